@@ -1,0 +1,40 @@
+# Helpers that keep every folder's CMakeLists.txt to a line or two.
+#
+# vn_module(<target> DEPS <libs...>)
+#   A static library of every *.cc in the calling folder (none: an interface
+#   library), compiled position independent and with hidden symbols so that
+#   the shared library exports only the entry points.
+#
+# vn_test_folder(<folder> DEPS <libs...>)
+#   One GoogleTest executable `<folder>_tests` of every *_test.cc in
+#   tests/<folder>, registered with CTest.
+
+function(vn_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+function(vn_test_folder folder)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cc)
+  if(NOT srcs)
+    return()
+  endif()
+  set(exe ${folder}_tests)
+  add_executable(${exe} ${srcs})
+  target_link_libraries(${exe} PRIVATE ${T_DEPS} vn_test_support
+                        GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${exe} COMMAND ${exe})
+  set_tests_properties(${exe} PROPERTIES
+    ENVIRONMENT "VN_TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp;VN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

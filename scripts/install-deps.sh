@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs with apt-get what a fresh Debian machine lacks to build and test
+# the library. Safe to run again: installed packages are skipped.
+set -euo pipefail
+
+packages=(cmake g++ g++-multilib googletest libgtest-dev nlohmann-json3-dev
+          libcli11-dev libncurses-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || true
+$SUDO apt-get install -y -qq "${missing[@]}"

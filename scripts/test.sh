@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the library and runs every test three ways:
+#   build/       normal build
+#   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer
+#   build-m32/   32-bit build (-m32), GoogleTest compiled from its sources;
+#                the vnsearch tool is left out (no 32-bit ncurses here)
+# With VN_TEST_TSAN=1 a fourth build, build-tsan/, runs under
+# ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+jobs=$(nproc)
+
+run() {
+  local label=$1 dir=$2
+  shift 2
+  echo "=== ${label} (${dir}) ==="
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j"$jobs" 2>&1 | grep -v '^\[' || true
+  cmake --build "$dir" -j"$jobs" >/dev/null
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+mkdir -p build build-asan build-m32
+run "normal build" build
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run "AddressSanitizer + UndefinedBehaviorSanitizer" build-asan -DVN_SANITIZE=address
+echo "32-bit build leaves out: the vnsearch tool (tools/)"
+run "32-bit build" build-m32 -DVN_M32=ON -DVN_BUILD_TOOLS=OFF
+if [ "${VN_TEST_TSAN:-0}" = 1 ]; then
+  mkdir -p build-tsan
+  TSAN_OPTIONS=halt_on_error=1 run "ThreadSanitizer" build-tsan -DVN_SANITIZE=thread -DVN_BUILD_TOOLS=OFF
+fi
+echo "all test builds passed"

@@ -27,8 +27,9 @@ class KeywordGenerator {
   //
   // Answers 0 when a keyword was produced (it may be empty, length 0) and 1
   // when there is none; which values give 1 is each generator's rule (see the
-  // registry). `keyword.length` is always set (0 with answer 1), and never
-  // more than kKeywordCapacity units of text or marks are written.
+  // registry). With answer 1 the record holds nothing meaningful (a
+  // composite leaves length 0). Never more than kKeywordCapacity units of
+  // text or marks are written, and `length` never exceeds it.
   // With `markSuffixStarts` the first `length` entries of suffixStart are
   // set; without it a single-attribute generator leaves suffixStart
   // untouched and a composite copies what its parts left there, so such a

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "keyword/chinese_rules.h"
+#include "keyword/composite_keyword.h"
 #include "keyword/fetch_name.h"
 #include "keyword/generator_configuration.h"
-#include "keyword/keyword_text.h"
 #include "keyword/latin_rules.h"
 #include "keyword/suffix_marks.h"
 
@@ -112,18 +112,7 @@ class CompositedKeywordGenerator : public KeywordGenerator {
         continue;
       }
       answer = 0;
-      if (keyword.length + 1 >= kKeywordCapacity) continue;
-      keyword.text[keyword.length] = u'#';
-      keyword.suffixStart[keyword.length] = 0;
-      ++keyword.length;
-      const uint32_t room = kKeywordCapacity - keyword.length;
-      const uint32_t take =
-          Query::Internal::TextLength(part) < room
-              ? Query::Internal::TextLength(part) : room;
-      std::memcpy(keyword.text + keyword.length, part.text,
-                  take * sizeof part.text[0]);
-      std::memcpy(keyword.suffixStart + keyword.length, part.suffixStart, take);
-      keyword.length += take;
+      Query::Internal::AppendCompositePart(keyword, part);
     }
     return answer;
   }

@@ -15,10 +15,10 @@
 
 namespace {
 
-using Query::Internal::Keyword;
-using Query::Internal::QueryDataReader;
 using Query::Internal::kAttributeNameCapacity;
+using Query::Internal::Keyword;
 using Query::Internal::kKeywordCapacity;
+using Query::Internal::QueryDataReader;
 
 // Creates a generator without throwing; null when it or anything it owns
 // could not be allocated.
@@ -98,9 +98,7 @@ class CompositedKeywordGenerator : public KeywordGenerator {
     for (int i = 0; i < kMaxParts && parts[i] != nullptr; ++i) delete parts[i];
   }
 
-  bool Created() const {
-    return KeywordGenerator::Created() && !partMissing;
-  }
+  bool Created() const { return KeywordGenerator::Created() && !partMissing; }
 
   int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
                bool markSuffixStarts) override {
@@ -123,8 +121,8 @@ class CompositedKeywordGenerator : public KeywordGenerator {
     for (int i = 0; i < kMaxParts && parts[i] != nullptr; ++i) {
       if (*rest == '\0') return false;
       const char* bar = std::strchr(rest, '|');
-      const size_t segment = bar != nullptr ? static_cast<size_t>(bar - rest)
-                                            : std::strlen(rest);
+      const size_t segment =
+          bar != nullptr ? static_cast<size_t>(bar - rest) : std::strlen(rest);
       // A name too long for a part stays too long: the part refuses it.
       char name[kAttributeNameCapacity + 1];
       const size_t kept =

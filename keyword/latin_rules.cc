@@ -15,6 +15,7 @@ struct CasePair {
 };
 
 // Searched from the first entry; the order is part of the index format.
+// clang-format off
 constexpr CasePair kCaseTable[] = {
     {u'a', u'A'}, {u'b', u'B'}, {u'c', u'C'}, {u'd', u'D'}, {u'e', u'E'},
     {u'f', u'F'}, {u'g', u'G'}, {u'h', u'H'}, {u'i', u'I'}, {u'j', u'J'},
@@ -90,6 +91,7 @@ constexpr CasePair kCaseTable[] = {
     {0x03C7, 0x03A7}, {0x03C8, 0x03A8}, {0x03C9, 0x03A9},
     {0x00F2, 0x00D2},  // o grave
 };
+// clang-format on
 static_assert(sizeof kCaseTable / sizeof kCaseTable[0] == 109,
               "the case table has 109 pairs");
 constexpr uint32_t kAsciiPairs = 26;  // a-z come first
@@ -173,8 +175,8 @@ bool ExpandParkway(Keyword& keyword) {
   uint32_t read = 0;
   while (read < n && write < kKeywordCapacity) {
     if (ShortFormAt(keyword.text, n, read)) {
-      for (const char16_t* p = kParkwayLong; *p != 0 && write < kKeywordCapacity;
-           ++p) {
+      for (const char16_t* p = kParkwayLong;
+           *p != 0 && write < kKeywordCapacity; ++p) {
         expanded[write++] = *p;
       }
       read += kParkwayShortLength;

@@ -8,7 +8,7 @@
 namespace vntest {
 namespace {
 
-// 北京Ab大学 and 北大 in GBK.
+// 北京Ab大学 in GBK.
 const char kGbkBeijingAbDaxue[] = "\xB1\xB1\xBE\xA9" "Ab" "\xB4\xF3\xD1\xA7";
 
 TEST(ChineseGeneratorsTest, HanziUpperCasesAsciiLettersOnlyAndMarksAll) {

@@ -24,12 +24,10 @@ TEST(CompositeGeneratorTest, ConfiguresOnePartPerName) {
     const char* names;
     bool accepted;
   } const cases[] = {
-      {"FULL|SHORT", true},
-      {"FULL|SHORT|EXTRA", true},  // text after the last part is ignored
-      {"|SHORT", true},            // the first part reads the empty name
-      {"FULL", false},
-      {"FULL|", false},
-      {"", false},
+      {"FULL|SHORT", true}, {"FULL|SHORT|EXTRA", true},  // text after the last
+                                                         // part is ignored
+      {"|SHORT", true},  // the first part reads the empty name
+      {"FULL", false},      {"FULL|", false},           {"", false},
   };
   KeywordGeneratorConfig registry;
   for (const auto& c : cases) {
@@ -99,10 +97,12 @@ TEST(CompositeGeneratorTest, NeverYieldsMoreThan256Units) {
   };
   CodePageScope codePage(kUtf8);
   KeywordGeneratorConfig registry;
-  KeywordGenerator* g = registry.FindGenerator(kHanziShort, "FULL|SHORT", nullptr);
+  KeywordGenerator* g =
+      registry.FindGenerator(kHanziShort, "FULL|SHORT", nullptr);
   ASSERT_NE(g, nullptr);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.fullUnits) + "+" + std::to_string(c.shortUnits));
+    SCOPED_TRACE(std::to_string(c.fullUnits) + "+" +
+                 std::to_string(c.shortUnits));
     FakeQueryDataReader reader;
     reader.Set(0, "FULL", std::string(c.fullUnits, 'f'));
     reader.Set(0, "SHORT", std::string(c.shortUnits, 's'));
@@ -125,8 +125,8 @@ TEST(CompositeGeneratorTest, AppendCutsThePartAtTheCapacity) {
     uint32_t part;
     uint32_t after;
   } const cases[] = {
-      {0, 0, 1}, {0, 256, 256}, {10, 3, 14}, {250, 10, 256}, {254, 1, 256},
-      {255, 1, 255}, {256, 1, 256},
+      {0, 0, 1},     {0, 256, 256}, {10, 3, 14},   {250, 10, 256},
+      {254, 1, 256}, {255, 1, 255}, {256, 1, 256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + "+" + std::to_string(c.part));

@@ -26,7 +26,7 @@ std::string Repeat(const std::string& s, size_t n) {
   return out;
 }
 
-const char kZhongUtf8[] = "中";        // 3 bytes
+const char kZhongUtf8[] = "中";       // 3 bytes
 const char kZhongGbk[] = "\xD6\xD0";  // 2 bytes
 
 struct LimitCase {
@@ -41,8 +41,8 @@ struct LimitCase {
 
 TEST(FetchNameTest, ValuesAtTheLimits) {
   const LimitCase cases[] = {
-      {"511 bytes, 171 units", true, Repeat(kZhongUtf8, 170) + "A", kUtf8,
-       true, Repeat(kZhongUtf8, 170) + "A", 0},
+      {"511 bytes, 171 units", true, Repeat(kZhongUtf8, 170) + "A", kUtf8, true,
+       Repeat(kZhongUtf8, 170) + "A", 0},
       {"512 bytes", true, Repeat(kZhongUtf8, 170) + "AB", kUtf8, false, "", 1},
       {"511 bytes, 511 units", true, std::string(511, 'A'), kUtf8, false, "",
        1},
@@ -53,14 +53,16 @@ TEST(FetchNameTest, ValuesAtTheLimits) {
        Repeat(kZhongUtf8, 255), 1},
       {"GBK, 511 bytes, 256 units", true, Repeat(kZhongGbk, 255) + "A", kGbk,
        false, "", 1},
-      {"GBK bytes read as UTF-8", true, Repeat(kZhongGbk, 2), kUtf8, false,
-       "", 1},
+      {"GBK bytes read as UTF-8", true, Repeat(kZhongGbk, 2), kUtf8, false, "",
+       1},
       {"empty", true, "", kUtf8, true, "", 1},
       {"missing", false, "", kUtf8, false, "", 1},
   };
   KeywordGeneratorConfig registry;
-  KeywordGenerator* hanzi = registry.FindGenerator("CHN-hanzi-vordex", "N", nullptr);
-  KeywordGenerator* eng = registry.FindGenerator("CHN-eng-vordex", "N", nullptr);
+  KeywordGenerator* hanzi =
+      registry.FindGenerator("CHN-hanzi-vordex", "N", nullptr);
+  KeywordGenerator* eng =
+      registry.FindGenerator("CHN-eng-vordex", "N", nullptr);
   KeywordGenerator* latin =
       registry.FindGenerator("alpha-latin-digit-prefix", "N", nullptr);
   ASSERT_TRUE(hanzi != nullptr && eng != nullptr && latin != nullptr);
@@ -93,7 +95,9 @@ class ReadOnlyReader : public Query::Internal::QueryDataReader {
  public:
   explicit ReadOnlyReader(std::vector<std::string> values)
       : values_(std::move(values)) {}
-  int32_t FeatureCount() override { return static_cast<int32_t>(values_.size()); }
+  int32_t FeatureCount() override {
+    return static_cast<int32_t>(values_.size());
+  }
   int32_t ReadAttribute(uint32_t nameId, const char*, char* buffer,
                         uint32_t bufferSize) override {
     if (nameId >= values_.size() || values_[nameId].size() >= bufferSize) {
@@ -120,8 +124,7 @@ TEST(FetchNameTest, ConcurrentCallsOnOneGeneratorAgree) {
       "CHN-pinyin-vordex-with-short-name", "FULL|SHORT", nullptr);
   ASSERT_NE(g, nullptr);
   ReadOnlyReader reader({"BeiJing DaXue", "ShangHai", "X-ray", "KFC"});
-  const char* const expected[] = {"#BJDX#BJDX", "#SH#SH", "#XR#XR",
-                                  "#KFC#KFC"};
+  const char* const expected[] = {"#BJDX#BJDX", "#SH#SH", "#XR#XR", "#KFC#KFC"};
   CodePageScope codePage(kUtf8);
   std::vector<std::thread> threads;
   std::vector<int> wrong(4, 0);

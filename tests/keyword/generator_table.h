@@ -31,7 +31,8 @@ inline void RunGeneratorTable(const char* generatorName,
   FakeQueryDataReader reader;
   for (size_t i = 0; i < cases.size(); ++i) {
     const GeneratorCase& c = cases[i];
-    if (c.value != nullptr) reader.Set(static_cast<uint32_t>(i), "NAME", c.value);
+    if (c.value != nullptr)
+      reader.Set(static_cast<uint32_t>(i), "NAME", c.value);
   }
   for (size_t i = 0; i < cases.size(); ++i) {
     const GeneratorCase& c = cases[i];

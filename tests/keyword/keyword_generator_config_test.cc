@@ -45,8 +45,12 @@ TEST(KeywordGeneratorConfigTest, FindsEachRegisteredNameAsItself) {
 TEST(KeywordGeneratorConfigTest, NamesMatchByteForByte) {
   KeywordGeneratorConfig registry;
   const char* const unknown[] = {
-      "CHN-ADA-PY", "chn-hanzi-vordex", "CHN-hanzi-vordex ",
-      "CHN-hanzi", "alpha-skip-space---usa-pkwy", "",
+      "CHN-ADA-PY",
+      "chn-hanzi-vordex",
+      "CHN-hanzi-vordex ",
+      "CHN-hanzi",
+      "alpha-skip-space---usa-pkwy",
+      "",
   };
   for (const char* name : unknown) {
     EXPECT_EQ(registry.FindGenerator(name, "NAME", nullptr), nullptr) << name;
@@ -72,11 +76,11 @@ TEST(KeywordGeneratorConfigTest, Parameters) {
     const char* parameter;
     bool accepted;
   } const cases[] = {
-      {nullptr, true},     {"", true},           {"7", true},
-      {"qdx-7", true},     {"QDX-12", true},     {"Qdx-", true},
-      {"abcdefgh", true},  {"1234567x", true},   {"qdx-abcdefgh", true},
-      {"qdx-7a", false},   {"abc", false},       {"123456x", false},
-      {"qdx-abcdefg", false}, {"-1", false},     {"qdx", false},
+      {nullptr, true},        {"", true},         {"7", true},
+      {"qdx-7", true},        {"QDX-12", true},   {"Qdx-", true},
+      {"abcdefgh", true},     {"1234567x", true}, {"qdx-abcdefgh", true},
+      {"qdx-7a", false},      {"abc", false},     {"123456x", false},
+      {"qdx-abcdefg", false}, {"-1", false},      {"qdx", false},
   };
   KeywordGeneratorConfig registry;
   for (const auto& c : cases) {
@@ -112,8 +116,8 @@ TEST(KeywordGeneratorConfigTest, ParameterNumberAndPrefix) {
     SCOPED_TRACE(c.parameter != nullptr ? c.parameter : "(null)");
     bool prefixFlag = true;
     int32_t parameterNumber = 42;
-    EXPECT_EQ(Query::Internal::AcceptGeneratorParameter(
-                  c.parameter, prefixFlag, parameterNumber),
+    EXPECT_EQ(Query::Internal::AcceptGeneratorParameter(c.parameter, prefixFlag,
+                                                        parameterNumber),
               c.accepted);
     EXPECT_EQ(prefixFlag, c.prefixFlag);
     EXPECT_EQ(parameterNumber, c.parameterNumber);

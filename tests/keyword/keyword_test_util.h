@@ -60,12 +60,15 @@ struct GuardedKeyword {
     std::memset(&keyword, kJunk, sizeof keyword);
   }
   bool GuardsIntact() const {
-    for (uint8_t b : before) if (b != kGuard) return false;
-    for (uint8_t b : after) if (b != kGuard) return false;
+    for (uint8_t b : before)
+      if (b != kGuard) return false;
+    for (uint8_t b : after)
+      if (b != kGuard) return false;
     return true;
   }
   bool MarksUntouched() const {
-    for (uint8_t b : keyword.suffixStart) if (b != kJunk) return false;
+    for (uint8_t b : keyword.suffixStart)
+      if (b != kJunk) return false;
     return true;
   }
 };

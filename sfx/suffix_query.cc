@@ -1,0 +1,296 @@
+#include "sfx/suffix_query.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace Query {
+namespace Internal {
+namespace Base {
+namespace {
+
+constexpr uint32_t kMaxReserve = 1000000;
+constexpr uint32_t kBatchCandidates = 16384;
+
+uint32_t ReserveFor(uint32_t limit) { return 2 * std::min(limit, kMaxReserve); }
+
+void SortUnique(IdArray& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+void KeepFirst(IdArray& ids, uint32_t limit) {
+  if (ids.size() > limit) ids.resize(limit);
+}
+
+}  // namespace
+
+bool ResetIdArray(IdArray& out, uint32_t capacity) {
+  try {
+    IdArray fresh;
+    fresh.reserve(capacity);
+    out.swap(fresh);
+  } catch (const std::bad_alloc&) {
+    IdArray().swap(out);
+    return false;
+  }
+  return true;
+}
+
+int SuffixQuery::CompareSuffix(SearchContext& context, const uint8_t* key, uint32_t n,
+                               uint32_t i) {
+  SuffixEntry entry;
+  if (!context.index->Read(i, 1, &entry)) return kCompareError;
+  uint8_t text[kNameBytes];
+  std::memset(text, 0, sizeof text);
+  const int m = context.names->Read(entry.nameId, text, sizeof text);
+  if (m < 0 || static_cast<uint32_t>(m) < entry.bytePos) return kCompareError;
+  const uint32_t suffixLength = static_cast<uint32_t>(m) - entry.bytePos;
+  const uint32_t common = std::min(n, suffixLength);
+  for (uint32_t k = 0; k < common; ++k) {
+    const uint8_t a = key[k], b = text[entry.bytePos + k];
+    if (a != b) return a > b ? 1 : -1;
+  }
+  return suffixLength < n ? 1 : 0;
+}
+
+bool SuffixQuery::FindPrefixRange(SearchContext& c, const uint8_t* key, uint32_t n) {
+  c.lo = 0;
+  c.hi = 0;
+  if (c.names == nullptr || c.index == nullptr) return false;
+  const uint32_t count = c.index->Count();
+  if (key == nullptr || n == 0 || count == 0) {
+    c.hi = count;
+    return true;
+  }
+  // Lower bound, remembering the tightest known bounds for the upper one.
+  uint32_t l = 0, h = count - 1, l2 = 0, h2 = count - 1;
+  while (l < h) {
+    const uint32_t mid = static_cast<uint32_t>((uint64_t{l} + h) / 2);
+    const int cmp = CompareSuffix(c, key, n, mid);
+    if (cmp == kCompareError) return false;
+    if (cmp > 0) {
+      l = mid + 1;
+      l2 = std::max(l2, l);
+    } else {
+      h = mid;
+      if (cmp == 0) l2 = std::max(l2, mid);
+      else h2 = mid;
+    }
+  }
+  if (CompareSuffix(c, key, n, l) != 0) return true;  // no entry begins with the key
+  // Upper bound.
+  while (l2 < h2) {
+    const uint32_t mid = static_cast<uint32_t>((uint64_t{l2} + h2) / 2 + 1);
+    const int cmp = CompareSuffix(c, key, n, mid);
+    if (cmp == kCompareError) return false;
+    if (cmp < 0) h2 = mid - 1;
+    else l2 = mid;
+  }
+  if (CompareSuffix(c, key, n, l2) != 0) return false;
+  c.lo = l;
+  c.hi = l2 + 1;
+  return true;
+}
+
+bool SuffixQuery::InIdRanges(const FeatureRangeList& ranges, uint32_t nameId) {
+  return ranges.RangeOf(nameId) >= 0;
+}
+
+bool SuffixQuery::Admitted(const FilterContext& f, uint32_t nameId) {
+  if (!InIdRanges(*f.ranges, nameId)) return false;
+  return f.filter == nullptr || f.filter->Accept(nameId);
+}
+
+bool SuffixQuery::CollectIds(SearchContext& c, const FilterContext& f, uint32_t limit,
+                             IdArray& out) {
+  if (!ResetIdArray(out, ReserveFor(limit))) return false;
+  if (c.index == nullptr) return false;
+  SuffixEntry block[kBlockEntries];
+  try {
+    while (c.lo < c.hi && out.size() < limit) {
+      const uint32_t k = std::min(c.hi - c.lo, kBlockEntries);
+      if (!c.index->Read(c.lo, k, block)) {
+        out.clear();
+        return false;
+      }
+      for (uint32_t j = 0; j < k; ++j) {
+        if (Admitted(f, block[j].nameId)) out.push_back(block[j].nameId);
+      }
+      c.lo += k;
+      // Reaching the limit also removes duplicates: a name whose text holds
+      // the key twice must not fill two places of the answer.
+      if (c.lo == c.hi || out.size() == out.capacity() || out.size() >= limit)
+        SortUnique(out);
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+  KeepFirst(out, limit);
+  return true;
+}
+
+bool SuffixQuery::NarrowCandidates(SearchContext& c, std::vector<Candidate>& candidates,
+                                   bool forward, uint32_t first, uint32_t end) {
+  if (static_cast<int32_t>(first) >= static_cast<int32_t>(end)) return true;
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.nameId < b.nameId; });
+  const int32_t unset = forward ? 16777215 : -1;
+  std::vector<int32_t> best;
+  try {
+    best.assign(candidates.size(), unset);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  SuffixEntry block[kBlockEntries];
+  for (uint32_t at = first; at < end;) {
+    const uint32_t k = std::min(end - at, kBlockEntries);
+    if (!c.index->Read(at, k, block)) return false;
+    for (uint32_t j = 0; j < k; ++j) {
+      const uint32_t id = block[j].nameId;
+      const int32_t g = static_cast<int32_t>(block[j].bytePos);
+      auto it = std::lower_bound(candidates.begin(), candidates.end(), id,
+                                 [](const Candidate& a, uint32_t v) { return a.nameId < v; });
+      for (; it != candidates.end() && it->nameId == id; ++it) {
+        int32_t& b = best[static_cast<size_t>(it - candidates.begin())];
+        if (forward) {
+          if (g > it->hi && g < b) b = g;
+        } else {
+          if (g < it->lo && g > b) b = g;
+        }
+      }
+    }
+    at += k;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (best[i] == unset) continue;
+    Candidate cand = candidates[i];
+    if (forward) cand.hi = static_cast<uint16_t>(best[i]);
+    else cand.lo = static_cast<uint16_t>(best[i]);
+    candidates[kept++] = cand;
+  }
+  candidates.resize(kept);
+  return true;
+}
+
+SuffixQueryEx::IndexDataBinder::IndexDataBinder(SuffixQuery::IndexData* in, uint32_t b,
+                                                uint32_t e)
+    : inner(in), begin(0), end(0) {
+  if (inner == nullptr) return;
+  const uint32_t count = inner->Count();
+  begin = std::min(b, count);
+  end = std::min(e, count);
+  if (end < begin) end = begin;
+}
+
+bool SuffixQueryEx::IndexDataBinder::Read(uint32_t first, uint32_t count, SuffixEntry* out) {
+  if (inner == nullptr) return false;
+  if (count == 0) return true;
+  if (first > Count() || count > Count() - first) return false;
+  return inner->Read(first + begin, count, out);
+}
+
+bool SuffixQueryEx::FindRange(SearchContextEx& c, const uint8_t* key, uint32_t n,
+                              uint32_t& begin, uint32_t& end) {
+  if (c.names == nullptr || c.index == nullptr) return false;
+  uint32_t length = n, b = 0, e = 0;
+  if (!c.index->PrefixRange(key, length, b, e)) return false;
+  if (length == n) {
+    begin = b;
+    end = e;
+    return true;
+  }
+  IndexDataBinder binder(c.index, b, e);
+  SearchContext inner{c.names, &binder, 0, 0};
+  const bool ok = FindPrefixRange(inner, key, n);
+  begin = inner.lo;
+  end = inner.hi;
+  if (!ok) return false;
+  begin += binder.begin;
+  end += binder.begin;
+  return true;
+}
+
+bool SuffixQueryEx::SearchTerm(SearchContextEx& c, const uint8_t* key, uint32_t n,
+                               const FilterContext& f, uint32_t limit, IdArray& out) {
+  out.clear();
+  if (c.names == nullptr || c.index == nullptr) return false;
+  uint32_t length = n, b = 0, e = 0;
+  if (!c.index->PrefixRange(key, length, b, e)) return false;
+  IndexDataBinder binder(c.index, b, e);
+  SearchContext inner{c.names, &binder, 0, 0};
+  const bool found = length == n ? FindPrefixRange(inner, nullptr, 0)
+                                 : FindPrefixRange(inner, key, n);
+  if (!found) return false;
+  return CollectIds(inner, f, limit, out);
+}
+
+bool SuffixQueryEx::SearchTerms(const std::vector<Term>& terms, SearchContextEx& c,
+                                const FilterContext& f, IdArray& out, uint32_t limit) {
+  out.clear();
+  if (c.names == nullptr || c.index == nullptr) return false;
+  if (terms.empty()) return SearchTerm(c, nullptr, 0, f, limit, out);
+  if (terms.size() == 1) return SearchTerm(c, terms[0].bytes, terms[0].length, f, limit, out);
+
+  if (!ResetIdArray(out, ReserveFor(limit))) return false;
+  std::vector<uint32_t> begins(terms.size()), ends(terms.size());
+  size_t pivot = 0;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (!FindRange(c, terms[t].bytes, terms[t].length, begins[t], ends[t])) return false;
+    if (begins[t] >= ends[t]) return true;  // a term that occurs nowhere
+    if (ends[t] - begins[t] < ends[pivot] - begins[pivot]) pivot = t;
+  }
+
+  SearchContext section{c.names, c.index, 0, 0};
+  SuffixEntry block[kBlockEntries];
+  uint32_t b = begins[pivot];
+  const uint32_t e = ends[pivot];
+  try {
+    std::vector<Candidate> candidates;
+    while (b < e && out.size() < limit) {
+      const uint32_t batch = std::min(e - b, kBatchCandidates);
+      candidates.clear();
+      candidates.reserve(batch + kBlockEntries);
+      while (candidates.size() < batch && b < e) {
+        const uint32_t k = std::min(e - b, kBlockEntries);
+        if (!c.index->Read(b, k, block)) {
+          out.clear();
+          return false;
+        }
+        for (uint32_t j = 0; j < k; ++j) {
+          if (!Admitted(f, block[j].nameId)) continue;
+          const uint16_t pos = static_cast<uint16_t>(block[j].bytePos);
+          candidates.push_back({block[j].nameId, pos, pos});
+        }
+        b += k;
+      }
+      for (size_t t = pivot + 1; t < terms.size() && !candidates.empty(); ++t) {
+        if (!NarrowCandidates(section, candidates, true, begins[t], ends[t])) {
+          out.clear();
+          return false;
+        }
+      }
+      for (size_t t = pivot; t-- > 0 && !candidates.empty();) {
+        if (!NarrowCandidates(section, candidates, false, begins[t], ends[t])) {
+          out.clear();
+          return false;
+        }
+      }
+      for (size_t i = 0; i < candidates.size() && out.size() < out.capacity(); ++i) {
+        out.push_back(candidates[i].nameId);
+        if (i + 1 == candidates.size() || out.size() == out.capacity()) SortUnique(out);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+  KeepFirst(out, limit);
+  return true;
+}
+
+}  // namespace Base
+}  // namespace Internal
+}  // namespace Query

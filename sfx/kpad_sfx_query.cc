@@ -1,0 +1,209 @@
+#include "sfx/kpad_sfx_query.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "mapdata/little_endian.h"
+#include "sfx/key_directory.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+// Pad file: 0 areaCount, 4 categoryCount, 8 alphabetSize, 12
+// cellTableOffset, 16 alphabet (2 bytes each); cells of 8 bytes (offset,
+// length of the cell's key directory) row by row at cellTableOffset.
+constexpr uint32_t kPadHeaderSize = 16;
+constexpr uint32_t kPadCellSize = 8;
+constexpr uint32_t kMaxAlphabet = 256;
+constexpr uint32_t kCountBits = 12;
+constexpr uint32_t kValueCapacity = 64;
+
+uint32_t ValueBytes(uint32_t alphabetSize) { return (kCountBits + alphabetSize + 7) / 8; }
+
+bool Bit(const uint8_t* bits, uint32_t i) { return (bits[i / 8] >> (i % 8)) & 1; }
+
+}  // namespace
+
+KpadSfxQuery::KpadSfxQuery() = default;
+
+KpadSfxQuery::~KpadSfxQuery() { ClosePad(); }
+
+void KpadSfxQuery::ClosePad() {
+  pad.loaded = false;
+  pad.areaCount = pad.categoryCount = pad.alphabetSize = pad.cellTableOffset = 0;
+  pad.file.Close();
+}
+
+bool KpadSfxQuery::OpenPad(const char* path) {
+  ClosePad();
+  uint8_t h[kPadHeaderSize];
+  uint8_t a[2 * kMaxAlphabet];
+  bool ok = pad.file.Open(path) && pad.file.Read(0, h, sizeof h);
+  if (ok) {
+    pad.alphabetSize = Utility::DecodeU32(h + 8);
+    ok = pad.alphabetSize <= kMaxAlphabet &&
+         pad.file.Read(kPadHeaderSize, a, 2 * pad.alphabetSize);
+  }
+  if (!ok) {
+    ClosePad();
+    return false;
+  }
+  pad.areaCount = Utility::DecodeU32(h);
+  pad.categoryCount = Utility::DecodeU32(h + 4);
+  pad.cellTableOffset = Utility::DecodeU32(h + 12);
+  for (uint32_t i = 0; i < pad.alphabetSize; ++i) pad.alphabet[i] = Utility::DecodeU16(a + 2 * i);
+  pad.loaded = true;
+  return true;
+}
+
+void KpadSfxQuery::Close() {
+  SfxQuery::Close();
+  ClosePad();
+  nextCount = 0;
+  resultCount = 0;
+  dirty = false;
+  padLoaded = false;
+  cachedLength = -1;
+}
+
+bool KpadSfxQuery::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
+                        const char* areaDataPath) {
+  Close();
+  if (padPath != nullptr && padPath[0] != 0) {
+    if (!OpenPad(padPath)) return false;
+    padLoaded = true;
+  }
+  if (!SfxQuery::Open(indexPath, source, areaDataPath)) {
+    ClosePad();
+    padLoaded = false;
+    return false;
+  }
+  dirty = true;
+  return true;
+}
+
+void KpadSfxQuery::SetKeyword(const char16_t* chars, uint32_t count) {
+  if (count >= kKeywordLimit || (chars == nullptr && count > 0)) return;
+  std::memset(keyword, 0, sizeof keyword);
+  if (count > 0) std::memcpy(keyword, chars, count * sizeof(char16_t));
+  keywordLength = count;
+  dirty = true;
+}
+
+bool KpadSfxQuery::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32_t count) {
+  nextCount = 0;
+  resultCount = 0;
+  if (!pad.loaded || count > 256 || a < 0 || c < 0 || static_cast<uint32_t>(a) >= pad.areaCount ||
+      static_cast<uint32_t>(c) >= pad.categoryCount)
+    return false;
+  // The key: each character's index in the alphabet, one byte each.
+  uint8_t key[256];
+  for (uint32_t i = 0; i < count; ++i) {
+    const char16_t* at = std::find(pad.alphabet, pad.alphabet + pad.alphabetSize, chars[i]);
+    if (at == pad.alphabet + pad.alphabetSize) return false;
+    key[i] = static_cast<uint8_t>(at - pad.alphabet);
+  }
+  const uint64_t cellAt = uint64_t{pad.cellTableOffset} +
+                          uint64_t{kPadCellSize} * (uint64_t(a) * pad.categoryCount + uint64_t(c));
+  uint8_t cell[kPadCellSize];
+  if (cellAt > UINT32_MAX || !pad.file.Read(static_cast<uint32_t>(cellAt), cell, sizeof cell))
+    return false;
+  const uint32_t offset = Utility::DecodeU32(cell), length = Utility::DecodeU32(cell + 4);
+  if (length == 0) return true;  // no name of that area and category
+
+  Utility::DDataReader window;
+  KeyDirectory directory;
+  if (!window.Attach(&pad.file, offset, length) || !directory.Attach(&window)) return false;
+  uint32_t consumed = count;
+  const int32_t node = directory.FindLongestPrefix(key, consumed);
+  if (node < 0 || consumed != count) return false;
+  uint8_t value[kValueCapacity];
+  const uint32_t expected = ValueBytes(pad.alphabetSize);
+  if (directory.ReadValue(node, value, sizeof value) != static_cast<int32_t>(expected)) return false;
+  // bits 0-11: the count; then one flag per alphabet character
+  resultCount = value[0] | (value[1] & 0x0Fu) << 8;
+  for (uint32_t j = 0; j < pad.alphabetSize; ++j) {
+    if (Bit(value, kCountBits + j)) pad.output[nextCount++] = pad.alphabet[j];
+  }
+  return true;
+}
+
+void KpadSfxQuery::AddNext(char16_t c, char16_t* list, uint32_t& count) {
+  if (count >= kMaxNextChars) return;
+  if (std::find(list, list + count, c) != list + count) return;
+  list[count++] = c;
+}
+
+void KpadSfxQuery::RebuildCache() {
+  cachedLength = -1;
+  nameCache.clear();
+  Base::IdArray ids;
+  if (!DoQuery(ids, kCacheNames)) return;
+  Keyword k;
+  for (uint32_t id : ids) {
+    if (generator->Generate(*dataSource, id, k, true) != 0) continue;
+    CachedName name;
+    // A text of 256 characters keeps its first 255, so it stays terminated.
+    name.length = std::min(k.length, kCachedTextUnits);
+    std::memcpy(name.text, k.text, name.length * sizeof(char16_t));
+    name.text[name.length] = 0;
+    for (uint32_t i = 0; i < name.length; ++i) name.marks[i] = k.suffixStart[i] != 0;
+    nameCache.push_back(name);
+  }
+  if (!nameCache.empty()) {
+    cachedLength = static_cast<int32_t>(keywordLength);
+    std::memcpy(cachedKeyword, keyword, keywordLength * sizeof(char16_t));
+  }
+}
+
+void KpadSfxQuery::ScanCache() {
+  const uint32_t n = keywordLength;
+  for (const CachedName& name : nameCache) {
+    bool matched = false;
+    for (uint32_t i = 0; i < name.length; ++i) {
+      if (!name.marks[i] || i + n > name.length) continue;
+      if (!std::equal(keyword, keyword + n, name.text + i)) continue;
+      matched = true;
+      if (i + n < name.length) AddNext(name.text[i + n], nextChars, nextCount);
+    }
+    if (matched) ++resultCount;
+  }
+}
+
+void KpadSfxQuery::ComputeNext() {
+  if (!dirty) return;
+  dirty = false;
+  nextCount = 0;
+  resultCount = 0;
+  if (dataSource == nullptr || generator == nullptr) return;
+  try {
+    if (!padLoaded) {
+      Base::IdArray ids;
+      if (DoQuery(ids, kCountLimit)) resultCount = static_cast<uint32_t>(ids.size());
+      return;
+    }
+    const bool cached = cachedLength >= 0 && static_cast<uint32_t>(cachedLength) <= keywordLength &&
+                        std::equal(cachedKeyword, cachedKeyword + cachedLength, keyword);
+    if (!cached) {
+      if (LookupPad(area, category, keyword, keywordLength)) {
+        std::copy(pad.output, pad.output + nextCount, nextChars);
+        nextChars[nextCount] = 0;
+        return;
+      }
+      RebuildCache();
+      if (cachedLength < 0) return;
+    }
+    nextCount = 0;
+    resultCount = 0;
+    ScanCache();
+    nextChars[nextCount] = 0;
+  } catch (const std::bad_alloc&) {
+    nextCount = 0;
+    resultCount = 0;
+  }
+}
+
+}  // namespace Internal
+}  // namespace Query

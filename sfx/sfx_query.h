@@ -1,0 +1,75 @@
+// Query::Internal::SfxQuery: the name ids of one suffix index that contain
+// the current keyword, restricted to one area, one category column and an
+// optional filter, over every section that serves the area.
+//
+// The owner writes area, category, keyword, keywordLength and splitWords
+// directly, and clears rangesValid whenever it changes area or category.
+// Owns its index reader, its generators (through the registry base) and its
+// filter; borrows the data source. Used from one thread at a time.
+#ifndef VN_SFX_SFX_QUERY_H_
+#define VN_SFX_SFX_QUERY_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "keyword/keyword_generator_config.h"
+#include "mapdata/feature_range_list.h"
+#include "mapdata/query_data_reader_interface.h"
+#include "sfx/sfx_query_filter.h"
+#include "sfx/sfxidx_file_reader.h"
+#include "sfx/suffix_query.h"
+
+namespace Query {
+namespace Internal {
+
+class SfxQuery : public KeywordGeneratorConfig {
+ public:
+  using Filter = SfxQueryFilter;
+
+  // Keyword capacity in units, terminator included.
+  static constexpr uint32_t kKeywordUnits = 128;
+
+  SfxQuery();
+  ~SfxQuery() override;
+
+  // Selects the generator the index header names (configured with its
+  // attribute names and parameter) and opens the index with its own copy of
+  // the area data. False (closed) when the data source is null, no
+  // registered generator accepts the header, or the index does not open.
+  bool Open(const char* indexPath, QueryDataReader* dataSource, const char* areaDataPath);
+  void Close();
+
+  // Replaces `out` with at most `limit` matching ids, ascending (an id held
+  // by two sections appears twice). False when closed, the allowed ranges
+  // cannot be read, the area has no section list, or a section search
+  // fails (the ids of earlier sections then stay in `out`, unsorted).
+  bool DoQuery(Base::IdArray& out, uint32_t limit);
+
+  // Installs `f` (owned; deletes the previous filter).
+  void SetFilter(Filter* f);
+
+  // Splits `word` (n characters, high byte first) into segments of 1 to 4
+  // characters, extending one while the longer prefix is a key of the
+  // section's directory that occurs often enough. Appends (offset, length)
+  // in bytes to `segments`.
+  static void SplitSegments(const uint8_t* word, uint32_t n,
+                            Base::SuffixQueryEx::IndexData& section,
+                            std::vector<Base::SuffixQueryEx::Term>& segments);
+
+  int32_t area = 0;
+  int32_t category = 0;
+  char16_t keyword[kKeywordUnits] = {};
+  uint32_t keywordLength = 0;
+  bool splitWords = false;
+  QueryDataReader* dataSource = nullptr;
+  KeywordGenerator* generator = nullptr;
+  SfxidxFileReader reader;
+  bool rangesValid = false;
+  FeatureRangeList ranges;
+  Filter* filter = nullptr;
+};
+
+}  // namespace Internal
+}  // namespace Query
+
+#endif  // VN_SFX_SFX_QUERY_H_

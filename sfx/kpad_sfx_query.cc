@@ -6,23 +6,13 @@
 
 #include "mapdata/little_endian.h"
 #include "sfx/key_directory.h"
+#include "sfx/pad_format.h"
 
 namespace Query {
 namespace Internal {
 namespace {
 
-// Pad file: 0 areaCount, 4 categoryCount, 8 alphabetSize, 12
-// cellTableOffset, 16 alphabet (2 bytes each); cells of 8 bytes (offset,
-// length of the cell's key directory) row by row at cellTableOffset.
-constexpr uint32_t kPadHeaderSize = 16;
-constexpr uint32_t kPadCellSize = 8;
-constexpr uint32_t kMaxAlphabet = 256;
-constexpr uint32_t kCountBits = 12;
-constexpr uint32_t kValueCapacity = 64;
-
-uint32_t ValueBytes(uint32_t alphabetSize) { return (kCountBits + alphabetSize + 7) / 8; }
-
-bool Bit(const uint8_t* bits, uint32_t i) { return (bits[i / 8] >> (i % 8)) & 1; }
+namespace fmt = PadFormat;
 
 }  // namespace
 
@@ -38,22 +28,23 @@ void KpadSfxQuery::ClosePad() {
 
 bool KpadSfxQuery::OpenPad(const char* path) {
   ClosePad();
-  uint8_t h[kPadHeaderSize];
-  uint8_t a[2 * kMaxAlphabet];
+  uint8_t h[fmt::kHeaderSize];
+  uint8_t a[fmt::kAlphabetCharSize * fmt::kMaxAlphabetSize];
   bool ok = pad.file.Open(path) && pad.file.Read(0, h, sizeof h);
   if (ok) {
-    pad.alphabetSize = Utility::DecodeU32(h + 8);
-    ok = pad.alphabetSize <= kMaxAlphabet &&
-         pad.file.Read(kPadHeaderSize, a, 2 * pad.alphabetSize);
+    pad.alphabetSize = Utility::DecodeU32(h + fmt::kAlphabetSizeOffset);
+    ok = pad.alphabetSize <= fmt::kMaxAlphabetSize &&
+         pad.file.Read(fmt::kAlphabetOffset, a, fmt::kAlphabetCharSize * pad.alphabetSize);
   }
   if (!ok) {
     ClosePad();
     return false;
   }
-  pad.areaCount = Utility::DecodeU32(h);
-  pad.categoryCount = Utility::DecodeU32(h + 4);
-  pad.cellTableOffset = Utility::DecodeU32(h + 12);
-  for (uint32_t i = 0; i < pad.alphabetSize; ++i) pad.alphabet[i] = Utility::DecodeU16(a + 2 * i);
+  pad.areaCount = Utility::DecodeU32(h + fmt::kAreaCountOffset);
+  pad.categoryCount = Utility::DecodeU32(h + fmt::kCategoryCountOffset);
+  pad.cellTableOffset = Utility::DecodeU32(h + fmt::kCellTableOffsetOffset);
+  for (uint32_t i = 0; i < pad.alphabetSize; ++i)
+    pad.alphabet[i] = Utility::DecodeU16(a + fmt::kAlphabetCharSize * i);
   pad.loaded = true;
   return true;
 }
@@ -95,8 +86,10 @@ void KpadSfxQuery::SetKeyword(const char16_t* chars, uint32_t count) {
 bool KpadSfxQuery::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32_t count) {
   nextCount = 0;
   resultCount = 0;
-  if (!pad.loaded || count > 256 || a < 0 || c < 0 || static_cast<uint32_t>(a) >= pad.areaCount ||
-      static_cast<uint32_t>(c) >= pad.categoryCount)
+  uint32_t cellAt = 0;
+  if (!pad.loaded || count > fmt::kMaxLookupLength || a < 0 || c < 0 ||
+      !fmt::CellPosition(pad.cellTableOffset, pad.areaCount, pad.categoryCount,
+                         static_cast<uint32_t>(a), static_cast<uint32_t>(c), cellAt))
     return false;
   // The key: each character's index in the alphabet, one byte each.
   uint8_t key[256];
@@ -105,12 +98,11 @@ bool KpadSfxQuery::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32
     if (at == pad.alphabet + pad.alphabetSize) return false;
     key[i] = static_cast<uint8_t>(at - pad.alphabet);
   }
-  const uint64_t cellAt = uint64_t{pad.cellTableOffset} +
-                          uint64_t{kPadCellSize} * (uint64_t(a) * pad.categoryCount + uint64_t(c));
-  uint8_t cell[kPadCellSize];
-  if (cellAt > UINT32_MAX || !pad.file.Read(static_cast<uint32_t>(cellAt), cell, sizeof cell))
-    return false;
-  const uint32_t offset = Utility::DecodeU32(cell), length = Utility::DecodeU32(cell + 4);
+  // cell: offset and length of the cell's key directory
+  uint8_t cell[fmt::kCellSize];
+  if (!pad.file.Read(cellAt, cell, sizeof cell)) return false;
+  const uint32_t offset = Utility::DecodeU32(cell + fmt::kCellDirOffsetOffset);
+  const uint32_t length = Utility::DecodeU32(cell + fmt::kCellDirLengthOffset);
   if (length == 0) return true;  // no name of that area and category
 
   Utility::DDataReader window;
@@ -119,13 +111,13 @@ bool KpadSfxQuery::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32
   uint32_t consumed = count;
   const int32_t node = directory.FindLongestPrefix(key, consumed);
   if (node < 0 || consumed != count) return false;
-  uint8_t value[kValueCapacity];
-  const uint32_t expected = ValueBytes(pad.alphabetSize);
+  uint8_t value[fmt::kValueCapacity];
+  const uint32_t expected = fmt::ValueSize(pad.alphabetSize);
   if (directory.ReadValue(node, value, sizeof value) != static_cast<int32_t>(expected)) return false;
   // bits 0-11: the count; then one flag per alphabet character
-  resultCount = value[0] | (value[1] & 0x0Fu) << 8;
+  resultCount = fmt::ValueCount(value);
   for (uint32_t j = 0; j < pad.alphabetSize; ++j) {
-    if (Bit(value, kCountBits + j)) pad.output[nextCount++] = pad.alphabet[j];
+    if (fmt::ValueFlag(value, j)) pad.output[nextCount++] = pad.alphabet[j];
   }
   return true;
 }

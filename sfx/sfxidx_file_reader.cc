@@ -6,21 +6,12 @@
 
 #include "mapdata/little_endian.h"
 #include "sfx/area_hierarchy.h"
+#include "sfx/suffix_index_format.h"
 
 namespace Query {
 namespace Internal {
 
-namespace fmt {
-// Header: 0 section count and list flag, 4 section table offset,
-// 8 attribute names[32], 40 generator name[128], 168 parameter[128].
-constexpr uint32_t kHeaderSize = 296;
-constexpr uint32_t kSectionCountMask = 0x00FFFFFFu;
-constexpr uint32_t kAttributeNamesOffset = 8;
-constexpr uint32_t kGeneratorNameOffset = 40;
-constexpr uint32_t kGeneratorParameterOffset = 168;
-constexpr uint32_t kSectionRecordSize = 16;
-constexpr uint32_t kDirectoryValueSize = 8;
-}  // namespace fmt
+namespace fmt = SuffixIndexFormat;
 
 bool ReadSuffixIndexGeneratorTexts(const char* path, SuffixIndexGeneratorTexts& out) {
   std::memset(&out, 0, sizeof out);
@@ -55,8 +46,8 @@ bool SfxidxFileReader::IndexData::Read(uint32_t first, uint32_t count, Base::Suf
     if (!array_.Read(4 * first, bytes, 4 * k)) return false;
     for (uint32_t j = 0; j < k; ++j) {
       const uint32_t v = Utility::DecodeU32(bytes + 4 * j);
-      out[j].nameId = v >> 8;
-      out[j].bytePos = 2 * (v & 0xFF);
+      out[j].nameId = fmt::EntryNameId(v);
+      out[j].bytePos = fmt::kBytesPerChar * fmt::EntryCharPos(v);
     }
     out += k;
     first += k;
@@ -113,10 +104,10 @@ bool SfxidxFileReader::Open(const char* indexPath, const char* areaDataPath) {
     Close();
     return false;
   }
-  const uint32_t word = Utility::DecodeU32(head);
-  sectionCount = static_cast<int32_t>(word & fmt::kSectionCountMask);
-  listFlag = (word >> 24) == 0;
-  sectionTableOffset = Utility::DecodeU32(head + 4);
+  const uint32_t word = Utility::DecodeU32(head + fmt::kFirstWordOffset);
+  sectionCount = static_cast<int32_t>(fmt::SectionCountOf(word));
+  listFlag = fmt::ListShortcutOf(word);
+  sectionTableOffset = Utility::DecodeU32(head + fmt::kSectionTableOffsetOffset);
   if (sectionCount == 0 || sectionTableOffset == 0 || !areaData.Load(areaDataPath) ||
       !fileWindow.Attach(&indexFile, 0, indexFile.Size())) {
     Close();
@@ -132,8 +123,7 @@ bool SfxidxFileReader::ReadSection(int32_t area, SectionRecord& out) {
   uint8_t b[fmt::kSectionRecordSize];
   // section record: saLength, saOffset, dirLength, dirOffset
   if (!indexFile.Read(static_cast<uint32_t>(at), b, sizeof b)) return false;
-  out = {Utility::DecodeU32(b), Utility::DecodeU32(b + 4), Utility::DecodeU32(b + 8),
-         Utility::DecodeU32(b + 12)};
+  out = fmt::DecodeSectionRecord(b);
   return true;
 }
 

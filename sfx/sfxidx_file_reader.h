@@ -15,6 +15,7 @@
 #include "mapdata/data_reader.h"
 #include "mapdata/data_set.h"
 #include "sfx/key_directory.h"
+#include "sfx/suffix_index_format.h"
 #include "sfx/suffix_query.h"
 
 namespace Query {
@@ -86,9 +87,7 @@ class SfxidxFileReader {
   uint32_t sectionTableOffset = 0;
 
  private:
-  struct SectionRecord {
-    uint32_t saLength, saOffset, dirLength, dirOffset;
-  };
+  using SectionRecord = SuffixIndexFormat::SectionRecord;
   bool ReadSection(int32_t area, SectionRecord& out);
   bool CollectDescendantSections(int32_t area, std::vector<SectionRecord>& out);
 

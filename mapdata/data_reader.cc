@@ -1,0 +1,127 @@
+// Large-file interfaces on the 32-bit target, so that files up to 4 GiB - 1
+// bytes can be measured and read at any 32-bit offset.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
+#include "mapdata/data_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace Query {
+namespace Utility {
+
+namespace {
+
+// offset + length <= size, without forming a sum that could wrap.
+bool InRange(uint32_t offset, uint32_t length, uint32_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+}  // namespace
+
+DataReader::~DataReader() = default;
+
+bool DataReader::Seek(uint32_t p) {
+  if (p > Size()) return false;
+  position = p;
+  return true;
+}
+
+bool DataReader::ReadAdvance(uint32_t offset, void* destination,
+                             uint32_t length) {
+  if (!Read(offset, destination, length)) return false;
+  position = offset + length;  // in range: Read checked it
+  return true;
+}
+
+FileDataReader::~FileDataReader() { Close(); }
+
+bool FileDataReader::Open(const char* path) {
+  Close();
+  if (path == nullptr) return false;
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<uint64_t>(st.st_size) > UINT32_MAX) {
+    ::close(fd);
+    return false;
+  }
+  descriptor = fd;
+  fileLength = static_cast<uint32_t>(st.st_size);
+  isOpen = true;
+  position = 0;
+  return true;
+}
+
+void FileDataReader::Close() {
+  if (descriptor >= 0) ::close(descriptor);
+  descriptor = -1;
+  fileLength = 0;
+  isOpen = false;
+  position = 0;
+}
+
+bool FileDataReader::Read(uint32_t offset, void* destination,
+                          uint32_t length) {
+  if (!isOpen) return false;
+  if (length == 0) return true;
+  if (destination == nullptr || !InRange(offset, length, fileLength)) {
+    return false;
+  }
+  // pread may deliver less than asked (a signal); go on until the block is
+  // complete or the file has no more bytes.
+  uint8_t* out = static_cast<uint8_t*>(destination);
+  uint32_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(descriptor, out + done, length - done,
+                              static_cast<off_t>(offset) + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+DDataReader::~DDataReader() = default;
+
+bool DDataReader::Attach(DataReader* newParent, uint32_t start,
+                         uint32_t length) {
+  Detach();
+  if (newParent == nullptr) return false;
+  const uint32_t s = newParent->Size();
+  if (start > s) return false;
+  parent = newParent;
+  windowStart = start;
+  windowEnd = s - start > length ? start + length : s;
+  return true;
+}
+
+void DDataReader::Detach() {
+  parent = nullptr;
+  windowStart = 0;
+  windowEnd = 0;
+}
+
+bool DDataReader::Read(uint32_t offset, void* destination, uint32_t length) {
+  if (parent == nullptr) return false;
+  if (length == 0) return true;
+  if (!InRange(offset, length, windowEnd - windowStart)) return false;
+  const uint32_t saved = parent->position;
+  const bool ok =
+      parent->ReadAdvance(windowStart + offset, destination, length);
+  parent->Seek(saved);
+  return ok;
+}
+
+}  // namespace Utility
+}  // namespace Query

@@ -1,0 +1,64 @@
+#include "mapdata/data_set.h"
+
+#include "mapdata/little_endian.h"
+
+namespace Query {
+namespace Utility {
+
+DataSetHeader DecodeDataSetHeader(const uint8_t* b) {
+  DataSetHeader h;
+  h.recordCount = DecodeU32(b + 0);
+  h.recordTableOffset = DecodeU32(b + 4);
+  h.firstSectionOffset = DecodeU32(b + 8);
+  h.firstSectionLength = DecodeU32(b + 12);
+  h.secondSectionOffset = DecodeU32(b + 16);
+  h.secondSectionLength = DecodeU32(b + 20);
+  return h;
+}
+
+void EncodeDataSetHeader(const DataSetHeader& h, uint8_t* b) {
+  EncodeU32(h.recordCount, b + 0);
+  EncodeU32(h.recordTableOffset, b + 4);
+  EncodeU32(h.firstSectionOffset, b + 8);
+  EncodeU32(h.firstSectionLength, b + 12);
+  EncodeU32(h.secondSectionOffset, b + 16);
+  EncodeU32(h.secondSectionLength, b + 20);
+}
+
+DataSet::~DataSet() { Close(); }
+
+bool DataSet::Load(const char* path) {
+  if (isOpen) Close();
+  uint8_t bytes[kDataSetHeaderSize];
+  const bool ok = file.Open(path) &&
+                  file.ReadAdvance(file.position, bytes, sizeof bytes);
+  if (ok) {
+    header = DecodeDataSetHeader(bytes);
+    isOpen = firstSection.Attach(&file, header.firstSectionOffset,
+                                 header.firstSectionLength) &&
+             secondSection.Attach(&file, header.secondSectionOffset,
+                                  header.secondSectionLength);
+  }
+  if (!isOpen) Close();
+  return isOpen;
+}
+
+void DataSet::Close() {
+  isOpen = false;
+  header = DataSetHeader{};
+  firstSection.Detach();
+  secondSection.Detach();
+  file.Close();
+}
+
+bool DataSet::ReadRecord(int64_t index, uint8_t* record) {
+  if (!isOpen || index < 0 || index >= header.recordCount) return false;
+  const uint64_t offset = header.recordTableOffset +
+                          static_cast<uint64_t>(index) * kDataSetRecordSize;
+  if (offset > UINT32_MAX) return false;
+  return file.ReadAdvance(static_cast<uint32_t>(offset), record,
+                          kDataSetRecordSize);
+}
+
+}  // namespace Utility
+}  // namespace Query

@@ -1,0 +1,85 @@
+// The map file set: one open map data file (a handle of the map file
+// library and one of the feature reader library) behind a mutex, through
+// which feature attribute readers read attributes and first points.
+//
+// MapFileSet
+// - ReadOneAttribute(id, n, kind, code, value): attribute number n of the
+//   feature into buffers of 6, 21 and 301 bytes (QdxFeatureOneAttr). True
+//   when it exists; false without a reader handle or when it does not.
+// - FirstPoint(id, point): the feature's first point. False, `point`
+//   untouched, without a reader handle or when the feature has no points.
+// - HasReader(): whether a reader handle is open.
+// Every call holds the set's mutex from before its first handle access to
+// after its last, so any thread may call; each call is one attribute.
+//
+// GlobalMapFileSet adds the path it has open (`currentPath`):
+// - OpenMapFiles(path): under the mutex, lets go of the open handles (the
+//   reader first, then the files' buffers and the files), creates a files
+//   handle, opens `path` (mode 1), sets a buffer size of 2048 and creates
+//   the reader. On any failure both handles are released and left null.
+//   Does not change currentPath.
+// - UseMapFiles(path): null or empty path: forget currentPath and fail.
+//   The same path as currentPath: keep the open map data, succeed. Another
+//   path: OpenMapFiles; on failure forget currentPath and fail; on success
+//   currentPath = path. The whole call holds the mutex.
+// GlobalMapFiles() is the process's one global map file set, constructed
+// when the library is loaded (nothing open) and destroyed at unload (path
+// released, then the handles under the mutex, then the mutex).
+#ifndef VN_MAPDATA_MAP_FILE_SET_H_
+#define VN_MAPDATA_MAP_FILE_SET_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/qdx_types.h"
+#include "platform/thread.h"
+
+namespace Query {
+
+// Buffer sizes of one attribute: kind, code and value with terminators.
+constexpr uint32_t kAttributeKindSize = 6;
+constexpr uint32_t kAttributeCodeSize = 21;
+constexpr uint32_t kAttributeValueSize = 301;
+
+class MapFileSet {
+ public:
+  MapFileSet() = default;
+  ~MapFileSet();
+  MapFileSet(const MapFileSet&) = delete;
+  MapFileSet& operator=(const MapFileSet&) = delete;
+
+  bool ReadOneAttribute(const _QDX_FEATURE_ID& featureId, int32_t attributeNumber, char* kind,
+                        char* code, char* value);
+  bool FirstPoint(const _QDX_FEATURE_ID& featureId, tagLonLat& point);
+  bool HasReader();
+
+ protected:
+  // Releases both handles; the caller holds the mutex.
+  void ReleaseLocked();
+
+  QDX_FILES* files = nullptr;    // owned; null while closed
+  QDX_READER* reader = nullptr;  // owned; null while closed
+  VnThread::FastMutex mutex;
+};
+
+class GlobalMapFileSet : public MapFileSet {
+ public:
+  GlobalMapFileSet() = default;
+  ~GlobalMapFileSet();
+
+  bool OpenMapFiles(const char* path);
+  bool UseMapFiles(const char* path);
+  // A copy of currentPath, taken under the mutex.
+  std::string CurrentPath();
+
+ private:
+  bool OpenLocked(const char* path);
+
+  std::string currentPath;
+};
+
+GlobalMapFileSet& GlobalMapFiles();
+
+}  // namespace Query
+
+#endif  // VN_MAPDATA_MAP_FILE_SET_H_

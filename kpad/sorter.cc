@@ -1,0 +1,41 @@
+#include "kpad/sorter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "kpad/rank_file_format.h"
+
+namespace Query {
+
+DefaultSorter::~DefaultSorter() { rankReader.Close(); }
+
+bool DefaultSorter::Open(const char* path) {
+  rankReader.Close();
+  if (path == nullptr || path[0] == '\0') return false;
+  return rankReader.Open(path);
+}
+
+void DefaultSorter::Sort(QueryDataReader& /*data*/,
+                         std::vector<uint32_t>& ids) {
+  SortByRank(ids);
+}
+
+void DefaultSorter::SortByRank(std::vector<uint32_t>& ids) {
+  if (rankReader.Size() == 0 || ids.empty()) return;
+  std::vector<std::pair<uint32_t, uint32_t>> ranked;  // (rank, id)
+  ranked.reserve(ids.size());
+  for (uint32_t id : ids) {
+    uint8_t bytes[RankFile::kRankSize];
+    uint32_t offset = 0;
+    uint32_t rank = 0;
+    if (RankFile::RankOffset(id, &offset) &&
+        rankReader.ReadAdvance(offset, bytes, RankFile::kRankSize)) {
+      rank = RankFile::DecodeRank(bytes);
+    }
+    ranked.emplace_back(rank, id);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  for (size_t i = 0; i < ranked.size(); ++i) ids[i] = ranked[i].second;
+}
+
+}  // namespace Query

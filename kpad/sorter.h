@@ -1,0 +1,53 @@
+// Query::Sorter: reorders the name ids of a keypad query before they reach
+// the result container. Query::DefaultSorter orders them by the ranks of
+// the index set's rank file (docs/formats/rank_file.md): smaller rank
+// first, equal ranks by ascending id.
+//
+// Threads: a sorter is used by its owner's thread only; it takes no lock,
+// and the owner does not open the rank file while a sort runs.
+#ifndef VN_KPAD_SORTER_H_
+#define VN_KPAD_SORTER_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "mapdata/data_reader.h"
+
+namespace Query {
+
+class QueryDataReader;  // the feature attribute reader
+
+class Sorter {
+ public:
+  virtual ~Sorter() = default;
+  // Reorders `ids` in place; `data` is the keypad query's feature reader.
+  virtual void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) = 0;
+};
+
+class DefaultSorter : public Sorter {
+ public:
+  DefaultSorter() = default;
+  ~DefaultSorter() override;
+
+  // Opens the rank file `path` in `rankReader`, closing the previous one.
+  // A null or empty path (a set without ranks) or a file that cannot be
+  // opened leaves the reader closed, which disables sorting; false then.
+  bool Open(const char* path);
+
+  // SortByRank; `data` is not used.
+  void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) override;
+
+  // Leaves `ids` as they are when the rank file is closed or empty, else
+  // sorts them ascending by (rank, id), both unsigned. An id whose rank
+  // lies beyond the end of the file has rank 0. Reads the file for every
+  // id of every call; nothing is cached.
+  void SortByRank(std::vector<uint32_t>& ids);
+
+  // The rank file; closed after construction. The owner may also open it
+  // directly.
+  Utility::FileDataReader rankReader;
+};
+
+}  // namespace Query
+
+#endif  // VN_KPAD_SORTER_H_

@@ -1,0 +1,103 @@
+#include "kpad/sorter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mapdata/query_data_reader.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// One rank, little-endian, as the format table gives it.
+std::string Le(uint32_t v) {
+  return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                     static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+std::string Ranks(std::initializer_list<uint32_t> ranks) {
+  std::string out;
+  for (uint32_t r : ranks) out += Le(r);
+  return out;
+}
+
+struct SortCase {
+  const char* name;
+  bool hasFile;
+  std::string file;
+  std::vector<uint32_t> ids;
+  std::vector<uint32_t> expected;
+};
+
+TEST(DefaultSorterTest, OrdersByRankThenId) {
+  // Ranks of ids 0..9 used by most rows: id 3 -> 7, 5 -> 7, 9 -> 2.
+  const std::string tenRanks =
+      Ranks({1, 1, 1, 7, 1, 7, 1, 1, 1, 2});
+  const SortCase cases[] = {
+      {"no rank file", false, "", {5, 3, 9}, {5, 3, 9}},
+      {"empty rank file", true, "", {5, 3, 9}, {5, 3, 9}},
+      {"equal ranks by id", true, tenRanks, {5, 3, 9}, {9, 3, 5}},
+      {"empty ids", true, tenRanks, {}, {}},
+      {"one id", true, tenRanks, {5}, {5}},
+      {"past the end is rank 0, ascending ids", true, Ranks({4, 3, 2}),
+       {7, 0, 12, 2, 1}, {7, 12, 2, 1, 0}},
+      {"FFFFFFFF sorts last", true, Ranks({0xFFFFFFFFu, 0x80000000u, 1}),
+       {0, 1, 2}, {2, 1, 0}},
+      {"partial last entry is rank 0", true, Ranks({9}) + "\x05\x00", {0, 1},
+       {1, 0}},
+      {"offset past 32 bits is rank 0", true, Ranks({3}),
+       {0xFFFFFFFFu, 0, 0x40000000u}, {0x40000000u, 0xFFFFFFFFu, 0}},
+      {"duplicates stay", true, tenRanks, {9, 3, 9, 0}, {0, 9, 9, 3}},
+  };
+  for (const SortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vntest::TempDir dir;
+    Query::DefaultSorter sorter;
+    if (c.hasFile) {
+      ASSERT_TRUE(vntest::WriteFile(dir.File("name.rnk"), c.file));
+      ASSERT_TRUE(sorter.Open(dir.File("name.rnk").c_str()));
+    }
+    std::vector<uint32_t> ids = c.ids;
+    sorter.SortByRank(ids);
+    EXPECT_EQ(ids, c.expected);
+  }
+}
+
+TEST(DefaultSorterTest, OpenReplacesAndEmptyPathDisables) {
+  vntest::TempDir dir;
+  ASSERT_TRUE(vntest::WriteFile(dir.File("a.rnk"), Ranks({1, 2})));
+  ASSERT_TRUE(vntest::WriteFile(dir.File("b.rnk"), Ranks({2, 1})));
+  Query::DefaultSorter sorter;
+  std::vector<uint32_t> ids = {1, 0};
+
+  ASSERT_TRUE(sorter.Open(dir.File("a.rnk").c_str()));
+  sorter.SortByRank(ids);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1}));
+
+  ASSERT_TRUE(sorter.Open(dir.File("b.rnk").c_str()));
+  sorter.SortByRank(ids);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{1, 0}));
+
+  for (const std::string& path : {std::string(), dir.File("missing.rnk")}) {
+    EXPECT_FALSE(sorter.Open(path.c_str()));
+    ids = {0, 1};
+    sorter.SortByRank(ids);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1}));
+  }
+  EXPECT_FALSE(sorter.Open(nullptr));
+}
+
+TEST(DefaultSorterTest, SortThroughTheInterfaceIgnoresTheFeatureReader) {
+  vntest::TempDir dir;
+  ASSERT_TRUE(vntest::WriteFile(dir.File("xrd.rnk"), Ranks({3, 2, 1})));
+  Query::DefaultSorter sorter;
+  ASSERT_TRUE(sorter.Open(dir.File("xrd.rnk").c_str()));
+  Query::QueryDataReader closedData;
+  Query::Sorter& any = sorter;
+  std::vector<uint32_t> ids = {0, 1, 2};
+  any.Sort(closedData, ids);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{2, 1, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "indexer/suffix_index_writer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <stdexcept>
+
+#include "indexer/key_directory_writer.h"
+#include "indexer/marked_suffixes.h"
+#include "indexer/output_file.h"
+#include "keyword/keyword_generator_config.h"
+#include "mapdata/little_endian.h"
+#include "sfx/suffix_index_format.h"
+
+namespace Indexer {
+
+namespace fmt = Query::Internal::SuffixIndexFormat;
+using Query::Internal::KeywordGenerator;
+
+namespace {
+
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
+constexpr uint32_t kWriteChunkEntries = 16384;
+
+std::string DirectoryValue(uint32_t begin, uint32_t end) {
+  uint8_t v[fmt::kDirectoryValueSize];
+  fmt::EncodeDirectoryValue(begin, end, v);
+  return std::string(reinterpret_cast<const char*>(v), sizeof v);
+}
+
+struct KeyOptions {
+  uint32_t depth;
+  uint32_t minCount;
+};
+
+// Adds the keys of the entries [b, e), which share their first k
+// characters (`prefix`): one per next character that at least minCount of
+// them have. Entries whose suffix is exactly k characters sort first.
+void AddKeys(const MarkedSuffixes& t, const KeyOptions& options, uint32_t b,
+             uint32_t e, uint32_t k, const std::string& prefix,
+             std::map<std::string, std::string>& keys) {
+  uint32_t i = b;
+  while (i < e && t.Length(t.entries()[i]) == k) ++i;
+  while (i < e) {
+    const char16_t c = t.Suffix(t.entries()[i])[k];
+    uint32_t j = i + 1;
+    while (j < e && t.Suffix(t.entries()[j])[k] == c) ++j;
+    if (j - i >= options.minCount) {
+      std::string key = prefix;
+      key.push_back(static_cast<char>(c >> 8));
+      key.push_back(static_cast<char>(c & 0xFF));
+      keys[key] = DirectoryValue(i, j);
+      if (k + 1 < options.depth) AddKeys(t, options, i, j, k + 1, key, keys);
+    }
+    i = j;
+  }
+}
+
+bool PutText(const std::string& text, uint32_t fieldSize, uint8_t* field) {
+  if (text.size() >= fieldSize || text.find('\0') != std::string::npos) {
+    return false;
+  }
+  std::memcpy(field, text.data(), text.size());
+  return true;
+}
+
+std::string CheckInput(const SuffixIndexInput& in, uint8_t* header) {
+  if (in.areaCount == 0 || in.areaCount > fmt::kMaxSectionCount) {
+    return "area count must be 1 to 16777215";
+  }
+  if (in.keyDepth == 0 || in.keyDepth > kMaxKeyDepth) {
+    return "key depth must be 1 to 16 characters";
+  }
+  if (in.minKeyCount == 0) return "minimum key count must be at least 1";
+  if (!PutText(in.generator.attributeNames, fmt::kAttributeNamesSize,
+               header + fmt::kAttributeNamesOffset)) {
+    return "attribute names longer than 31 bytes or holding a NUL";
+  }
+  if (!PutText(in.generator.name, fmt::kGeneratorNameSize,
+               header + fmt::kGeneratorNameOffset)) {
+    return "generator name longer than 127 bytes or holding a NUL";
+  }
+  if (!PutText(in.generator.parameter, fmt::kGeneratorParameterSize,
+               header + fmt::kGeneratorParameterOffset)) {
+    return "generator parameter longer than 127 bytes or holding a NUL";
+  }
+  std::vector<bool> seen(in.areaCount, false);
+  for (const SuffixIndexSection& s : in.sections) {
+    if (s.area < 0 || static_cast<uint32_t>(s.area) >= in.areaCount) {
+      return "section area " + std::to_string(s.area) + " outside 0 .. " +
+             std::to_string(in.areaCount - 1);
+    }
+    if (seen[static_cast<uint32_t>(s.area)]) {
+      return "area " + std::to_string(s.area) + " given two sections";
+    }
+    seen[static_cast<uint32_t>(s.area)] = true;
+    for (uint32_t id : s.nameIds) {
+      if (id > fmt::kMaxNameId) {
+        return "name id " + std::to_string(id) + " of area " +
+               std::to_string(s.area) + " is 2^24 or more";
+      }
+    }
+  }
+  return std::string();
+}
+
+// Appends one section's array and directory and fills its record.
+std::string WriteSection(const SuffixIndexInput& in,
+                         const SuffixIndexSection& section,
+                         KeywordGenerator& generator,
+                         Query::Internal::QueryDataReader& source,
+                         OutputFile& out, fmt::SectionRecord& record,
+                         SuffixIndexProgress& totals) {
+  MarkedSuffixes t;
+  if (!t.Collect(section.nameIds, generator, source, totals.namesSkipped)) {
+    return "section of area " + std::to_string(section.area) +
+           " holds too many suffixes";
+  }
+  t.Sort();
+
+  std::map<std::string, std::string> keys;
+  const uint32_t count = static_cast<uint32_t>(t.entries().size());
+  keys[std::string()] = DirectoryValue(0, count);
+  AddKeys(t, KeyOptions{in.keyDepth, in.minKeyCount}, 0, count, 0,
+          std::string(), keys);
+  std::string directory;
+  if (!EncodeKeyDirectory(keys, &directory)) {
+    return "key directory of area " + std::to_string(section.area) +
+           " too large";
+  }
+
+  const uint64_t arrayBytes = uint64_t{count} * fmt::kEntrySize;
+  if (out.size() + arrayBytes + directory.size() > kMaxFileSize) {
+    return "index file would reach 4 GiB";
+  }
+  record.saOffset = static_cast<uint32_t>(out.size());
+  record.saLength = static_cast<uint32_t>(arrayBytes);
+  std::vector<uint8_t> chunk(kWriteChunkEntries * fmt::kEntrySize);
+  for (uint32_t i = 0; i < count;) {
+    const uint32_t n = std::min(kWriteChunkEntries, count - i);
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint32_t e = t.entries()[i + k];
+      Query::Utility::EncodeU32(
+          fmt::EntryValue(t.IdOf(MarkedSuffixes::NameOf(e)),
+                          MarkedSuffixes::PositionOf(e)),
+          &chunk[k * fmt::kEntrySize]);
+    }
+    if (!out.Append(chunk.data(), n * fmt::kEntrySize)) {
+      return "cannot write the index file";
+    }
+    i += n;
+  }
+  record.dirOffset = static_cast<uint32_t>(out.size());
+  record.dirLength = static_cast<uint32_t>(directory.size());
+  if (!out.Append(directory.data(), directory.size())) {
+    return "cannot write the index file";
+  }
+  totals.entriesWritten += count;
+  return std::string();
+}
+
+std::string Write(const std::string& path, const SuffixIndexInput& in,
+                  Query::Internal::QueryDataReader& source,
+                  const SuffixIndexProgressCallback& progress,
+                  SuffixIndexProgress& totals) {
+  std::vector<uint8_t> header(fmt::kHeaderSize, 0);
+  std::string error = CheckInput(in, header.data());
+  if (!error.empty()) return error;
+
+  Query::Internal::KeywordGeneratorConfig registry;
+  KeywordGenerator* generator =
+      registry.FindGenerator(in.generator.name.c_str(),
+                             in.generator.attributeNames.c_str(),
+                             in.generator.parameter.c_str());
+  if (generator == nullptr) {
+    return "generator \"" + in.generator.name +
+           "\" is not registered or refuses attribute names \"" +
+           in.generator.attributeNames + "\" and parameter \"" +
+           in.generator.parameter + "\"";
+  }
+
+  Query::Utility::EncodeU32(fmt::HeaderFirstWord(in.areaCount, in.listShortcut),
+                            &header[fmt::kFirstWordOffset]);
+  Query::Utility::EncodeU32(fmt::kHeaderSize,
+                            &header[fmt::kSectionTableOffsetOffset]);
+  std::vector<uint8_t> table(uint64_t{in.areaCount} * fmt::kSectionRecordSize, 0);
+
+  OutputFile out;
+  if (!out.Open(path)) return "cannot create " + path;
+  if (!out.Append(header.data(), header.size()) ||
+      !out.Append(table.data(), table.size())) {
+    return "cannot write the index file";
+  }
+
+  std::vector<const SuffixIndexSection*> order;
+  for (const SuffixIndexSection& s : in.sections) order.push_back(&s);
+  std::sort(order.begin(), order.end(),
+            [](const SuffixIndexSection* a, const SuffixIndexSection* b) {
+              return a->area < b->area;
+            });
+  totals.sectionCount = static_cast<uint32_t>(order.size());
+  for (const SuffixIndexSection* s : order) {
+    fmt::SectionRecord record{};
+    error = WriteSection(in, *s, *generator, source, out, record, totals);
+    if (!error.empty()) return error;
+    fmt::EncodeSectionRecord(
+        record, &table[static_cast<uint32_t>(s->area) * fmt::kSectionRecordSize]);
+    ++totals.sectionsDone;
+    if (progress) progress(totals);
+  }
+  if (!out.PatchAndClose(fmt::kHeaderSize, table.data(), table.size())) {
+    return "cannot write the index file";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+SuffixIndexResult WriteSuffixIndex(const std::string& path,
+                                   const SuffixIndexInput& input,
+                                   Query::Internal::QueryDataReader& source,
+                                   const SuffixIndexProgressCallback& progress) {
+  SuffixIndexResult result;
+  try {
+    result.error = Write(path, input, source, progress, result.totals);
+  } catch (const std::bad_alloc&) {
+    result.error = "out of memory";
+  } catch (const std::length_error&) {
+    result.error = "out of memory";
+  }
+  result.ok = result.error.empty();
+  return result;
+}
+
+}  // namespace Indexer

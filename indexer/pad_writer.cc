@@ -1,0 +1,261 @@
+#include "indexer/pad_writer.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <stdexcept>
+
+#include "indexer/key_directory_writer.h"
+#include "indexer/marked_suffixes.h"
+#include "indexer/output_file.h"
+#include "keyword/keyword_generator_config.h"
+#include "mapdata/little_endian.h"
+#include "sfx/pad_format.h"
+
+namespace Indexer {
+
+namespace fmt = Query::Internal::PadFormat;
+using Query::Internal::KeywordGenerator;
+
+namespace {
+
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
+constexpr uint32_t kUnitCount = 0x10000;
+constexpr int16_t kNotInAlphabet = -1;
+
+std::string CellName(uint32_t area, uint32_t category) {
+  return "cell (" + std::to_string(area) + ", " + std::to_string(category) + ")";
+}
+
+// Chooses the alphabet from the uses of each code unit: every first
+// character, then the most used others, ties by code unit; ascending.
+std::string ChooseAlphabet(const std::vector<uint64_t>& uses,
+                           const std::vector<bool>& first,
+                           std::vector<char16_t>& alphabet) {
+  alphabet.clear();
+  std::vector<char16_t> others;
+  for (uint32_t c = 0; c < kUnitCount; ++c) {
+    if (first[c]) {
+      alphabet.push_back(static_cast<char16_t>(c));
+    } else if (uses[c] != 0) {
+      others.push_back(static_cast<char16_t>(c));
+    }
+  }
+  if (alphabet.size() > fmt::kMaxAlphabetSize) {
+    return std::to_string(alphabet.size()) +
+           " characters begin keywords; a pad holds at most 256";
+  }
+  std::stable_sort(others.begin(), others.end(),
+                   [&uses](char16_t a, char16_t b) { return uses[a] > uses[b]; });
+  const size_t room = fmt::kMaxAlphabetSize - alphabet.size();
+  if (others.size() > room) others.resize(room);
+  alphabet.insert(alphabet.end(), others.begin(), others.end());
+  std::sort(alphabet.begin(), alphabet.end());
+  return std::string();
+}
+
+// The keywords of one cell, from its sorted marked suffixes.
+class CellKeywords {
+ public:
+  CellKeywords(const MarkedSuffixes& t, const std::vector<int16_t>& index,
+               uint32_t alphabetSize, const PadInput& in)
+      : t_(t),
+        index_(index),
+        valueSize_(fmt::ValueSize(alphabetSize)),
+        maxLength_(in.maxKeywordLength),
+        minNames_(in.minNameCount),
+        seen_(t.NameCount(), 0) {}
+
+  // Adds the keyword shared by entries [b, e) (k characters, `key`) and,
+  // below the length limit, its extensions. Entries whose suffix is exactly
+  // k characters sort first.
+  void Add(uint32_t b, uint32_t e, uint32_t k, const std::string& key,
+           std::map<std::string, std::string>& keys) {
+    const std::vector<uint32_t>& entries = t_.entries();
+    std::string value(valueSize_, '\0');
+    uint8_t* v = reinterpret_cast<uint8_t*>(&value[0]);
+    fmt::SetValueCount(v, DistinctNames(b, e));
+    bool complete = true;
+    uint32_t i = b;
+    while (i < e && t_.Length(entries[i]) == k) ++i;
+    while (i < e) {
+      const char16_t c = t_.Suffix(entries[i])[k];
+      uint32_t j = i + 1;
+      while (j < e && t_.Suffix(entries[j])[k] == c) ++j;
+      const int16_t a = index_[c];
+      if (a == kNotInAlphabet) {
+        complete = false;
+      } else {
+        fmt::SetValueFlag(v, static_cast<uint32_t>(a));
+        if (k < maxLength_) {
+          Add(i, j, k + 1, key + static_cast<char>(a), keys);
+        }
+      }
+      i = j;
+    }
+    // The root always holds a value; its characters are all in the
+    // alphabet, so it is always complete.
+    if (k == 0 || (complete && fmt::ValueCount(v) >= std::min(minNames_, fmt::kMaxCount))) {
+      keys[key] = value;
+    }
+  }
+
+ private:
+  uint32_t DistinctNames(uint32_t b, uint32_t e) {
+    ++stamp_;
+    uint32_t n = 0;
+    for (uint32_t i = b; i < e; ++i) {
+      uint32_t& s = seen_[MarkedSuffixes::NameOf(t_.entries()[i])];
+      if (s != stamp_) {
+        s = stamp_;
+        ++n;
+      }
+    }
+    return n;
+  }
+
+  const MarkedSuffixes& t_;
+  const std::vector<int16_t>& index_;
+  const uint32_t valueSize_;
+  const uint32_t maxLength_;
+  const uint32_t minNames_;
+  std::vector<uint32_t> seen_;
+  uint32_t stamp_ = 0;
+};
+
+std::string Write(const std::string& path, const PadInput& in,
+                  Query::Internal::QueryDataReader& source,
+                  const PadProgressCallback& progress, PadResult& result) {
+  PadProgress& totals = result.totals;
+  if (!in.cellNames) return "no cell names callback";
+  if (in.maxKeywordLength > kMaxPadKeywordLength) {
+    return "keyword length limit must be 0 to 126";
+  }
+  if (in.minNameCount == 0) return "minimum name count must be at least 1";
+  const uint64_t cellCount = uint64_t{in.areaCount} * in.categoryCount;
+  const uint64_t tableEnd = fmt::kHeaderSize +
+                            uint64_t{fmt::kMaxAlphabetSize} * fmt::kAlphabetCharSize +
+                            cellCount * fmt::kCellSize;
+  if (tableEnd > kMaxFileSize) return "cell table would pass 4 GiB";
+
+  Query::Internal::KeywordGeneratorConfig registry;
+  KeywordGenerator* generator = registry.FindGenerator(
+      in.generator.name.c_str(), in.generator.attributeNames.c_str(),
+      in.generator.parameter.c_str());
+  if (generator == nullptr) {
+    return "generator \"" + in.generator.name +
+           "\" is not registered or refuses attribute names \"" +
+           in.generator.attributeNames + "\" and parameter \"" +
+           in.generator.parameter + "\"";
+  }
+  totals.cellCount = static_cast<uint32_t>(cellCount);
+
+  // First pass: the characters keywords and their followers use.
+  std::vector<uint64_t> uses(kUnitCount, 0);
+  std::vector<bool> first(kUnitCount, false);
+  std::vector<uint32_t> ids;
+  uint64_t skippedFirstPass = 0;
+  MarkedSuffixes t;
+  for (uint32_t a = 0; a < in.areaCount; ++a) {
+    for (uint32_t c = 0; c < in.categoryCount; ++c) {
+      ids.clear();
+      if (!in.cellNames(a, c, ids)) return "no names for " + CellName(a, c);
+      if (!t.Collect(ids, *generator, source, skippedFirstPass)) {
+        return CellName(a, c) + " holds too many suffixes";
+      }
+      for (uint32_t e : t.entries()) {
+        const char16_t* p = t.Suffix(e);
+        const uint32_t n = std::min(t.Length(e), in.maxKeywordLength + 1);
+        first[p[0]] = true;
+        for (uint32_t i = 0; i < n; ++i) ++uses[p[i]];
+      }
+    }
+  }
+  std::string error = ChooseAlphabet(uses, first, result.alphabet);
+  if (!error.empty()) return error;
+  const uint32_t alphabetSize = static_cast<uint32_t>(result.alphabet.size());
+  totals.alphabetSize = alphabetSize;
+  std::vector<int16_t> index(kUnitCount, kNotInAlphabet);
+  for (uint32_t j = 0; j < alphabetSize; ++j) {
+    index[result.alphabet[j]] = static_cast<int16_t>(j);
+  }
+
+  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize;
+  std::vector<uint8_t> head(cellTableOffset, 0);
+  Query::Utility::EncodeU32(in.areaCount, &head[fmt::kAreaCountOffset]);
+  Query::Utility::EncodeU32(in.categoryCount, &head[fmt::kCategoryCountOffset]);
+  Query::Utility::EncodeU32(alphabetSize, &head[fmt::kAlphabetSizeOffset]);
+  Query::Utility::EncodeU32(cellTableOffset, &head[fmt::kCellTableOffsetOffset]);
+  for (uint32_t j = 0; j < alphabetSize; ++j) {
+    Query::Utility::EncodeU16(result.alphabet[j],
+                              &head[fmt::kAlphabetOffset + fmt::kAlphabetCharSize * j]);
+  }
+  std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
+
+  OutputFile out;
+  if (!out.Open(path)) return "cannot create " + path;
+  if (!out.Append(head.data(), head.size()) ||
+      !out.Append(cells.data(), cells.size())) {
+    return "cannot write the pad file";
+  }
+
+  // Second pass: one directory per cell that has keywords.
+  std::map<std::string, std::string> keys;
+  std::string directory;
+  for (uint32_t a = 0; a < in.areaCount; ++a) {
+    for (uint32_t c = 0; c < in.categoryCount; ++c) {
+      ids.clear();
+      if (!in.cellNames(a, c, ids)) return "no names for " + CellName(a, c);
+      if (!t.Collect(ids, *generator, source, totals.namesSkipped)) {
+        return CellName(a, c) + " holds too many suffixes";
+      }
+      if (!t.entries().empty()) {
+        t.Sort();
+        keys.clear();
+        CellKeywords(t, index, alphabetSize, in)
+            .Add(0, static_cast<uint32_t>(t.entries().size()), 0, std::string(), keys);
+        if (!EncodeKeyDirectory(keys, &directory)) {
+          return "key directory of " + CellName(a, c) + " too large";
+        }
+        if (out.size() + directory.size() > kMaxFileSize) {
+          return "pad file would reach 4 GiB";
+        }
+        uint8_t* cell = &cells[(uint64_t{a} * in.categoryCount + c) * fmt::kCellSize];
+        Query::Utility::EncodeU32(static_cast<uint32_t>(out.size()),
+                                  cell + fmt::kCellDirOffsetOffset);
+        Query::Utility::EncodeU32(static_cast<uint32_t>(directory.size()),
+                                  cell + fmt::kCellDirLengthOffset);
+        if (!out.Append(directory.data(), directory.size())) {
+          return "cannot write the pad file";
+        }
+        totals.keywordsWritten += keys.size();
+      }
+      ++totals.cellsDone;
+      if (progress) progress(totals);
+    }
+  }
+  if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
+    return "cannot write the pad file";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+PadResult WritePad(const std::string& path, const PadInput& input,
+                   Query::Internal::QueryDataReader& source,
+                   const PadProgressCallback& progress) {
+  PadResult result;
+  try {
+    result.error = Write(path, input, source, progress, result);
+  } catch (const std::bad_alloc&) {
+    result.error = "out of memory";
+  } catch (const std::length_error&) {
+    result.error = "out of memory";
+  }
+  result.ok = result.error.empty();
+  if (!result.ok) result.alphabet.clear();
+  return result;
+}
+
+}  // namespace Indexer

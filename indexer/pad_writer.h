@@ -1,0 +1,102 @@
+// Writes a pad file ("*.pad", docs/formats/pad_file.md, read by
+// sfx/kpad_sfx_query.h): for every area and category cell, the keywords
+// that may be typed, each with its number of matching names and the
+// characters that may follow it.
+//
+//   0   header: areaCount, categoryCount, alphabetSize, cellTableOffset
+//   16  alphabet: alphabetSize 16-bit characters, ascending
+//   16 + 2 * alphabetSize = cellTableOffset: areaCount * categoryCount
+//       cells {offset, length} of 8 bytes, row by row
+//   ... the cells' key directories, in cell order
+//
+// A keyword is a character string that begins at a marked position of a
+// name's text (the generator's suffix starts, as the keypad's own scan of
+// names uses them). Its value holds the number of names of the cell that
+// contain it at a marked position (names, not occurrences; capped at 4095)
+// and one flag per alphabet character that follows one of those
+// occurrences. Every keyword of 0 .. maxKeywordLength characters is
+// written (the root holds the empty keyword: the names with a marked
+// position and the characters at those positions), unless:
+// - one of its characters is outside the alphabet: the keypad then falls
+//   back to names, as for any keyword the pad does not hold;
+// - a character outside the alphabet follows it: it is left out, so that
+//   the keypad asks the names instead of showing too few next characters;
+// - fewer than minNameCount names contain it.
+// A cell none of whose names has a marked position gets length 0.
+//
+// Alphabet: at most 256 characters, gathered in a first pass over the
+// cells' texts. Every character at a marked position is taken (so the
+// root's first characters are always complete; more than 256 of them is
+// refused), then the most frequent of the characters that keywords up to
+// maxKeywordLength and their followers use, ties by code unit. It is
+// stored in code unit order, so next characters come out ascending.
+//
+// Memory: one cell at a time, its texts in one pool and a trie of its
+// keywords; the cells' names are asked for one cell at a time (twice: once
+// for the alphabet, once for the cell).
+#ifndef VN_INDEXER_PAD_WRITER_H_
+#define VN_INDEXER_PAD_WRITER_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "indexer/suffix_index_writer.h"
+#include "mapdata/query_data_reader_interface.h"
+
+namespace Indexer {
+
+constexpr uint32_t kDefaultPadKeywordLength = 3;
+// The keypad takes keywords of at most 126 characters.
+constexpr uint32_t kMaxPadKeywordLength = 126;
+
+// Fills `ids` with the name ids of cell (area, category): the names that
+// the search finds for them, that is those of the area's index sections
+// within the allowed id ranges of area and category. Empty: no names.
+// False aborts the writer.
+using PadCellNames = std::function<bool(uint32_t area, uint32_t category,
+                                        std::vector<uint32_t>& ids)>;
+
+struct PadInput {
+  IndexGenerator generator;  // the one of the suffix index the pad serves
+  uint32_t areaCount = 0;
+  uint32_t categoryCount = 0;
+  PadCellNames cellNames;
+  uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
+  uint32_t minNameCount = 1;                              // >= 1
+};
+
+struct PadProgress {
+  uint32_t cellsDone = 0;  // of the second pass
+  uint32_t cellCount = 0;
+  uint32_t alphabetSize = 0;
+  uint64_t keywordsWritten = 0;
+  uint64_t namesSkipped = 0;  // texts that could not be generated
+};
+
+struct PadResult {
+  bool ok = false;
+  std::string error;
+  PadProgress totals;
+  std::vector<char16_t> alphabet;
+};
+
+// Called after each cell of the second pass.
+using PadProgressCallback = std::function<void(const PadProgress&)>;
+
+// Writes the pad of `input` to `path`, replacing the file. Refused, with a
+// message: a generator that is not registered or refuses its attribute
+// names or parameter, no cell names callback or a false from it, a cell
+// table past 32 bits, more than 256 characters at marked positions, a
+// keyword length or minimum count out of range, a cell directory too large
+// for its format, a file of 4 GiB or more, and a file that cannot be
+// written (a partial file may then remain). A name whose text cannot be
+// generated is left out (namesSkipped).
+PadResult WritePad(const std::string& path, const PadInput& input,
+                   Query::Internal::QueryDataReader& source,
+                   const PadProgressCallback& progress = nullptr);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_PAD_WRITER_H_

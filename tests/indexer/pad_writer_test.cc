@@ -1,0 +1,303 @@
+// The pad writer: the documented example byte for byte; random cells read
+// back through the keypad query's pad lookup and compared with a scan of
+// the texts for every keyword up to one past the length limit; the count
+// cap, the minimum name count, the alphabet limit and refused input.
+#include "indexer/pad_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "indexer/suffix_index_writer.h"
+#include "keyword/keyword_generator_config.h"
+#include "platform/code_page.h"
+#include "sfx/kpad_sfx_query.h"
+#include "tests/support/fake_query_data_reader.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Indexer::PadInput;
+using Indexer::PadResult;
+using Indexer::WritePad;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void U32(std::string& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+using Cells = std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>>;
+
+PadInput Input(const std::string& generator, uint32_t areas, uint32_t categories,
+               const Cells& cells) {
+  PadInput in;
+  in.generator.name = generator;
+  in.generator.attributeNames = "N";
+  in.areaCount = areas;
+  in.categoryCount = categories;
+  in.cellNames = [cells](uint32_t a, uint32_t c, std::vector<uint32_t>& ids) {
+    auto it = cells.find({a, c});
+    if (it != cells.end()) ids = it->second;
+    return true;
+  };
+  return in;
+}
+
+// The worked example of docs/formats/pad_file.md: one area, two categories,
+// the name "AB" (every position marked) in cell (0, 0), keywords of at most
+// one character.
+TEST(PadWriterTest, WritesTheDocumentedExample) {
+  vntest::FakeQueryDataReader source;
+  source.Set(0, "N", "AB");
+  PadInput in = Input("CHN-hanzi-vordex-v2", 1, 2, {{{0, 0}, {0}}});
+  in.maxKeywordLength = 1;
+  vntest::TempDir dir;
+  const std::string path = dir.File("PY.pad");
+  const PadResult r = WritePad(path, in, source);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(std::vector<char16_t>({u'A', u'B'}), r.alphabet);
+  EXPECT_EQ(3u, r.totals.keywordsWritten);
+
+  std::string e;
+  U32(e, 1);   // areaCount
+  U32(e, 2);   // categoryCount
+  U32(e, 2);   // alphabetSize
+  U32(e, 20);  // cellTableOffset
+  e += std::string("A\0B\0", 4);
+  U32(e, 36);  // cell (0, 0): directory at 36, 23 bytes
+  U32(e, 23);
+  U32(e, 0);   // cell (0, 1): no names
+  U32(e, 0);
+  const char dirBytes[] =
+      "\x4B\x44\x00\x01"      // tag, pointer width 1
+      "\x00\x02\x02"          // root: value of 2 bytes, 2 branches
+      "\x01\x30"              // 1 name; A and B may come first
+      "\x00\x01" "\x0D\x12"   // branches 0 (A) -> 13, 1 (B) -> 18
+      "\x00\x02\x00" "\x01\x20"   // "A": 1 name, B follows
+      "\x00\x02\x00" "\x01\x00";  // "B": 1 name, nothing follows
+  e.append(dirBytes, sizeof dirBytes - 1);
+  EXPECT_EQ(e, ReadAll(path));
+}
+
+// A source whose id ranges allow every feature, for the suffix query.
+class Source : public vntest::FakeQueryDataReader {
+ public:
+  bool FeatureRanges(int32_t, int32_t, Query::Internal::FeatureRangeList& list) override {
+    const Query::Internal::FeatureRange all{0, FeatureCount()};
+    return list.AssignRanges(&all, 1);
+  }
+};
+
+// Area data of one area, the root, without names.
+std::string AreaData() {
+  std::string b;
+  U32(b, 1);
+  U32(b, 24);
+  U32(b, 44);
+  U32(b, 0);
+  U32(b, 44);
+  U32(b, 0);
+  U32(b, 0xFFFFFFFFu);
+  b.append(16, '\0');
+  return b;
+}
+
+// A keypad query on the pad at `padPath`, with an index of the same names.
+bool OpenKeypad(Query::Internal::KpadSfxQuery& q, const std::string& padPath,
+                const vntest::TempDir& dir, Source& source, const std::string& generator,
+                const std::vector<uint32_t>& ids) {
+  Indexer::SuffixIndexInput in;
+  in.generator.name = generator;
+  in.generator.attributeNames = "N";
+  in.areaCount = 1;
+  in.sections = {{0, ids}};
+  const std::string index = dir.File("x_sfx.idx");
+  const std::string ada = dir.File("query.ada");
+  return Indexer::WriteSuffixIndex(index, in, source).ok && vntest::WriteFile(ada, AreaData()) &&
+         q.Open(padPath.c_str(), index.c_str(), &source, ada.c_str());
+}
+
+struct Scan {
+  uint32_t names = 0;
+  std::set<char16_t> next;
+};
+
+// The keypad's scan of texts: names holding the keyword at a marked
+// position, and the characters after those occurrences.
+Scan ScanTexts(const std::vector<Query::Internal::Keyword>& texts, const std::u16string& w) {
+  Scan s;
+  for (const Query::Internal::Keyword& k : texts) {
+    bool matched = false;
+    for (uint32_t i = 0; i < k.length; ++i) {
+      if (!k.suffixStart[i] || i + w.size() > k.length) continue;
+      if (!std::equal(w.begin(), w.end(), k.text + i)) continue;
+      matched = true;
+      if (i + w.size() < k.length) s.next.insert(k.text[i + w.size()]);
+    }
+    s.names += matched;
+  }
+  return s;
+}
+
+TEST(PadWriterTest, EveryKeywordMatchesAScanOfTheTexts) {
+  const char* generators[] = {"CHN-hanzi-vordex-v2", "CHN-eng-vordex"};
+  std::mt19937 rng(11);
+  for (const char* generator : generators) {
+    for (uint32_t limit : {0u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(generator) + " limit " + std::to_string(limit));
+      Source source;
+      static const char kLetters[] = "ABC DA";
+      const uint32_t names = 40;
+      for (uint32_t id = 0; id < names; ++id) {
+        std::string s(rng() % 8, 'A');
+        for (char& c : s) c = kLetters[rng() % 6];
+        source.Set(id, "N", s);
+      }
+      Cells cells;
+      std::vector<uint32_t> all;
+      for (uint32_t id = 0; id < names; ++id) {
+        all.push_back(id);
+        cells[{0, rng() % 2}].push_back(id);  // category 2 stays empty
+      }
+      cells[{1, 0}] = all;
+      PadInput in = Input(generator, 2, 3, cells);
+      in.maxKeywordLength = limit;
+      vntest::TempDir dir;
+      const std::string pad = dir.File("x.pad");
+      const PadResult r = WritePad(pad, in, source);
+      ASSERT_TRUE(r.ok) << r.error;
+
+      Query::Internal::KpadSfxQuery q;
+      ASSERT_TRUE(OpenKeypad(q, pad, dir, source, generator, all));
+      Query::Internal::KeywordGeneratorConfig registry;
+      Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator, "N", "");
+      std::vector<std::u16string> keywords = {u""};
+      for (size_t i = 0; i < keywords.size() && keywords[i].size() <= limit; ++i) {
+        for (char16_t c : r.alphabet) keywords.push_back(keywords[i] + c);
+      }
+      keywords.push_back(u"Q");  // outside the alphabet
+      for (uint32_t area = 0; area < 2; ++area) {
+        for (uint32_t category = 0; category < 3; ++category) {
+          std::vector<Query::Internal::Keyword> texts;
+          for (uint32_t id : cells[{area, category}]) {
+            texts.emplace_back();
+            if (g->Generate(source, id, texts.back(), true) != 0) texts.pop_back();
+          }
+          bool anyMark = false;
+          for (const auto& k : texts) {
+            anyMark = anyMark || std::find(k.suffixStart, k.suffixStart + k.length, 1) !=
+                                     k.suffixStart + k.length;
+          }
+          for (const std::u16string& w : keywords) {
+            const Scan s = ScanTexts(texts, w);
+            const bool inAlphabet = std::all_of(w.begin(), w.end(), [&](char16_t c) {
+              return std::count(r.alphabet.begin(), r.alphabet.end(), c) == 1;
+            });
+            const bool held = inAlphabet && (w.empty() || !anyMark ||
+                                             (s.names > 0 && w.size() <= limit));
+            const bool found = q.LookupPad(static_cast<int32_t>(area),
+                                           static_cast<int32_t>(category), w.data(),
+                                           static_cast<uint32_t>(w.size()));
+            ASSERT_EQ(held, found) << area << category << " " << w.size();
+            if (!found) continue;
+            EXPECT_EQ(s.names, q.resultCount);
+            const std::set<char16_t> next(q.pad.output, q.pad.output + q.nextCount);
+            EXPECT_EQ(s.next, next);
+            EXPECT_TRUE(std::is_sorted(q.pad.output, q.pad.output + q.nextCount));
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PadWriterTest, CountsAreCappedAndRareKeywordsLeftOut) {
+  vntest::FakeQueryDataReader source;
+  std::vector<uint32_t> ids;
+  for (uint32_t id = 0; id < 4100; ++id) {
+    source.Set(id, "N", id < 3 ? "AB" : "A");
+    ids.push_back(id);
+  }
+  PadInput in = Input("CHN-hanzi-vordex-v2", 1, 1, {{{0, 0}, ids}});
+  in.minNameCount = 4;
+  vntest::TempDir dir;
+  const std::string pad = dir.File("c.pad");
+  const PadResult r = WritePad(pad, in, source);
+  ASSERT_TRUE(r.ok) << r.error;
+  // The root and "A"; "B" and "AB" have 3 names each.
+  EXPECT_EQ(2u, r.totals.keywordsWritten);
+  const std::string b = ReadAll(pad);
+  // Root value right after the directory's root header: count 4095, both
+  // characters may come first.
+  const size_t root = 20 + 8 + 4;
+  ASSERT_GT(b.size(), root + 5);
+  EXPECT_EQ('\xFF', b[root + 3]);
+  EXPECT_EQ('\x3F', b[root + 4]);
+}
+
+TEST(PadWriterTest, RefusesMoreThan256FirstCharacters) {
+  const unsigned codePage = GetCodePage();
+  ASSERT_TRUE(SetCurrentCodePage(65001));
+  vntest::FakeQueryDataReader source;
+  std::vector<uint32_t> ids;
+  for (uint32_t id = 0; id < 257; ++id) {
+    const uint32_t c = 0x4E00 + id;
+    std::string utf8 = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                        static_cast<char>(0x80 | (c & 0x3F))};
+    source.Set(id, "N", utf8);
+    ids.push_back(id);
+  }
+  vntest::TempDir dir;
+  PadInput in = Input("CHN-hanzi-vordex-v2", 1, 1, {{{0, 0}, ids}});
+  PadResult r = WritePad(dir.File("h.pad"), in, source);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(std::string::npos, r.error.find("257"));
+  ids.pop_back();
+  in = Input("CHN-hanzi-vordex-v2", 1, 1, {{{0, 0}, ids}});
+  r = WritePad(dir.File("h.pad"), in, source);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(256u, r.alphabet.size());
+  SetCurrentCodePage(codePage);
+}
+
+TEST(PadWriterTest, RefusesBadInput) {
+  struct Case {
+    const char* what;
+    void (*change)(PadInput&);
+  } cases[] = {
+      {"unknown generator", [](PadInput& in) { in.generator.name = "chn-ada-PY"; }},
+      {"no callback", [](PadInput& in) { in.cellNames = nullptr; }},
+      {"failing callback",
+       [](PadInput& in) { in.cellNames = [](uint32_t, uint32_t, std::vector<uint32_t>&) { return false; }; }},
+      {"keyword length 127", [](PadInput& in) { in.maxKeywordLength = 127; }},
+      {"minimum name count 0", [](PadInput& in) { in.minNameCount = 0; }},
+      {"cell table past 4 GiB", [](PadInput& in) { in.areaCount = 1u << 16; in.categoryCount = 1u << 13; }},
+  };
+  vntest::FakeQueryDataReader source;
+  source.Set(0, "N", "AB");
+  vntest::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PadInput in = Input("chn-ada-py", 1, 1, {{{0, 0}, {0}}});
+    c.change(in);
+    const PadResult r = WritePad(dir.File("bad.pad"), in, source);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+  }
+  const PadInput in = Input("chn-ada-py", 1, 1, {{{0, 0}, {0}}});
+  EXPECT_TRUE(WritePad(dir.File("good.pad"), in, source).ok);
+  EXPECT_FALSE(WritePad(dir.File("missing/x.pad"), in, source).ok);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "kpad/csrd_filter.h"
+
+#include <cmath>
+#include <new>
+
+#include "mapdata/query_data_reader.h"
+
+namespace Velnar {
+
+bool ToMicroDegrees(double degrees, int32_t& microDegrees) {
+  const double scaled = degrees * 1000000.0;
+  // Truncation keeps every value above -2^31 - 1 and below 2^31 in range;
+  // the test is written so that NaN fails it too.
+  if (!(scaled > -2147483649.0 && scaled < 2147483648.0)) return false;
+  microDegrees = static_cast<int32_t>(scaled);
+  return true;
+}
+
+bool CsrdFilter::Accept(Query::QueryDataReader& data, uint32_t nameId) {
+  try {
+    std::string text;
+    // Exact comparison: a road whose name merely contains the value, or
+    // differs in letter case, is another road.
+    if (!data.ReadAttributeString(nameId, attrKey.c_str(), text) || text != value) return false;
+    double lon = 0.0, lat = 0.0;
+    if (!data.FeaturePosition(nameId, lon, lat)) return false;
+    std::string group;
+    if (!data.ReadAttributeString(nameId, groupKey.c_str(), group)) return false;
+    int32_t x = 0, y = 0;
+    if (!ToMicroDegrees(lon, x) || !ToMicroDegrees(lat, y)) return false;
+    return seen.emplace(x, y, std::move(group)).second;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace Velnar

@@ -1,0 +1,229 @@
+#include "indexer/index_builder.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "indexer/index_builder_files.h"
+#include "indexer/index_builder_plan.h"
+#include "indexer/source_parser.h"
+#include "platform/code_page.h"
+
+namespace Indexer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes the configured code page current for the build, and restores the
+// previous one.
+class CodePageScope {
+ public:
+  explicit CodePageScope(uint32_t codePage) : previous_(GetCodePage()) {
+    SetCurrentCodePage(codePage);
+  }
+  ~CodePageScope() { SetCurrentCodePage(previous_); }
+
+ private:
+  unsigned previous_;
+};
+
+// The directory without trailing separators ("out/" and "out" alike).
+std::string Normalised(const std::string& dir) {
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+// True when `dir` does not exist, or is a directory holding only files of
+// an index set; `error` says why not otherwise.
+bool Replaceable(const std::string& dir, bool& exists, std::string& error) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(dir, ec);
+  exists = fs::exists(st);
+  if (!exists) return true;
+  if (!fs::is_directory(st)) {
+    error = dir + ": exists and is not a directory";
+    return false;
+  }
+  const std::vector<std::string>& names = IndexSetFileNames();
+  std::set<std::string> known(names.begin(), names.end());
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    if (known.count(name) == 0 || !e.is_regular_file()) {
+      error = dir + ": holds \"" + name +
+              "\", which is no file of an index set; not replacing it";
+      return false;
+    }
+  }
+  if (ec) {
+    error = dir + ": cannot be read (" + ec.message() + ")";
+    return false;
+  }
+  return true;
+}
+
+// Puts the finished `temp` in place of `dir`. An existing `dir` is first
+// moved aside, so that a failure in between leaves one of both complete.
+bool Install(const std::string& temp, const std::string& dir, bool exists,
+             std::string& error) {
+  if (!exists) {
+    if (::rename(temp.c_str(), dir.c_str()) != 0) {
+      error = dir + ": cannot move the new index directory in place";
+      return false;
+    }
+    return true;
+  }
+  std::string old = dir + ".old-XXXXXX";
+  std::vector<char> name(old.begin(), old.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) == nullptr) {
+    error = dir + ": cannot make room to replace it";
+    return false;
+  }
+  old = name.data();
+  std::error_code ec;
+  fs::remove(old, ec);
+  if (::rename(dir.c_str(), old.c_str()) != 0) {
+    error = dir + ": cannot move the old index directory aside";
+    return false;
+  }
+  if (::rename(temp.c_str(), dir.c_str()) != 0) {
+    ::rename(old.c_str(), dir.c_str());
+    error = dir + ": cannot move the new index directory in place";
+    return false;
+  }
+  fs::remove_all(old, ec);
+  return true;
+}
+
+bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
+              const std::string& dir, BuildSummary& summary) {
+  WriteContext c{plan, options.config, dir, options.progress, summary.files,
+                 std::string()};
+  bool ok = WriteMapAndFeatureFiles(c) && WriteAreaFile(c) &&
+            WriteRankFiles(c) && WriteSearchFiles(c);
+  if (!ok) summary.error = c.error;
+  return ok;
+}
+
+}  // namespace
+
+const std::vector<std::string>& IndexSetFileNames() {
+  static const std::vector<std::string> names = {
+      "Poi_Ac.qdx", "Poi_Ac.fid", "Ada_POI.qdx",  "Ada_POI.fid",
+      "query.ada",  "ZW_sfx.idx", "PY_sfx.idx",   "PY.pad",
+      "ENG_sfx.idx", "ENG.pad",   "TL_sfx.idx",   "TL.pad",
+      "Ada_PY_sfx.idx", "Ada_PY.pad", "name.rnk", "enm.rnk",
+      "xrd.rnk",    "exrd.rnk"};
+  return names;
+}
+
+BuildSummary BuildIndexDirectory(const SourceData& source,
+                                 const std::string& outDir,
+                                 const BuildOptions& options) {
+  auto start = std::chrono::steady_clock::now();
+  BuildSummary summary;
+  auto finish = [&]() {
+    summary.seconds = std::chrono::duration<double>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    return summary;
+  };
+  const std::string dir = Normalised(outDir);
+  bool exists = false;
+  if (dir.empty()) {
+    summary.error = "no output directory given";
+    return finish();
+  }
+  if (!ValidateBuildConfig(options.config, summary.error) ||
+      !Replaceable(dir, exists, summary.error)) {
+    return finish();
+  }
+  CodePageScope codePage(options.config.codePage);
+  IndexPlan plan;
+  if (!PlanIndexSet(source, options.config, options.strict, plan,
+                    summary.issues)) {
+    summary.error = "the source has faults (strict build)";
+    return finish();
+  }
+  summary.areas = static_cast<uint32_t>(plan.areas.size() - 1);
+  summary.features = static_cast<uint32_t>(plan.features.size());
+  if (options.progress) {
+    options.progress("planned: " + std::to_string(summary.areas) +
+                     " areas, " + std::to_string(summary.features) +
+                     " features, " + std::to_string(summary.issues.size()) +
+                     " records left out");
+  }
+  std::string temp = dir + ".tmp-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) == nullptr) {
+    summary.error = dir + ": cannot create a directory next to it";
+    return finish();
+  }
+  temp = name.data();
+  if (WriteAll(plan, options, temp, summary) &&
+      Install(temp, dir, exists, summary.error)) {
+    summary.ok = true;
+  } else {
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+  }
+  return finish();
+}
+
+namespace {
+
+BuildSummary BuildFromRead(SourceReadResult read, const SourceData& data,
+                           const std::string& outDir,
+                           const BuildOptions& options) {
+  if (!read.ok) {
+    BuildSummary summary;
+    summary.issues = read.issues;
+    summary.sourceLines = read.lines;
+    summary.error = read.issues.empty() || read.issues.back().line == 0
+                        ? "the source cannot be read"
+                        : "the source has faults (strict build)";
+    if (!read.issues.empty() && read.issues.back().line == 0) {
+      summary.error = read.issues.back().message;
+    }
+    return summary;
+  }
+  if (options.progress) {
+    options.progress("read: " + std::to_string(read.lines) + " lines, " +
+                     std::to_string(data.areas.size()) + " areas, " +
+                     std::to_string(data.features.size()) + " features, " +
+                     std::to_string(read.skipped) + " lines left out");
+  }
+  BuildSummary summary = BuildIndexDirectory(data, outDir, options);
+  summary.issues.insert(summary.issues.begin(), read.issues.begin(),
+                        read.issues.end());
+  summary.sourceLines = read.lines;
+  return summary;
+}
+
+}  // namespace
+
+BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
+                                         const std::string& outDir,
+                                         const BuildOptions& options) {
+  SourceData data;
+  SourceReadResult read = ReadSourceFile(sourcePath, options.strict, data);
+  return BuildFromRead(std::move(read), data, outDir, options);
+}
+
+BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines,
+                                         const std::string& outDir,
+                                         const BuildOptions& options) {
+  SourceData data;
+  std::istringstream in(jsonLines);
+  SourceReadResult read = ReadSource(in, options.strict, data);
+  return BuildFromRead(std::move(read), data, outDir, options);
+}
+
+}  // namespace Indexer

@@ -1,0 +1,78 @@
+// The index builder: from administrative areas and map features to a
+// complete index directory (docs/index-set.md), the files of every index
+// set: "Poi_Ac.qdx", "Poi_Ac.fid", "Ada_POI.qdx", "Ada_POI.fid",
+// "query.ada", the five suffix indexes, the four pads and the four rank
+// files.
+//
+// The build writes into a fresh directory next to `outDir` and only at the
+// end puts it in place of `outDir`, so a failed build leaves an existing
+// `outDir` as it was. An existing `outDir` is replaced only when it is a
+// directory holding nothing but files of an index set (or nothing);
+// anything else is refused.
+//
+// The build makes the configured code page current for the process while
+// it runs (the keyword generators convert through it) and restores the
+// previous one; it must not run while a search of the same process does.
+//
+// Faulty source records (see indexer/index_builder_plan.h) are reported in
+// `issues` and left out; with `strict` the first one fails the build.
+#ifndef VN_INDEXER_INDEX_BUILDER_H_
+#define VN_INDEXER_INDEX_BUILDER_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "indexer/build_config.h"
+#include "indexer/source_model.h"
+
+namespace Indexer {
+
+struct BuildOptions {
+  BuildConfig config;
+  bool strict = false;
+  // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
+  // empty.
+  std::function<void(const std::string&)> progress;
+};
+
+struct BuiltFile {
+  std::string name;
+  uint64_t bytes = 0;
+  uint64_t names = 0;  // names indexed (suffix indexes), ids (others)
+};
+
+struct BuildSummary {
+  bool ok = false;
+  std::string error;  // why the build failed, when !ok
+  std::vector<SourceIssue> issues;  // faulty source records, left out
+  uint32_t sourceLines = 0;
+  uint32_t areas = 0;     // areas written, the root excluded
+  uint32_t features = 0;  // features written ("Poi_Ac" name ids)
+  std::vector<BuiltFile> files;  // in writing order
+  double seconds = 0;
+};
+
+// Every file name of an index directory.
+const std::vector<std::string>& IndexSetFileNames();
+
+// Builds the directory `outDir` from `source`.
+BuildSummary BuildIndexDirectory(const SourceData& source,
+                                 const std::string& outDir,
+                                 const BuildOptions& options);
+
+// Reads the JSON Lines source `sourcePath` (docs/source-format.md) and
+// builds; line faults of the source are reported like the others.
+BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
+                                         const std::string& outDir,
+                                         const BuildOptions& options);
+
+// The same from JSON Lines text in memory (for tests and fixtures).
+BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines,
+                                         const std::string& outDir,
+                                         const BuildOptions& options);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_INDEX_BUILDER_H_

@@ -1,0 +1,44 @@
+// The writing stages of the index builder, each writing its files of a
+// planned index set into `dir` (internal to indexer/index_builder.cc).
+// Every stage appends what it wrote to `files`, reports one line per file
+// through `progress`, and answers false with `error` set on the first
+// failure.
+#ifndef VN_INDEXER_INDEX_BUILDER_FILES_H_
+#define VN_INDEXER_INDEX_BUILDER_FILES_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "indexer/build_config.h"
+#include "indexer/index_builder.h"
+#include "indexer/index_builder_plan.h"
+
+namespace Indexer {
+
+struct WriteContext {
+  const IndexPlan& plan;
+  const BuildConfig& config;
+  std::string dir;
+  const std::function<void(const std::string&)>& progress;
+  std::vector<BuiltFile>& files;
+  std::string error;
+
+  std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+  // Records `name` with its size on disk and reports `detail`.
+  void Done(const std::string& name, uint64_t names, const std::string& detail);
+};
+
+// "Poi_Ac.qdx", "Ada_POI.qdx", "Poi_Ac.fid", "Ada_POI.fid".
+bool WriteMapAndFeatureFiles(WriteContext& context);
+// "query.ada", read back to confirm its records and that every area code
+// resolves to its own record.
+bool WriteAreaFile(WriteContext& context);
+// "name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk".
+bool WriteRankFiles(WriteContext& context);
+// The five suffix indexes and the four pads.
+bool WriteSearchFiles(WriteContext& context);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_INDEX_BUILDER_FILES_H_

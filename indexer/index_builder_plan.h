@@ -1,0 +1,79 @@
+// Planning an index set: from the source model and the build
+// configuration to the areas and features exactly as the files will hold
+// them. Everything that needs the whole source is checked here, each
+// fault reported with its source line: an area code given twice, an
+// unknown parent, a level not below its parent's, an unknown category
+// code or admin code, a text the code page cannot hold or longer than
+// kMaxPlannedText bytes in it, too many attributes or points.
+//
+// Areas: record 0 is the root (code 0, level -1); the source areas follow
+// in depth-first pre-order, each area's children in source order. An area
+// left out takes its subtree with it (each reported).
+//
+// Features, in name id order of "Poi_Ac.fid": by column (the category:
+// 1 .. 36 for points of interest, 32 crossroads, 33 roads), then by area
+// record, then in source order, so that the features of one column in an
+// area's subtree are one contiguous run of name ids. Map data feature k is
+// name id k. Area features ("Ada_POI.fid"): one per source area, by level
+// (column), then record.
+#ifndef VN_INDEXER_INDEX_BUILDER_PLAN_H_
+#define VN_INDEXER_INDEX_BUILDER_PLAN_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "indexer/build_config.h"
+#include "indexer/map_data_writer.h"
+#include "indexer/source_model.h"
+
+namespace Indexer {
+
+// Longest name or attribute value, in bytes of the map data's code page:
+// every text then converts into a search text of at most 255 units.
+constexpr uint32_t kMaxPlannedText = 255;
+// Attributes a feature may carry besides the two the builder writes; the
+// search reads the first 100 of a feature.
+constexpr uint32_t kMaxSourceAttributes = 98;
+// Attribute code of the administrative code the builder writes.
+constexpr char kAdminCodeKey[] = "axid";
+
+struct PlannedArea {
+  int32_t code = 0;
+  int32_t parent = -1;  // record index; -1 for the root
+  int32_t level = -1;   // -1 for the root
+  std::string name, pinyin, english;  // code page
+  tagLonLat southWest{0, 0}, northEast{0, 0};
+  uint32_t descendants = 0;  // records of the subtree, itself excluded
+};
+
+struct PlannedFeature {
+  SourceLayer layer = SourceLayer::kPoi;
+  uint32_t column = 0;
+  uint32_t area = 0;  // record index
+  MapDataFeature map;  // attributes: type code, "axid", then the source's
+  bool hasRank = false;
+  uint32_t rank = 0;
+  uint32_t line = 0;
+};
+
+struct IndexPlan {
+  std::vector<PlannedArea> areas;              // record order
+  std::vector<PlannedFeature> features;        // "Poi_Ac" name id order
+  std::vector<PlannedFeature> areaFeatures;    // "Ada_POI" name id order
+};
+
+// Fills `plan` from `source`; appends every fault to `issues`. False when
+// `strict` and a fault was found (the plan is then incomplete).
+bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
+                  bool strict, IndexPlan& plan,
+                  std::vector<SourceIssue>& issues);
+
+// The value of attribute `key` (compared as the search compares codes:
+// ASCII case ignored, "Pxxx" the type code), or null.
+const std::string* FindPlannedAttribute(const MapDataFeature& feature,
+                                        const char* key);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_INDEX_BUILDER_PLAN_H_

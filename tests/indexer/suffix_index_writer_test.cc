@@ -294,6 +294,48 @@ TEST(SuffixIndexWriterTest, SuffixQueryFindsWhatTheTextsHold) {
   }
 }
 
+// The default directory holds the prefixes the keyword splitting extends
+// segments with: 240 names "ABCD" give "AB" (200 or more) but not "ABC"
+// (under 250); 300 give the whole word.
+TEST(SuffixIndexWriterTest, DefaultDirectorySplitsKeywordsLikeTheSearch) {
+  struct Case {
+    uint32_t names;
+    std::vector<std::string> segments;
+  } cases[] = {{240, {"AB", "CD"}}, {300, {"ABCD"}}, {10, {"A", "B", "C", "D"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    Source source;
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 0; id < c.names; ++id) {
+      source.Set(id, "N", "ABCD");
+      ids.push_back(id);
+    }
+    SuffixIndexInput in = Input("CHN-hanzi-vordex-v2", 1);
+    in.sections = {{0, ids}};
+    vntest::TempDir dir;
+    const std::string path = dir.File("s_sfx.idx");
+    ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok);
+    const std::string bytes = ReadAll(path);
+    Query::Utility::FileDataReader file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    SfxidxFileReader::IndexData section;
+    ASSERT_TRUE(section.Bind(&file, U32At(bytes, 296), U32At(bytes, 300), U32At(bytes, 304),
+                             U32At(bytes, 308)));
+    const std::string word = Bytes("ABCD");
+    std::vector<Query::Internal::Base::SuffixQueryEx::Term> terms;
+    Query::Internal::SfxQuery::SplitSegments(reinterpret_cast<const uint8_t*>(word.data()), 4,
+                                             section, terms);
+    std::vector<std::string> segments;
+    for (const auto& t : terms) {
+      for (uint32_t i = 1; i < t.length; i += 2) {
+        if (i == 1) segments.emplace_back();
+        segments.back().push_back(static_cast<char>(t.bytes[i]));
+      }
+    }
+    EXPECT_EQ(c.segments, segments);
+  }
+}
+
 TEST(SuffixIndexWriterTest, NamesWithoutTextAndEmptySections) {
   Source source;
   source.Set(0, "N", "...");  // nothing left: no keyword

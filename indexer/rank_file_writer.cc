@@ -12,8 +12,7 @@ std::string EncodeRankFile(const std::vector<uint32_t>& ranks) {
   bytes.resize(ranks.size() * Query::RankFile::kRankSize);
   uint8_t* out = reinterpret_cast<uint8_t*>(&bytes[0]);
   for (size_t i = 0; i < ranks.size(); ++i) {
-    Query::RankFile::EncodeRank(ranks[i],
-                                out + i * Query::RankFile::kRankSize);
+    Query::RankFile::EncodeRank(ranks[i], out + i * Query::RankFile::kRankSize);
   }
   return bytes;
 }
@@ -25,8 +24,8 @@ bool WriteRankFile(const std::string& path,
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   const bool written =
-      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) ==
-                           bytes.size();
+      bytes.empty() ||
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
   return written && closed;
 }

@@ -17,8 +17,7 @@ std::string EncodeRankFile(const std::vector<uint32_t>& ranks);
 // Writes EncodeRankFile(ranks) to `path`, replacing the file. False when
 // there are too many ranks or the file cannot be written completely (a
 // partly written file may then be left behind).
-bool WriteRankFile(const std::string& path,
-                   const std::vector<uint32_t>& ranks);
+bool WriteRankFile(const std::string& path, const std::vector<uint32_t>& ranks);
 
 }  // namespace Indexer
 

@@ -74,27 +74,21 @@ IndexPaths& Build(const char* directory, size_t directoryField,
 
 constexpr FileSet kBaseSet = {
     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}};
-constexpr FileSet kHanziSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "name.rnk",
-     nullptr}};
-constexpr FileSet kPinyinSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "name.rnk",
-     "PY.pad"}};
-constexpr FileSet kEnglishSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "enm.rnk",
-     "ENG.pad"}};
+constexpr FileSet kHanziSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
+                                "ZW_sfx.idx", "name.rnk", nullptr}};
+constexpr FileSet kPinyinSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
+                                 "PY_sfx.idx", "name.rnk", "PY.pad"}};
+constexpr FileSet kEnglishSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
+                                  "ENG_sfx.idx", "enm.rnk", "ENG.pad"}};
 constexpr FileSet kTelephoneSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr,
-     "TL.pad"}};
-constexpr FileSet kCrossroadSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "xrd.rnk",
-     nullptr}};
-constexpr FileSet kEnglishCrossroadSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "exrd.rnk",
-     nullptr}};
-constexpr FileSet kAreaPoiSet = {
-    {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr,
-     "Ada_PY.pad"}};
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr, "TL.pad"}};
+constexpr FileSet kCrossroadSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
+                                    "ZW_sfx.idx", "xrd.rnk", nullptr}};
+constexpr FileSet kEnglishCrossroadSet = {{"Poi_Ac.qdx", "Poi_Ac.fid",
+                                           "query.ada", "ENG_sfx.idx",
+                                           "exrd.rnk", nullptr}};
+constexpr FileSet kAreaPoiSet = {{"Ada_POI.qdx", "Ada_POI.fid", "query.ada",
+                                  "Ada_PY_sfx.idx", nullptr, "Ada_PY.pad"}};
 
 }  // namespace
 
@@ -128,8 +122,7 @@ IndexPaths& BuildCrossroadPaths(const char* directory, IndexPaths& paths,
   return Build(directory, directoryField, kCrossroadSet, paths);
 }
 
-IndexPaths& BuildEnglishCrossroadPaths(const char* directory,
-                                       IndexPaths& paths,
+IndexPaths& BuildEnglishCrossroadPaths(const char* directory, IndexPaths& paths,
                                        size_t directoryField) {
   return Build(directory, directoryField, kEnglishCrossroadSet, paths);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kpad/result.h"
+#include "mapdata/query_data_reader.h"
 
 namespace {
 
@@ -202,6 +203,32 @@ TEST_F(ContainerTest, TwoThreadsReadEachEntryOnce) {
       for (const auto& r : data.reads) ASSERT_EQ(r.second, 1) << r.first;
     }
   }
+}
+
+// The real shape: an owner holding the container by value, with itself as
+// Q (still incomplete there) and the feature attribute reader as data.
+struct AdaOwner {
+  Query::QueryDataReader data;
+  Query::AsyncResultContainer<Query::AdaPoi, AdaOwner> container{&data};
+};
+
+struct IdReader {
+  bool Read(Query::AdaPoi& r, Query::QueryDataReader&, uint32_t id) {
+    r.adminCode = static_cast<int32_t>(id);
+    return false;
+  }
+};
+
+TEST(AsyncResultContainerTest, OwnerHoldsItByValue) {
+  AdaOwner owner;
+  owner.container.SetReader(
+      new decltype(owner.container)::ReaderHolder<IdReader>);
+  std::vector<uint32_t> ids = {110000};
+  owner.container.Fill(ids);
+  owner.container.ready = true;
+  ASSERT_EQ(owner.container.Count(), 1u);
+  EXPECT_EQ(owner.container.At(0).adminCode, 110000);
+  EXPECT_STREQ(owner.container.At(0).code, "");
 }
 
 }  // namespace

@@ -32,22 +32,33 @@ struct SortCase {
 
 TEST(DefaultSorterTest, OrdersByRankThenId) {
   // Ranks of ids 0..9 used by most rows: id 3 -> 7, 5 -> 7, 9 -> 2.
-  const std::string tenRanks =
-      Ranks({1, 1, 1, 7, 1, 7, 1, 1, 1, 2});
+  const std::string tenRanks = Ranks({1, 1, 1, 7, 1, 7, 1, 1, 1, 2});
   const SortCase cases[] = {
       {"no rank file", false, "", {5, 3, 9}, {5, 3, 9}},
       {"empty rank file", true, "", {5, 3, 9}, {5, 3, 9}},
       {"equal ranks by id", true, tenRanks, {5, 3, 9}, {9, 3, 5}},
       {"empty ids", true, tenRanks, {}, {}},
       {"one id", true, tenRanks, {5}, {5}},
-      {"past the end is rank 0, ascending ids", true, Ranks({4, 3, 2}),
-       {7, 0, 12, 2, 1}, {7, 12, 2, 1, 0}},
-      {"FFFFFFFF sorts last", true, Ranks({0xFFFFFFFFu, 0x80000000u, 1}),
-       {0, 1, 2}, {2, 1, 0}},
-      {"partial last entry is rank 0", true, Ranks({9}) + "\x05\x00", {0, 1},
+      {"past the end is rank 0, ascending ids",
+       true,
+       Ranks({4, 3, 2}),
+       {7, 0, 12, 2, 1},
+       {7, 12, 2, 1, 0}},
+      {"FFFFFFFF sorts last",
+       true,
+       Ranks({0xFFFFFFFFu, 0x80000000u, 1}),
+       {0, 1, 2},
+       {2, 1, 0}},
+      {"partial last entry is rank 0",
+       true,
+       Ranks({9}) + std::string("\x05\x00", 2),
+       {0, 1},
        {1, 0}},
-      {"offset past 32 bits is rank 0", true, Ranks({3}),
-       {0xFFFFFFFFu, 0, 0x40000000u}, {0x40000000u, 0xFFFFFFFFu, 0}},
+      {"offset past 32 bits is rank 0",
+       true,
+       Ranks({3}),
+       {0xFFFFFFFFu, 0, 0x40000000u},
+       {0x40000000u, 0xFFFFFFFFu, 0}},
       {"duplicates stay", true, tenRanks, {9, 3, 9, 0}, {0, 9, 9, 3}},
   };
   for (const SortCase& c : cases) {

@@ -33,27 +33,35 @@ struct BuilderCase {
 };
 
 const BuilderCase kCases[] = {
-    {"Index", Query::BuildIndexPaths,
+    {"Index",
+     Query::BuildIndexPaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}},
-    {"Hanzi", Query::BuildHanziPaths,
+    {"Hanzi",
+     Query::BuildHanziPaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "name.rnk",
       nullptr}},
-    {"Pinyin", Query::BuildPinyinPaths,
+    {"Pinyin",
+     Query::BuildPinyinPaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "name.rnk",
       "PY.pad"}},
-    {"English", Query::BuildEnglishPaths,
+    {"English",
+     Query::BuildEnglishPaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "enm.rnk",
       "ENG.pad"}},
-    {"Telephone", Query::BuildTelephonePaths,
+    {"Telephone",
+     Query::BuildTelephonePaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr,
       "TL.pad"}},
-    {"Crossroad", Query::BuildCrossroadPaths,
+    {"Crossroad",
+     Query::BuildCrossroadPaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "xrd.rnk",
       nullptr}},
-    {"EnglishCrossroad", Query::BuildEnglishCrossroadPaths,
+    {"EnglishCrossroad",
+     Query::BuildEnglishCrossroadPaths,
      {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "exrd.rnk",
       nullptr}},
-    {"AreaPoi", Query::BuildAreaPoiPaths,
+    {"AreaPoi",
+     Query::BuildAreaPoiPaths,
      {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr,
       "Ada_PY.pad"}},
 };
@@ -132,8 +140,7 @@ TEST(IndexPathsTest, UnterminatedFieldIsReadToItsEnd) {
   IndexPaths p;
   Query::BuildAreaPoiPaths(settings.indexPath, p);
   EXPECT_EQ(std::string(p.padFile), std::string(200, 'a') + "/Ada_PY.pad");
-  EXPECT_EQ(std::string(p.areaDataFile),
-            std::string(200, 'a') + "/query.ada");
+  EXPECT_EQ(std::string(p.areaDataFile), std::string(200, 'a') + "/query.ada");
 }
 
 TEST(IndexPathsTest, DirectoryInsideTheRecordItself) {

@@ -1,0 +1,58 @@
+#include "indexer/index_builder_check.h"
+
+#include "indexer/index_builder_check_files.h"
+
+namespace Indexer {
+
+CheckResult CheckIndexDirectory(
+    const std::string& dir,
+    const std::function<void(const std::string&)>& progress) {
+  CheckResult result;
+  auto passed = [&](const std::string& name) {
+    if (progress) progress(name + ": ok");
+  };
+  try {
+    CheckedAreas areas = CheckAreaFile(LoadCheckedFile(dir, "query.ada"), dir);
+    passed("query.ada");
+    CheckedFeatures poi, ada;
+    for (int set = 0; set < 2; ++set) {
+      std::string base = set == 0 ? "Poi_Ac" : "Ada_POI";
+      uint32_t mapFeatures = 0, stamp = 0;
+      CheckMapFile(dir, base + ".qdx", mapFeatures, stamp);
+      passed(base + ".qdx");
+      (set == 0 ? poi : ada) = CheckFeatureIndex(
+          LoadCheckedFile(dir, base + ".fid"), areas, mapFeatures, stamp);
+      passed(base + ".fid");
+    }
+    for (const char* name : {"name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk"}) {
+      CheckRankFile(LoadCheckedFile(dir, name), poi.count);
+      passed(name);
+    }
+    const struct {
+      const char* index;
+      const char* pad;
+      bool areaSet;
+    } sets[] = {{"ZW_sfx.idx", nullptr, false},
+                {"PY_sfx.idx", "PY.pad", false},
+                {"ENG_sfx.idx", "ENG.pad", false},
+                {"TL_sfx.idx", "TL.pad", false},
+                {"Ada_PY_sfx.idx", "Ada_PY.pad", true}};
+    for (const auto& s : sets) {
+      CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir,
+                       s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
+                       s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas,
+                       s.areaSet ? ada.count : poi.count);
+      passed(s.index);
+      if (s.pad == nullptr) continue;
+      CheckPad(LoadCheckedFile(dir, s.pad), areas,
+               s.areaSet ? ada.columns : poi.columns);
+      passed(s.pad);
+    }
+    result.ok = true;
+  } catch (const CheckFailure& failure) {
+    result.fault = failure.fault;
+  }
+  return result;
+}
+
+}  // namespace Indexer

@@ -1,0 +1,61 @@
+// Helpers of the index directory check (indexer/index_builder_check.h):
+// whole files in memory, bounded little-endian reads, and a walk over
+// every node of a key directory.
+#ifndef VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_
+#define VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "indexer/index_builder_check.h"
+
+namespace Indexer {
+
+// Thrown only inside the check, caught by CheckIndexDirectory.
+struct CheckFailure {
+  CheckFault fault;
+};
+
+[[noreturn]] inline void Fail(const std::string& file, uint64_t offset,
+                              const std::string& message) {
+  throw CheckFailure{{file, offset, message}};
+}
+
+struct CheckedFile {
+  std::string name;
+  std::string bytes;
+
+  uint64_t size() const { return bytes.size(); }
+  // Fails unless [offset, offset + length) lies inside the file.
+  void Need(uint64_t offset, uint64_t length, const std::string& what) const {
+    if (offset > bytes.size() || length > bytes.size() - offset) {
+      Fail(name, offset, what + " passes the end of the file");
+    }
+  }
+  uint32_t U32(uint64_t offset, const std::string& what) const {
+    Need(offset, 4, what);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+           uint32_t(p[3]) << 24;
+  }
+  uint8_t U8(uint64_t offset) const {
+    return static_cast<uint8_t>(bytes[offset]);
+  }
+};
+
+// Reads `dir`/`name` whole; fails when it cannot be read.
+CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name);
+
+// Walks every node of the key directory in [start, start + length) of
+// `file`, each reached once (child offsets must increase, so no cycle),
+// and calls `value(key, offset of the value in the file, its length)` for
+// every node with a value, keys in pre-order.
+void WalkKeyDirectory(
+    const CheckedFile& file, uint64_t start, uint64_t length,
+    const std::function<void(const std::string& key, uint64_t valueOffset,
+                             uint32_t valueLength)>& value);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_

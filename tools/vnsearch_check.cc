@@ -1,0 +1,22 @@
+#include <cstdio>
+
+#include "indexer/index_builder_check.h"
+#include "tools/vnsearch_commands.h"
+
+namespace VnTool {
+
+int RunCheck(const std::string& dir) {
+  Indexer::CheckResult r = Indexer::CheckIndexDirectory(
+      dir, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  if (!r.ok) {
+    std::fprintf(stderr, "%s/%s: offset %llu: %s\n", dir.c_str(),
+                 r.fault.file.c_str(),
+                 static_cast<unsigned long long>(r.fault.offset),
+                 r.fault.message.c_str());
+    return 1;
+  }
+  std::printf("%s: every file is sound\n", dir.c_str());
+  return 0;
+}
+
+}  // namespace VnTool

@@ -1,0 +1,51 @@
+// vnsearch: builds, checks and dumps the index directories of the search
+// library.
+//   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
+//   vnsearch check OUTDIR
+//   vnsearch dump FILE [--limit N]
+#include <CLI/CLI.hpp>
+
+#include "tools/vnsearch_commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "vnsearch: builds, checks and dumps index directories of the search "
+      "library"};
+  app.require_subcommand(1);
+
+  VnTool::BuildArguments build;
+  CLI::App* buildCommand = app.add_subcommand(
+      "build", "Builds an index directory from a JSON Lines source");
+  buildCommand->add_option("SOURCE", build.source, "JSON Lines source file")
+      ->required();
+  buildCommand->add_option("OUTDIR", build.outDir, "index directory to write")
+      ->required();
+  buildCommand->add_option("--config", build.config,
+                           "build configuration file (JSON)");
+  buildCommand->add_flag("--strict", build.strict,
+                         "stop at the first faulty source line");
+  buildCommand->add_flag("--quiet", build.quiet,
+                         "print only faults and the summary");
+
+  std::string checkDir;
+  CLI::App* checkCommand = app.add_subcommand(
+      "check", "Validates every file of an index directory");
+  checkCommand->add_option("OUTDIR", checkDir, "index directory")->required();
+
+  VnTool::DumpArguments dump;
+  CLI::App* dumpCommand = app.add_subcommand(
+      "dump", "Prints the structure of an index or map data file");
+  dumpCommand->add_option("FILE", dump.file, "file of an index directory")
+      ->required();
+  dumpCommand->add_option("--limit", dump.limit,
+                          "most entries printed per table (default 20)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  if (*buildCommand) return VnTool::RunBuild(build);
+  if (*checkCommand) return VnTool::RunCheck(checkDir);
+  return VnTool::RunDump(dump);
+}

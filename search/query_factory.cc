@@ -3,12 +3,15 @@
 #include <atomic>
 #include <new>
 
+#include "query/chinese_query.h"
+
 namespace Velnar {
 namespace {
 
-// No engine exists yet in this build: searches start nothing.
-IQuery* DefaultFactory(const char*, const char*, const char*, const char*) {
-  return nullptr;
+// The Chinese query engine; null when it cannot be allocated.
+IQuery* DefaultFactory(const char* mapPath, const char* roamPath, const char* configPath,
+                       const char* indexPath) {
+  return new (std::nothrow) ChineseQuery(mapPath, roamPath, configPath, indexPath);
 }
 
 std::atomic<QueryFactory> installed{nullptr};

@@ -13,7 +13,7 @@ using QueryFactory = IQuery* (*)(const char* mapPath, const char* roamPath,
                                  const char* configPath, const char* indexPath);
 
 // Creates an engine with the installed factory (the default one when none
-// is installed); never throws.
+// is installed: the Chinese query engine); never throws.
 IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath,
                           const char* configPath, const char* indexPath);
 

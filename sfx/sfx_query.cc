@@ -104,6 +104,9 @@ void SfxQuery::SplitSegments(const uint8_t* word, uint32_t n, SuffixQueryEx::Ind
 bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
   out.clear();
   if (dataSource == nullptr || generator == nullptr) return false;
+  // An area that was not found (-1) or is ambiguous (-2) has no names: the
+  // empty keyword's shortcut below must not list the whole map for it.
+  if (area < 0) return false;
   if (!rangesValid) {
     if (!dataSource->FeatureRanges(area, category, ranges)) return false;
   }

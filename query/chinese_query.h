@@ -1,0 +1,131 @@
+// Velnar::ChineseQuery: the query engine for Chinese map data. Keeps its
+// own copy of everything a search needs, its connection to the map data,
+// the rank sorter, at most one keypad query per record type and the result
+// array of position searches.
+//
+// Threads: every slot runs on the caller's thread except Step for type 3
+// and LonlatNearestInfo, which run on the search instance's worker thread.
+// The worker writes positionResults, positionCount and backgroundDone and
+// reads stopRequested and maxResults; those four are atomics, and the
+// records are read only after backgroundDone is seen set.
+#ifndef VN_QUERY_CHINESE_QUERY_H_
+#define VN_QUERY_CHINESE_QUERY_H_
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "kpad/kpad_query.h"
+#include "kpad/result.h"
+#include "kpad/sorter.h"
+#include "platform/qdx_types.h"
+#include "query/cquery_antenna.h"
+#include "query/iquery.h"
+#include "sfx/index_paths.h"
+
+namespace Velnar {
+
+class ChineseQuery : public IQuery {
+ public:
+  // Keyword units, terminator excluded.
+  static constexpr uint32_t kKeywordUnits = 128;
+
+  // The paths point into the search instance's settings, which outlive the
+  // engine; each is read at most up to its 200-byte field.
+  ChineseQuery(const char* mapPath, const char* roamPath, const char* configPath,
+               const char* indexPath);
+  ~ChineseQuery() override;
+  ChineseQuery(const ChineseQuery&) = delete;
+  ChineseQuery& operator=(const ChineseQuery&) = delete;
+
+  int Reserved1(int32_t value) override;
+  bool LonlatNearestInfo(char mode, int radius, int maxCount) override;
+  short GetResult(SearchResult* results) override;
+  short GetSingleResult(SearchResult& result, short index) override;
+  bool Reset() override;
+  bool Stop() override;
+  bool SetCountryID(unsigned long countryID) override;
+  bool SetAdaInfo(VN_AdaLevel level, AdaInfo info) override;
+  bool SetPOICategory(short category) override;
+  bool SetRoadInfo(RoadInfo road) override;
+  bool SetType(VN_SearchStatusType type) override;
+  bool SetInputMethod(int inputMethod) override;
+  bool SetMaxResults(int maxResults) override;
+  bool SetKey(const char16_t* keyword) override;
+  bool SetPos(tagLonLat position) override;
+  bool PrepareRoad() override;
+  bool PrepareAda() override;
+  bool PreparePOI() override;
+  bool PrepareNearby() override;
+  bool PrepareTelephone() override;
+  bool PrepareCrossroad() override;
+  const char16_t* Step(unsigned& resultCount, unsigned& nextCount) override;
+  void PrepareBackground() override;
+
+ private:
+  using ResultQuery = Query::KpadSfxQuery<Query::Result>;
+  using AreaQuery = Query::KpadSfxQuery<Query::AdaPoi>;
+
+  // --- keypad searches ---
+  void PrepareSharedData();
+  void RoadSetUp();
+  void PoiSetUp();
+  void TelephoneSetUp();
+  void CrossroadSetUp();
+  // The keypad query of the current type: adaQuery for type 0, else
+  // resultQuery.
+  Query::Internal::KpadSfxQuery* KeypadOfType();
+  const char16_t* KeypadStep(unsigned& resultCount, unsigned& nextCount);
+  short KeypadGetResult(SearchResult* results);
+  short KeypadGetSingleResult(SearchResult& out, short index);
+
+  // --- position searches ---
+  bool EnsurePositionResults();
+  void CollectHit(const char* name, const tagLonLat& p, const _QDX_FEATURE_ID& id,
+                  int32_t distance, size_t ownTelWidth);
+  int32_t ClassDigit(const _QDX_FEATURE_ID& id);
+  bool CategoryAccepted(const _QDX_FEATURE_ID& id);
+  bool KeywordMatches(const char* name);
+  bool TypeNameOfCategory(int category, char* typeName, int size);
+  void SortPositionResults();
+  bool ListBox(int radius, tagLonLat southWest, tagLonLat northEast);
+  bool NamePass(int pass);
+  void RingListing();
+  void NearbySearch(unsigned& resultCount);
+  bool PositionReachedLimit() const;
+  bool WaitForBackground(int steps);
+  short PositionGetResult(SearchResult* results);
+  short PositionGetSingleResult(SearchResult& out, short index);
+
+  const char* mapPath;
+  const char* roamPath;
+  const char* configPath;
+  unsigned long countryID = 0;
+  AdaInfo adaInfo;
+  int32_t adaLevel = -1;
+  short poiCategory = -1;
+  int32_t searchType = -1;
+  int32_t inputMethod = 0;
+  std::atomic<int32_t> maxResults{50};
+  RoadInfo roadInfo;
+  char16_t keyword[kKeywordUnits + 1] = {};
+  tagLonLat position{180.0, 90.0};
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> backgroundDone{false};
+  bool keywordAbsent = false;
+  ResultQuery* resultQuery = nullptr;
+  Query::DefaultSorter sorter;
+  CQueryAntenna antenna;
+  int32_t matchedAdminCode = -1;
+  int32_t areaAdminCode = -1;
+  AreaQuery* adaQuery = nullptr;
+  std::unique_ptr<SearchResult[]> positionResults;
+  int32_t positionCapacity = 0;  // records allocated in positionResults
+  std::atomic<int32_t> positionCount{0};
+  const char* indexPath;
+  char listMode = '0';
+};
+
+}  // namespace Velnar
+
+#endif  // VN_QUERY_CHINESE_QUERY_H_

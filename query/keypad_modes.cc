@@ -1,0 +1,310 @@
+// The keypad searches of the Chinese engine: administrative areas (type 0),
+// roads (1), points of interest (2), telephone numbers (4) and crossroads
+// (5): their set-ups, the step after each key, and the conversion of their
+// records into SearchResult.
+#include <cstring>
+#include <new>
+
+#include "kpad/csrd_filter.h"
+#include "kpad/poi_readers.h"
+#include "kpad/road_readers.h"
+#include "mapdata/data_set.h"
+#include "mapdata/map_file_set.h"
+#include "platform/code_page.h"
+#include "query/chinese_query.h"
+#include "sfx/area_code_lookup.h"
+
+namespace Velnar {
+namespace {
+
+using Query::Internal::KpadSfxQuery;
+
+constexpr int32_t kRoadCategory = 33;
+constexpr int32_t kCrossroadCategory = 32;
+constexpr int32_t kRoadLikePoiCategory = 35;
+constexpr uint32_t kKeypadKeywordUnits = 127;
+
+// Closes and deletes the current keypad query and creates a fresh one
+// (null when memory runs out).
+template <typename Q>
+void Replace(Q*& q) {
+  if (q != nullptr) {
+    q->Close();
+    delete q;
+  }
+  q = new (std::nothrow) Q();
+}
+
+// A changed area or category invalidates the id ranges, the name cache and
+// the last answer.
+void ChangeOption(KpadSfxQuery& q, int32_t KpadSfxQuery::*option, int32_t v) {
+  if (q.*option == v) return;
+  q.*option = v;
+  q.rangesValid = false;
+  q.dirty = true;
+  q.cachedLength = -1;
+}
+
+void ChangeArea(KpadSfxQuery& q, int32_t adminCode) {
+  ChangeOption(q, &KpadSfxQuery::area, Query::Internal::LookupAreaCode(adminCode));
+}
+
+void ChangeCategory(KpadSfxQuery& q, int32_t category) {
+  ChangeOption(q, &KpadSfxQuery::category, category);
+}
+
+size_t WideLength(const char16_t* s, size_t limit) {
+  size_t n = 0;
+  while (n < limit && s[n] != 0) ++n;
+  return n;
+}
+
+// The keypad keyword from a wide text, at most 127 units.
+void SetKeypadKeyword(KpadSfxQuery& q, const char16_t* text, size_t textLimit, bool split) {
+  q.keywordLength = 0;
+  q.splitWords = false;
+  const size_t n = text != nullptr ? WideLength(text, textLimit) : 0;
+  if (n > 0) {
+    const uint32_t taken = static_cast<uint32_t>(n < kKeypadKeywordUnits ? n : kKeypadKeywordUnits);
+    std::memset(q.keyword, 0, sizeof q.keyword);
+    std::memcpy(q.keyword, text, taken * sizeof(char16_t));
+    q.keywordLength = taken;
+    q.splitWords = split;
+  }
+  q.dirty = true;
+}
+
+// Copies a non-empty text into a field, cut to its width.
+void CopyField(char* field, size_t width, const std::string& text) {
+  if (text.empty()) return;
+  const size_t n = text.size() < width - 1 ? text.size() : width - 1;
+  std::memcpy(field, text.data(), n);
+  field[n] = 0;
+}
+
+void CopyField(char* field, size_t width, const char* text) {
+  if (text[0] == 0) return;
+  CopyField(field, width, std::string(text, strnlen(text, Query::kCategoryCodeSize)));
+}
+
+void Convert(const Query::AdaPoi& a, SearchResult& r) {
+  r.lon = a.lon;
+  r.lat = a.lat;
+  r.adminCode = a.adminCode;
+  CopyField(r.name, sizeof r.name, a.name);
+  CopyField(r.englishName, sizeof r.englishName, a.englishName);
+}
+
+void Convert(const Query::Result& a, SearchResult& r) {
+  r.lon = a.lon;
+  r.lat = a.lat;
+  CopyField(r.code, sizeof r.code, a.code);
+  CopyField(r.own, sizeof r.own, a.own);
+  CopyField(r.name, sizeof r.name, a.name);
+  CopyField(r.phone, sizeof r.phone, a.phone);
+  CopyField(r.address, sizeof r.address, a.address);
+}
+
+template <typename Q>
+short DeliverAll(Q* q, int32_t maxResults, SearchResult* results) {
+  if (q == nullptr) return 0;
+  q->container.ready = false;
+  q->maxCount = static_cast<uint32_t>(maxResults);
+  q->sortResults = true;
+  q->Execute();
+  q->container.ready = true;
+  const uint32_t count = q->container.Count();
+  for (uint32_t i = 0; results != nullptr && i < count && i < static_cast<uint32_t>(maxResults); ++i)
+    Convert(q->container.At(i), results[i]);
+  return static_cast<short>(count);
+}
+
+template <typename Q>
+short DeliverOne(Q* q, int32_t maxResults, SearchResult& out, short index) {
+  if (q == nullptr) return 0;
+  const uint32_t count = q->container.Count();
+  if (index < 0 || static_cast<uint32_t>(index) >= count || index >= maxResults) return 0;
+  Convert(q->container.At(static_cast<uint32_t>(index)), out);
+  return static_cast<short>(count);
+}
+
+}  // namespace
+
+void ChineseQuery::PrepareSharedData() {
+  Query::IndexPaths paths;
+  Query::BuildIndexPaths(indexPath, paths);
+  Query::Utility::LoadGlobalDataSet(paths.areaDataFile);
+  Query::GlobalMapFiles().UseMapFiles(paths.mapFile);
+}
+
+bool ChineseQuery::PrepareAda() {
+  PrepareSharedData();
+  int32_t category, code;
+  switch (adaLevel) {
+    case -1: category = 0; code = matchedAdminCode; break;
+    case 0: category = 1; code = adaInfo.adminCode; break;
+    case 1: category = 2; code = adaInfo.adminCode; break;
+    default: return false;
+  }
+  Replace(adaQuery);
+  if (adaQuery == nullptr) return false;
+  Query::IndexPaths paths;
+  adaQuery->Open(Query::BuildAreaPoiPaths(indexPath, paths));
+  adaQuery->template UseReader<Query::AdaPoiReader>();
+  bool haveCode = true;
+  if (code == -1) {
+    // The area of the whole map data: asked of the roam once per engine.
+    tagLonLat southWest{0, 0}, northEast{0, 0};
+    antenna.roam.Bound(southWest, northEast);
+    const int32_t matched = antenna.roam.MatchAda(southWest, northEast);
+    if (matched == -1) {
+      haveCode = false;
+    } else {
+      matchedAdminCode = matched;
+      code = matched;
+    }
+  }
+  if (haveCode) {
+    ChangeArea(adaQuery->query, code);
+    SetKeypadKeyword(adaQuery->query, nullptr, 0, false);
+  }
+  ChangeCategory(adaQuery->query, category);
+  return true;
+}
+
+void ChineseQuery::RoadSetUp() {
+  Replace(resultQuery);
+  if (resultQuery == nullptr) return;
+  Query::IndexPaths paths;
+  const bool hanzi = inputMethod != 1 && inputMethod != 2;
+  if (inputMethod == 1) Query::BuildPinyinPaths(indexPath, paths);
+  else if (inputMethod == 2) Query::BuildEnglishPaths(indexPath, paths);
+  else Query::BuildHanziPaths(indexPath, paths);
+  resultQuery->Open(paths);
+  SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, hanzi);
+  ChangeCategory(resultQuery->query, searchType == VN_SEARCH_POI ? poiCategory : kRoadCategory);
+  ChangeArea(resultQuery->query, areaAdminCode);
+  if (searchType == VN_SEARCH_POI) {
+    const bool roadLike = poiCategory == kRoadLikePoiCategory;
+    if (inputMethod == 2) {
+      if (roadLike) resultQuery->template UseReader<Query::Eng_PoiRoadReader>();
+      else resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
+    } else {
+      if (roadLike) resultQuery->template UseReader<Query::PoiRoadReader>();
+      else resultQuery->template UseReader<Query::PoiCsrdReader>();
+    }
+  } else if (inputMethod == 2) {
+    resultQuery->template UseReader<Query::Eng_RoadReader>();
+  } else {
+    resultQuery->template UseReader<Query::RoadReader>();
+  }
+  sorter.Open(paths.rankFile);
+  resultQuery->sorter = &sorter;
+}
+
+bool ChineseQuery::PrepareRoad() {
+  PrepareSharedData();
+  areaAdminCode = adaInfo.adminCode;
+  RoadSetUp();
+  return true;
+}
+
+bool ChineseQuery::PreparePOI() {
+  PrepareSharedData();
+  areaAdminCode = adaInfo.adminCode;
+  RoadSetUp();  // the road set-up with the category's options and readers
+  return true;
+}
+
+void ChineseQuery::TelephoneSetUp() {
+  Replace(resultQuery);
+  if (resultQuery == nullptr) return;
+  ChangeCategory(resultQuery->query, 0);
+  ChangeArea(resultQuery->query, 0);
+  if (keywordAbsent) SetKeypadKeyword(resultQuery->query, nullptr, 0, false);
+  else SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false);
+  Query::IndexPaths paths;
+  resultQuery->Open(Query::BuildTelephonePaths(indexPath, paths));
+  if (inputMethod == 2) resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
+  else resultQuery->template UseReader<Query::PoiCsrdReader>();
+}
+
+bool ChineseQuery::PrepareTelephone() {
+  PrepareSharedData();
+  TelephoneSetUp();
+  return true;
+}
+
+void ChineseQuery::CrossroadSetUp() {
+  Replace(resultQuery);
+  if (resultQuery == nullptr) return;
+  Query::IndexPaths paths;
+  if (inputMethod == 2) Query::BuildEnglishCrossroadPaths(indexPath, paths);
+  else Query::BuildCrossroadPaths(indexPath, paths);
+  resultQuery->Open(paths);
+  ChangeCategory(resultQuery->query, kCrossroadCategory);
+  ChangeArea(resultQuery->query, adaInfo.adminCode);
+
+  // The road name, read at most up to its 128 units.
+  char16_t road[129] = {};
+  const size_t n = WideLength(roadInfo.roadName, 128);
+  std::memcpy(road, roadInfo.roadName, n * sizeof(char16_t));
+  SetKeypadKeyword(resultQuery->query, road, 128, false);
+  char narrow[256] = {};
+  WcharToMbyte(GetCodePage(), road, narrow, 255);
+
+  const bool english = inputMethod == 2;
+  CsrdFilter filter(narrow, english ? "ENM" : "Pxxx", english ? "exrd" : "xrd");
+  resultQuery->SetFilter(filter);
+  if (english) resultQuery->template UseReader<Query::Eng_CsrdReader>();
+  else resultQuery->template UseReader<Query::CsrdReader>();
+  Query::IndexPaths rankPaths;
+  sorter.Open(Query::BuildCrossroadPaths(indexPath, rankPaths).rankFile);
+  resultQuery->sorter = &sorter;
+}
+
+bool ChineseQuery::PrepareCrossroad() {
+  PrepareSharedData();
+  CrossroadSetUp();
+  return true;
+}
+
+const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCount) {
+  if (!keywordAbsent) {
+    switch (searchType) {
+      case VN_SEARCH_ADA:
+        if (adaQuery != nullptr) SetKeypadKeyword(adaQuery->query, keyword, kKeywordUnits, false);
+        break;
+      case VN_SEARCH_ROAD:
+      case VN_SEARCH_POI: RoadSetUp(); break;
+      case VN_SEARCH_TELEPHONE: TelephoneSetUp(); break;
+      case VN_SEARCH_CROSSROAD: CrossroadSetUp(); break;
+      default: break;
+    }
+  }
+  KpadSfxQuery* q = KeypadOfType();
+  if (q == nullptr) {
+    resultCount = 0;
+    nextCount = 0;
+    return nullptr;
+  }
+  // Cleared only when the answer is recomputed: a repeated Step(null) must
+  // give the same string again, not an empty one with the old count.
+  if (q->dirty) std::memset(q->nextChars, 0, sizeof q->nextChars);
+  q->ComputeNext();
+  resultCount = q->resultCount;
+  nextCount = q->nextCount;
+  return q->nextChars;
+}
+
+short ChineseQuery::KeypadGetResult(SearchResult* results) {
+  if (searchType == VN_SEARCH_ADA) return DeliverAll(adaQuery, maxResults.load(), results);
+  return DeliverAll(resultQuery, maxResults.load(), results);
+}
+
+short ChineseQuery::KeypadGetSingleResult(SearchResult& out, short index) {
+  if (searchType == VN_SEARCH_ADA) return DeliverOne(adaQuery, maxResults.load(), out, index);
+  return DeliverOne(resultQuery, maxResults.load(), out, index);
+}
+
+}  // namespace Velnar

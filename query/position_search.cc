@@ -1,0 +1,307 @@
+// Position searches of the Chinese engine: the nearby search (type 3: name
+// passes in six growing boxes, or rings of growing radius without a
+// keyword), the nearest search (type 9: one box of a radius), and their
+// delivery. The searches run on the worker thread.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "mapdata/poi_code_allowed.h"
+#include "platform/code_page.h"
+#include "platform/geometry.h"
+#include "platform/thread.h"
+#include "query/chinese_query.h"
+
+namespace Velnar {
+namespace {
+
+constexpr double kNameHalfSizes[6] = {0.001, 0.025, 0.05, 0.15, 0.3, 0.5};
+constexpr int32_t kNameDistanceLimit = 200000;
+constexpr int32_t kNameDistanceStep = 10;
+constexpr int kRingFirst = 200;
+constexpr int kRingWidth = 500;
+constexpr int kRingLast = 20000;
+constexpr unsigned long kWaitStepMs = 20;
+constexpr int kWaitSteps = 3000;
+constexpr int kMaxCategory = 36;
+constexpr size_t kNameOwnTelBytes = 32;
+constexpr size_t kListOwnTelBytes = 128;
+constexpr size_t kAddressBytes = 256;
+constexpr int kAttrValueSize = 301;
+constexpr int kNameSize = 256;
+
+bool IsValidPosition(const tagLonLat& p) {
+  return p.lon > -180.0 && p.lon < 180.0 && p.lat > -90.0 && p.lat < 90.0;
+}
+
+// Copies at most `limit` bytes of `src` into `dst` of `width` bytes, cut to
+// width - 1 and terminated.
+void CopyText(char* dst, size_t width, const char* src, size_t limit) {
+  size_t n = std::min(std::strlen(src), std::min(limit, width - 1));
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+}
+
+// Distance in whole metres (truncated), or -1 when it is not a number that
+// fits an int32.
+int32_t Distance(const tagLonLat& a, const tagLonLat& b) {
+  const double d = SegmentLength(a, b);
+  if (!(d >= 0.0) || d >= 2147483647.0) return -1;
+  return static_cast<int32_t>(d);
+}
+
+double WrapLongitude(double lon) {
+  if (lon > 180.0) return lon - 360.0;
+  if (lon < -180.0) return lon + 360.0;
+  return lon;
+}
+
+bool ResultBefore(const SearchResult& a, const SearchResult& b) {
+  if (a.distance != b.distance) return a.distance < b.distance;
+  return std::strcmp(a.name, b.name) < 0;  // unsigned byte order
+}
+
+}  // namespace
+
+bool ChineseQuery::EnsurePositionResults() {
+  const int32_t n = maxResults.load();
+  if (!positionResults) {
+    positionResults.reset(new (std::nothrow) SearchResult[static_cast<size_t>(n)]);
+    if (!positionResults) return false;
+    positionCapacity = n;
+  }
+  std::memset(positionResults.get(), 0, sizeof(SearchResult) * static_cast<size_t>(positionCapacity));
+  return true;
+}
+
+bool ChineseQuery::PositionReachedLimit() const {
+  return positionCount.load() >= std::min(maxResults.load(), positionCapacity);
+}
+
+int32_t ChineseQuery::ClassDigit(const _QDX_FEATURE_ID& id) {
+  if (id.word[0] == -1) return -1;
+  char kind[6] = {}, code[21] = {}, value[kAttrValueSize] = {};
+  if (antenna.mapReader.FeatureOneAttr(id, 0, kind, code, value) == 0) return -1;
+  const size_t n = std::strlen(code);
+  if (n == 0) return 0;
+  const char last = code[n - 1];
+  return last >= '0' && last <= '9' ? last - '0' : 0;
+}
+
+bool ChineseQuery::CategoryAccepted(const _QDX_FEATURE_ID& id) {
+  char kind[6] = {}, code[21] = {}, value[kAttrValueSize] = {};
+  if (antenna.mapReader.FeatureOneAttr(id, 0, kind, code, value) < 0) return false;
+  if (std::strcmp(code, "P921") == 0) return false;
+  return Query::PoiCodeAllowed(code);
+}
+
+void ChineseQuery::CollectHit(const char* name, const tagLonLat& p, const _QDX_FEATURE_ID& id,
+                              int32_t distance, size_t ownTelBytes) {
+  if (PositionReachedLimit()) return;
+  char own[kAttrValueSize] = {}, tel[kAttrValueSize] = {}, add[kAttrValueSize] = {};
+  char kind[6] = {}, code[21] = {}, value[kAttrValueSize] = {};
+  antenna.mapReader.FeatureOneAttr(id, "OWN", own, 0);
+  antenna.mapReader.FeatureOneAttr(id, "TEL", tel, 0);
+  antenna.mapReader.FeatureOneAttr(id, 0, kind, code, value);
+  SearchResult& r = positionResults[static_cast<size_t>(positionCount.load())];
+  r.distance = distance;
+  r.classDigit = ClassDigit(id);
+  r.lon = p.lon;
+  r.lat = p.lat;
+  CopyText(r.code, sizeof r.code, code, sizeof r.code);
+  CopyText(r.name, sizeof r.name, name, sizeof r.name);
+  CopyText(r.phone, sizeof r.phone, tel, ownTelBytes);
+  CopyText(r.own, sizeof r.own, own, ownTelBytes);
+  antenna.mapReader.FeatureOneAttr(id, "ADD", add, 0);
+  CopyText(r.address, sizeof r.address, add, kAddressBytes);
+  positionCount.fetch_add(1);
+}
+
+bool ChineseQuery::KeywordMatches(const char* name) {
+  if (keyword[0] == 0) return true;
+  char16_t wideName[256];
+  if (!MbyteToWchar(GetCodePage(), name, wideName, sizeof wideName)) return false;
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  const size_t n = std::char_traits<char16_t>::length(wideName);
+  const size_t k = std::char_traits<char16_t>::length(keyword);
+  if (k > n) return false;
+  for (size_t i = 0; i + k <= n; ++i) {
+    size_t j = 0;
+    while (j < k && lower(wideName[i + j]) == lower(keyword[j])) ++j;
+    if (j == k) return true;
+  }
+  return false;
+}
+
+bool ChineseQuery::TypeNameOfCategory(int category, char* typeName, int size) {
+  typeName[0] = 0;
+  if (category < 0 || category > kMaxCategory) return false;
+  if (antenna.geocoder.GetTypeName("0") == 0) return false;
+  char buffer[64];
+  for (int i = 0; i <= category; ++i) {
+    if (antenna.geocoder.NextTypeName(buffer, sizeof buffer) == 0) return false;
+  }
+  CopyText(typeName, static_cast<size_t>(size), buffer, static_cast<size_t>(size));
+  return true;
+}
+
+void ChineseQuery::SortPositionResults() {
+  const int32_t n = positionCount.load();
+  if (n <= 0 || n > maxResults.load()) return;
+  std::sort(positionResults.get(), positionResults.get() + n, ResultBefore);
+}
+
+bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast) {
+  southWest.lon = WrapLongitude(southWest.lon);
+  northEast.lon = WrapLongitude(northEast.lon);
+  char typeName[64] = {};
+  if (listMode == '1') {
+    if (antenna.geocoder.GetTypeName("1") == 0) return false;
+    if (antenna.geocoder.NextTypeName(typeName, sizeof typeName) == 0) typeName[0] = 0;
+  } else if (listMode == '0') {
+    TypeNameOfCategory(poiCategory, typeName, sizeof typeName);
+  }
+  if (antenna.geocoder.StartListObject(listMode, typeName, southWest, northEast, nullptr) == 0)
+    return false;
+  char name[kNameSize];
+  tagLonLat p;
+  _QDX_FEATURE_ID id;
+  while (!PositionReachedLimit() && !stopRequested.load() &&
+         antenna.geocoder.NextListObject(name, sizeof name, p, id) != 0) {
+    if (name[0] == 0) continue;
+    if (keyword[0] != 0 && !KeywordMatches(name)) continue;
+    const int32_t d = Distance(position, p);
+    if (d < 0 || d > radius) continue;
+    if (!CategoryAccepted(id)) continue;
+    CollectHit(name, p, id, d, kListOwnTelBytes);
+  }
+  antenna.geocoder.Clear();
+  SortPositionResults();
+  return true;
+}
+
+bool ChineseQuery::NamePass(int pass) {
+  const double h = kNameHalfSizes[pass];
+  const tagLonLat southWest{position.lon - h, position.lat - h};
+  const tagLonLat northEast{position.lon + h, position.lat + h};
+  char typeName[64] = {};
+  TypeNameOfCategory(poiCategory, typeName, sizeof typeName);
+  char narrowKeyword[128] = {};
+  WcharToMbyte(GetCodePage(), keyword, narrowKeyword, 127);
+  if (antenna.geocoder.StartFuzzySearch("0", typeName, southWest, northEast, narrowKeyword,
+                                        nullptr) == 0)
+    return false;
+  const int32_t count = positionCount.load();
+  const int32_t minimum = count > 0 ? positionResults[count - 1].distance + kNameDistanceStep : 0;
+  char name[kNameSize];
+  tagLonLat p;
+  _QDX_FEATURE_ID id;
+  while (!PositionReachedLimit() && !stopRequested.load() &&
+         antenna.geocoder.NextFuzzyName(name, sizeof name, p, id) != 0) {
+    if (name[0] == 0) continue;
+    char16_t wide[256];
+    if (!MbyteToWchar(GetCodePage(), name, wide, sizeof wide) || wide[0] == 0) continue;
+    if (!KeywordMatches(name)) continue;
+    if (p.lon < southWest.lon || p.lon > northEast.lon || p.lat < southWest.lat ||
+        p.lat > northEast.lat)
+      continue;
+    if (!CategoryAccepted(id)) continue;
+    const int32_t d = Distance(position, p);
+    if (d < 0 || d > kNameDistanceLimit || d <= minimum) continue;
+    CollectHit(name, p, id, d, kNameOwnTelBytes);
+  }
+  antenna.geocoder.Clear();
+  SortPositionResults();
+  return !stopRequested.load();
+}
+
+void ChineseQuery::RingListing() {
+  positionCount = 0;
+  double uLon = 0, uLat = 0;
+  GetUnitDegree(position, uLon, uLat);
+  if (!IsValidPosition(position)) return;
+  const double lon = position.lon, lat = position.lat;
+  auto box = [&](int radius, double w, double e, double s, double n) {
+    ListBox(radius, tagLonLat{lon + w * uLon, lat + s * uLat}, tagLonLat{lon + e * uLon, lat + n * uLat});
+    return PositionReachedLimit() || stopRequested.load();
+  };
+  if (box(kRingFirst, -kRingFirst, kRingFirst, -kRingFirst, kRingFirst)) return SortPositionResults();
+  for (int R = kRingFirst + kRingWidth; R <= kRingLast; R += kRingWidth) {
+    const int r = R - kRingWidth;
+    if (box(R, -R, R, r, R) ||        // north strip
+        box(R, -R, -r, -r, r) ||      // west strip
+        box(R, r, R, -r, r) ||        // east strip
+        box(R, -R, R, -R, -r))        // south strip
+      break;
+  }
+  SortPositionResults();
+}
+
+void ChineseQuery::NearbySearch(unsigned& resultCount) {
+  // The stop request was cleared by PrepareBackground before the worker
+  // started; clearing it again here would lose a Stop that came first.
+  backgroundDone = false;
+  if (EnsurePositionResults()) {
+    antenna.geocoder.Clear();
+    if (keywordAbsent) {
+      RingListing();
+    } else {
+      positionCount = 0;
+      for (int pass = 0; pass < 6; ++pass) {
+        NamePass(pass);
+        if (stopRequested.load() || (positionCount.load() > 0 && PositionReachedLimit())) break;
+      }
+    }
+  } else {
+    positionCount = 0;
+  }
+  backgroundDone = true;
+  resultCount = static_cast<unsigned>(positionCount.load());
+}
+
+bool ChineseQuery::LonlatNearestInfo(char mode, int radius, int maxCount) {
+  backgroundDone = false;
+  if (maxCount > 0 && maxCount < maxResults.load()) maxResults = maxCount;
+  if (!EnsurePositionResults()) return false;
+  antenna.geocoder.Clear();
+  positionCount = 0;
+  listMode = mode;
+  double uLon = 0, uLat = 0;
+  GetUnitDegree(position, uLon, uLat);
+  if (!IsValidPosition(position)) return false;
+  ListBox(radius, tagLonLat{position.lon - radius * uLon, position.lat - radius * uLat},
+          tagLonLat{position.lon + radius * uLon, position.lat + radius * uLat});
+  backgroundDone = true;
+  return true;
+}
+
+bool ChineseQuery::WaitForBackground(int steps) {
+  for (int i = 0; !backgroundDone.load(); ++i) {
+    if (i >= steps) return false;
+    VnThread::Thread::sleep(kWaitStepMs);
+  }
+  return true;
+}
+
+short ChineseQuery::PositionGetResult(SearchResult* results) {
+  if (!WaitForBackground(kWaitSteps)) return 0;
+  const int32_t count = positionCount.load();
+  const int32_t n = std::min(count, maxResults.load());
+  if (results != nullptr && positionResults) {
+    for (int32_t i = 0; i < n; ++i) results[i] = positionResults[static_cast<size_t>(i)];
+  }
+  return static_cast<short>(count);
+}
+
+short ChineseQuery::PositionGetSingleResult(SearchResult& out, short index) {
+  const int32_t count = positionCount.load();
+  if (index < 0 || index >= count || index >= maxResults.load()) return 0;
+  // Bounded like GetResult: a worker that never finishes must not hang the
+  // caller.
+  if (!WaitForBackground(kWaitSteps) || !positionResults) return 0;
+  out = positionResults[static_cast<size_t>(index)];
+  return static_cast<short>(count);
+}
+
+}  // namespace Velnar

@@ -1,0 +1,365 @@
+// Keypad searches end to end through the exported functions, on an index
+// directory built from the builder fixture. Expected next characters and
+// counts come from a scan of the fixture's texts with the indexes' text
+// rules written out here.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/query/engine_fixture.h"
+
+namespace {
+
+using namespace Velnar;
+using Indexer::SourceFeature;
+using Indexer::SourceLayer;
+
+// A search text and the positions where a keyword may begin.
+struct Text {
+  std::u16string text;
+  std::vector<bool> marks;
+};
+
+std::string Attr(const SourceFeature& f, const std::string& key) {
+  for (const auto& a : f.attributes)
+    if (a.key == key) return a.value;
+  return "";
+}
+
+Text AllMarked(std::u16string t) { return {t, std::vector<bool>(t.size(), true)}; }
+
+// Pinyin initials: each letter or digit upper-cased, the lower-case letters
+// after it dropped.
+Text Initials(const std::string& pinyin) {
+  std::u16string t;
+  for (size_t i = 0; i < pinyin.size(); ++i) {
+    char c = pinyin[i];
+    if (std::isalnum(static_cast<unsigned char>(c)) && !(i > 0 && std::islower(c) &&
+                                                          std::isalpha(static_cast<unsigned char>(pinyin[i - 1]))))
+      t.push_back(static_cast<char16_t>(std::toupper(c)));
+  }
+  return AllMarked(t);
+}
+
+// English words: letters and digits upper-cased, other runs one space;
+// words start where a keyword may begin.
+Text Words(const std::string& english) {
+  Text t;
+  bool gap = false;
+  for (char c : english) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      if (gap && !t.text.empty()) t.text.push_back(u' ');
+      gap = false;
+      t.text.push_back(static_cast<char16_t>(std::toupper(c)));
+    } else {
+      gap = true;
+    }
+  }
+  if (gap && !t.text.empty()) t.text.push_back(u' ');
+  for (size_t i = 0; i < t.text.size(); ++i)
+    t.marks.push_back(t.text[i] != u' ' && (i == 0 || t.text[i - 1] == u' '));
+  return t;
+}
+
+// The names whose text holds `key` at a marked position, and what follows.
+void Scan(const std::vector<Text>& texts, const std::u16string& key, unsigned& count,
+          std::set<char16_t>& next) {
+  count = 0;
+  next.clear();
+  for (const Text& t : texts) {
+    bool hit = false;
+    for (size_t i = 0; i + key.size() <= t.text.size(); ++i) {
+      if (!t.marks[i] || t.text.compare(i, key.size(), key) != 0) continue;
+      hit = true;
+      if (i + key.size() < t.text.size()) next.insert(t.text[i + key.size()]);
+    }
+    count += hit;
+  }
+}
+
+class EngineKeypad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { index_ = new vntest::EngineIndex(); }
+  static void TearDownTestSuite() { delete index_; }
+  void SetUp() override {
+    ASSERT_TRUE(index_->summary.ok) << index_->summary.error;
+    h = VNSearchCreate();
+  }
+  void TearDown() override { VNSearchDestroy(h); }
+
+  void Configure(VN_SearchStatusType type, int inputMethod, int maxResults = 20) {
+    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), inputMethod, maxResults));
+    VNSearchSetType(h, type);
+  }
+
+  std::vector<const SourceFeature*> Features(SourceLayer layer, const std::string& codePrefix = "") {
+    std::vector<const SourceFeature*> out;
+    for (const SourceFeature& f : index_->source.features)
+      if (f.layer == layer && f.category.compare(0, codePrefix.size(), codePrefix) == 0)
+        out.push_back(&f);
+    return out;
+  }
+
+  // Types `keys` one at a time and checks each answer against the scan.
+  void TypeAndCheck(const std::u16string& keys, const std::vector<Text>& texts) {
+    vntest::KeyAnswer first = vntest::Start(h);
+    for (size_t n = 0; n <= keys.size(); ++n) {
+      std::u16string typed = keys.substr(0, n);
+      SCOPED_TRACE(::testing::Message() << "after " << n << " keys");
+      vntest::KeyAnswer a = n == 0 ? first : vntest::Step(h, typed);
+      unsigned count;
+      std::set<char16_t> next;
+      Scan(texts, typed, count, next);
+      ASSERT_FALSE(a.isNull);
+      EXPECT_EQ(count, a.resultCount);
+      EXPECT_EQ(next, std::set<char16_t>(a.next.begin(), a.next.end()));
+      EXPECT_EQ(a.next.size(), a.nextCount);
+    }
+  }
+
+  static vntest::EngineIndex* index_;
+  void* h = nullptr;
+};
+
+vntest::EngineIndex* EngineKeypad::index_ = nullptr;
+
+TEST_F(EngineKeypad, RoadsByPinyinAndEnglish) {
+  std::vector<Text> pinyin, english;
+  for (const SourceFeature* f : Features(SourceLayer::kRoad)) {
+    pinyin.push_back(Initials(Attr(*f, "pnm")));
+    english.push_back(Words(Attr(*f, "ENM")));
+  }
+  Configure(VN_SEARCH_ROAD, 1);
+  VNSearchSetCountryID(h, 0);
+  TypeAndCheck(u"DSH", pinyin);
+  Configure(VN_SEARCH_ROAD, 1);
+  TypeAndCheck(u"JGLX", pinyin);  // past the last matching key
+  Configure(VN_SEARCH_ROAD, 2);
+  TypeAndCheck(u"CHANG", english);
+  Configure(VN_SEARCH_ROAD, 2);
+  TypeAndCheck(u"RO", english);  // a second word of several names
+}
+
+TEST_F(EngineKeypad, PointsOfInterestOfOneCategory) {
+  std::vector<Text> pinyin, english;
+  for (const SourceFeature* f : Features(SourceLayer::kPoi, "P1")) {
+    pinyin.push_back(Initials(Attr(*f, "pnm")));
+    english.push_back(Words(Attr(*f, "ENM")));
+  }
+  VNSearchSetPOICategory(h, 1);
+  Configure(VN_SEARCH_POI, 1);
+  TypeAndCheck(u"DLS", pinyin);
+  Configure(VN_SEARCH_POI, 2);
+  TypeAndCheck(u"HOT", english);
+}
+
+TEST_F(EngineKeypad, HanziCountsNamesHoldingTheCharactersInOrder) {
+  // Without a pad the Chinese-character index only counts; every typed
+  // character is its own term, matched at increasing positions.
+  auto holdsInOrder = [](const std::u16string& name, const std::u16string& key) {
+    size_t at = 0;
+    for (char16_t c : key) {
+      size_t p = name.find(c, at);
+      if (p == std::u16string::npos) return false;
+      at = p + 1;
+    }
+    return true;
+  };
+  std::vector<std::u16string> roads;
+  for (const SourceFeature* f : Features(SourceLayer::kRoad)) roads.push_back(vntest::Utf16(f->name));
+  Configure(VN_SEARCH_ROAD, 0);
+  vntest::Start(h);
+  for (const std::u16string& key : {std::u16string(u"长"), std::u16string(u"长街"), std::u16string(u"路"),
+                                   std::u16string(u"大道"), std::u16string(u"街长")}) {
+    unsigned expected = 0;
+    for (const std::u16string& r : roads) expected += holdsInOrder(r, key);
+    vntest::KeyAnswer a = vntest::Step(h, key);
+    EXPECT_EQ(expected, a.resultCount);
+    EXPECT_EQ(0u, a.nextCount);
+  }
+}
+
+TEST_F(EngineKeypad, RoadResultsFieldByField) {
+  Configure(VN_SEARCH_ROAD, 1);
+  VNSearchSetCountryID(h, 0);
+  vntest::Start(h);
+  vntest::KeyAnswer a = vntest::Step(h, u"CAJ");
+  ASSERT_EQ(1u, a.resultCount);
+  SearchResult results[20];
+  std::memset(results, 0x5A, sizeof results);
+  ASSERT_EQ(1, VNSearchGetResult(h, results));
+  const SearchResult& r = results[0];
+  EXPECT_EQ(vntest::Gbk("长安街"), r.name);
+  EXPECT_STREQ("P898", r.code);
+  EXPECT_DOUBLE_EQ(116.39, r.lon);
+  EXPECT_DOUBLE_EQ(39.905, r.lat);
+  EXPECT_EQ(vntest::Gbk("东城区"), r.own);
+  EXPECT_EQ(0x5A5A5A5A, r.distance) << "keypad searches leave the caller's bytes";
+  EXPECT_EQ(0x5A, static_cast<unsigned char>(r.phone[0])) << "no telephone: untouched";
+
+  SearchResult single;
+  std::memset(&single, 0, sizeof single);
+  EXPECT_EQ(1, VNSearchGetSingleResult(h, single, 0));
+  EXPECT_STREQ(r.name, single.name);
+  EXPECT_EQ(0, VNSearchGetSingleResult(h, single, 1));
+
+  // English input: the English name and the English address in `own`.
+  Configure(VN_SEARCH_ROAD, 2);
+  vntest::Start(h);
+  ASSERT_EQ(1u, vntest::Step(h, u"JIANGUO").resultCount);
+  ASSERT_EQ(1, VNSearchGetResult(h, results));
+  EXPECT_STREQ("Chaoyang", results[0].own);
+}
+
+TEST_F(EngineKeypad, AreaRestrictsRoads) {
+  AdaInfo beijing{};
+  beijing.adminCode = 110000;
+  VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, beijing);
+  Configure(VN_SEARCH_ROAD, 1);
+  vntest::KeyAnswer all = vntest::Start(h);
+  unsigned expected = 0;
+  for (const SourceFeature* f : Features(SourceLayer::kRoad)) expected += f->adminCode / 10000 == 11;
+  EXPECT_EQ(expected, all.resultCount);
+  AdaInfo unknown{};
+  unknown.adminCode = 990000;
+  VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, unknown);
+  Configure(VN_SEARCH_ROAD, 1);
+  EXPECT_EQ(0u, vntest::Start(h).resultCount) << "an unknown area finds nothing";
+}
+
+TEST_F(EngineKeypad, AdministrativeAreasByPinyinInitials) {
+  std::vector<Text> provinces;
+  for (const auto& a : index_->source.areas) {
+    if (a.level != 0) continue;
+    Text t = Initials(a.pinyin);
+    std::fill(t.marks.begin() + 1, t.marks.end(), false);  // names are typed from the start
+    provinces.push_back(t);
+  }
+  Configure(VN_SEARCH_ADA, 1);
+  VNSearchSetCountryID(h, 0);
+  TypeAndCheck(u"GDS", provinces);
+
+  // The level-1 areas of one province; repeated Step(null) answers alike.
+  AdaInfo guangdong{};
+  guangdong.adminCode = 440000;
+  VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, guangdong);
+  Configure(VN_SEARCH_ADA, 1);
+  EXPECT_EQ(2u, vntest::Start(h).resultCount);
+  vntest::KeyAnswer s = vntest::Step(h, u"S");
+  EXPECT_EQ(1u, s.resultCount);
+  unsigned r = 0, n = 0;
+  const char16_t* again = VNSearchStep(h, nullptr, r, n);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(1u, r);
+  EXPECT_EQ(s.next, std::u16string(again));
+  SearchResult results[20] = {};
+  ASSERT_EQ(1, VNSearchGetResult(h, results));
+  EXPECT_EQ(440300, results[0].adminCode);
+  EXPECT_EQ(vntest::Gbk("深圳市"), results[0].name);
+  EXPECT_STREQ("Shenzhen", results[0].englishName);
+
+  AdaInfo district{};
+  district.adminCode = 440106;
+  VNSearchSetAdaInfo(h, VN_ADA_LEVEL2, district);
+  Configure(VN_SEARCH_ADA, 1);
+  vntest::KeyAnswer fail = vntest::Start(h);
+  EXPECT_TRUE(fail.isNull) << "no level below the third";
+  EXPECT_EQ(0u, fail.resultCount);
+}
+
+TEST_F(EngineKeypad, TelephoneNumbersByTheirFirstDigits) {
+  std::vector<Text> numbers;
+  for (const SourceFeature& f : index_->source.features) {
+    std::string tel = Attr(f, "TEL");
+    if (tel.empty()) continue;
+    std::u16string digits;
+    for (char c : tel.substr(0, tel.find(';')))
+      if (std::isdigit(static_cast<unsigned char>(c))) digits.push_back(static_cast<char16_t>(c));
+    Text t = AllMarked(digits);
+    std::fill(t.marks.begin() + 1, t.marks.end(), false);
+    numbers.push_back(t);
+  }
+  Configure(VN_SEARCH_TELEPHONE, 0);
+  TypeAndCheck(u"0106513", numbers);
+  Configure(VN_SEARCH_TELEPHONE, 0);
+  vntest::Start(h);
+  ASSERT_EQ(1u, vntest::Step(h, u"0106511").resultCount);
+  SearchResult r[20] = {};
+  ASSERT_EQ(1, VNSearchGetResult(h, r));
+  EXPECT_EQ(vntest::Gbk("全聚德烤鸭店"), r[0].name);
+  EXPECT_STREQ("010-65112418", r[0].phone);
+  EXPECT_EQ(vntest::Gbk("前门大街30号"), r[0].address);
+}
+
+TEST_F(EngineKeypad, CrossroadsOfOneRoadStayTheSame) {
+  RoadInfo road{};
+  std::u16string name = vntest::Utf16("长安街");
+  std::copy(name.begin(), name.end(), road.roadName);
+  VNSearchSetRoadInfo(h, road);
+  AdaInfo dongcheng{};
+  dongcheng.adminCode = 110101;
+  VNSearchSetAdaInfo(h, VN_ADA_LEVEL2, dongcheng);
+  Configure(VN_SEARCH_CROSSROAD, 0);
+  unsigned rc = 77, nc = 77;
+  EXPECT_EQ(nullptr, VNSearchStartAdvanced(h, rc, nc));
+  EXPECT_EQ(77u, rc) << "the caller's counts stay";
+
+  // Two stored copies of one crossing, and a longer road name that merely
+  // holds the name: one crossing.
+  auto crossings = [&]() {
+    SearchResult r[20] = {};
+    short n = VNSearchGetResult(h, r);
+    std::vector<std::string> out;
+    for (short i = 0; i < n && i < 20; ++i) out.push_back(std::string(r[i].name) + "|" + r[i].address);
+    return out;
+  };
+  std::vector<std::string> first = crossings();
+  ASSERT_EQ(1u, first.size());
+  EXPECT_EQ(first, crossings()) << "a second GetResult";
+  vntest::KeyAnswer a = vntest::Step(h, u"anything");
+  EXPECT_EQ(first, crossings()) << "after a Step";
+  (void)a;
+}
+
+TEST_F(EngineKeypad, KeywordLimits) {
+  Configure(VN_SEARCH_ROAD, 1);
+  vntest::Start(h);
+  for (size_t n : {127u, 128u}) {
+    vntest::KeyAnswer a = vntest::Step(h, std::u16string(n, u'C'));
+    EXPECT_FALSE(a.isNull) << n;
+    EXPECT_EQ(0u, a.resultCount);
+  }
+  // 129 units are refused: the previous keyword is searched again.
+  vntest::Step(h, u"CAJ");
+  vntest::KeyAnswer tooLong = vntest::Step(h, std::u16string(129, u'C'));
+  EXPECT_EQ(1u, tooLong.resultCount);
+}
+
+TEST_F(EngineKeypad, MaxResultsCapsDelivery) {
+  Configure(VN_SEARCH_ROAD, 1, 2);
+  VNSearchSetCountryID(h, 0);
+  vntest::KeyAnswer all = vntest::Start(h);
+  EXPECT_GT(all.resultCount, 2u);
+  SearchResult r[3] = {};
+  std::memset(&r[2], 0x33, sizeof r[2]);
+  EXPECT_EQ(2, VNSearchGetResult(h, r));
+  EXPECT_EQ(0x33, static_cast<unsigned char>(r[2].name[0])) << "room for maxResults only";
+}
+
+TEST_F(EngineKeypad, MissingOrDamagedIndexFindsNothing) {
+  vntest::TempDir empty;
+  for (int type : {0, 1, 2, 4}) {
+    VNSearchSetSetting(h, vntest::SettingsFor(empty.File("none"), 1, 20));
+    VNSearchSetType(h, static_cast<VN_SearchStatusType>(type));
+    vntest::KeyAnswer a = vntest::Start(h);
+    EXPECT_EQ(0u, a.resultCount) << type;
+    EXPECT_EQ(0u, a.nextCount);
+    SearchResult r[20] = {};
+    EXPECT_EQ(0, VNSearchGetResult(h, r));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The directory check accepts what the builder writes and finds damage
+// injected at chosen places of every file type, naming the file.
+#include "indexer/index_builder_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "indexer/index_builder.h"
+#include "tests/indexer/index_builder_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t U32(const std::string& b, size_t at) {
+  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+void Put32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+struct Damage {
+  const char* file;
+  const char* what;
+  void (*apply)(std::string& bytes);
+};
+
+const Damage kDamages[] = {
+    {"query.ada", "record count 0", [](std::string& b) { Put32(b, 0, 0); }},
+    {"query.ada", "a parent after its child",
+     [](std::string& b) { Put32(b, U32(b, 4) + 20, 7); }},
+    {"query.ada", "code directory pointer width",
+     [](std::string& b) { b[U32(b, 16) + 3] = 9; }},
+    {"Poi_Ac.qdx", "magic", [](std::string& b) { b[0] = 'X'; }},
+    {"Poi_Ac.fid", "row count", [](std::string& b) { Put32(b, 0, U32(b, 0) + 1); }},
+    {"Poi_Ac.fid", "a range past the names",
+     [](std::string& b) { Put32(b, U32(b, 28) + 8 * 33 + 4, 5000); }},
+    {"Ada_POI.fid", "feature ID of another file",
+     [](std::string& b) { Put32(b, U32(b, 24) + 4, 99); }},
+    {"name.rnk", "one rank short", [](std::string& b) { b.resize(b.size() - 4); }},
+    {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }},
+    {"ZW_sfx.idx", "section count", [](std::string& b) { Put32(b, 0, 1); }},
+    {"ZW_sfx.idx", "generator name", [](std::string& b) { b[40] = 'x'; }},
+    {"ZW_sfx.idx", "first and last entries swapped",
+     [](std::string& b) {
+       uint32_t table = U32(b, 4);
+       uint32_t sa = U32(b, table + 4), last = sa + U32(b, table) - 4;
+       uint32_t e0 = U32(b, sa);
+       Put32(b, sa, U32(b, last));
+       Put32(b, last, e0);
+     }},
+    {"PY_sfx.idx", "entry at an unmarked position",
+     [](std::string& b) { Put32(b, U32(b, U32(b, 4) + 4), 200); }},
+    {"ENG_sfx.idx", "directory range",
+     [](std::string& b) {
+       uint32_t dir = U32(b, U32(b, 4) + 12);
+       // The root's value: [0, count) becomes [1, count).
+       Put32(b, dir + 4 + 3, 1);
+     }},
+    {"PY.pad", "alphabet size", [](std::string& b) { Put32(b, 8, 300); }},
+    {"TL.pad", "a cell past the end",
+     [](std::string& b) { Put32(b, U32(b, 12), static_cast<uint32_t>(b.size())); }},
+    {"Ada_PY.pad", "a cell value cut short",
+     [](std::string& b) {
+       uint32_t off = U32(b, U32(b, 12));
+       b[off + 4 + 1] = 1;  // the root's value length
+     }},
+};
+
+class IndexCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new vntest::TempDir();
+    Indexer::BuildOptions options;
+    built_ = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(),
+                                                  dir_->File("good"), options)
+                 .ok;
+  }
+  static void TearDownTestSuite() { delete dir_; }
+  static vntest::TempDir* dir_;
+  static bool built_;
+};
+vntest::TempDir* IndexCheck::dir_ = nullptr;
+bool IndexCheck::built_ = false;
+
+TEST_F(IndexCheck, AcceptsABuiltDirectory) {
+  ASSERT_TRUE(built_);
+  Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir_->File("good"));
+  EXPECT_TRUE(r.ok) << r.fault.file << " @" << r.fault.offset << ": " << r.fault.message;
+}
+
+TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
+  ASSERT_TRUE(built_);
+  int n = 0;
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(std::string(d.file) + ": " + d.what);
+    std::string copy = dir_->File("bad" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    std::string path = copy + "/" + d.file;
+    std::stringstream s;
+    s << std::ifstream(path, std::ios::binary).rdbuf();
+    std::string bytes = s.str();
+    d.apply(bytes);
+    ASSERT_TRUE(vntest::WriteFile(path, bytes));
+    Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fault.file, d.file) << r.fault.message;
+  }
+}
+
+TEST_F(IndexCheck, ReportsAMissingFile) {
+  ASSERT_TRUE(built_);
+  std::string copy = dir_->File("missing");
+  fs::copy(dir_->File("good"), copy);
+  fs::remove(copy + "/ENG.pad");
+  Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.fault.file, "ENG.pad");
+}
+
+}  // namespace

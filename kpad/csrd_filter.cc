@@ -8,7 +8,11 @@
 namespace Velnar {
 
 bool ToMicroDegrees(double degrees, int32_t& microDegrees) {
-  const double scaled = degrees * 1000000.0;
+  // Rounded to a double before it is judged and truncated, so that a build
+  // whose floating-point unit keeps wider intermediates (x87) forms the
+  // same keys as every other build.
+  volatile double product = degrees * 1000000.0;
+  const double scaled = product;
   // Truncation keeps every value above -2^31 - 1 and below 2^31 in range;
   // the test is written so that NaN fails it too.
   if (!(scaled > -2147483649.0 && scaled < 2147483648.0)) return false;

@@ -125,8 +125,8 @@ class KpadSfxQuery {
 
   // Empties the container, runs the suffix query for at most maxCount ids,
   // sorts them when it succeeded, sortResults is set and a sorter is
-  // linked, and hands them to the container (which ignores none). Reads no
-  // record. Not open: the container stays empty.
+  // linked, and hands whatever ids it left to the container, even when the
+  // query failed. Reads no record. Not open: the container stays empty.
   void Execute() {
     container.Clear();
     try {

@@ -41,9 +41,9 @@ namespace Internal {
 // every candidate and passes the start of every run on, so that a filter
 // that removes duplicates works per run. Holds its own copy of the binder.
 template <typename Binder>
-class SfxFilterHolder : public SfxQuery::Filter {
+class SfxQuery::FilterHolder : public SfxQuery::Filter {
  public:
-  explicit SfxFilterHolder(const Binder& b) : binder(b) {}
+  explicit FilterHolder(const Binder& b) : binder(b) {}
   bool Accept(uint32_t nameId) override { return binder.Accept(nameId); }
   void BeginRun() override { binder.BeginRun(); }
 
@@ -152,7 +152,7 @@ class KpadSfxQuery {
     try {
       const FilterBinder<F> binder{&data, filter};
       Internal::SfxQuery::Filter* holder =
-          new (std::nothrow) Internal::SfxFilterHolder<FilterBinder<F>>(binder);
+          new (std::nothrow) Internal::SfxQuery::FilterHolder<FilterBinder<F>>(binder);
       query.SetFilter(holder);
       return holder != nullptr;
     } catch (const std::bad_alloc&) {

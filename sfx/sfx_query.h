@@ -25,6 +25,9 @@ namespace Internal {
 class SfxQuery : public KeywordGeneratorConfig {
  public:
   using Filter = SfxQueryFilter;
+  // The filter around a keypad query's filter binder (kpad/kpad_query.h).
+  template <typename Binder>
+  class FilterHolder;
 
   // Keyword capacity in units, terminator included.
   static constexpr uint32_t kKeywordUnits = 128;

@@ -16,7 +16,10 @@ run() {
   local label=$1 dir=$2
   shift 2
   echo "=== ${label} (${dir}) ==="
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+  # -O1 without debug information: the tests run in seconds either way,
+  # and the builds stay short on a two-core machine.
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" "$@" \
+    >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j"$jobs" 2>&1 | grep -v '^\[' || true
   cmake --build "$dir" -j"$jobs" >/dev/null

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "indexer/key_directory_writer.h"
@@ -62,41 +63,66 @@ std::string WithoutTrailingZeros(std::string s) {
   return s;
 }
 
-// Keys of `area` under `parent` (null for the root).
-std::vector<std::string> KeysOf(const AreaEntry& area,
-                                const AreaEntry* parent) {
-  std::vector<std::string> keys;
-  if (area.code != 0) keys.push_back(Decimal(area.code));
+// Keys of `area` under `parent` (null for the root): its own codes and
+// extra keys into `fixed`, its fragment under the parent into `fragment`.
+void KeysOf(const AreaEntry& area, const AreaEntry* parent,
+            std::vector<std::string>* fixed, std::string* fragment) {
+  fixed->clear();
+  fragment->clear();
+  if (area.code != 0) fixed->push_back(Decimal(area.code));
   if (area.code > 0) {
-    const std::string shortCode = WithoutTrailingZeros(keys[0]);
-    if (shortCode != keys[0]) keys.push_back(shortCode);
+    const std::string shortCode = WithoutTrailingZeros((*fixed)[0]);
+    if (shortCode != (*fixed)[0]) fixed->push_back(shortCode);
     if (parent != nullptr && parent->code > 0) {
       const std::string parentCode =
           WithoutTrailingZeros(Decimal(parent->code));
       if (!parentCode.empty() && shortCode.size() > parentCode.size() &&
           shortCode.compare(0, parentCode.size(), parentCode) == 0) {
-        keys.push_back(shortCode.substr(parentCode.size()));
+        *fragment = shortCode.substr(parentCode.size());
       }
     }
   }
-  keys.insert(keys.end(), area.extraKeys.begin(), area.extraKeys.end());
-  return keys;
+  fixed->insert(fixed->end(), area.extraKeys.begin(), area.extraKeys.end());
 }
 
+void AddRecord(std::vector<uint32_t>& list, uint32_t record) {
+  // Records come in ascending order; one key may repeat for an area.
+  if (list.empty() || list.back() != record) list.push_back(record);
+}
+
+// A fragment ("05" for every fifth district of a city) repeats under many
+// parents in national data. A key that would name more than a value holds
+// keeps the areas whose own code or extra key it is and drops the
+// fragments: a code followed by such a fragment is then not found, while
+// every full code still is. Codes or extra keys alone naming too many
+// areas refuse the tree.
 bool CollectKeys(const std::vector<AreaEntry>& areas,
                  const std::vector<int32_t>& order,
                  std::map<std::string, std::vector<uint32_t>>* keys) {
+  std::map<std::string, std::vector<uint32_t>> fixedLists, fragmentLists;
+  std::vector<std::string> fixed;
+  std::string fragment;
   for (uint32_t record = 0; record < order.size(); ++record) {
     const AreaEntry& area = areas[order[record]];
     const AreaEntry* parent =
         area.parent >= 0 ? &areas[area.parent] : nullptr;
-    for (const std::string& key : KeysOf(area, parent)) {
+    KeysOf(area, parent, &fixed, &fragment);
+    for (const std::string& key : fixed) {
       if (key.empty()) return false;
-      std::vector<uint32_t>& list = (*keys)[key];
-      // Records come in ascending order; one key may repeat for an area.
-      if (list.empty() || list.back() != record) list.push_back(record);
+      std::vector<uint32_t>& list = fixedLists[key];
+      AddRecord(list, record);
       if (list.size() > Query::Internal::kMaxAreasPerCode) return false;
     }
+    if (!fragment.empty()) AddRecord(fragmentLists[fragment], record);
+  }
+  *keys = fixedLists;
+  for (const auto& f : fragmentLists) {
+    std::vector<uint32_t>& list = (*keys)[f.first];
+    std::vector<uint32_t> merged;
+    std::set_union(list.begin(), list.end(), f.second.begin(), f.second.end(),
+                   std::back_inserter(merged));
+    if (merged.size() <= Query::Internal::kMaxAreasPerCode) list = merged;
+    if (list.empty()) keys->erase(f.first);
   }
   return true;
 }

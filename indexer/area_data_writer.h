@@ -11,7 +11,10 @@
 //     that follow the parent's code without trailing zeros, when the
 //     area's own shortened code starts with it ("110105" under "110100"
 //     also as "05"), so that a province code followed by a fragment finds
-//     the area inside the province;
+//     the area inside the province; a fragment that would name more areas
+//     than a value holds (national data repeats "01", "05" under hundreds
+//     of parents) is left out of that key, so that only full codes and
+//     shortened codes find those areas;
 //   - every key of `extraKeys`.
 #ifndef VN_INDEXER_AREA_DATA_WRITER_H_
 #define VN_INDEXER_AREA_DATA_WRITER_H_
@@ -40,7 +43,8 @@ std::map<std::string, std::vector<uint32_t>> AreaCodeKeys(
 // exactly one area has parent -1, every other parent is the index of an
 // area of the input and every area descends from the root; also when a
 // subtree holds more than 65535 areas besides its root, a name holds a NUL
-// byte, an extra key is empty, or a key names more than 63 areas.
+// byte, an extra key is empty, or codes and extra keys alone name more
+// than 63 areas under one key.
 bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out);
 
 // Writes EncodeAreaData(areas) to `path`, replacing the file. False when

@@ -62,6 +62,40 @@ TEST(AreaDataWriterTest, WritesAFileTheReadersLoad) {
   EXPECT_FALSE(Indexer::WriteAreaData(path, {}));
 }
 
+// National data repeats each city's and district's fragment ("01", "05")
+// under hundreds of parents, more than one key's value can list: the tree is
+// still written, and every full and shortened code finds its own area.
+TEST(AreaDataWriterTest, WritesNationalTreesWithRepeatedFragments) {
+  std::vector<AreaEntry> tree = {Area(0, -1, 0)};
+  std::map<int32_t, uint32_t> recordOf;  // code -> expected record
+  uint32_t record = 0;
+  for (int32_t p = 11; p <= 40; ++p) {
+    tree.push_back(Area(p * 10000, 0, 0));
+    const int32_t province = static_cast<int32_t>(tree.size()) - 1;
+    recordOf[p * 10000] = ++record;
+    for (int32_t c = 1; c <= 10; ++c) {
+      tree.push_back(Area(p * 10000 + c * 100, province, 1));
+      const int32_t city = static_cast<int32_t>(tree.size()) - 1;
+      recordOf[p * 10000 + c * 100] = ++record;
+      for (int32_t d = 1; d <= 5; ++d) {
+        tree.push_back(Area(p * 10000 + c * 100 + d, city, 2));
+        recordOf[p * 10000 + c * 100 + d] = ++record;
+      }
+    }
+  }
+  vntest::TempDir dir;
+  const std::string path = dir.File("query.ada");
+  ASSERT_TRUE(Indexer::WriteAreaData(path, tree));
+  Query::Utility::DataSet set;
+  ASSERT_TRUE(set.Load(path.c_str()));
+  for (const auto& area : recordOf) {
+    ASSERT_EQ(static_cast<int32_t>(area.second),
+              qi::FindAreaByCode(set, std::to_string(area.first).c_str()))
+        << area.first;
+  }
+  EXPECT_EQ(static_cast<int32_t>(recordOf[110100]), qi::FindAreaByCode(set, "1101"));
+}
+
 TEST(AreaDataWriterTest, RefusesWhatIsNotOneTree) {
   struct Case {
     const char* name;

@@ -7,6 +7,15 @@
 namespace Velnar {
 namespace {
 
+bool IsKeypadType(int32_t type) {
+  return type == VN_SEARCH_ADA || type == VN_SEARCH_ROAD || type == VN_SEARCH_POI ||
+         type == VN_SEARCH_TELEPHONE || type == VN_SEARCH_CROSSROAD;
+}
+
+bool IsPositionType(int32_t type) {
+  return type == VN_SEARCH_NEARBY || type == VN_SEARCH_NEAREST;
+}
+
 size_t WideLength(const char16_t* s, size_t limit) {
   size_t n = 0;
   while (n < limit && s[n] != 0) ++n;
@@ -105,53 +114,26 @@ bool ChineseQuery::SetKey(const char16_t* text) {
 }
 
 const char16_t* ChineseQuery::Step(unsigned& resultCount, unsigned& nextCount) {
-  switch (searchType) {
-    case VN_SEARCH_ADA:
-    case VN_SEARCH_ROAD:
-    case VN_SEARCH_POI:
-    case VN_SEARCH_TELEPHONE:
-    case VN_SEARCH_CROSSROAD:
-      return KeypadStep(resultCount, nextCount);
-    case VN_SEARCH_NEARBY:
-      NearbySearch(resultCount);
-      return nullptr;
-    default:
-      resultCount = 0;
-      nextCount = 0;
-      return nullptr;
+  if (IsKeypadType(searchType)) return KeypadStep(resultCount, nextCount);
+  if (searchType == VN_SEARCH_NEARBY) {
+    NearbySearch(resultCount);
+    return nullptr;
   }
+  resultCount = 0;
+  nextCount = 0;
+  return nullptr;
 }
 
 short ChineseQuery::GetResult(SearchResult* results) {
-  switch (searchType) {
-    case VN_SEARCH_ADA:
-    case VN_SEARCH_ROAD:
-    case VN_SEARCH_POI:
-    case VN_SEARCH_TELEPHONE:
-    case VN_SEARCH_CROSSROAD:
-      return KeypadGetResult(results);
-    case VN_SEARCH_NEARBY:
-    case VN_SEARCH_NEAREST:
-      return PositionGetResult(results);
-    default:
-      return 1;
-  }
+  if (IsKeypadType(searchType)) return KeypadGetResult(results);
+  if (IsPositionType(searchType)) return PositionGetResult(results);
+  return 1;  // any other type delivers nothing
 }
 
 short ChineseQuery::GetSingleResult(SearchResult& out, short index) {
-  switch (searchType) {
-    case VN_SEARCH_ADA:
-    case VN_SEARCH_ROAD:
-    case VN_SEARCH_POI:
-    case VN_SEARCH_TELEPHONE:
-    case VN_SEARCH_CROSSROAD:
-      return KeypadGetSingleResult(out, index);
-    case VN_SEARCH_NEARBY:
-    case VN_SEARCH_NEAREST:
-      return PositionGetSingleResult(out, index);
-    default:
-      return 0;
-  }
+  if (IsKeypadType(searchType)) return KeypadGetSingleResult(out, index);
+  if (IsPositionType(searchType)) return PositionGetSingleResult(out, index);
+  return 0;
 }
 
 }  // namespace Velnar

@@ -51,9 +51,12 @@ TEST_F(ChineseQueryTest, KeypadTypesWithoutIndexFilesAnswerZero) {
     q.SetType(t);
     unsigned rc = 5, nc = 5;
     const char16_t* next = q.Step(rc, nc);
-    if (t == VN_SEARCH_ADA) EXPECT_EQ(nullptr, next);
-    else ASSERT_NE(nullptr, next) << t;
-    if (next != nullptr) EXPECT_EQ(0, next[0]);
+    if (t == VN_SEARCH_ADA) {
+      EXPECT_EQ(nullptr, next);
+    } else {
+      ASSERT_NE(nullptr, next) << t;
+      EXPECT_EQ(0, next[0]);
+    }
     EXPECT_EQ(0u, rc);
     EXPECT_EQ(0u, nc);
     SearchResult r{};

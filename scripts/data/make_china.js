@@ -102,6 +102,12 @@ for (const p of provinces) {
     const ks = countiesOf.get(c.code) || [];
     const kboxes = partition(cboxes[i], ks.length);
     ks.forEach((k, j) => {
+      // A city without counties (东莞市) lists itself as its one county:
+      // its towns go to the city.
+      if (Number(k.code) === ccode) {
+        countyPlan.push({ county: k, box: cboxes[i], tel });
+        return;
+      }
       writeArea(Number(k.code), ccode, 2, k.name, kboxes[j]);
       countyPlan.push({ county: k, box: kboxes[j], tel });
     });

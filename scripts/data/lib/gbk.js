@@ -1,6 +1,7 @@
 'use strict';
 // Which characters the map data's code page 936 (GBK) can hold: the
-// decoder of every two-byte sequence gives the set; ASCII is always in it.
+// decoder of every two-byte sequence gives the set, less the private-use
+// area; ASCII is always in it.
 let gbkSet = null;
 
 function buildSet() {
@@ -13,7 +14,10 @@ function buildSet() {
       pair[0] = lead;
       pair[1] = trail;
       const s = decoder.decode(pair);
-      if (s.length === 1 && s !== '\ufffd') set.add(s);
+      // Private-use code points stand for characters the map data's code
+      // page does not hold.
+      const c = s.charCodeAt(0);
+      if (s.length === 1 && s !== '\ufffd' && (c < 0xe000 || c > 0xf8ff)) set.add(s);
     }
   }
   return set;

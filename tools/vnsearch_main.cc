@@ -3,8 +3,10 @@
 //   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
 //   vnsearch check OUTDIR
 //   vnsearch dump FILE [--limit N]
+//   vnsearch search|keypad|nearby|nearest ... (tools/search_commands.h)
 #include <CLI/CLI.hpp>
 
+#include "tools/search_commands.h"
 #include "tools/vnsearch_commands.h"
 
 int main(int argc, char** argv) {
@@ -40,11 +42,14 @@ int main(int argc, char** argv) {
   dumpCommand->add_option("--limit", dump.limit,
                           "most entries printed per table (default 20)");
 
+  VnTool::SearchCommands searchCommands(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
+  if (searchCommands.Chosen()) return searchCommands.Run();
   if (*buildCommand) return VnTool::RunBuild(build);
   if (*checkCommand) return VnTool::RunCheck(checkDir);
   return VnTool::RunDump(dump);

@@ -1,0 +1,90 @@
+// A search instance set up from the command's options through the exported
+// functions only: settings naming the index directory and its map data,
+// the area (checked to exist), category, road and search type; then the
+// keys typed one at a time and the results read back.
+#ifndef VN_TOOLS_SEARCH_SESSION_H_
+#define VN_TOOLS_SEARCH_SESSION_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "velnar/vnsearch.h"
+
+namespace VnTool {
+
+// Options of `vnsearch search` and `vnsearch keypad`.
+struct SearchOptions {
+  std::string index;
+  std::string type;
+  std::string input = "pinyin";
+  bool hasArea = false;
+  int32_t area = 0;
+  int level = -2;  // -2: found from the area tree
+  int category = -1;
+  std::string road;
+  int maxResults = 20;
+  std::string keys;
+  bool json = false;
+};
+
+// What the library answered to one keyword.
+struct KeyAnswer {
+  std::u16string keyword;
+  std::u16string next;  // characters that may follow
+  unsigned matches = 0;
+  bool isNull = true;
+};
+
+// One-line user errors; each names what is wrong.
+bool CheckIndexDirectory(const std::string& dir, std::string& error);
+bool ParseSearchType(const std::string& name, VN_SearchStatusType& type,
+                     std::string& error);
+bool ParseInputMethod(const std::string& name, int& method,
+                      std::string& error);
+bool CheckCategory(int category, std::string& error);
+// Settings naming `dir` and its map data.
+Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod,
+                                   int maxResults);
+// The level (0..2) of area `code` in the index's area tree, found by
+// listing the areas level by level; -1 when no area has that code.
+int FindAreaLevel(const std::string& dir, int32_t code);
+
+class KeypadSession {
+ public:
+  KeypadSession();
+  ~KeypadSession();
+  KeypadSession(const KeypadSession&) = delete;
+  KeypadSession& operator=(const KeypadSession&) = delete;
+
+  // Checks the options, configures the instance and starts the search;
+  // false with a one-line `error`. `keys` receives the typed keys as
+  // 16-bit units (upper-cased for pinyin and English input).
+  bool Open(const SearchOptions& options, std::u16string& keys,
+            std::string& error);
+  // Checks that the map data's code page holds every typed character.
+  bool CheckKeys(const std::u16string& keys, std::string& error) const;
+
+  // The answer of the start (empty keyword).
+  const KeyAnswer& first() const { return first_; }
+  VN_SearchStatusType type() const { return type_; }
+  int inputMethod() const { return inputMethod_; }
+  // Describes the area searched ("whole map", "area 640100 (level 1)").
+  const std::string& areaText() const { return areaText_; }
+
+  KeyAnswer Type(const std::u16string& keyword);
+  // The results of the current keyword (at most maxResults).
+  std::vector<Velnar::SearchResult> Results();
+
+ private:
+  void* handle_;
+  VN_SearchStatusType type_ = VN_SEARCH_NONE;
+  int inputMethod_ = 1;
+  int maxResults_ = 20;
+  KeyAnswer first_;
+  std::string areaText_;
+};
+
+}  // namespace VnTool
+
+#endif  // VN_TOOLS_SEARCH_SESSION_H_

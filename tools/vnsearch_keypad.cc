@@ -250,17 +250,17 @@ class Keypad {
 };
 
 int Run(const SearchOptions& options) {
+  if (options.type == "crossroad") {
+    std::fprintf(stderr,
+                 "vnsearch keypad: a crossroad search takes no keys; use "
+                 "`vnsearch search --type crossroad --road NAME`\n");
+    return 1;
+  }
   KeypadSession session;
   std::u16string keys;
   std::string error;
   if (!session.Open(options, keys, error)) {
     std::fprintf(stderr, "vnsearch keypad: %s\n", error.c_str());
-    return 1;
-  }
-  if (session.type() == VN_SEARCH_CROSSROAD) {
-    std::fprintf(stderr,
-                 "vnsearch keypad: a crossroad search takes no keys; use "
-                 "`vnsearch search --type crossroad --road NAME`\n");
     return 1;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

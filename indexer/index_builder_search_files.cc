@@ -84,7 +84,9 @@ class SearchFileWriter {
       c_.error = std::string(spec_.index) + ": " + result.error;
       return false;
     }
-    uint64_t names = candidates_ - result.totals.namesSkipped;
+    // Names with a searchable text: the writer's skip count adds up over
+    // sections, which overlap (the root's holds every name).
+    const uint64_t names = searchable_;
     indexedNames_ = names;
     c_.Done(spec_.index, names,
             std::to_string(input.sections.size()) + " sections, " +
@@ -111,6 +113,7 @@ class SearchFileWriter {
     }
     everyNameHasText = true;
     candidates_ = 0;
+    searchable_ = 0;
     Query::Internal::Keyword keyword;
     for (uint32_t i = 0; i < features_.size(); ++i) {
       if (!candidate_[i]) continue;
@@ -123,6 +126,7 @@ class SearchFileWriter {
         }
       }
       everyNameHasText = everyNameHasText && marked;
+      searchable_ += marked;
     }
     return true;
   }
@@ -181,6 +185,7 @@ class SearchFileWriter {
   PlannedFeatureReader reader_;
   std::vector<bool> candidate_;
   uint64_t candidates_ = 0;
+  uint64_t searchable_ = 0;  // candidates whose text has a marked position
   uint64_t indexedNames_ = 0;
 };
 

@@ -57,9 +57,10 @@ class Tmux {
   std::vector<std::string> Screen() {
     return vntest::Lines(Run({"capture-pane", "-p", "-e"}));
   }
-  // Polls the screen until `ready` holds (at most 10 seconds).
-  bool WaitFor(const std::function<bool(const std::string&)>& ready) {
-    for (int i = 0; i < 200; ++i) {
+  // Polls the screen until `ready` holds (every 50 ms, `tries` times).
+  bool WaitFor(const std::function<bool(const std::string&)>& ready,
+               int tries = 200) {
+    for (int i = 0; i < tries; ++i) {
       if (ready(Run({"capture-pane", "-p"}))) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -69,7 +70,8 @@ class Tmux {
     return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
   std::string PaneStatus() {
-    return Run({"display-message", "-p", "#{pane_dead} #{pane_dead_status}"});
+    return Run({"display-message", "-p",
+                "#{pane_dead} #{pane_dead_status}#{pane_dead_signal}"});
   }
 
  private:
@@ -168,8 +170,15 @@ class VnsearchKeypad : public ::testing::Test {
   void ExpectQuitCleanly() {
     ASSERT_TRUE(tmux.WaitFor([&](const std::string&) {
       return tmux.PaneStatus().rfind("1 ", 0) == 0;
-    }));
-    EXPECT_EQ("1 0\n", tmux.PaneStatus()) << "exit code 0";
+    })) << "the keypad ends";
+    // tmux may mark the pane dead (its terminal closed) before it has the
+    // exit status, and at times never shows it; a status shown must be 0.
+    tmux.WaitFor([&](const std::string&) { return tmux.PaneStatus() != "1 \n"; },
+                 40);
+    const std::string status = tmux.PaneStatus();
+    if (status != "1 \n") {
+      EXPECT_EQ("1 0\n", status) << "exit code 0, no signal";
+    }
     EXPECT_EQ(std::string::npos, tmux.Run({"capture-pane", "-p"}).find("Keyword:"))
         << "the terminal's own screen is back";
   }

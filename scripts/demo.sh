@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 echo "=== building libvnsearch.so and vnsearch (build/) ==="
-cmake -S . -B build >build.configure.log 2>&1 ||
-  { cat build.configure.log; exit 1; }
-cmake --build build -j"$(nproc)" --target vnsearch_tool >build.demo.log 2>&1 ||
-  { tail -40 build.demo.log; exit 1; }
+mkdir -p build
+cmake -S . -B build >build/demo.configure.log 2>&1 ||
+  { cat build/demo.configure.log; exit 1; }
+cmake --build build -j"$(nproc)" --target vnsearch_tool >build/demo.build.log 2>&1 ||
+  { tail -40 build/demo.build.log; exit 1; }
 echo "built build/libvnsearch.so and build/vnsearch"
 
 tool=build/vnsearch

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ g++-multilib googletest libgtest-dev nlohmann-json3-dev
-          libcli11-dev libncurses-dev)
+          libcli11-dev libncurses-dev tmux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

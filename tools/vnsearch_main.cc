@@ -1,5 +1,5 @@
 // vnsearch: builds, checks and dumps the index directories of the search
-// library.
+// library, and searches them through the library's exported functions.
 //   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
 //   vnsearch check OUTDIR
 //   vnsearch dump FILE [--limit N]
@@ -11,8 +11,8 @@
 
 int main(int argc, char** argv) {
   CLI::App app{
-      "vnsearch: builds, checks and dumps index directories of the search "
-      "library"};
+      "vnsearch: builds, checks, dumps and searches index directories of the "
+      "search library"};
   app.require_subcommand(1);
 
   VnTool::BuildArguments build;

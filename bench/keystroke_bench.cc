@@ -1,4 +1,5 @@
-// Time per keystroke of keypad searches through the exported functions, on
+// Time and file reads per keystroke of keypad searches through the exported
+// functions, on
 // an index built from a JSON Lines source (the builder fixture unless
 // VN_BENCH_SOURCE names another, e.g. a prepared sample).
 //
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "indexer/index_builder.h"
+#include "mapdata/data_reader.h"
 #include "velnar/vnsearch.h"
 
 namespace {
@@ -64,11 +66,16 @@ void BM_Keystroke(benchmark::State& state, VN_SearchStatusType type, int inputMe
   }
   void* h = StartSearch(type, inputMethod);
   unsigned r = 0, n = 0;
+  const uint64_t readsBefore = Query::Utility::FileDataReader::ReadCount();
   for (auto _ : state) {
     std::u16string k = keyword;
     benchmark::DoNotOptimize(Velnar::VNSearchStep(h, &k[0], r, n));
   }
   state.counters["matches"] = r;
+  // File block reads per keystroke (index, pad, area data and rank files).
+  state.counters["reads"] = benchmark::Counter(
+      static_cast<double>(Query::Utility::FileDataReader::ReadCount() - readsBefore),
+      benchmark::Counter::kAvgIterations);
   Velnar::VNSearchDestroy(h);
 }
 

@@ -6,6 +6,8 @@
 
 #include "mapdata/data_reader.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,13 @@ void FileDataReader::Close() {
   position = 0;
 }
 
+namespace {
+// Block reads of every file reader, for benchmarks and tests.
+std::atomic<uint64_t> fileReads{0};
+}  // namespace
+
+uint64_t FileDataReader::ReadCount() { return fileReads.load(std::memory_order_relaxed); }
+
 bool FileDataReader::Read(uint32_t offset, void* destination,
                           uint32_t length) {
   if (!isOpen) return false;
@@ -80,6 +89,7 @@ bool FileDataReader::Read(uint32_t offset, void* destination,
   }
   // pread may deliver less than asked (a signal); go on until the block is
   // complete or the file has no more bytes.
+  fileReads.fetch_add(1, std::memory_order_relaxed);
   uint8_t* out = static_cast<uint8_t*>(destination);
   uint32_t done = 0;
   while (done < length) {

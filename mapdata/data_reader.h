@@ -67,6 +67,10 @@ class FileDataReader : public DataReader {
   // range, or when the file yields fewer bytes (it shrank after Open).
   bool Read(uint32_t offset, void* destination, uint32_t length) override;
 
+  // Block reads of all file readers of the process so far (a relaxed
+  // counter: benchmarks and tests count the reads of one operation).
+  static uint64_t ReadCount();
+
  private:
   int descriptor = -1;  // owned; -1 while closed
   uint32_t fileLength = 0;

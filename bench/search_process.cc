@@ -1,0 +1,86 @@
+// A process that only searches, as a navigation application does: it types
+// the keywords of a keys file (written by sample_bench), reads a page of
+// 200 results after each sequence, and prints its peak resident memory and
+// the open time of a search (instance set-up and the start that opens the
+// index files).
+//
+//   search_process INDEX_DIR KEYS_FILE [china|world]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_cases.h"
+#include "bench/typed_texts.h"
+#include "velnar/vnsearch.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The settings of each case by name (as bench_cases.cc makes them).
+vnbench::SearchCase CaseNamed(const std::string& name, bool world) {
+  Indexer::SourceData none;
+  for (vnbench::SearchCase& c : vnbench::MakeCases(none, world, 0))
+    if (c.name == name) return c;
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: search_process INDEX_DIR KEYS_FILE [china|world]\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const bool world = argc > 3 && std::string(argv[3]) == "world";
+  std::map<std::string, std::vector<std::u16string>> keys;
+  std::ifstream in(argv[2]);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) keys[line.substr(0, tab)].push_back(vnbench::Utf16(line.substr(tab + 1)));
+  }
+  static Velnar::SearchResult results[200];
+  size_t typed = 0;
+  for (const auto& [name, sequences] : keys) {
+    const vnbench::SearchCase c = CaseNamed(name, world);
+    // Open time: a fresh instance up to its first answer, 20 times.
+    std::vector<double> open;
+    for (int i = 0; i < 20; ++i) {
+      const auto t0 = Clock::now();
+      void* h = vnbench::OpenSearch(dir, c, 200);
+      unsigned r = 0, n = 0;
+      Velnar::VNSearchStartAdvanced(h, r, n);
+      open.push_back(Ms(t0, Clock::now()));
+      Velnar::VNSearchDestroy(h);
+    }
+    std::sort(open.begin(), open.end());
+    void* h = vnbench::OpenSearch(dir, c, 200);
+    for (const std::u16string& q : sequences) {
+      unsigned r = 0, n = 0;
+      Velnar::VNSearchStartAdvanced(h, r, n);
+      for (size_t len = 1; len <= q.size(); ++len, ++typed) {
+        std::u16string k = q.substr(0, len);
+        Velnar::VNSearchStep(h, &k[0], r, n);
+      }
+      Velnar::VNSearchGetResult(h, results);
+    }
+    Velnar::VNSearchDestroy(h);
+    std::printf("open %-12s median %.2f ms, max %.2f ms\n", name.c_str(), open[open.size() / 2],
+                open.back());
+  }
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("typed %zu keystrokes; peak resident memory %.1f MB\n", typed, u.ru_maxrss / 1024.0);
+  return 0;
+}

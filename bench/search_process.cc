@@ -79,6 +79,17 @@ int main(int argc, char** argv) {
     std::printf("open %-12s median %.2f ms, max %.2f ms\n", name.c_str(), open[open.size() / 2],
                 open.back());
   }
+  // Where the resident memory is now: every mapping holding 1 MB or more.
+  std::ifstream maps("/proc/self/smaps");
+  std::string mapping;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.compare(0, 4, "Rss:") == 0) {
+      const long kb = std::stol(line.substr(4));
+      if (kb >= 1024) std::printf("  resident %6.1f MB  %s\n", kb / 1024.0, mapping.c_str());
+    } else if (!line.empty() && line.find(':') != 3 && line.find(':') > 20) {
+      mapping = line;
+    }
+  }
   struct rusage u;
   getrusage(RUSAGE_SELF, &u);
   std::printf("typed %zu keystrokes; peak resident memory %.1f MB\n", typed, u.ru_maxrss / 1024.0);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test three ways:
+# Builds the library and runs every test four ways, then the fuzz targets:
 #   build/       normal build
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-m32/   32-bit build (-m32), GoogleTest compiled from its sources;
 #                the vnsearch tool is left out (no 32-bit ncurses here)
-# With VN_TEST_TSAN=1 a fourth build, build-tsan/, runs under
-# ThreadSanitizer.
+#   build-tsan/  ThreadSanitizer (the worker thread beside the caller's)
+#   build-fuzz/  every fuzz target for VN_FUZZ_SECONDS (default 10) each,
+#                fuzz/run.sh; VN_FUZZ_SECONDS=0 leaves them out
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,8 +38,11 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run "AddressSanitizer + UndefinedBehaviorSanitizer" build-asan -DVN_SANITIZE=address
 echo "32-bit build leaves out: the vnsearch tool (tools/)"
 run "32-bit build" build-m32 -DVN_M32=ON -DVN_BUILD_TOOLS=OFF
-if [ "${VN_TEST_TSAN:-0}" = 1 ]; then
-  mkdir -p build-tsan
-  TSAN_OPTIONS=halt_on_error=1 run "ThreadSanitizer" build-tsan -DVN_SANITIZE=thread -DVN_BUILD_TOOLS=OFF
+mkdir -p build-tsan
+TSAN_OPTIONS=halt_on_error=1 run "ThreadSanitizer" build-tsan -DVN_SANITIZE=thread -DVN_BUILD_TOOLS=OFF
+fuzz_seconds=${VN_FUZZ_SECONDS:-10}
+if [ "$fuzz_seconds" != 0 ]; then
+  echo "=== fuzz targets, ${fuzz_seconds}s each (build-fuzz) ==="
+  ./fuzz/run.sh "$fuzz_seconds"
 fi
 echo "all test builds passed"

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
+an index directory of the builder fixture:
+
+  build/vnsearch build tests/data/builder_fixture.jsonl DIR
+  fuzz/make_seeds.py DIR
+"""
+import os
+import struct
+import sys
+
+SEP = b"\n--vnfuzz-file--\n"  # vnfuzz::kSeparator
+
+
+def main():
+    src = sys.argv[1]
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+    def read(name):
+        with open(os.path.join(src, name), "rb") as f:
+            return f.read()
+
+    def put(target, name, data):
+        d = os.path.join(out, target)
+        os.makedirs(d, exist_ok=True)
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+
+    ada = read("query.ada")
+    put("area_data", "query.ada", ada)
+    put("area_data", "header_only", ada[:24])
+    # The key directory: the area data's sections, behind a key.
+    _, _, o1, l1, o2, l2 = struct.unpack_from("<6I", ada)
+    for i, (o, l) in enumerate(((o1, l1), (o2, l2))):
+        for key in (b"110101", b"11", b"440100"):
+            put("key_directory", "ada_section%d_%s" % (i, key.decode()),
+                bytes([len(key)]) + key + ada[o:o + l])
+    for name in ("Poi_Ac.fid", "Ada_POI.fid"):
+        put("feature_index", name, read(name))
+    for name in ("PY_sfx.idx", "ENG_sfx.idx", "ZW_sfx.idx", "TL_sfx.idx", "Ada_PY_sfx.idx"):
+        put("suffix_index", name, read(name))
+    for name in ("PY.pad", "TL.pad", "Ada_PY.pad"):
+        put("pad_file", name, read(name))
+    for name in ("name.rnk", "xrd.rnk"):
+        put("rank_file", name, read(name))
+    for name in ("Poi_Ac.qdx", "Ada_POI.qdx"):
+        put("map_data", name, read(name))
+
+    def keys(text):
+        return text.encode("utf-16-le")
+
+    # Piece 0: search, area, keys; then area data, feature index, map data,
+    # suffix index, pad and rank file (empty: the fixture's).
+    engine = {
+        "road_pinyin": [bytes([0, 0]) + keys("CAJ")],
+        "road_english": [bytes([1, 1]) + keys("CHANG")],
+        "poi_hanzi": [bytes([2, 0]) + keys("\u5317\u4eac")],
+        "telephone": [bytes([3, 0]) + keys("0106")],
+        "ada": [bytes([4, 0]) + keys("BJ")],
+        "crossroad": [bytes([5, 3]) + keys("\u957f\u5b89\u8857")],
+        "nearest": [bytes([6, 0])],
+        "telephone_files": [bytes([3, 1]) + keys("010"), ada, b"", b"",
+                            read("TL_sfx.idx"), read("TL.pad"), read("name.rnk")],
+        "ada_files": [bytes([4, 0]) + keys("B"), ada, read("Ada_POI.fid"),
+                      read("Ada_POI.qdx"), read("Ada_PY_sfx.idx"), read("Ada_PY.pad")],
+    }
+    for name, pieces in engine.items():
+        put("engine", name, SEP.join(pieces))
+
+
+if __name__ == "__main__":
+    main()

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
+#include <tuple>
 
 #include "platform/code_page.h"
 
@@ -20,6 +24,43 @@ namespace {
 bool TableFits(uint32_t offset, uint32_t count, uint32_t recordSize, size_t size) {
   return uint64_t(offset) + uint64_t(count) * recordSize <= uint64_t(size);
 }
+
+// The files open now, by identity: the same file opened again shares its
+// checked mapping.
+using FileKey = std::tuple<uint64_t, uint64_t, uint64_t, int64_t, int64_t>;
+
+FileKey KeyOf(const struct stat& st) {
+  return FileKey(uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                 int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec));
+}
+
+std::mutex& OpenFilesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<FileKey, std::weak_ptr<const QdxMapData>>& OpenFiles() {
+  static auto* files = new std::map<FileKey, std::weak_ptr<const QdxMapData>>;  // never freed:
+  return *files;  // handles may outlive static destruction
+}
+
+// The last files opened stay open a while after their last handle: a
+// search start lets go of one map data file and opens the other (areas
+// and features) and then the first again.
+std::shared_ptr<const QdxMapData>* RecentFiles() {
+  static auto* recent = new std::shared_ptr<const QdxMapData>[2];  // never freed, as above
+  return recent;
+}
+
+void KeepRecent(const std::shared_ptr<const QdxMapData>& data) {
+  std::shared_ptr<const QdxMapData>* recent = RecentFiles();
+  if (recent[0] == data) return;
+  recent[1] = std::move(recent[0]);
+  recent[0] = data;
+}
+
+// Records checked between two trims of the mapping.
+constexpr uint32_t kTrimEvery = 1u << 15;
 
 }  // namespace
 
@@ -35,6 +76,23 @@ std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
     return nullptr;
   }
   const size_t size = static_cast<size_t>(st.st_size);
+  std::lock_guard<std::mutex> lock(OpenFilesMutex());
+  std::map<FileKey, std::weak_ptr<const QdxMapData>>* open = nullptr;
+  try {
+    open = &OpenFiles();
+    auto known = open->find(KeyOf(st));
+    if (known != open->end()) {
+      if (std::shared_ptr<const QdxMapData> shared = known->second.lock()) {
+        ::close(fd);
+        shared->Trim();
+        KeepRecent(shared);
+        return shared;
+      }
+      open->erase(known);
+    }
+  } catch (...) {
+    open = nullptr;  // no memory for the registry: open without sharing
+  }
   void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (mapped == MAP_FAILED) return nullptr;
@@ -52,8 +110,23 @@ std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
   } catch (...) {
     ok = false;  // out of memory for the type name lists
   }
+  data->Trim();
   if (!ok) return nullptr;
+  if (open != nullptr) {
+    try {
+      for (auto i = open->begin(); i != open->end();)  // files closed since
+        i = i->second.expired() ? open->erase(i) : std::next(i);
+      (*open)[KeyOf(st)] = data;
+      KeepRecent(data);
+    } catch (...) {
+      // Not shared: the next open checks the file again.
+    }
+  }
   return data;
+}
+
+void QdxMapData::Trim() const {
+  if (base_ != nullptr) ::madvise(const_cast<uint8_t*>(base_), size_, MADV_DONTNEED);
 }
 
 QdxMapData::~QdxMapData() {
@@ -121,6 +194,7 @@ bool QdxMapData::Validate() {
 
   // Attributes: three texts each, within their lengths.
   for (uint32_t a = 0; a < attributeCount_; ++a) {
+    if (a % kTrimEvery == kTrimEvery - 1) Trim();
     const uint8_t* r = base_ + attributeTable_ + size_t(a) * kAttributeRecordSize;
     if (!ValidString(Get32(r), kMaxKindLength) || !ValidString(Get32(r + 4), kMaxCodeLength) ||
         !ValidString(Get32(r + 8), kMaxValueLength)) {
@@ -130,6 +204,7 @@ bool QdxMapData::Validate() {
 
   // Points: valid positions inside the extent.
   for (uint32_t i = 0; i < pointCount_; ++i) {
+    if (i % kTrimEvery == kTrimEvery - 1) Trim();
     const uint8_t* r = base_ + pointTable_ + size_t(i) * kPointRecordSize;
     const double lon = GetF64(r), lat = GetF64(r + 8);
     if (!ValidPoint(lon, lat) || lon < extentSw_.lon || lon > extentNe_.lon ||
@@ -141,6 +216,7 @@ bool QdxMapData::Validate() {
   // Features: ranges inside the attribute and point tables, a name, a
   // known group.
   for (uint32_t f = 0; f < featureCount_; ++f) {
+    if (f % kTrimEvery == kTrimEvery - 1) Trim();
     const uint8_t* r = FeatureRecord(f);
     const uint32_t firstAttr = Get32(r + kFeatureFirstAttributeAt);
     const uint32_t attrs = Get32(r + kFeatureAttributeCountAt);
@@ -188,6 +264,7 @@ bool QdxMapData::Validate() {
   for (uint32_t cell = 0; cell < cells; ++cell) {
     const uint32_t begin = CellStart(cell), end = CellStart(cell + 1);
     if (begin > end) return false;
+    if (cell % 256 == 255) Trim();
     for (uint32_t i = begin; i < end; ++i) {
       const uint32_t f = Member(i);
       if (f >= featureCount_ || seen[f] || PointCount(f) == 0) return false;

@@ -6,6 +6,13 @@
 // Immutable after Open: any thread may read it at the same time. The
 // handles that use it share it (std::shared_ptr), so it lives until the
 // last of them is destroyed. The file must not be changed while it is open.
+//
+// Opening a file that is already open (the same device, inode, size and
+// modification time) shares the mapping that was checked then: every
+// search start opens the map data again, and checking the whole file each
+// time would cost a pass over it. The check touches every page once; the
+// pages are let go again as it goes (they stay in the page cache), so
+// that the process's resident memory does not grow with the map data.
 #ifndef VN_PLATFORM_QDX_MAP_DATA_H_
 #define VN_PLATFORM_QDX_MAP_DATA_H_
 
@@ -76,6 +83,9 @@ class QdxMapData {
  private:
   QdxMapData() = default;
   bool Validate();
+  // Drops the mapping's resident pages; the next access faults them in
+  // again from the page cache. The mapping is read-only, so nothing is lost.
+  void Trim() const;
   bool ValidString(uint32_t offset, uint32_t maxLength) const;
   const uint8_t* FeatureRecord(uint32_t f) const {
     return base_ + featureTable_ + size_t(f) * QdxFormat::kFeatureRecordSize;

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ g++-multilib googletest libgtest-dev nlohmann-json3-dev
-          libcli11-dev libncurses-dev tmux clang-14 libclang-rt-14-dev)
+          libcli11-dev libncurses-dev tmux clang-14 libclang-rt-14-dev
+          libbenchmark-dev libsqlite3-dev gnuplot-nox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

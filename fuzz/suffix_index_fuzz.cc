@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n > 4) section->Read(n - 4, 4, entries);
         const uint8_t key[] = {0, 'C', 0, 'A', 0, 'J'};
         uint32_t length = sizeof key, begin = 0, end = 0;
-        if (section->PrefixRange(key, length, begin, end) && (begin > end || end > n))
+        // begin and end are compared as signed numbers (sfxidx_file_reader.h).
+        if (section->PrefixRange(key, length, begin, end) &&
+            (static_cast<int32_t>(begin) > static_cast<int32_t>(end) || end > n))
           __builtin_trap();
       }
     }

@@ -50,7 +50,9 @@ class SfxidxFileReader {
     // Without a directory: the whole array, nothing consumed. Otherwise the
     // directory's longest prefix of the key and its range; false when the
     // directory is damaged, its value is not two entry numbers, begin is
-    // after end or end is past Count().
+    // after end (compared as signed numbers, so a begin of 2^31 or more
+    // passes and then lies past Count(); the searches find nothing there)
+    // or end is past Count().
     bool PrefixRange(const uint8_t* key, uint32_t& length, uint32_t& begin,
                      uint32_t& end) override;
 

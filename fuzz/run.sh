@@ -4,6 +4,7 @@
 #   fuzz/run.sh [seconds-per-target] [target...]
 # A finding stops the run with the target's report and the crashing input
 # (build-fuzz/findings/<target>/); make it a regression test.
+# VN_FUZZ_SEED=N makes the run repeatable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -23,6 +24,11 @@ cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" >"$dir.build.log" 2>&1 ||
   { grep -E 'error|Error' "$dir.build.log" | head -40; exit 1; }
 
+# VN_FUZZ_SEED fixes libFuzzer's mutations (CI: the same inputs every run,
+# a prefix of those a longer run has tried); unset, every run differs.
+seed_args=()
+if [ -n "${VN_FUZZ_SEED:-}" ]; then seed_args=(-seed="$VN_FUZZ_SEED"); fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for t in "${targets[@]}"; do
@@ -33,7 +39,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   cp fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
   echo "=== $t: ${seconds}s ==="
-  if ! "$dir/fuzz/$t" -max_total_time="$seconds" -max_len=32768 -timeout=20 -rss_limit_mb=2048 \
+  if ! "$dir/fuzz/$t" "${seed_args[@]}" -max_total_time="$seconds" -max_len=32768 -timeout=20 -rss_limit_mb=2048 \
        -artifact_prefix="$findings/" -print_final_stats=1 "$work" >"$dir/$name.log" 2>&1; then
     tail -60 "$dir/$name.log"
     echo "$t: a finding, see $findings/" >&2

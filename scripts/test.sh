@@ -43,6 +43,8 @@ TSAN_OPTIONS=halt_on_error=1 run "ThreadSanitizer" build-tsan -DVN_SANITIZE=thre
 fuzz_seconds=${VN_FUZZ_SECONDS:-10}
 if [ "$fuzz_seconds" != 0 ]; then
   echo "=== fuzz targets, ${fuzz_seconds}s each (build-fuzz) ==="
-  ./fuzz/run.sh "$fuzz_seconds"
+  # A fixed seed: CI tries the same inputs every run (a longer run with
+  # the same seed has tried them all), so a red run is a real finding.
+  VN_FUZZ_SEED=${VN_FUZZ_SEED:-1} ./fuzz/run.sh "$fuzz_seconds"
 fi
 echo "all test builds passed"

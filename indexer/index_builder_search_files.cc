@@ -10,7 +10,7 @@
 namespace Indexer {
 namespace {
 
-struct SearchFileSpec {
+struct SearchFileRole {
   const char* index;
   const char* pad;  // null: the set has no pad
   const IndexGenerator& generator;
@@ -18,7 +18,7 @@ struct SearchFileSpec {
   bool poi, road, crossroad;
 };
 
-bool IsCandidate(const SearchFileSpec& s, const PlannedFeature& f) {
+bool IsCandidate(const SearchFileRole& s, const PlannedFeature& f) {
   if (s.areaSet) return true;
   switch (f.layer) {
     case SourceLayer::kPoi: return s.poi;
@@ -43,14 +43,14 @@ std::vector<uint32_t> MaskColumns(bool areaSet, uint32_t category) {
 
 class SearchFileWriter {
  public:
-  SearchFileWriter(WriteContext& c, const SearchFileSpec& spec)
+  SearchFileWriter(WriteContext& c, const SearchFileRole& role)
       : c_(c),
-        spec_(spec),
-        features_(spec.areaSet ? c.plan.areaFeatures : c.plan.features),
+        role_(role),
+        features_(role.areaSet ? c.plan.areaFeatures : c.plan.features),
         reader_(features_) {
     candidate_.resize(features_.size());
     for (size_t i = 0; i < features_.size(); ++i) {
-      candidate_[i] = IsCandidate(spec, features_[i]);
+      candidate_[i] = IsCandidate(role, features_[i]);
     }
   }
 
@@ -58,7 +58,7 @@ class SearchFileWriter {
     bool everyNameHasText = false;
     if (!CheckTexts(everyNameHasText)) return false;
     SuffixIndexInput input;
-    input.generator = spec_.generator;
+    input.generator = role_.generator;
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
     input.listShortcut = everyNameHasText;
     input.keyDepth = c_.config.keyDepth;
@@ -79,21 +79,21 @@ class SearchFileWriter {
       }
     }
     SuffixIndexResult result =
-        WriteSuffixIndex(c_.PathOf(spec_.index), input, reader_);
+        WriteSuffixIndex(c_.PathOf(role_.index), input, reader_);
     if (!result.ok) {
-      c_.error = std::string(spec_.index) + ": " + result.error;
+      c_.error = std::string(role_.index) + ": " + result.error;
       return false;
     }
     // Names with a searchable text: the writer's skip count adds up over
     // sections, which overlap (the root's holds every name).
     const uint64_t names = searchable_;
     indexedNames_ = names;
-    c_.Done(spec_.index, names,
+    c_.Done(role_.index, names,
             std::to_string(input.sections.size()) + " sections, " +
                 std::to_string(names) + " names, " +
                 std::to_string(result.totals.entriesWritten) + " entries" +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
-    return spec_.pad == nullptr || WritePadFile();
+    return role_.pad == nullptr || WritePadFile();
   }
 
  private:
@@ -101,11 +101,11 @@ class SearchFileWriter {
   // may an empty keyword list the allowed ids without reading the index.
   bool CheckTexts(bool& everyNameHasText) {
     Query::Internal::KeywordGeneratorConfig registry;
-    const IndexGenerator& g = spec_.generator;
+    const IndexGenerator& g = role_.generator;
     Query::Internal::KeywordGenerator* generator = registry.FindGenerator(
         g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
     if (generator == nullptr) {
-      c_.error = std::string(spec_.index) + ": generator \"" + g.name +
+      c_.error = std::string(role_.index) + ": generator \"" + g.name +
                  "\" is not registered or refuses the attributes \"" +
                  g.attributeNames + "\" or the parameter \"" + g.parameter +
                  "\"";
@@ -137,7 +137,7 @@ class SearchFileWriter {
     ids.clear();
     if (area >= c_.plan.areas.size()) return false;
     uint32_t last = area + c_.plan.areas[area].descendants;
-    for (uint32_t column : MaskColumns(spec_.areaSet, category)) {
+    for (uint32_t column : MaskColumns(role_.areaSet, category)) {
       auto key = [](const PlannedFeature& f) {
         return std::make_pair(f.column, f.area);
       };
@@ -159,19 +159,19 @@ class SearchFileWriter {
 
   bool WritePadFile() {
     PadInput input;
-    input.generator = spec_.generator;
+    input.generator = role_.generator;
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
-    input.categoryCount = spec_.areaSet ? kAreaLevelCount : kCategoryCount;
+    input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
     input.maxKeywordLength = c_.config.padDepth;
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
     };
-    PadResult result = WritePad(c_.PathOf(spec_.pad), input, reader_);
+    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_);
     if (!result.ok) {
-      c_.error = std::string(spec_.pad) + ": " + result.error;
+      c_.error = std::string(role_.pad) + ": " + result.error;
       return false;
     }
-    c_.Done(spec_.pad, indexedNames_,
+    c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
                 std::to_string(result.totals.alphabetSize) +
                 " characters, " +
@@ -180,7 +180,7 @@ class SearchFileWriter {
   }
 
   WriteContext& c_;
-  const SearchFileSpec& spec_;
+  const SearchFileRole& role_;
   const std::vector<PlannedFeature>& features_;
   PlannedFeatureReader reader_;
   std::vector<bool> candidate_;
@@ -193,15 +193,15 @@ class SearchFileWriter {
 
 bool WriteSearchFiles(WriteContext& c) {
   const BuildConfig& g = c.config;
-  const SearchFileSpec specs[] = {
+  const SearchFileRole roles[] = {
       {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true},
       {"PY_sfx.idx", "PY.pad", g.pinyin, false, true, true, false},
       {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
       {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
       {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
   };
-  for (const SearchFileSpec& spec : specs) {
-    SearchFileWriter writer(c, spec);
+  for (const SearchFileRole& role : roles) {
+    SearchFileWriter writer(c, role);
     if (!writer.Write()) return false;
   }
   return true;

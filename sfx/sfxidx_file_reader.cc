@@ -32,6 +32,9 @@ bool SfxidxFileReader::IndexData::Bind(Utility::DataReader* file, uint32_t saLen
                                        uint32_t dirOffset) {
   if (!array_.Attach(file, saOffset, saLength)) return false;
   if (!directoryWindow_.Attach(file, dirOffset, dirLength)) return false;
+  // The directory's header is read once here, not at every prefix lookup
+  // (SplitSegments asks several per keyword).
+  directoryUsable_ = directoryWindow_.Size() == 0 || directory_.Attach(&directoryWindow_);
   return true;
 }
 
@@ -64,7 +67,7 @@ bool SfxidxFileReader::IndexData::PrefixRange(const uint8_t* key, uint32_t& leng
     end = Count();
     return true;
   }
-  if (!directory_.Attach(&directoryWindow_)) return false;
+  if (!directoryUsable_) return false;
   if (length != 0 && key == nullptr) return false;
   uint32_t consumed = length;
   const int32_t node = directory_.FindLongestPrefix(key, consumed);

@@ -60,6 +60,7 @@ class SfxidxFileReader {
     Utility::DDataReader array_;
     Utility::DDataReader directoryWindow_;
     KeyDirectory directory_;
+    bool directoryUsable_ = false;  // its header attached at Bind
   };
 
   SfxidxFileReader() = default;

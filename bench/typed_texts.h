@@ -6,16 +6,16 @@
 
 #include <string>
 
+#include "tests/support/typed_text_rules.h"
+
 namespace vnbench {
 
 std::u16string Utf16(const std::string& utf8);
 std::string Utf8(const std::u16string& text);
-// "DongHuaMenJie" -> "DHMJ".
-std::u16string Initials(const std::string& pinyin);
-// Upper-case ASCII letters and digits, accents dropped, words one space apart.
-std::u16string LatinFold(const std::u16string& name);
-// The digits of the first of a list of numbers ("010-41035216;..." -> "01041035216").
-std::u16string TelephoneDigits(const std::string& tel);
+// The typing rules the tests use too.
+using vntest::Initials;
+using vntest::LatinFold;
+using vntest::TelephoneDigits;
 
 }  // namespace vnbench
 

@@ -1,0 +1,63 @@
+// What a user types for a name, written out apart from the keyword
+// generators so that tests and benchmarks take their keywords from the
+// source text alone: pinyin initials, folded Latin letters, telephone
+// digits.
+#ifndef VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_
+#define VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_
+
+#include <string>
+
+namespace vntest {
+
+// Pinyin initials: a letter or digit is an initial, and the lower-case
+// letters right after it are dropped; so is anything else.
+inline std::u16string Initials(const std::string& pinyin) {
+  std::u16string t;
+  bool afterInitial = false;
+  for (char c : pinyin) {
+    const bool lower = c >= 'a' && c <= 'z';
+    if (!lower && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
+      afterInitial = false;
+    } else if (!(lower && afterInitial)) {
+      t.push_back(static_cast<char16_t>(lower ? c - 32 : c));
+      afterInitial = true;
+    }
+  }
+  return t;
+}
+
+// The digits of the first of a list of telephone numbers.
+inline std::u16string TelephoneDigits(const std::string& tel) {
+  std::u16string t;
+  for (char c : tel.substr(0, tel.find(';')))
+    if (c >= '0' && c <= '9') t.push_back(static_cast<char16_t>(c));
+  return t;
+}
+
+// Latin names: ASCII letters upper-cased, the accented letters below
+// become their base letter, every other letter is dropped; space, tab,
+// line feed and hyphen separate words (one space).
+inline std::u16string LatinFold(const std::u16string& name) {
+  static const struct {
+    const char16_t* letters;
+    char16_t base;
+  } kKept[] = {{u"ÀÁÂÃÄÅÆàáâäåæ", u'A'}, {u"Çç", u'C'},   {u"ÈÉÊËèéêë", u'E'},
+               {u"ÍÎÏíîï", u'I'},         {u"Ññ", u'N'},   {u"ÒÓÔÕÖØòóôõöø", u'O'},
+               {u"ÙÚÛÜùúûü", u'U'},       {u"Šš", u'S'},   {u"Žž", u'Z'}};
+  std::u16string t;
+  for (char16_t c : name) {
+    char16_t out = 0;
+    if (c >= u'a' && c <= u'z') out = c - 32;
+    else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) out = c;
+    else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'-') out = u' ';
+    for (const auto& k : kKept)
+      if (std::u16string(k.letters).find(c) != std::u16string::npos) out = k.base;
+    if (out == 0 || (out == u' ' && (t.empty() || t.back() == u' '))) continue;
+    t.push_back(out);
+  }
+  return t;
+}
+
+}  // namespace vntest
+
+#endif  // VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/query/engine_fixture.h"
+#include "tests/support/typed_text_rules.h"
 
 namespace {
 
@@ -31,18 +32,8 @@ std::string Attr(const SourceFeature& f, const std::string& key) {
 
 Text AllMarked(std::u16string t) { return {t, std::vector<bool>(t.size(), true)}; }
 
-// Pinyin initials: each letter or digit upper-cased, the lower-case letters
-// after it dropped.
-Text Initials(const std::string& pinyin) {
-  std::u16string t;
-  for (size_t i = 0; i < pinyin.size(); ++i) {
-    char c = pinyin[i];
-    if (std::isalnum(static_cast<unsigned char>(c)) && !(i > 0 && std::islower(c) &&
-                                                          std::isalpha(static_cast<unsigned char>(pinyin[i - 1]))))
-      t.push_back(static_cast<char16_t>(std::toupper(c)));
-  }
-  return AllMarked(t);
-}
+// Pinyin initials, every position marked.
+Text Initials(const std::string& pinyin) { return AllMarked(vntest::Initials(pinyin)); }
 
 // English words: letters and digits upper-cased, other runs one space;
 // words start where a keyword may begin.
@@ -275,10 +266,7 @@ TEST_F(EngineKeypad, TelephoneNumbersByTheirFirstDigits) {
   for (const SourceFeature& f : index_->source.features) {
     std::string tel = Attr(f, "TEL");
     if (tel.empty()) continue;
-    std::u16string digits;
-    for (char c : tel.substr(0, tel.find(';')))
-      if (std::isdigit(static_cast<unsigned char>(c))) digits.push_back(static_cast<char16_t>(c));
-    Text t = AllMarked(digits);
+    Text t = AllMarked(vntest::TelephoneDigits(tel));
     std::fill(t.marks.begin() + 1, t.marks.end(), false);
     numbers.push_back(t);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "keyword/keyword_generator.h"
 #include "mapdata/query_data_reader.h"
 
 namespace Velnar {
@@ -22,10 +23,18 @@ bool ToMicroDegrees(double degrees, int32_t& microDegrees) {
 
 bool CsrdFilter::Accept(Query::QueryDataReader& data, uint32_t nameId) {
   try {
-    std::string text;
-    // Exact comparison: a road whose name merely contains the value, or
-    // differs in letter case, is another road.
-    if (!data.ReadAttributeString(nameId, attrKey.c_str(), text) || text != value) return false;
+    // Exact comparison: a road whose name merely contains the value is
+    // another road; so is one that differs in letter case, unless both are
+    // compared in the index's form.
+    if (indexGenerator != nullptr) {
+      Query::Internal::Keyword k;
+      if (indexValue.empty() || indexGenerator->Generate(data, nameId, k, false) != 0 ||
+          indexValue.compare(0, std::u16string::npos, k.text, k.length) != 0)
+        return false;
+    } else {
+      std::string text;
+      if (!data.ReadAttributeString(nameId, attrKey.c_str(), text) || text != value) return false;
+    }
     double lon = 0.0, lat = 0.0;
     if (!data.FeaturePosition(nameId, lon, lat)) return false;
     std::string group;

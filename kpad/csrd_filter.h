@@ -3,7 +3,9 @@
 // candidate of each crossing at each place.
 //
 // A candidate passes when its attribute `attrKey` equals `value` byte for
-// byte (letter case matters), its first point can be read, it has the
+// byte (letter case matters) or, with an index form set, when the text the
+// index's generator makes of the candidate equals that form (so an English
+// road name matches however it is cased), its first point can be read, it has the
 // attribute `groupKey`, and the key (micro-degree longitude, micro-degree
 // latitude, `groupKey` text) was not seen before in this run. The suffix
 // query installs a copy in a filter holder (kpad/kpad_query.h, SetFilter)
@@ -24,6 +26,9 @@
 
 namespace Query {
 class QueryDataReader;
+namespace Internal {
+class KeywordGenerator;
+}  // namespace Internal
 }  // namespace Query
 
 namespace Velnar {
@@ -44,10 +49,20 @@ struct CsrdFilter {
   // A new run begins: forgets every key.
   void BeginRun() { seen.clear(); }
 
+  // Compares candidates in the index's own form: the text `generator`
+  // (borrowed; it must outlive the filter) makes of each candidate against
+  // `form`, the text it made of the road name.
+  void CompareInIndexForm(Query::Internal::KeywordGenerator* generator, std::u16string form) {
+    indexGenerator = generator;
+    indexValue = std::move(form);
+  }
+
   std::string value;     // what the compared attribute must equal
   std::string attrKey;   // the compared attribute ("Pxxx" or "ENM")
   std::string groupKey;  // with the position, names a crossing ("xrd", "exrd")
   std::set<Key> seen;    // keys accepted in the current run
+  Query::Internal::KeywordGenerator* indexGenerator = nullptr;  // null: compare `value`
+  std::u16string indexValue;
 };
 
 // `degrees` x 1000000 truncated toward zero into `microDegrees`; false,

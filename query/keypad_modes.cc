@@ -7,6 +7,7 @@
 
 #include "kpad/csrd_filter.h"
 #include "kpad/poi_readers.h"
+#include "keyword/literal_text.h"
 #include "kpad/road_readers.h"
 #include "mapdata/data_set.h"
 #include "mapdata/map_file_set.h"
@@ -35,14 +36,12 @@ void Replace(Q*& q) {
   q = new (std::nothrow) Q();
 }
 
-// A changed area or category invalidates the id ranges, the name cache and
-// the last answer.
+// A changed area or category invalidates the id ranges and the last answer.
 void ChangeOption(KpadSfxQuery& q, int32_t KpadSfxQuery::*option, int32_t v) {
   if (q.*option == v) return;
   q.*option = v;
   q.rangesValid = false;
   q.dirty = true;
-  q.cachedLength = -1;
 }
 
 void ChangeArea(KpadSfxQuery& q, int32_t adminCode) {
@@ -249,12 +248,21 @@ void ChineseQuery::CrossroadSetUp() {
   char16_t road[129] = {};
   const size_t n = WideLength(roadInfo.roadName, 128);
   std::memcpy(road, roadInfo.roadName, n * sizeof(char16_t));
-  SetKeypadKeyword(resultQuery->query, road, 128, false);
   char narrow[256] = {};
   WcharToMbyte(GetCodePage(), road, narrow, 255);
 
   const bool english = inputMethod == 2;
   CsrdFilter filter(narrow, english ? "ENM" : "Pxxx", english ? "exrd" : "xrd");
+  Query::Internal::KeywordGenerator* generator = resultQuery->query.generator;
+  if (english && generator != nullptr) {
+    // The English index holds its own form of a name (upper case, one space
+    // between words): the road is searched and compared in that form.
+    const std::u16string form = Query::Internal::IndexForm(*generator, narrow);
+    SetKeypadKeyword(resultQuery->query, form.c_str(), form.size(), false);
+    filter.CompareInIndexForm(generator, form);
+  } else {
+    SetKeypadKeyword(resultQuery->query, road, 128, false);
+  }
   resultQuery->SetFilter(filter);
   if (english) resultQuery->template UseReader<Query::Eng_CsrdReader>();
   else resultQuery->template UseReader<Query::CsrdReader>();

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "mapdata/little_endian.h"
+#include "sfx/generated_names.h"
 #include "sfx/key_directory.h"
 #include "sfx/pad_format.h"
+#include "sfx/range_scan.h"
 
 namespace Query {
 namespace Internal {
@@ -56,7 +60,6 @@ void KpadSfxQuery::Close() {
   resultCount = 0;
   dirty = false;
   padLoaded = false;
-  cachedLength = -1;
 }
 
 bool KpadSfxQuery::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
@@ -122,46 +125,45 @@ bool KpadSfxQuery::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32
   return true;
 }
 
-void KpadSfxQuery::AddNext(char16_t c, char16_t* list, uint32_t& count) {
-  if (count >= kMaxNextChars) return;
-  if (std::find(list, list + count, c) != list + count) return;
-  list[count++] = c;
+void KpadSfxQuery::DeliverNext(std::vector<char16_t>& next) {
+  if (pad.loaded) {
+    auto rank = [this](char16_t c) {
+      const char16_t* at = std::find(pad.alphabet, pad.alphabet + pad.alphabetSize, c);
+      return static_cast<uint32_t>(at - pad.alphabet) * 0x10000u + c;
+    };
+    std::sort(next.begin(), next.end(),
+              [&rank](char16_t a, char16_t b) { return rank(a) < rank(b); });
+  } else {
+    std::sort(next.begin(), next.end());
+  }
+  nextCount = static_cast<uint32_t>(std::min<size_t>(next.size(), kMaxNextChars));
+  std::copy(next.begin(), next.begin() + nextCount, nextChars);
+  nextChars[nextCount] = 0;
 }
 
-void KpadSfxQuery::RebuildCache() {
-  cachedLength = -1;
-  nameCache.clear();
-  Base::IdArray ids;
-  if (!DoQuery(ids, kCacheNames)) return;
-  Keyword k;
-  for (uint32_t id : ids) {
-    if (generator->Generate(*dataSource, id, k, true) != 0) continue;
-    CachedName name;
-    // A text of 256 characters keeps its first 255, so it stays terminated.
-    name.length = std::min(k.length, kCachedTextUnits);
-    std::memcpy(name.text, k.text, name.length * sizeof(char16_t));
-    name.text[name.length] = 0;
-    for (uint32_t i = 0; i < name.length; ++i) name.marks[i] = k.suffixStart[i] != 0;
-    nameCache.push_back(name);
+bool KpadSfxQuery::ComputeFromIndex() {
+  using Base::RangeScan;
+  if (!BeginSearch() || !reader.SelectArea(area)) return false;
+  uint8_t bytes[2 * kKeywordUnits];
+  const uint32_t length = KeywordBytes(bytes);
+  GeneratedNames names(dataSource, generator);
+  Base::Admission admit(Base::SuffixQuery::FilterContext{&ranges, filter});
+  std::vector<char16_t> next;
+  std::unordered_set<uint32_t> ids;
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    SfxidxFileReader::IndexData* section = reader.Section(s);
+    uint32_t begin = 0, end = section->Count();
+    Base::SuffixQueryEx::SearchContextEx context{&names, section};
+    if (length > 0 && !Base::SuffixQueryEx::FindRange(context, bytes, 2 * length, begin, end))
+      return false;
+    if (begin >= end) continue;
+    Base::SuffixQuery::SearchContext scan{&names, section, 0, 0};
+    if (!RangeScan::Followers(scan, admit, 2 * length, begin, end, next)) return false;
+    if (!RangeScan::DistinctIds(*section, admit, begin, end, kCountCap, ids)) return false;
   }
-  if (!nameCache.empty()) {
-    cachedLength = static_cast<int32_t>(keywordLength);
-    std::memcpy(cachedKeyword, keyword, keywordLength * sizeof(char16_t));
-  }
-}
-
-void KpadSfxQuery::ScanCache() {
-  const uint32_t n = keywordLength;
-  for (const CachedName& name : nameCache) {
-    bool matched = false;
-    for (uint32_t i = 0; i < name.length; ++i) {
-      if (!name.marks[i] || i + n > name.length) continue;
-      if (!std::equal(keyword, keyword + n, name.text + i)) continue;
-      matched = true;
-      if (i + n < name.length) AddNext(name.text[i + n], nextChars, nextCount);
-    }
-    if (matched) ++resultCount;
-  }
+  DeliverNext(next);
+  resultCount = static_cast<uint32_t>(std::min<size_t>(ids.size(), kCountCap));
+  return true;
 }
 
 void KpadSfxQuery::ComputeNext() {
@@ -171,29 +173,28 @@ void KpadSfxQuery::ComputeNext() {
   resultCount = 0;
   if (dataSource == nullptr || generator == nullptr) return;
   try {
-    if (!padLoaded) {
-      Base::IdArray ids;
-      if (DoQuery(ids, kCountLimit)) resultCount = static_cast<uint32_t>(ids.size());
+    // The pad knows nothing of a filter: a filtered search asks the index.
+    if (filter == nullptr && LookupPad(area, category, keyword, keywordLength)) {
+      std::copy(pad.output, pad.output + nextCount, nextChars);
+      nextChars[nextCount] = 0;
       return;
     }
-    const bool cached = cachedLength >= 0 && static_cast<uint32_t>(cachedLength) <= keywordLength &&
-                        std::equal(cachedKeyword, cachedKeyword + cachedLength, keyword);
-    if (!cached) {
-      if (LookupPad(area, category, keyword, keywordLength)) {
-        std::copy(pad.output, pad.output + nextCount, nextChars);
-        nextChars[nextCount] = 0;
-        return;
-      }
-      RebuildCache();
-      if (cachedLength < 0) return;
+    if (!padLoaded || splitWords) {
+      // Without a pad, or for a keyword searched as several terms: the
+      // count alone.
+      uint32_t n = 0;
+      if (CountNames(kCountCap, n)) resultCount = n;
+      return;
     }
-    nextCount = 0;
-    resultCount = 0;
-    ScanCache();
-    nextChars[nextCount] = 0;
+    if (!ComputeFromIndex()) {
+      nextCount = 0;
+      resultCount = 0;
+      nextChars[0] = 0;
+    }
   } catch (const std::bad_alloc&) {
     nextCount = 0;
     resultCount = 0;
+    nextChars[0] = 0;
   }
 }
 

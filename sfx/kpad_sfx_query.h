@@ -1,15 +1,15 @@
 // Query::Internal::KpadSfxQuery: the characters that may follow the typed
-// keyword and the number of matching names, after every keystroke. Three
-// sources, cheapest first: the names cached for a shorter keyword that the
-// new one extends, the pad file (".pad", docs/formats/pad_file.md), and a
-// suffix query for the first 64 names whose texts are scanned. Without a
-// pad file it only counts matches (up to 1000).
+// keyword and the number of matching names, after every keystroke, exact
+// at every keyword length. Two sources, cheapest first: the pad file
+// (".pad", docs/formats/pad_file.md) for the keywords it holds, and the
+// keyword's range in each section's suffix array (sfx/range_scan.h) for
+// the others. Without a pad file it only counts matches. Counts stop at
+// kCountCap.
 //
 // Used from one thread at a time, like its base.
 #ifndef VN_SFX_KPAD_SFX_QUERY_H_
 #define VN_SFX_KPAD_SFX_QUERY_H_
 
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -25,16 +25,9 @@ class KpadSfxQuery : public SfxQuery {
   static constexpr uint32_t kMaxNextChars = 256;
   // Keywords of this many characters or more are ignored by SetKeyword.
   static constexpr uint32_t kKeywordLimit = 127;
-  static constexpr uint32_t kCacheNames = 64;
-  static constexpr uint32_t kCountLimit = 1000;
-  // A cached text keeps at most this many characters (and a terminator).
-  static constexpr uint32_t kCachedTextUnits = 255;
-
-  struct CachedName {
-    char16_t text[kCachedTextUnits + 1];  // NUL-terminated
-    uint32_t length;
-    std::bitset<kCachedTextUnits> marks;  // a keyword may begin here
-  };
+  // Counts above this are answered as this: the pad's 12-bit count field
+  // holds no more, so every source of the answer stops at the same figure.
+  static constexpr uint32_t kCountCap = 4095;
 
   // The open pad file: header, alphabet and the characters of the last
   // lookup.
@@ -75,17 +68,19 @@ class KpadSfxQuery : public SfxQuery {
   uint32_t resultCount = 0;
   bool dirty = false;
   bool padLoaded = false;
-  char16_t cachedKeyword[kKeywordLimit] = {};
-  int32_t cachedLength = -1;
-  std::vector<CachedName> nameCache;
   Pad pad;
 
  private:
   bool OpenPad(const char* path);
   void ClosePad();
-  void RebuildCache();
-  void ScanCache();
-  void AddNext(char16_t c, char16_t* list, uint32_t& count);
+  // The answer from the suffix arrays of the area's sections: the units
+  // that follow the keyword in an admitted entry, in the pad's alphabet
+  // order, and the distinct admitted names up to kCountCap. False when a
+  // search fails.
+  bool ComputeFromIndex();
+  // Sorts `next` by alphabet position (units outside the alphabet after
+  // it, ascending) and copies at most kMaxNextChars of them to nextChars.
+  void DeliverNext(std::vector<char16_t>& next);
 };
 
 }  // namespace Internal

@@ -1,7 +1,10 @@
 #include "sfx/sfx_query.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
+
+#include "sfx/generated_names.h"
 
 namespace Query {
 namespace Internal {
@@ -10,32 +13,6 @@ namespace {
 using Base::IdArray;
 using Base::SuffixQuery;
 using Base::SuffixQueryEx;
-
-// Regenerates name texts through the index's generator.
-class GeneratedNames : public SuffixQuery::NameData {
- public:
-  GeneratedNames(QueryDataReader* source, KeywordGenerator* generator)
-      : source_(source), generator_(generator) {}
-  uint32_t Count() override {
-    const int32_t n = source_->FeatureCount();
-    return n > 0 ? static_cast<uint32_t>(n) : 0;
-  }
-  int Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity) override {
-    Keyword k;
-    if (generator_->Generate(*source_, nameId, k, false) != 0) return -1;
-    const uint32_t n = std::min(k.length, kKeywordCapacity);
-    if (buffer == nullptr || capacity < 2 * n) return -1;
-    for (uint32_t i = 0; i < n; ++i) {
-      buffer[2 * i] = static_cast<uint8_t>(k.text[i] >> 8);
-      buffer[2 * i + 1] = static_cast<uint8_t>(k.text[i] & 0xFF);
-    }
-    return static_cast<int>(2 * n);
-  }
-
- private:
-  QueryDataReader* source_;
-  KeywordGenerator* generator_;
-};
 
 constexpr char16_t kSpace = 32;
 // Segment growth: the k-th extra character needs the longer prefix to occur
@@ -101,21 +78,52 @@ void SfxQuery::SplitSegments(const uint8_t* word, uint32_t n, SuffixQueryEx::Ind
   }
 }
 
-bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
-  out.clear();
+bool SfxQuery::BeginSearch() {
   if (dataSource == nullptr || generator == nullptr) return false;
   // An area that was not found (-1) or is ambiguous (-2) has no names: the
-  // empty keyword's shortcut below must not list the whole map for it.
+  // empty keyword's shortcut must not list the whole map for it.
   if (area < 0) return false;
   if (!rangesValid) {
     if (!dataSource->FeatureRanges(area, category, ranges)) return false;
   }
   rangesValid = true;
   if (filter != nullptr) filter->BeginRun();
+  return true;
+}
 
+uint32_t SfxQuery::KeywordBytes(uint8_t* bytes) const {
   const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  for (uint32_t i = 0; i < length; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(keyword[i] >> 8);
+    bytes[2 * i + 1] = static_cast<uint8_t>(keyword[i] & 0xFF);
+  }
+  return length;
+}
+
+void SfxQuery::BuildTerms(const uint8_t* bytes, uint32_t length, SuffixQueryEx::IndexData& section,
+                          std::vector<SuffixQueryEx::Term>& terms) const {
+  terms.clear();
+  if (!splitWords) {
+    if (length > 0) terms.push_back({bytes, 2 * length});
+    return;
+  }
+  for (uint32_t i = 0; i < length;) {
+    if (keyword[i] == kSpace) {
+      ++i;
+      continue;
+    }
+    uint32_t j = i;
+    while (j < length && keyword[j] != kSpace) ++j;
+    SplitSegments(bytes + 2 * i, j - i, section, terms);
+    i = j;
+  }
+}
+
+bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
+  out.clear();
+  if (!BeginSearch()) return false;
   try {
-    if (length == 0 && reader.listFlag) {
+    if (keywordLength == 0 && reader.listFlag) {
       // An empty keyword lists the allowed ids without reading the index.
       for (uint32_t r = 0; r < ranges.count() && out.size() < limit; ++r) {
         for (int64_t id = ranges[r].start; id < ranges[r].end && out.size() < limit; ++id)
@@ -125,33 +133,15 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
     }
     if (!reader.SelectArea(area)) return false;
 
-    // The keyword as bytes, high byte first.
     uint8_t bytes[2 * kKeywordUnits];
-    for (uint32_t i = 0; i < length; ++i) {
-      bytes[2 * i] = static_cast<uint8_t>(keyword[i] >> 8);
-      bytes[2 * i + 1] = static_cast<uint8_t>(keyword[i] & 0xFF);
-    }
+    const uint32_t length = KeywordBytes(bytes);
     GeneratedNames names(dataSource, generator);
     SuffixQuery::FilterContext filterContext{&ranges, filter};
     std::vector<SuffixQueryEx::Term> terms;
     IdArray found;
     for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
       SfxidxFileReader::IndexData* section = reader.Section(s);
-      terms.clear();
-      if (splitWords) {
-        for (uint32_t i = 0; i < length;) {
-          if (keyword[i] == kSpace) {
-            ++i;
-            continue;
-          }
-          uint32_t j = i;
-          while (j < length && keyword[j] != kSpace) ++j;
-          SplitSegments(bytes + 2 * i, j - i, *section, terms);
-          i = j;
-        }
-      } else if (length > 0) {
-        terms.push_back({bytes, 2 * length});
-      }
+      BuildTerms(bytes, length, *section, terms);
       SuffixQueryEx::SearchContextEx context{&names, section};
       const uint32_t rest = out.size() < limit ? limit - static_cast<uint32_t>(out.size()) : 0;
       if (!SuffixQueryEx::SearchTerms(terms, context, filterContext, found, rest)) return false;
@@ -160,6 +150,48 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
     std::sort(out.begin(), out.end());
   } catch (const std::bad_alloc&) {
     out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
+  count = 0;
+  if (!BeginSearch()) return false;
+  try {
+    if (keywordLength == 0 && reader.listFlag) {
+      // Every allowed name has a text: the count is the ranges' size.
+      uint64_t n = 0;
+      for (uint32_t r = 0; r < ranges.count(); ++r) {
+        const int64_t first = std::max<int64_t>(ranges[r].start, 0);
+        if (ranges[r].end > first) n += static_cast<uint64_t>(ranges[r].end - first);
+      }
+      count = static_cast<uint32_t>(std::min<uint64_t>(n, cap));
+      return true;
+    }
+    if (!reader.SelectArea(area)) return false;
+    uint8_t bytes[2 * kKeywordUnits];
+    const uint32_t length = KeywordBytes(bytes);
+    GeneratedNames names(dataSource, generator);
+    SuffixQuery::FilterContext filterContext{&ranges, filter};
+    std::vector<SuffixQueryEx::Term> terms;
+    IdArray all, found, merged;
+    // Each section is asked for `cap` names of its own; the union counts a
+    // name held by two sections once.
+    for (uint32_t s = 0; s < reader.SectionCount() && all.size() < cap; ++s) {
+      SfxidxFileReader::IndexData* section = reader.Section(s);
+      BuildTerms(bytes, length, *section, terms);
+      SuffixQueryEx::SearchContextEx context{&names, section};
+      if (!SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap)) return false;
+      std::sort(found.begin(), found.end());
+      merged.clear();
+      std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(merged));
+      merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+      all.swap(merged);
+    }
+    count = static_cast<uint32_t>(std::min<size_t>(all.size(), cap));
+  } catch (const std::bad_alloc&) {
+    count = 0;
     return false;
   }
   return true;

@@ -48,6 +48,10 @@ class SfxQuery : public KeywordGeneratorConfig {
   // fails (the ids of earlier sections then stay in `out`, unsorted).
   bool DoQuery(Base::IdArray& out, uint32_t limit);
 
+  // The number of distinct names DoQuery finds without a limit, or `cap`
+  // when there are more. False as DoQuery (count then 0).
+  bool CountNames(uint32_t cap, uint32_t& count);
+
   // Installs `f` (owned; deletes the previous filter).
   void SetFilter(Filter* f);
 
@@ -58,6 +62,18 @@ class SfxQuery : public KeywordGeneratorConfig {
   static void SplitSegments(const uint8_t* word, uint32_t n,
                             Base::SuffixQueryEx::IndexData& section,
                             std::vector<Base::SuffixQueryEx::Term>& segments);
+
+  // The steps every search begins with: the allowed ranges of the area and
+  // category (fetched when not current) and a new filter run. False when
+  // closed, for an unknown area or when the ranges cannot be read.
+  bool BeginSearch();
+  // The keyword (at most kKeywordUnits - 1 units) as bytes, high byte
+  // first, into `bytes` (2 x kKeywordUnits); answers its length in units.
+  uint32_t KeywordBytes(uint8_t* bytes) const;
+  // The terms of the keyword (`bytes`, `length` units) in `section`: the
+  // whole keyword, or with splitWords its words split into segments.
+  void BuildTerms(const uint8_t* bytes, uint32_t length, Base::SuffixQueryEx::IndexData& section,
+                  std::vector<Base::SuffixQueryEx::Term>& terms) const;
 
   int32_t area = 0;
   int32_t category = 0;

@@ -169,7 +169,11 @@ VN_SEARCH_API bool VNSearchStartNormal(void* handle, char16_t* keyword,
 // Start or step a search: returns the characters that may follow the
 // keyword (at most 256 units, NUL-terminated, owned by the instance until
 // its next start, step or destruction) or null; writes the number of
-// matches and of characters.
+// matches and of characters. Keypad searches answer exactly at every
+// keyword length: the characters are those that follow the keyword in
+// some name the area, category and road allow, in the order of the index's
+// alphabet (the Chinese-character search offers none); `resultCount` is
+// the number of distinct matching names, or 4095 when more names match.
 VN_SEARCH_API const char16_t* VNSearchStartAdvanced(void* handle,
                                                     unsigned& resultCount,
                                                     unsigned& nextCount);

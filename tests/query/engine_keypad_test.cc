@@ -35,21 +35,9 @@ Text AllMarked(std::u16string t) { return {t, std::vector<bool>(t.size(), true)}
 // Pinyin initials, every position marked.
 Text Initials(const std::string& pinyin) { return AllMarked(vntest::Initials(pinyin)); }
 
-// English words: letters and digits upper-cased, other runs one space;
-// words start where a keyword may begin.
+// English words; words start where a keyword may begin.
 Text Words(const std::string& english) {
-  Text t;
-  bool gap = false;
-  for (char c : english) {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      if (gap && !t.text.empty()) t.text.push_back(u' ');
-      gap = false;
-      t.text.push_back(static_cast<char16_t>(std::toupper(c)));
-    } else {
-      gap = true;
-    }
-  }
-  if (gap && !t.text.empty()) t.text.push_back(u' ');
+  Text t{vntest::EnglishWords(english), {}};
   for (size_t i = 0; i < t.text.size(); ++i)
     t.marks.push_back(t.text[i] != u' ' && (i == 0 || t.text[i - 1] == u' '));
   return t;

@@ -28,13 +28,22 @@ inline std::string SampleDirectory() {
   return std::string(base ? base : ".") + "/build-sample";
 }
 
+// VN_FULL_SAMPLE_DIR, or build-sample-full/ in the source tree: the full
+// national sample (scripts/data/prepare.sh full build-sample-full), which
+// no script prepares for the tests; its tests skip without it.
+inline std::string FullSampleDirectory() {
+  if (const char* dir = std::getenv("VN_FULL_SAMPLE_DIR")) return dir;
+  const char* base = std::getenv("VN_SOURCE_DIR");
+  return std::string(base ? base : ".") + "/build-sample-full";
+}
+
 // One prepared sample ("china" or "world"): its source records and the
 // index directory built from them with its configuration.
 class SampleIndex {
  public:
-  explicit SampleIndex(const std::string& name) {
-    sourcePath = SampleDirectory() + "/" + name + ".jsonl";
-    const std::string configPath = SampleDirectory() + "/" + name + ".config.json";
+  explicit SampleIndex(const std::string& name, const std::string& directory = SampleDirectory()) {
+    sourcePath = directory + "/" + name + ".jsonl";
+    const std::string configPath = directory + "/" + name + ".config.json";
     present = std::ifstream(sourcePath).good() && std::ifstream(configPath).good();
     if (!present) return;
     read = Indexer::ReadSourceFile(sourcePath, true, source);
@@ -45,7 +54,7 @@ class SampleIndex {
     summary = Indexer::BuildIndexDirectoryFromFile(sourcePath, dir.File("index"), options);
   }
   std::string Directory() const { return dir.File("index"); }
-  const char* Missing() const { return "run scripts/data/prepare.sh small build-sample first"; }
+  const char* Missing() const { return "run scripts/data/prepare.sh [small|full] DIR first"; }
 
   bool present = false;
   std::string sourcePath;
@@ -93,7 +102,8 @@ inline unsigned Scan(const std::vector<Text>& texts, const std::u16string& key,
   for (size_t n = 0; n < texts.size(); ++n) {
     const Text& t = texts[n];
     bool hit = false;
-    for (size_t i = 0; i + key.size() <= t.text.size(); ++i) {
+    // An empty text has no marked position, not even for an empty key.
+    for (size_t i = 0; i < t.text.size() && i + key.size() <= t.text.size(); ++i) {
       if (!t.marks[i] || t.text.compare(i, key.size(), key) != 0) continue;
       hit = true;
       if (entries != nullptr) ++*entries;
@@ -103,6 +113,80 @@ inline unsigned Scan(const std::vector<Text>& texts, const std::u16string& key,
     if (hit && hits != nullptr) hits->push_back(n);
   }
   return count;
+}
+
+// The Chinese-character search splits a keyword into segments of 1 to 4
+// characters, growing one while the longer prefix occurs at marked
+// positions of the section's texts at least 200, 250 or 300 times and keeps
+// 65 %, 90 % or 95 % of the shorter one's occurrences (a prefix of fewer
+// than 64 is not in the section's key directory, so it does not grow
+// either). `occurrences` counts a prefix in the section.
+template <typename Occurrences>
+std::vector<std::u16string> HanziSegments(const std::u16string& word, Occurrences occurrences) {
+  static const unsigned kMin[4] = {0, 200, 250, 300};
+  static const double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
+  std::vector<std::u16string> out;
+  for (size_t p = 0; p < word.size();) {
+    size_t k = 0;
+    unsigned counts[5] = {0};
+    while (k < word.size() - p && k < 4) {
+      const unsigned c = occurrences(word.substr(p, k + 1));
+      if (c < 64 || c < kMin[k] || c < kRatio[k] * counts[k]) break;
+      counts[++k] = c;
+    }
+    k = k > 0 ? k : 1;
+    out.push_back(word.substr(p, k));
+    p += k;
+  }
+  return out;
+}
+
+// Every position of a Chinese-character text is marked: the number of
+// places where `p` begins in `names`.
+inline unsigned Occurrences(const std::vector<std::u16string>& names, const std::u16string& p) {
+  unsigned n = 0;
+  for (const std::u16string& s : names)
+    for (size_t at = s.find(p); at != std::u16string::npos; at = s.find(p, at + 1)) ++n;
+  return n;
+}
+
+// The terms begin in `name` at increasing positions (they may overlap).
+inline bool HoldsInOrder(const std::u16string& name, const std::vector<std::u16string>& terms) {
+  size_t from = 0;
+  for (const std::u16string& t : terms) {
+    const size_t at = name.find(t, from);
+    if (at == std::u16string::npos) return false;
+    from = at + 1;
+  }
+  return true;
+}
+
+// The alphabet of a pad file (docs/formats/pad_file.md: a 16-byte header
+// whose third word is the alphabet size, then the alphabet's 16-bit
+// characters, little-endian); empty when the file cannot be read.
+inline std::u16string PadAlphabet(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[16];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return u"";
+  const uint32_t size = header[8] | header[9] << 8 | header[10] << 16 | static_cast<uint32_t>(header[11]) << 24;
+  std::u16string alphabet;
+  for (uint32_t i = 0; i < size && i < 256; ++i) {
+    unsigned char c[2];
+    if (!in.read(reinterpret_cast<char*>(c), 2)) return u"";
+    alphabet.push_back(static_cast<char16_t>(c[0] | c[1] << 8));
+  }
+  return alphabet;
+}
+
+// `chars` in the order of `alphabet`, characters outside it after it in
+// ascending order: the order in which the keypad offers them.
+inline std::u16string InAlphabetOrder(const std::set<char16_t>& chars, const std::u16string& alphabet) {
+  std::u16string out;
+  for (char16_t c : alphabet)
+    if (chars.count(c) != 0) out.push_back(c);
+  for (char16_t c : chars)
+    if (alphabet.find(c) == std::u16string::npos) out.push_back(c);
+  return out;
 }
 
 }  // namespace vntest

@@ -62,33 +62,26 @@ class SampleData : public ::testing::Test {
     VNSearchSetAdaInfo(h, level, a);
   }
 
-  // Types `keys` one at a time (the set-up first) and checks every count
-  // and next-character set against the scan of `texts`. Keywords up to the
-  // pad depth are answered by the pad (counts up to 4095); a longer one by
-  // the texts of at most 64 names found for the first keyword past the pad
-  // depth, and kept while the keyword grows: exact while those were every
-  // match, a part of the answer otherwise.
-  void TypeAndCheck(const vntest::SampleIndex& s, const std::u16string& keys,
+  // Types `keys` one at a time (the set-up first) and checks every answer
+  // against the scan of `texts`: the count up to the cap, exactly the
+  // characters that follow, in the order of the pad's alphabet, and the
+  // next typed key among them.
+  void TypeAndCheck(const vntest::SampleIndex& s, const char* pad, const std::u16string& keys,
                     const std::vector<Text>& texts) {
-    const size_t padDepth = s.config.padDepth;
-    bool cacheHoldsAll = true;
+    const std::u16string alphabet = vntest::PadAlphabet(s.Directory() + "/" + pad);
+    ASSERT_FALSE(alphabet.empty()) << pad;
     for (size_t n = 0; n <= keys.size(); ++n) {
       const std::u16string typed = keys.substr(0, n);
       SCOPED_TRACE(::testing::Message() << "after " << n << " keys");
       vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
       std::set<char16_t> next;
-      unsigned entries = 0;
-      const unsigned count = vntest::Scan(texts, typed, &next, nullptr, &entries);
+      const unsigned count = vntest::Scan(texts, typed, &next);
       ASSERT_FALSE(a.isNull);
       EXPECT_EQ(a.next.size(), a.nextCount);
-      const std::set<char16_t> offered(a.next.begin(), a.next.end());
-      if (n == padDepth + 1) cacheHoldsAll = entries <= 64;
-      if (n <= padDepth || cacheHoldsAll) {
-        EXPECT_EQ(n <= padDepth ? std::min(count, 4095u) : count, a.resultCount);
-        EXPECT_EQ(next, offered);
-      } else {
-        EXPECT_LE(a.resultCount, std::min(count, 64u));
-        EXPECT_TRUE(std::includes(next.begin(), next.end(), offered.begin(), offered.end()));
+      EXPECT_EQ(std::min(count, 4095u), a.resultCount);
+      EXPECT_EQ(vntest::InAlphabetOrder(next, alphabet), a.next);
+      if (n < keys.size()) {
+        EXPECT_NE(std::u16string::npos, a.next.find(keys[n]));
       }
     }
   }
@@ -142,7 +135,7 @@ TEST_F(SampleData, AreasByPinyinInitials) {
     const std::u16string keys = vntest::Initials(typed->pinyin);
     SetArea(level, parent->code);
     Configure(*china_, VN_SEARCH_ADA, 1);
-    TypeAndCheck(*china_, keys, texts);
+    TypeAndCheck(*china_, "Ada_PY.pad", keys, texts);
 
     std::vector<size_t> hits;
     vntest::Scan(texts, keys, nullptr, &hits);
@@ -216,7 +209,7 @@ TEST_F(SampleData, RoadsByPinyinInitials) {
   const std::u16string keys = vntest::Initials(vntest::Attr(typed, "pnm"));
   VNSearchSetCountryID(h, 0);
   Configure(*china_, VN_SEARCH_ROAD, 1);
-  TypeAndCheck(*china_, keys, texts);
+  TypeAndCheck(*china_, "PY.pad", keys, texts);
 
   std::vector<size_t> hits;
   ASSERT_LE(vntest::Scan(texts, keys, nullptr, &hits), static_cast<unsigned>(kMaxResults));
@@ -240,7 +233,7 @@ TEST_F(SampleData, TelephoneNumberWithTheCityPrefix) {
   const SourceFeature& typed = *withNumber[withNumber.size() / 3];
   const std::u16string digits = vntest::TelephoneDigits(vntest::Attr(typed, "TEL"));
   Configure(*china_, VN_SEARCH_TELEPHONE, 0);
-  TypeAndCheck(*china_, digits, texts);
+  TypeAndCheck(*china_, "TL.pad", digits, texts);
 
   std::vector<size_t> hits;
   vntest::Scan(texts, digits, nullptr, &hits);
@@ -255,27 +248,47 @@ TEST_F(SampleData, TelephoneNumberWithTheCityPrefix) {
 }
 
 TEST_F(SampleData, CrossroadsOfOneRoad) {
+  // The crossings of one road by its Chinese name, and by its English name
+  // as written and in capitals: the English index compares names in its
+  // own form. The count of a step is the number of crossings.
   const std::vector<const SourceFeature*> crossroads = Features(*china_, SourceLayer::kCrossroad);
   ASSERT_FALSE(crossroads.empty());
   const SourceFeature& road = *crossroads[crossroads.size() / 2];
-  std::multiset<std::string> expected;
-  for (const SourceFeature* f : crossroads)
-    if (f->name == road.name && f->adminCode == road.adminCode) expected.insert(vntest::Gbk(vntest::Attr(*f, "xrd")));
-
-  RoadInfo info{};
-  const std::u16string name = vntest::Utf16(road.name);
-  std::copy(name.begin(), name.end(), info.roadName);
-  VNSearchSetRoadInfo(h, info);
-  SetArea(VN_ADA_LEVEL2, road.adminCode);
-  Configure(*china_, VN_SEARCH_CROSSROAD, 0);
-  unsigned rc = 0, nc = 0;
-  VNSearchStartAdvanced(h, rc, nc);
-  std::multiset<std::string> delivered;
-  for (const SearchResult& r : Results()) {
-    delivered.insert(r.name);
-    EXPECT_STREQ("P898", r.code);
+  const std::string english = vntest::Attr(road, "ENM");
+  ASSERT_FALSE(english.empty());
+  std::string capitals = english;
+  for (char& c : capitals) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  const struct {
+    int inputMethod;
+    std::string typed;
+  } cases[] = {{0, road.name}, {2, english}, {2, capitals}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const bool inEnglish = c.inputMethod == 2;
+    std::multiset<std::string> expected;
+    for (const SourceFeature* f : crossroads) {
+      const bool same = inEnglish ? vntest::EnglishWords(vntest::Attr(*f, "ENM")) == vntest::EnglishWords(english)
+                                  : f->name == road.name;
+      if (same && f->adminCode == road.adminCode)
+        expected.insert(inEnglish ? vntest::Attr(*f, "exrd") : vntest::Gbk(vntest::Attr(*f, "xrd")));
+    }
+    ASSERT_FALSE(expected.empty());
+    RoadInfo info{};
+    const std::u16string name = vntest::Utf16(c.typed);
+    std::copy(name.begin(), name.end(), info.roadName);
+    VNSearchSetRoadInfo(h, info);
+    SetArea(VN_ADA_LEVEL2, road.adminCode);
+    Configure(*china_, VN_SEARCH_CROSSROAD, c.inputMethod);
+    unsigned rc = 0, nc = 0;
+    VNSearchStartAdvanced(h, rc, nc);
+    std::multiset<std::string> delivered;
+    for (const SearchResult& r : Results()) {
+      delivered.insert(r.name);
+      EXPECT_STREQ("P898", r.code);
+    }
+    EXPECT_EQ(expected, delivered);
+    EXPECT_EQ(expected.size(), vntest::Step(h, u"").resultCount);
   }
-  EXPECT_EQ(expected, delivered);
 }
 
 TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
@@ -317,7 +330,7 @@ TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
     SCOPED_TRACE(inputMethod);
     Configure(*world_, VN_SEARCH_POI, inputMethod);
     VNSearchSetPOICategory(h, 1);
-    TypeAndCheck(*world_, keys, *texts);
+    TypeAndCheck(*world_, inputMethod == 2 ? "ENG.pad" : "PY.pad", keys, *texts);
     std::vector<size_t> hits;
     vntest::Scan(*texts, keys, nullptr, &hits);
     ASSERT_LE(hits.size(), static_cast<size_t>(kMaxResults));

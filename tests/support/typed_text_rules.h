@@ -34,6 +34,26 @@ inline std::u16string TelephoneDigits(const std::string& tel) {
   return t;
 }
 
+// English names of the default English index: ASCII letters and digits
+// upper-cased, every other run one space (kept at the end, dropped at the
+// start).
+inline std::u16string EnglishWords(const std::string& english) {
+  std::u16string t;
+  bool gap = false;
+  for (char c : english) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) {
+      gap = true;
+      continue;
+    }
+    if (gap && !t.empty()) t.push_back(u' ');
+    gap = false;
+    t.push_back(static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 32 : c));
+  }
+  if (gap && !t.empty()) t.push_back(u' ');
+  return t;
+}
+
 // Latin names: ASCII letters upper-cased, the accented letters below
 // become their base letter, every other letter is dropped; space, tab,
 // line feed and hyphen separate words (one space).

@@ -1,0 +1,364 @@
+// Keypad answers at every keystroke against a brute-force scan of the
+// source, on a generated source (fixed seed) large enough that keywords of
+// 4 to 8 keys match more than 64 and more than 4095 names: every keypad
+// kind, with and without an area and a category, through the exported
+// functions. Families of names with exactly 63, 64, 65, 4095 and 4096
+// members put the old name cache's limit and the count cap at the edge.
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/query/sample_data_fixture.h"
+
+namespace {
+
+using namespace Velnar;
+using vntest::Text;
+
+constexpr unsigned kCountCap = 4095;
+
+struct Syllable {
+  const char* pinyin;
+  const char* hanzi;
+  unsigned weight;
+};
+// Few initials, unevenly drawn, so that long keywords still match many
+// names; Q is rare, so some followers are rare too.
+constexpr Syllable kSyllables[] = {
+    {"Zhong", "中", 4}, {"Zhang", "张", 2}, {"Shan", "山", 4}, {"Shi", "市", 2},
+    {"Lu", "路", 4},    {"Li", "里", 2},    {"Jie", "街", 2},  {"Qiao", "桥", 1}};
+
+struct Area {
+  int32_t code;
+  int32_t parent;
+  int level;
+  const char* name;
+  const char* pinyin;
+};
+constexpr Area kAreas[] = {
+    {110000, 0, 0, "北京市", "BeiJingShi"},       {110100, 110000, 1, "北京城区", "BeiJingChengQu"},
+    {110101, 110100, 2, "东城区", "DongChengQu"}, {110102, 110100, 2, "西城区", "XiChengQu"},
+    {110200, 110000, 1, "北京郊区", "BeiJingJiaoQu"}, {110201, 110200, 2, "顺义区", "ShunYiQu"},
+    {310000, 0, 0, "上海市", "ShangHaiShi"},      {310100, 310000, 1, "上海城区", "ShangHaiChengQu"},
+    {310101, 310100, 2, "黄浦区", "HuangPuQu"},   {310102, 310100, 2, "徐汇区", "XuHuiQu"},
+    {310200, 310000, 1, "上海郊区", "ShangHaiJiaoQu"}, {310201, 310200, 2, "浦东区", "PuDongQu"}};
+constexpr int32_t kDistricts[] = {110101, 110102, 110201, 310101, 310102, 310201};
+
+// A feature as the oracle sees it.
+struct Feature {
+  bool road;
+  int category;  // 1 - 4 for points of interest
+  int32_t admin;
+  std::string pnm, english, tel, name;
+};
+
+bool InArea(int32_t admin, int32_t area) {
+  if (area == 0) return true;
+  if (area % 10000 == 0) return admin / 10000 == area / 10000;
+  if (area % 100 == 0) return admin / 100 == area / 100;
+  return admin == area;
+}
+
+class Generator {
+ public:
+  explicit Generator(uint32_t seed) : rng_(seed) {}
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  const Syllable& Pick() {
+    unsigned total = 0;
+    for (const Syllable& s : kSyllables) total += s.weight;
+    unsigned r = Below(total);
+    for (const Syllable& s : kSyllables) {
+      if (r < s.weight) return s;
+      r -= s.weight;
+    }
+    return kSyllables[0];
+  }
+  Feature Random() {
+    Feature f;
+    f.road = Below(5) == 0;
+    f.category = 1 + static_cast<int>(Below(3));
+    f.admin = Below(8) == 0 ? (Below(2) ? 110100 : 310000) : kDistricts[Below(6)];
+    const uint32_t syllables = 2 + Below(7);
+    std::string word;
+    for (uint32_t i = 0; i < syllables; ++i) {
+      const Syllable& s = Pick();
+      f.pnm += s.pinyin;
+      f.name += s.hanzi;
+      std::string lower = s.pinyin;
+      if (!word.empty()) lower[0] = static_cast<char>(lower[0] + 32);
+      word += lower;
+      if (Below(2) == 0 || i + 1 == syllables) {
+        f.english += (f.english.empty() ? "" : " ") + word;
+        word.clear();
+      }
+    }
+    if (!f.road && Below(10) != 0) {
+      static const char* const kPrefixes[] = {"0951", "0952", "010"};
+      f.tel = std::string(kPrefixes[Below(3)]) + "-";
+      for (int i = 0; i < 7; ++i) f.tel += static_cast<char>('0' + (Below(3) ? 1 + Below(3) : Below(10)));
+    }
+    return f;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// `count` points of interest of category 4 in one district whose pinyin
+// initials are `initials` (one syllable each: W Wu, X Xi, A An, B Bo, C Ci).
+void AddFamily(std::vector<Feature>& out, const std::string& initials, unsigned count) {
+  Feature f{false, 4, 110102, "", "", "", ""};
+  for (char c : initials) {
+    switch (c) {
+      case 'W': f.pnm += "Wu"; f.name += "吴"; break;
+      case 'X': f.pnm += "Xi"; f.name += "西"; break;
+      case 'A': f.pnm += "An"; f.name += "安"; break;
+      case 'B': f.pnm += "Bo"; f.name += "波"; break;
+      default: f.pnm += "Ci"; f.name += "词"; break;
+    }
+  }
+  f.english = initials.substr(0, initials.size() - 1) + " " + initials.back();
+  for (unsigned i = 0; i < count; ++i) out.push_back(f);
+}
+
+std::string Json(const Feature& f, size_t n) {
+  std::string line = std::string("{\"type\":\"feature\",\"layer\":\"") + (f.road ? "road" : "poi") + "\"";
+  if (!f.road) line += ",\"category\":\"P" + std::to_string(f.category) + "01\"";
+  line += ",\"name\":\"" + f.name + "\",\"admin\":" + std::to_string(f.admin);
+  line += ",\"lon\":" + std::to_string(116.0 + 0.0001 * static_cast<double>(n % 1000)) +
+          ",\"lat\":" + std::to_string(39.0 + 0.0001 * static_cast<double>(n / 1000));
+  line += ",\"attributes\":{\"pnm\":\"" + f.pnm + "\",\"ENM\":\"" + f.english + "\"";
+  if (!f.tel.empty()) line += ",\"TEL\":\"" + f.tel + "\"";
+  return line + "}}";
+}
+
+class GeneratedIndex {
+ public:
+  GeneratedIndex() {
+    Generator g(20261218);
+    for (int i = 0; i < 20000; ++i) features.push_back(g.Random());
+    AddFamily(features, "WWWWWA", 63);
+    AddFamily(features, "WWWWWB", 64);
+    AddFamily(features, "WWWWWC", 65);
+    AddFamily(features, "XXXXXXXA", kCountCap);
+    AddFamily(features, "XXXXXXXB", kCountCap + 1);
+    const std::string source = dir.File("source.jsonl");
+    std::ofstream out(source);
+    for (const Area& a : kAreas) {
+      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent << ",\"level\":" << a.level
+          << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin << "\",\"bounds\":[115,38,118,41]}\n";
+    }
+    for (size_t n = 0; n < features.size(); ++n) out << Json(features[n], n) << "\n";
+    out.close();
+    Indexer::BuildOptions options;
+    options.strict = true;
+    summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+  }
+  std::string Directory() const { return dir.File("index"); }
+
+  vntest::TempDir dir;
+  std::vector<Feature> features;
+  Indexer::BuildSummary summary;
+};
+
+// Which names a search kind holds and how their texts read.
+enum class Kind { kRoadPinyin, kRoadEnglish, kPoiPinyin, kPoiEnglish, kTelephone };
+
+struct Case {
+  Kind kind;
+  int32_t area;    // 0: the whole map
+  int category;    // points of interest: 0 every category
+  const char* label;
+};
+
+Text TextOf(Kind kind, const Feature& f) {
+  switch (kind) {
+    case Kind::kRoadPinyin:
+    case Kind::kPoiPinyin: return vntest::MarkAll(vntest::Initials(f.pnm));
+    case Kind::kRoadEnglish:
+    case Kind::kPoiEnglish: return vntest::MarkWords(vntest::EnglishWords(f.english));
+    case Kind::kTelephone: return vntest::MarkFirst(vntest::TelephoneDigits(f.tel));
+  }
+  return {};
+}
+
+bool Holds(const Case& c, const Feature& f) {
+  if (!InArea(f.admin, c.area)) return false;
+  switch (c.kind) {
+    case Kind::kRoadPinyin:
+    case Kind::kRoadEnglish: return f.road;
+    case Kind::kPoiPinyin:
+    case Kind::kPoiEnglish: return !f.road && (c.category == 0 || f.category == c.category);
+    case Kind::kTelephone: return !f.road && !f.tel.empty();
+  }
+  return false;
+}
+
+class ExactKeypad : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { index_ = new GeneratedIndex(); }
+  static void TearDownTestSuite() { delete index_; }
+  void SetUp() override {
+    ASSERT_TRUE(index_->summary.ok) << index_->summary.error;
+    h = VNSearchCreate();
+  }
+  void TearDown() override { VNSearchDestroy(h); }
+
+  void Configure(const Case& c) {
+    const bool english = c.kind == Kind::kRoadEnglish || c.kind == Kind::kPoiEnglish;
+    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), english ? 2 : 1, 50));
+    AdaInfo a{};
+    a.adminCode = c.area;
+    VNSearchSetAdaInfo(h, c.area == 0 ? VN_ADA_LEVEL0 : VN_ADA_LEVEL2, a);
+    VNSearchSetPOICategory(h, static_cast<short>(c.category));
+    const bool road = c.kind == Kind::kRoadPinyin || c.kind == Kind::kRoadEnglish;
+    VNSearchSetType(h, c.kind == Kind::kTelephone ? VN_SEARCH_TELEPHONE : road ? VN_SEARCH_ROAD : VN_SEARCH_POI);
+  }
+
+  // Types `keys` one at a time after a start; every answer must be the
+  // scan's: the count up to the cap, the followers in the order of the
+  // pad's alphabet.
+  void TypeAndCheck(const Case& c, const std::vector<Text>& texts, const std::u16string& keys) {
+    const bool english = c.kind == Kind::kRoadEnglish || c.kind == Kind::kPoiEnglish;
+    const char* pad = c.kind == Kind::kTelephone ? "TL.pad" : english ? "ENG.pad" : "PY.pad";
+    const std::u16string alphabet = vntest::PadAlphabet(index_->Directory() + "/" + pad);
+    ASSERT_FALSE(alphabet.empty()) << pad;
+    Configure(c);
+    for (size_t n = 0; n <= keys.size(); ++n) {
+      const std::u16string typed = keys.substr(0, n);
+      SCOPED_TRACE(::testing::Message() << c.label << " after " << n << " keys of "
+                                        << std::string(keys.begin(), keys.end()));
+      const vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
+      std::set<char16_t> next;
+      const unsigned count = vntest::Scan(texts, typed, &next);
+      ASSERT_FALSE(a.isNull);
+      EXPECT_EQ(std::min(count, kCountCap), a.resultCount);
+      EXPECT_EQ(vntest::InAlphabetOrder(next, alphabet), a.next);
+      EXPECT_EQ(a.next.size(), a.nextCount);
+    }
+  }
+
+  static std::vector<Text> Texts(const Case& c) {
+    std::vector<Text> texts;
+    for (const Feature& f : index_->features)
+      if (Holds(c, f)) texts.push_back(TextOf(c.kind, f));
+    return texts;
+  }
+
+  static GeneratedIndex* index_;
+  void* h = nullptr;
+};
+
+GeneratedIndex* ExactKeypad::index_ = nullptr;
+
+TEST_F(ExactKeypad, EveryKindAtEveryDepth) {
+  // Keywords of up to 8 keys, read off random names at a marked position.
+  const Case cases[] = {
+      {Kind::kRoadPinyin, 0, 0, "roads, pinyin"},
+      {Kind::kRoadPinyin, 110000, 0, "roads, pinyin, a province"},
+      {Kind::kRoadEnglish, 0, 0, "roads, english"},
+      {Kind::kRoadEnglish, 310101, 0, "roads, english, a district"},
+      {Kind::kPoiPinyin, 0, 0, "points of interest, pinyin, every category"},
+      {Kind::kPoiPinyin, 0, 2, "points of interest, pinyin, category 2"},
+      {Kind::kPoiPinyin, 110101, 1, "points of interest, pinyin, a district and category 1"},
+      {Kind::kPoiEnglish, 0, 0, "points of interest, english"},
+      {Kind::kPoiEnglish, 310000, 3, "points of interest, english, a province and category 3"},
+      {Kind::kTelephone, 0, 0, "telephone"},
+  };
+  Generator pick(7);
+  for (const Case& c : cases) {
+    const std::vector<Text> texts = Texts(c);
+    ASSERT_GT(texts.size(), 100u) << c.label;
+    for (int sequence = 0; sequence < 6; ++sequence) {
+      const Text& t = texts[pick.Below(static_cast<uint32_t>(texts.size()))];
+      std::vector<size_t> starts;
+      for (size_t i = 0; i < t.text.size(); ++i)
+        if (t.marks[i]) starts.push_back(i);
+      if (starts.empty()) continue;
+      const size_t at = starts[pick.Below(static_cast<uint32_t>(starts.size()))];
+      TypeAndCheck(c, texts, t.text.substr(at, 8));
+    }
+  }
+}
+
+TEST_F(ExactKeypad, LongKeywordsMatchingManyNames) {
+  // 4 to 8 keys that match more than 64 and more than 4095 names, and keys
+  // past every match.
+  const struct {
+    Case c;
+    std::u16string keys;
+  } typed[] = {
+      {{Kind::kPoiPinyin, 0, 0, "pinyin, beyond the cap"}, u"XXXXXXXAB"},
+      {{Kind::kPoiPinyin, 0, 4, "pinyin, category 4, the other family"}, u"XXXXXXXB"},
+      {{Kind::kPoiPinyin, 110000, 4, "pinyin, a province"}, u"WWWWWC"},
+      {{Kind::kPoiPinyin, 0, 0, "pinyin, frequent initials"}, u"ZSLZSLZS"},
+      {{Kind::kPoiEnglish, 0, 0, "english, across a word"}, u"XXXXXXX A"},
+      {{Kind::kPoiEnglish, 0, 0, "english, frequent words"}, u"ZHONGSHAN LU"},
+      {{Kind::kRoadEnglish, 0, 0, "english roads"}, u"SHANZHONG"},
+      {{Kind::kTelephone, 0, 0, "telephone"}, u"09511121"},
+  };
+  for (const auto& t : typed) TypeAndCheck(t.c, Texts(t.c), t.keys);
+}
+
+TEST_F(ExactKeypad, CountsAtTheLimits) {
+  // 63, 64 and 65 names, where the old name cache held 64; 4095 and 4096,
+  // where the count stops.
+  const Case c{Kind::kPoiPinyin, 0, 4, "families"};
+  Configure(c);
+  vntest::Start(h);
+  const struct {
+    std::u16string keys;
+    unsigned count;
+    std::u16string next;
+  } expected[] = {
+      {u"WWWWWA", 63, u""},       {u"WWWWWB", 64, u""},      {u"WWWWWC", 65, u""},
+      {u"WWWWW", 192, u"ABC"},    {u"XXXXXXXA", 4095, u""},  {u"XXXXXXXB", kCountCap, u""},
+      {u"XXXXXXX", kCountCap, u"AB"}, {u"XXXXXXXC", 0, u""},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(std::string(e.keys.begin(), e.keys.end()));
+    const vntest::KeyAnswer a = vntest::Step(h, e.keys);
+    EXPECT_EQ(e.count, a.resultCount);
+    EXPECT_EQ(e.next, a.next);
+  }
+}
+
+TEST_F(ExactKeypad, AMatchAtTheLastCharacterOfAText) {
+  // "WWWWWA" ends every name of its family: no follower, every name counted.
+  const Case c{Kind::kPoiPinyin, 0, 0, "last character"};
+  std::vector<Text> texts = Texts(c);
+  TypeAndCheck(c, texts, u"WWWWA");
+  TypeAndCheck(c, texts, u"A");
+}
+
+TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
+  // The Chinese-character index only counts: every name that holds the
+  // keyword's segments in order. Single characters of this source are
+  // frequent enough to form segments, so the count follows the search's
+  // own segmentation, written out here from the texts.
+  std::vector<std::u16string> names;
+  for (const Feature& f : index_->features) names.push_back(vntest::Utf16(f.name));
+  VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), 0, 50));
+  VNSearchSetPOICategory(h, 0);
+  VNSearchSetType(h, VN_SEARCH_POI);
+  vntest::Start(h);
+  for (const std::u16string key : {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"吴吴吴吴吴词"}) {
+    const std::vector<std::u16string> terms =
+        vntest::HanziSegments(key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
+    unsigned expected = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+      expected += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
+    SCOPED_TRACE(::testing::Message() << terms.size() << " terms");
+    const vntest::KeyAnswer a = vntest::Step(h, key);
+    EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
+    EXPECT_EQ(0u, a.nextCount);
+  }
+}
+
+}  // namespace

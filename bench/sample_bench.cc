@@ -8,8 +8,9 @@
 // VN_BENCH_INDEX holds china-index/ and world-index/ built from the
 // sample's sources. Besides Google Benchmark's output it writes, to
 // VN_BENCH_OUT: keystroke-LABEL.md (the tables), length-LABEL.dat (median
-// latency by keyword length, for the plot) and keys-LABEL-SAMPLE.txt (the
-// keywords typed, for search_process).
+// latency by keyword length, for the plot), length-case-LABEL.txt (median
+// and 99th percentile of this library by search and keyword length) and
+// keys-LABEL-SAMPLE.txt (the keywords typed, for search_process).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -243,6 +244,8 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
      << "|---|---|---|---|---|---|---|---|---|---|---|\n";
   std::ofstream dat(out + "/length-" + label + ".dat");
   dat << "# length vnsearch brute fts5 (median us over every case of the sample)\n";
+  std::ofstream byCase(out + "/length-case-" + label + ".txt");
+  byCase << "# sample case length keys median_us p99_us (this library)\n";
   char row[512];
   for (const Sample& s : samples) {
     std::map<size_t, std::vector<double>> byLength[3];
@@ -252,7 +255,14 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
       const auto& brute = Results().keys[key + "/brute"];
       const auto& fts = Results().keys[key + "/fts5"];
       std::vector<double> us;
-      for (const Key& k : lib) us.push_back(k.us);
+      std::map<size_t, std::vector<double>> caseLengths;
+      for (const Key& k : lib) {
+        us.push_back(k.us);
+        caseLengths[k.length].push_back(k.us);
+      }
+      for (const auto& [len, v] : caseLengths)
+        byCase << s.name << " " << c.name << " " << len << " " << v.size() << " " << Percentile(v, 0.5) << " "
+               << Percentile(v, 0.99) << "\n";
       auto ratio = [&](const std::vector<Key>& alt, size_t lo, size_t hi) {
         const double l = Median(lib, altSequences, lo, hi);
         return l > 0 ? Median(alt, altSequences, lo, hi) / l : 0.0;

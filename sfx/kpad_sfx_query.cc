@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 #include "mapdata/little_endian.h"
@@ -60,6 +59,7 @@ void KpadSfxQuery::Close() {
   resultCount = 0;
   dirty = false;
   padLoaded = false;
+  matches.valid = false;
 }
 
 bool KpadSfxQuery::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
@@ -141,25 +141,91 @@ void KpadSfxQuery::DeliverNext(std::vector<char16_t>& next) {
   nextChars[nextCount] = 0;
 }
 
+bool KpadSfxQuery::FillMatches(const std::vector<uint32_t>& begins, const std::vector<uint32_t>& ends) {
+  matches.valid = false;
+  matches.texts.clear();
+  matches.entries.clear();
+  Base::Admission admit(Base::SuffixQuery::FilterContext{&ranges, filter});
+  std::vector<uint32_t> ids;  // name id of each text
+  Base::SuffixEntry block[kCacheEntries];
+  Keyword k;
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    const uint32_t n = ends[s] - begins[s];
+    if (n == 0) continue;
+    if (!reader.Section(s)->Read(begins[s], n, block)) return false;
+    for (uint32_t j = 0; j < n; ++j) {
+      if (!admit(block[j].nameId)) continue;
+      auto at = std::find(ids.begin(), ids.end(), block[j].nameId);
+      if (at == ids.end()) {
+        if (generator->Generate(*dataSource, block[j].nameId, k, false) != 0) return false;
+        ids.push_back(block[j].nameId);
+        matches.texts.emplace_back(k.text, k.text + std::min(k.length, kKeywordCapacity));
+        at = ids.end() - 1;
+      }
+      matches.entries.push_back({static_cast<uint32_t>(at - ids.begin()), block[j].bytePos / 2});
+    }
+  }
+  matches.valid = true;
+  matches.area = area;
+  matches.category = category;
+  matches.keyword.assign(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+  return true;
+}
+
+bool KpadSfxQuery::MatchesCover() const {
+  return matches.valid && rangesValid && filter == nullptr && !splitWords && matches.area == area &&
+         matches.category == category && matches.keyword.size() <= keywordLength &&
+         std::equal(matches.keyword.begin(), matches.keyword.end(), keyword);
+}
+
+void KpadSfxQuery::AnswerFromMatches() {
+  const uint32_t n = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  std::vector<bool> matched(matches.texts.size(), false);
+  std::vector<char16_t> next;
+  for (const MatchCache::Entry& e : matches.entries) {
+    const std::u16string& text = matches.texts[e.name];
+    if (e.position + n > text.size() || text.compare(e.position, n, keyword, n) != 0) continue;
+    matched[e.name] = true;
+    if (e.position + n < text.size() && std::find(next.begin(), next.end(), text[e.position + n]) == next.end())
+      next.push_back(text[e.position + n]);
+  }
+  DeliverNext(next);
+  resultCount = static_cast<uint32_t>(std::count(matched.begin(), matched.end(), true));
+}
+
 bool KpadSfxQuery::ComputeFromIndex() {
   using Base::RangeScan;
+  matches.valid = false;
   if (!BeginSearch() || !reader.SelectArea(area)) return false;
   uint8_t bytes[2 * kKeywordUnits];
   const uint32_t length = KeywordBytes(bytes);
   GeneratedNames names(dataSource, generator);
-  Base::Admission admit(Base::SuffixQuery::FilterContext{&ranges, filter});
-  std::vector<char16_t> next;
-  std::unordered_set<uint32_t> ids;
+  std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
+  uint64_t entries = 0;
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
     SfxidxFileReader::IndexData* section = reader.Section(s);
-    uint32_t begin = 0, end = section->Count();
+    begins[s] = 0;
+    ends[s] = section->Count();
     Base::SuffixQueryEx::SearchContextEx context{&names, section};
-    if (length > 0 && !Base::SuffixQueryEx::FindRange(context, bytes, 2 * length, begin, end))
+    if (length > 0 && !Base::SuffixQueryEx::FindRange(context, bytes, 2 * length, begins[s], ends[s]))
       return false;
-    if (begin >= end) continue;
-    Base::SuffixQuery::SearchContext scan{&names, section, 0, 0};
-    if (!RangeScan::Followers(scan, admit, 2 * length, begin, end, next)) return false;
-    if (!RangeScan::DistinctIds(*section, admit, begin, end, kCountCap, ids)) return false;
+    if (begins[s] >= ends[s]) ends[s] = begins[s];
+    entries += ends[s] - begins[s];
+  }
+  if (entries <= kCacheEntries && filter == nullptr) {
+    if (!FillMatches(begins, ends)) return false;
+    AnswerFromMatches();
+    return true;
+  }
+  Base::Admission admit(Base::SuffixQuery::FilterContext{&ranges, filter});
+  std::vector<char16_t> next;
+  std::vector<uint32_t> ids;
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    if (begins[s] >= ends[s]) continue;
+    Base::RangeEntries range(*reader.Section(s), begins[s], ends[s]);
+    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next) ||
+        !RangeScan::DistinctIds(range, admit, kCountCap, ids))
+      return false;
   }
   DeliverNext(next);
   resultCount = static_cast<uint32_t>(std::min<size_t>(ids.size(), kCountCap));
@@ -173,6 +239,10 @@ void KpadSfxQuery::ComputeNext() {
   resultCount = 0;
   if (dataSource == nullptr || generator == nullptr) return;
   try {
+    if (MatchesCover()) {
+      AnswerFromMatches();
+      return;
+    }
     // The pad knows nothing of a filter: a filtered search asks the index.
     if (filter == nullptr && LookupPad(area, category, keyword, keywordLength)) {
       std::copy(pad.output, pad.output + nextCount, nextChars);

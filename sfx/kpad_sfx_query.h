@@ -11,6 +11,7 @@
 #define VN_SFX_KPAD_SFX_QUERY_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mapdata/data_reader.h"
@@ -28,6 +29,24 @@ class KpadSfxQuery : public SfxQuery {
   // Counts above this are answered as this: the pad's 12-bit count field
   // holds no more, so every source of the answer stops at the same figure.
   static constexpr uint32_t kCountCap = 4095;
+  // A keyword whose ranges hold at most this many entries is answered from
+  // the texts of their names, which are kept for the keywords that extend
+  // it (their matches are among those entries).
+  static constexpr uint32_t kCacheEntries = 64;
+
+  // Every admitted entry of a keyword's ranges, with its name's text.
+  struct MatchCache {
+    struct Entry {
+      uint32_t name;      // index into texts
+      uint32_t position;  // character position of the entry's suffix
+    };
+    bool valid = false;
+    int32_t area = 0;
+    int32_t category = 0;
+    std::u16string keyword;
+    std::vector<std::u16string> texts;
+    std::vector<Entry> entries;
+  };
 
   // The open pad file: header, alphabet and the characters of the last
   // lookup.
@@ -69,6 +88,7 @@ class KpadSfxQuery : public SfxQuery {
   bool dirty = false;
   bool padLoaded = false;
   Pad pad;
+  MatchCache matches;
 
  private:
   bool OpenPad(const char* path);
@@ -78,6 +98,15 @@ class KpadSfxQuery : public SfxQuery {
   // order, and the distinct admitted names up to kCountCap. False when a
   // search fails.
   bool ComputeFromIndex();
+  // Fills `matches` with every admitted entry of the ranges [begins[s],
+  // ends[s]) of the sections and their names' texts. False when an entry
+  // or a text cannot be read.
+  bool FillMatches(const std::vector<uint32_t>& begins, const std::vector<uint32_t>& ends);
+  // True when `matches` holds every match of the keyword: filled for a
+  // keyword it extends, with the same area and category and no filter.
+  bool MatchesCover() const;
+  // The answer from `matches`.
+  void AnswerFromMatches();
   // Sorts `next` by alphabet position (units outside the alphabet after
   // it, ascending) and copies at most kMaxNextChars of them to nextChars.
   void DeliverNext(std::vector<char16_t>& next);

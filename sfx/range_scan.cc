@@ -1,10 +1,78 @@
 #include "sfx/range_scan.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Query {
 namespace Internal {
 namespace Base {
+namespace {
+
+void SortUnique(std::vector<uint32_t>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// A stretch [first, last] of entries with one follower.
+struct Run {
+  uint32_t first;
+  uint32_t last;
+  int32_t unit;
+};
+
+// Finds the followers of a range by halving. A part whose two ends have
+// the same follower is one run. A part whose ends have followers with no
+// unit between them (a and a + 1, or nothing and 0), both already known to
+// follow in an admitted entry, holds nothing new and is not looked into.
+// Every other part is halved, so a follower whose probes were all of names
+// not admitted ends with its run's exact bounds, for a scan of its entries.
+class RunFinder {
+ public:
+  RunFinder(SuffixQuery::NameData& names, RangeEntries& range, Admission& admit, uint32_t keyBytes)
+      : names_(names), range_(range), admit_(admit), keyBytes_(keyBytes) {}
+
+  // The follower of entry i, remembering when it follows in an admitted
+  // entry; kError when it cannot be read.
+  int32_t Probe(uint32_t i) {
+    SuffixEntry e;
+    if (!range_.Get(i, e)) return RangeScan::kError;
+    const int32_t unit = RangeScan::FollowerOf(names_, keyBytes_, e);
+    if (unit >= 0 && !Confirmed(unit) && admit_(e.nameId)) confirmed.push_back(static_cast<char16_t>(unit));
+    return unit;
+  }
+
+  bool Confirmed(int32_t unit) const {
+    return std::find(confirmed.begin(), confirmed.end(), static_cast<char16_t>(unit)) != confirmed.end();
+  }
+
+  // False when a follower cannot be read.
+  bool Split(uint32_t lo, int32_t ulo, uint32_t hi, int32_t uhi) {
+    if (ulo == uhi) return Emit(lo, hi, ulo);
+    const bool settled = uhi == ulo + 1 && (ulo == RangeScan::kEnd || Confirmed(ulo)) && Confirmed(uhi);
+    if (hi == lo + 1 || settled) return Emit(lo, lo, ulo) && Emit(hi, hi, uhi);
+    const uint32_t mid = lo + (hi - lo) / 2;
+    const int32_t umid = Probe(mid);
+    if (umid == RangeScan::kError) return false;
+    return Split(lo, ulo, mid, umid) && Split(mid, umid, hi, uhi);
+  }
+
+  std::vector<Run> runs;
+  std::vector<char16_t> confirmed;  // follow in an admitted entry
+
+ private:
+  bool Emit(uint32_t first, uint32_t last, int32_t unit) {
+    if (!runs.empty() && runs.back().unit == unit) runs.back().last = std::max(runs.back().last, last);
+    else runs.push_back({first, last, unit});
+    return true;
+  }
+
+  SuffixQuery::NameData& names_;
+  RangeEntries& range_;
+  Admission& admit_;
+  uint32_t keyBytes_;
+};
+
+}  // namespace
 
 bool Admission::operator()(uint32_t nameId) {
   if (!SuffixQuery::InIdRanges(*filter_.ranges, nameId)) return false;
@@ -16,11 +84,33 @@ bool Admission::operator()(uint32_t nameId) {
   return accepted;
 }
 
-int32_t RangeScan::FollowerAt(SuffixQuery::SearchContext& c, uint32_t keyBytes, uint32_t i) {
-  SuffixEntry entry;
-  if (!c.index->Read(i, 1, &entry)) return kError;
+bool RangeEntries::Load() {
+  const uint32_t n = end_ - begin_;
+  if (n == 0 || n > kLoadedEntries) return true;
+  try {
+    loaded_.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!index_.Read(begin_, n, loaded_.data())) {
+    loaded_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool RangeEntries::Get(uint32_t i, SuffixEntry& out) {
+  if (i < begin_ || i >= end_) return false;
+  if (!loaded_.empty()) {
+    out = loaded_[i - begin_];
+    return true;
+  }
+  return index_.Read(i, 1, &out);
+}
+
+int32_t RangeScan::FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes, const SuffixEntry& entry) {
   uint8_t text[SuffixQuery::kNameBytes];
-  const int m = c.names->Read(entry.nameId, text, sizeof text);
+  const int m = names.Read(entry.nameId, text, sizeof text);
   if (m < 0) return kError;
   const uint64_t at = uint64_t{entry.bytePos} + keyBytes;
   if (at > static_cast<uint64_t>(m)) return kError;
@@ -28,71 +118,47 @@ int32_t RangeScan::FollowerAt(SuffixQuery::SearchContext& c, uint32_t keyBytes, 
   return static_cast<int32_t>(uint32_t{text[at]} << 8 | text[at + 1]);
 }
 
-bool RangeScan::AnyAdmitted(SuffixQuery::IndexData& index, Admission& admit, uint32_t begin,
-                            uint32_t end, bool& ok) {
-  ok = true;
-  SuffixEntry block[SuffixQuery::kBlockEntries];
-  for (uint32_t at = begin; at < end;) {
-    const uint32_t k = std::min(end - at, SuffixQuery::kBlockEntries);
-    if (!index.Read(at, k, block)) {
-      ok = false;
-      return false;
-    }
-    for (uint32_t j = 0; j < k; ++j)
-      if (admit(block[j].nameId)) return true;
-    at += k;
-  }
-  return false;
-}
-
-bool RangeScan::Followers(SuffixQuery::SearchContext& c, Admission& admit, uint32_t keyBytes,
-                          uint32_t begin, uint32_t end, std::vector<char16_t>& next) {
-  uint32_t pos = begin;
-  while (pos < end) {
-    const int32_t unit = FollowerAt(c, keyBytes, pos);
-    if (unit == kError) return false;
-    // The run of `unit` is [pos, runEnd): gallop for an entry past it,
-    // then halve the gap. `low` is known to be in the run.
-    uint32_t low = pos, high = end;
-    for (uint64_t step = 1; pos + step < end; step *= 2) {
-      const uint32_t probe = static_cast<uint32_t>(pos + step);
-      const int32_t u = FollowerAt(c, keyBytes, probe);
-      if (u == kError) return false;
-      if (u != unit) {
-        high = probe;
-        break;
-      }
-      low = probe;
-    }
-    while (high - low > 1) {
-      const uint32_t mid = low + (high - low) / 2;
-      const int32_t u = FollowerAt(c, keyBytes, mid);
-      if (u == kError) return false;
-      if (u != unit) high = mid;
-      else low = mid;
-    }
-    if (unit != kEnd && std::find(next.begin(), next.end(), static_cast<char16_t>(unit)) == next.end()) {
-      bool ok = true;
-      const bool admitted = AnyAdmitted(*c.index, admit, pos, high, ok);
+bool RangeScan::Followers(SuffixQuery::NameData& names, RangeEntries& range, Admission& admit,
+                          uint32_t keyBytes, std::vector<char16_t>& next) {
+  if (range.begin() >= range.end()) return true;
+  RunFinder finder(names, range, admit, keyBytes);
+  const uint32_t last = range.end() - 1;
+  const int32_t first = finder.Probe(range.begin());
+  const int32_t lastUnit = last == range.begin() ? first : finder.Probe(last);
+  if (first == kError || lastUnit == kError || !finder.Split(range.begin(), first, last, lastUnit)) return false;
+  for (const Run& r : finder.runs) {
+    if (r.unit == kEnd || std::find(next.begin(), next.end(), static_cast<char16_t>(r.unit)) != next.end())
+      continue;
+    bool admitted = finder.Confirmed(r.unit);
+    if (!admitted) {
+      // Bounds exact here (see RunFinder): look for an admitted entry.
+      const bool ok = range.Each(r.first, r.last + 1, [&](const SuffixEntry& e) {
+        admitted = admit(e.nameId);
+        return !admitted;
+      });
       if (!ok) return false;
-      if (admitted) next.push_back(static_cast<char16_t>(unit));
     }
-    pos = high;
+    if (admitted) next.push_back(static_cast<char16_t>(r.unit));
   }
   return true;
 }
 
-bool RangeScan::DistinctIds(SuffixQuery::IndexData& index, Admission& admit, uint32_t begin,
-                            uint32_t end, uint32_t cap, std::unordered_set<uint32_t>& ids) {
-  SuffixEntry block[SuffixQuery::kBlockEntries];
-  for (uint32_t at = begin; at < end && ids.size() < cap;) {
-    const uint32_t k = std::min(end - at, SuffixQuery::kBlockEntries);
-    if (!index.Read(at, k, block)) return false;
-    for (uint32_t j = 0; j < k && ids.size() < cap; ++j)
-      if (admit(block[j].nameId)) ids.insert(block[j].nameId);
-    at += k;
-  }
-  return true;
+bool RangeScan::DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap, std::vector<uint32_t>& ids) {
+  if (ids.size() >= cap) return true;
+  // Repeats are removed whenever `cap` more ids were added, so the array
+  // stays small and the pass stops soon after `cap` distinct ids.
+  size_t sortAt = ids.size() + cap;
+  const bool ok = range.Each(range.begin(), range.end(), [&](const SuffixEntry& e) {
+    if (!admit(e.nameId)) return true;
+    ids.push_back(e.nameId);
+    if (ids.size() < sortAt) return true;
+    SortUnique(ids);
+    sortAt = ids.size() + cap;
+    return ids.size() < cap;
+  });
+  SortUnique(ids);
+  if (ids.size() > cap) ids.resize(cap);
+  return ok;
 }
 
 }  // namespace Base

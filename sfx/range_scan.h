@@ -5,15 +5,15 @@
 // Entries of a keyword's range all begin with the keyword and are ordered
 // by what follows it: first the entries whose suffix is the keyword itself
 // (nothing follows), then one run of entries per following unit, in
-// ascending unit order. The followers are found run by run, each run's end
-// by a galloping then binary search, so a range costs a few text
-// regenerations per distinct follower, not one per entry.
+// ascending unit order. Because the follower only grows along the range,
+// a part of it whose two ends have the same follower is one run; the runs
+// are found by halving the parts whose ends differ, so a range costs a few
+// text regenerations per distinct follower, not one per entry.
 #ifndef VN_SFX_RANGE_SCAN_H_
 #define VN_SFX_RANGE_SCAN_H_
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "sfx/suffix_query.h"
@@ -36,33 +36,80 @@ class Admission {
   std::unordered_map<uint32_t, bool> asked_;
 };
 
+// The entries [begin, end) of one section: read into memory in one pass
+// when there are at most kLoadedEntries of them (32 KB), else read from the
+// file when asked for.
+class RangeEntries {
+ public:
+  static constexpr uint32_t kLoadedEntries = 1u << 13;
+
+  RangeEntries(SuffixQuery::IndexData& index, uint32_t begin, uint32_t end)
+      : index_(index), begin_(begin), end_(end) {}
+  // Reads the entries when few enough. False when a block cannot be read
+  // or memory runs out.
+  bool Load();
+
+  uint32_t begin() const { return begin_; }
+  uint32_t end() const { return end_; }
+  SuffixQuery::IndexData& index() { return index_; }
+  // Entry i (begin <= i < end). False when it cannot be read.
+  bool Get(uint32_t i, SuffixEntry& out);
+  // Calls visit(entry) for the entries [from, to) in order until it answers
+  // false. False when a block cannot be read.
+  template <typename Visit>
+  bool Each(uint32_t from, uint32_t to, Visit visit);
+
+ private:
+  SuffixQuery::IndexData& index_;
+  uint32_t begin_;
+  uint32_t end_;
+  std::vector<SuffixEntry> loaded_;  // empty: not loaded
+};
+
 class RangeScan {
  public:
-  // What follows the first `keyBytes` bytes of the suffix of entry i: the
+  // What follows the first `keyBytes` bytes of the suffix of `entry`: the
   // 16-bit unit there, kEnd when the suffix is exactly that long, or
-  // kError when the entry or its text cannot be read or is too short.
+  // kError when its text cannot be read or is too short.
   static constexpr int32_t kEnd = -1;
   static constexpr int32_t kError = -2;
-  static int32_t FollowerAt(SuffixQuery::SearchContext& context, uint32_t keyBytes, uint32_t i);
+  static int32_t FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes, const SuffixEntry& entry);
 
   // Appends to `next`, without repeats, every unit that follows the first
-  // `keyBytes` bytes in an admitted entry of [begin, end) of
-  // context.index; every entry there must begin with the same `keyBytes`
-  // bytes (a keyword's range). Units come in ascending order of the range.
-  // False when an entry or text cannot be read.
-  static bool Followers(SuffixQuery::SearchContext& context, Admission& admit, uint32_t keyBytes,
-                        uint32_t begin, uint32_t end, std::vector<char16_t>& next);
+  // `keyBytes` bytes in an admitted entry of `range`; every entry there
+  // must begin with the same `keyBytes` bytes (a keyword's range). Units
+  // come in ascending order of the range. False when an entry or text
+  // cannot be read.
+  static bool Followers(SuffixQuery::NameData& names, RangeEntries& range, Admission& admit,
+                        uint32_t keyBytes, std::vector<char16_t>& next);
 
-  // True when an entry of [begin, end) is admitted; false otherwise or
-  // when a block cannot be read (`ok` then false).
-  static bool AnyAdmitted(SuffixQuery::IndexData& index, Admission& admit, uint32_t begin,
-                          uint32_t end, bool& ok);
-
-  // Adds the admitted name ids of [begin, end) to `ids` until it holds
-  // `cap` of them. False when a block cannot be read.
-  static bool DistinctIds(SuffixQuery::IndexData& index, Admission& admit, uint32_t begin,
-                          uint32_t end, uint32_t cap, std::unordered_set<uint32_t>& ids);
+  // Adds the admitted name ids of `range` to `ids` (kept sorted and without
+  // repeats) until it holds `cap` of them. False when a block cannot be
+  // read.
+  static bool DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap, std::vector<uint32_t>& ids);
 };
+
+template <typename Visit>
+bool RangeEntries::Each(uint32_t from, uint32_t to, Visit visit) {
+  if (!loaded_.empty()) {
+    for (uint32_t i = from; i < to; ++i)
+      if (!visit(loaded_[i - begin_])) return true;
+    return true;
+  }
+  SuffixEntry block[SuffixQuery::kBlockEntries];
+  // A short first block: a visit that stops early (an admitted entry
+  // found) reads little.
+  uint32_t want = 16;
+  for (uint32_t at = from; at < to;) {
+    const uint32_t k = std::min(to - at, want);
+    if (!index_.Read(at, k, block)) return false;
+    for (uint32_t j = 0; j < k; ++j)
+      if (!visit(block[j])) return true;
+    at += k;
+    want = SuffixQuery::kBlockEntries;
+  }
+  return true;
+}
 
 }  // namespace Base
 }  // namespace Internal

@@ -131,8 +131,28 @@ bool SuffixQuery::CollectIds(SearchContext& c, const FilterContext& f, uint32_t 
   return true;
 }
 
+bool SuffixQuery::CandidateSet::Assign(const std::vector<Candidate>& candidates) {
+  bits_.clear();
+  uint32_t top = 0;
+  for (const Candidate& c : candidates) top = std::max(top, c.nameId);
+  try {
+    bits_.assign(top / 64 + 1, 0);
+  } catch (const std::bad_alloc&) {
+    bits_.clear();
+    return false;
+  }
+  for (const Candidate& c : candidates) bits_[c.nameId / 64] |= uint64_t{1} << (c.nameId % 64);
+  return true;
+}
+
 bool SuffixQuery::NarrowCandidates(SearchContext& c, std::vector<Candidate>& candidates,
                                    bool forward, uint32_t first, uint32_t end) {
+  return NarrowCandidates(c, candidates, forward, first, end, CandidateSet());
+}
+
+bool SuffixQuery::NarrowCandidates(SearchContext& c, std::vector<Candidate>& candidates,
+                                   bool forward, uint32_t first, uint32_t end,
+                                   const CandidateSet& set) {
   if (static_cast<int32_t>(first) >= static_cast<int32_t>(end)) return true;
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.nameId < b.nameId; });
@@ -149,6 +169,7 @@ bool SuffixQuery::NarrowCandidates(SearchContext& c, std::vector<Candidate>& can
     if (!c.index->Read(at, k, block)) return false;
     for (uint32_t j = 0; j < k; ++j) {
       const uint32_t id = block[j].nameId;
+      if (!set.MayHold(id)) continue;
       const int32_t g = static_cast<int32_t>(block[j].bytePos);
       auto it = std::lower_bound(candidates.begin(), candidates.end(), id,
                                  [](const Candidate& a, uint32_t v) { return a.nameId < v; });
@@ -266,14 +287,16 @@ bool SuffixQueryEx::SearchTerms(const std::vector<Term>& terms, SearchContextEx&
         }
         b += k;
       }
+      CandidateSet set;
+      set.Assign(candidates);
       for (size_t t = pivot + 1; t < terms.size() && !candidates.empty(); ++t) {
-        if (!NarrowCandidates(section, candidates, true, begins[t], ends[t])) {
+        if (!NarrowCandidates(section, candidates, true, begins[t], ends[t], set)) {
           out.clear();
           return false;
         }
       }
       for (size_t t = pivot; t-- > 0 && !candidates.empty();) {
-        if (!NarrowCandidates(section, candidates, false, begins[t], ends[t])) {
+        if (!NarrowCandidates(section, candidates, false, begins[t], ends[t], set)) {
           out.clear();
           return false;
         }

@@ -99,6 +99,25 @@ class SuffixQuery {
   // far, moving hi or lo to the nearest such occurrence.
   static bool NarrowCandidates(SearchContext& context, std::vector<Candidate>& candidates,
                                bool forward, uint32_t first, uint32_t end);
+
+  // The name ids of a batch of candidates as a bit per id, so that the
+  // entries of another term's range whose name is no candidate (most of
+  // them) are passed over without a search among the candidates.
+  class CandidateSet {
+   public:
+    // False when memory runs out (the set then holds nothing and every id
+    // is looked up).
+    bool Assign(const std::vector<Candidate>& candidates);
+    bool MayHold(uint32_t nameId) const {
+      return bits_.empty() || (nameId / 64 < bits_.size() && (bits_[nameId / 64] >> (nameId % 64) & 1) != 0);
+    }
+
+   private:
+    std::vector<uint64_t> bits_;
+  };
+  // The same, passing over the entries whose name `set` does not hold.
+  static bool NarrowCandidates(SearchContext& context, std::vector<Candidate>& candidates,
+                               bool forward, uint32_t first, uint32_t end, const CandidateSet& set);
 };
 
 class SuffixQueryEx : public SuffixQuery {

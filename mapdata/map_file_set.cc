@@ -1,5 +1,7 @@
 #include "mapdata/map_file_set.h"
 
+#include <sys/stat.h>
+
 #include "platform/qdx_files.h"
 #include "platform/qdx_reader.h"
 
@@ -87,11 +89,15 @@ bool GlobalMapFileSet::UseMapFiles(const char* path) {
     currentPath.clear();
     return false;
   }
-  if (currentPath == path) return true;
+  const Stamp stamp = StampOf(path);
+  if (currentPath == path && stamp == currentStamp && stamp[1] != 0) return true;
   bool opened = false;
   try {
     opened = OpenLocked(path);
-    if (opened) currentPath = path;
+    if (opened) {
+      currentPath = path;
+      currentStamp = stamp;
+    }
   } catch (...) {  // no memory for the path: treat as not open
     opened = false;
   }
@@ -100,6 +106,13 @@ bool GlobalMapFileSet::UseMapFiles(const char* path) {
     currentPath.clear();
   }
   return opened;
+}
+
+GlobalMapFileSet::Stamp GlobalMapFileSet::StampOf(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return Stamp{};
+  return Stamp{static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+               static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
 std::string GlobalMapFileSet::CurrentPath() {

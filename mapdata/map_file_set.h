@@ -28,6 +28,7 @@
 #ifndef VN_MAPDATA_MAP_FILE_SET_H_
 #define VN_MAPDATA_MAP_FILE_SET_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -68,6 +69,9 @@ class GlobalMapFileSet : public MapFileSet {
   ~GlobalMapFileSet();
 
   bool OpenMapFiles(const char* path);
+  // Opens `path` unless it is the file already open: the same path naming
+  // the same file (device, inode, size and modification time unchanged), so
+  // that map data replaced on disk is opened anew.
   bool UseMapFiles(const char* path);
   // A copy of currentPath, taken under the mutex.
   std::string CurrentPath();
@@ -75,7 +79,13 @@ class GlobalMapFileSet : public MapFileSet {
  private:
   bool OpenLocked(const char* path);
 
+  // Device, inode, size, modification time (s, ns) of a file; all 0 when
+  // it cannot be read.
+  using Stamp = std::array<int64_t, 5>;
+  static Stamp StampOf(const char* path);
+
   std::string currentPath;
+  Stamp currentStamp{};
 };
 
 GlobalMapFileSet& GlobalMapFiles();

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "kpad/kpad_query.h"
 #include "kpad/result.h"
@@ -72,6 +73,24 @@ class ChineseQuery : public IQuery {
   void PoiSetUp();
   void TelephoneSetUp();
   void CrossroadSetUp();
+  // What resultQuery was last set up for; a step with the same set-up
+  // keeps the index set open and changes only the keyword.
+  struct KeypadSetUp {
+    int32_t type = -1;
+    int32_t inputMethod = 0;
+    short category = -1;
+    int32_t area = -1;
+    int32_t adaCode = 0;
+    std::string indexPath;
+    bool operator==(const KeypadSetUp& o) const {
+      return type == o.type && inputMethod == o.inputMethod && category == o.category && area == o.area &&
+             adaCode == o.adaCode && indexPath == o.indexPath;
+    }
+  };
+  KeypadSetUp CurrentSetUp() const;
+  // When resultQuery is open for the current set-up: empties its results,
+  // gives it the current keyword and answers true.
+  bool Rekey();
   // The keypad query of the current type: adaQuery for type 0, else
   // resultQuery.
   Query::Internal::KpadSfxQuery* KeypadOfType();
@@ -118,6 +137,8 @@ class ChineseQuery : public IQuery {
   CQueryAntenna antenna;
   int32_t matchedAdminCode = -1;
   int32_t areaAdminCode = -1;
+  KeypadSetUp resultSetUp;  // valid while resultQuery is not null
+  std::u16string crossroadKeyword;  // the road name as the crossroad set-up searches it
   AreaQuery* adaQuery = nullptr;
   std::unique_ptr<SearchResult[]> positionResults;
   int32_t positionCapacity = 0;  // records allocated in positionResults

@@ -171,9 +171,39 @@ bool ChineseQuery::PrepareAda() {
   return true;
 }
 
+ChineseQuery::KeypadSetUp ChineseQuery::CurrentSetUp() const {
+  KeypadSetUp s;
+  s.type = searchType;
+  s.inputMethod = inputMethod;
+  s.category = poiCategory;
+  s.area = areaAdminCode;
+  s.adaCode = adaInfo.adminCode;
+  // The instance's path field, which the caller may change between steps.
+  s.indexPath.assign(indexPath, strnlen(indexPath, sizeof(SEARCH_SETTING::indexPath)));
+  return s;
+}
+
+bool ChineseQuery::Rekey() {
+  if (resultQuery == nullptr || !(resultSetUp == CurrentSetUp())) return false;
+  resultQuery->container.Clear();
+  resultQuery->container.ready = false;
+  switch (searchType) {
+    case VN_SEARCH_ROAD:
+    case VN_SEARCH_POI:
+      SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, inputMethod != 1 && inputMethod != 2);
+      break;
+    case VN_SEARCH_TELEPHONE: SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false); break;
+    default:  // crossroads search the road name of the set-up again
+      SetKeypadKeyword(resultQuery->query, crossroadKeyword.c_str(), crossroadKeyword.size(), false);
+      break;
+  }
+  return true;
+}
+
 void ChineseQuery::RoadSetUp() {
   Replace(resultQuery);
   if (resultQuery == nullptr) return;
+  resultSetUp = CurrentSetUp();
   Query::IndexPaths paths;
   const bool hanzi = inputMethod != 1 && inputMethod != 2;
   if (inputMethod == 1) Query::BuildPinyinPaths(indexPath, paths);
@@ -218,6 +248,7 @@ bool ChineseQuery::PreparePOI() {
 void ChineseQuery::TelephoneSetUp() {
   Replace(resultQuery);
   if (resultQuery == nullptr) return;
+  resultSetUp = CurrentSetUp();
   ChangeCategory(resultQuery->query, 0);
   ChangeArea(resultQuery->query, 0);
   if (keywordAbsent) SetKeypadKeyword(resultQuery->query, nullptr, 0, false);
@@ -237,6 +268,7 @@ bool ChineseQuery::PrepareTelephone() {
 void ChineseQuery::CrossroadSetUp() {
   Replace(resultQuery);
   if (resultQuery == nullptr) return;
+  resultSetUp = CurrentSetUp();
   Query::IndexPaths paths;
   if (inputMethod == 2) Query::BuildEnglishCrossroadPaths(indexPath, paths);
   else Query::BuildCrossroadPaths(indexPath, paths);
@@ -257,12 +289,12 @@ void ChineseQuery::CrossroadSetUp() {
   if (english && generator != nullptr) {
     // The English index holds its own form of a name (upper case, one space
     // between words): the road is searched and compared in that form.
-    const std::u16string form = Query::Internal::IndexForm(*generator, narrow);
-    SetKeypadKeyword(resultQuery->query, form.c_str(), form.size(), false);
-    filter.CompareInIndexForm(generator, form);
+    crossroadKeyword = Query::Internal::IndexForm(*generator, narrow);
+    filter.CompareInIndexForm(generator, crossroadKeyword);
   } else {
-    SetKeypadKeyword(resultQuery->query, road, 128, false);
+    crossroadKeyword.assign(road, n);
   }
+  SetKeypadKeyword(resultQuery->query, crossroadKeyword.c_str(), crossroadKeyword.size(), false);
   resultQuery->SetFilter(filter);
   if (english) resultQuery->template UseReader<Query::Eng_CsrdReader>();
   else resultQuery->template UseReader<Query::CsrdReader>();
@@ -283,10 +315,18 @@ const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCo
       case VN_SEARCH_ADA:
         if (adaQuery != nullptr) SetKeypadKeyword(adaQuery->query, keyword, kKeywordUnits, false);
         break;
+      // The index set opened at the start stays open while the set-up is
+      // the same; a start opens it again, so a replaced file is seen then.
       case VN_SEARCH_ROAD:
-      case VN_SEARCH_POI: RoadSetUp(); break;
-      case VN_SEARCH_TELEPHONE: TelephoneSetUp(); break;
-      case VN_SEARCH_CROSSROAD: CrossroadSetUp(); break;
+      case VN_SEARCH_POI:
+        if (!Rekey()) RoadSetUp();
+        break;
+      case VN_SEARCH_TELEPHONE:
+        if (!Rekey()) TelephoneSetUp();
+        break;
+      case VN_SEARCH_CROSSROAD:
+        if (!Rekey()) CrossroadSetUp();
+        break;
       default: break;
     }
   }

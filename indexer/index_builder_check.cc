@@ -25,7 +25,8 @@ CheckResult CheckIndexDirectory(
       passed(base + ".fid");
     }
     for (const char* name : {"name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk"}) {
-      CheckRankFile(LoadCheckedFile(dir, name), poi.count);
+      // One rank per name: a larger file is refused before it is read.
+      CheckRankFile(LoadCheckedFile(dir, name, uint64_t{poi.count} * 4), poi.count);
       passed(name);
     }
     const struct {

@@ -10,6 +10,7 @@
 
 #include "indexer/index_builder.h"
 #include "tests/indexer/index_builder_fixture.h"
+#include "tests/support/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -121,6 +122,57 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.fault.file, "ENG.pad");
+}
+
+// Files of the wrong kind or size are refused before anything is read: a
+// FIFO would block the check for ever, a device or a sparse giant would
+// make it read without end (700 MB a second from /dev/zero).
+TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
+  ASSERT_TRUE(built_);
+  enum Kind { kFifo, kDevice, kSparse };
+  struct Case {
+    const char* file;
+    Kind kind;
+    uint64_t bytes;  // kSparse: the file's size
+    const char* message;
+  };
+  const Case cases[] = {
+      {"query.ada", kFifo, 0, "no regular file"},
+      {"Poi_Ac.qdx", kFifo, 0, "no regular file"},
+      {"Poi_Ac.fid", kFifo, 0, "no regular file"},
+      {"PY.pad", kFifo, 0, "no regular file"},
+      {"name.rnk", kDevice, 0, "no regular file"},
+      {"ZW_sfx.idx", kDevice, 0, "no regular file"},
+      {"enm.rnk", kSparse, 1u << 30, "not read"},          // one rank per name only
+      {"TL.pad", kSparse, (uint64_t{1} << 32) + 1, "not read"},  // past 32-bit offsets
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string copy = dir_->File("kind" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    const std::string path = copy + "/" + c.file;
+    fs::remove(path);
+    std::vector<std::string> fifos;
+    if (c.kind == kFifo) {
+      ASSERT_TRUE(vntest::MakeFifo(path));
+      fifos.push_back(path);
+    } else if (c.kind == kDevice) {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      { std::ofstream(path, std::ios::binary); }
+      std::error_code ec;
+      fs::resize_file(path, c.bytes, ec);
+      if (ec) GTEST_SKIP() << "no sparse file of " << c.bytes << " bytes here: " << ec.message();
+    }
+    Indexer::CheckResult r;
+    EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); },
+                                               fifos, 20));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(c.file, r.fault.file);
+    EXPECT_NE(std::string::npos, r.fault.message.find(c.message)) << r.fault.message;
+    fs::remove_all(copy);
+  }
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ bool VNSearch::ReplaceEngine() {
   return query != nullptr;
 }
 
-void VNSearch::PassSearchSettings() {
-  query->SetType(static_cast<VN_SearchStatusType>(searchType.load()));
+void VNSearch::PassSearchSettings(int type) {
+  query->SetType(static_cast<VN_SearchStatusType>(type));
   query->SetInputMethod(setting.inputMethod);
   query->SetMaxResults(setting.maxResults);
 }
@@ -124,7 +124,7 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
   const int type = searchType.load();
   if (type < 0 || type > 6) return Fail(resultCount, nextCount);
   if (!ReplaceEngine()) return Fail(resultCount, nextCount);
-  PassSearchSettings();
+  PassSearchSettings(type);
 
   switch (type) {
     case VN_SEARCH_ADA:
@@ -168,8 +168,10 @@ const char16_t* VNSearch::Step(char16_t* keyword, unsigned& resultCount,
   if (query == nullptr) return Fail(resultCount, nextCount);
   WaitForWorker();
   query->SetKey(keyword);
-  PassSearchSettings();
+  // Read once: the engine's type and the background search are the same
+  // even if SetType is called meanwhile.
   const int type = searchType.load();
+  PassSearchSettings(type);
   if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST)
     return query->Step(resultCount, nextCount);
   StartBackground(type);
@@ -181,7 +183,7 @@ bool VNSearch::LonlatNearestInfo(char mode, int radius, int maxCount) {
   // The type of this search, taken once: the engine gets it now and the
   // worker runs exactly it, whatever SetType is called later.
   const int type = searchType.load();
-  PassSearchSettings();
+  PassSearchSettings(type);
   query->SetPOICategory(poiCategory);
   nearestMode = mode;
   nearestRadius = radius;

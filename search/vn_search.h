@@ -60,8 +60,9 @@ class VNSearch : public IVN_Search {
   // Deletes the engine and creates a new one on the setting's paths; false
   // when none could be created (query is then null).
   bool ReplaceEngine();
-  // Passes type, input method and most results to the engine.
-  void PassSearchSettings();
+  // Passes `type` (the search type read once by the caller), input method
+  // and most results to the engine.
+  void PassSearchSettings(int type);
   // Starts position search `type` (3 or 9, taken on the caller's thread)
   // on a worker thread; any other type starts nothing.
   void StartBackground(int type);

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -360,6 +361,35 @@ TEST_F(HostileCaller, TypeChangedRightAfterAPositionSearchStarts) {
   Configure(VN_SEARCH_ROAD, 1);
   vntest::Start(h);
   ExpectSame(caj, vntest::Step(h, u"CAJ"));
+}
+
+// The same with the type flipped between a keypad and a position type on
+// another thread all the while, so that it changes between any two reads
+// of the starts: the engine's type and the worker's search are one reading
+// of it, so a worker never runs keypad code beside the caller
+// (ThreadSanitizer reports the races otherwise).
+TEST_F(HostileCaller, TypeFlippedOnAnotherThreadDuringPositionStarts) {
+  Configure(VN_SEARCH_ROAD, 1);
+  VNSearchSetPos(h, tagLonLat{116.41, 39.91});
+  std::atomic<bool> flipping{true};
+  std::thread flipper([&] {
+    for (int i = 0; flipping.load(); ++i)
+      VNSearchSetType(h, i % 2 == 0 ? VN_SEARCH_NEARBY : VN_SEARCH_ROAD);
+  });
+  for (int round = 0; round < 40; ++round) {
+    VNSearchLonlatNearestInfo(h, '2', 50000, 20);
+    SearchResult one{};
+    VNSearchGetSingleResult(h, one, 0);
+    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), 1, 20));
+    SearchResult r[20] = {};
+    VNSearchGetResult(h, r);
+  }
+  flipping = false;
+  flipper.join();
+  VNSearchReset(h);
+  Configure(VN_SEARCH_ROAD, 1);
+  vntest::Start(h);
+  EXPECT_EQ(1u, vntest::Step(h, u"CAJ").resultCount);
 }
 
 // GetResult and GetSingleResult after a position search that never ran, or

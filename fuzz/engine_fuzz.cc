@@ -1,6 +1,7 @@
 // The whole engine over a directory of fuzzed index files, through the
 // exported functions: a keypad search set up and stepped key by key, its
-// results delivered, or a nearest search run on the worker thread.
+// results delivered, a nearest search run on the worker thread, or
+// position searches that cannot run (their delivery must not wait).
 //
 // Input: pieces split at vnfuzz::kSeparator. Piece 0 is the control: byte
 // 0 the search (kSearches), byte 1 the area, then the keys as UTF-16LE
@@ -34,6 +35,8 @@ const Search kSearches[] = {
     {VN_SEARCH_ADA, 1, {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_PY_sfx.idx", "Ada_PY.pad", ""}},
     {VN_SEARCH_CROSSROAD, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ZW_sfx.idx", "", "xrd.rnk"}},
     {VN_SEARCH_NEAREST, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "", "", ""}},
+    // Position searches that cannot run: delivery must answer at once.
+    {VN_SEARCH_EMPTY, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "", "", ""}},
 };
 const int32_t kAreas[] = {0, -1, 110000, 110101, 110105, 440100, 1};
 
@@ -58,7 +61,25 @@ void RunSearch(const Search& search, const std::string& dir, int32_t area,
   }
   static SearchResult hits[200];
   unsigned rc = 0, nc = 0;
-  if (search.type == VN_SEARCH_NEAREST) {
+  if (search.type == VN_SEARCH_EMPTY) {
+    // A nearest search stepped on an engine without a position, one with
+    // an invalid position, one whose type is changed at once, and a nearby
+    // search that fails to start; the keys (if any) are typed into each.
+    VNSearchStartAdvanced(h, rc, nc);
+    VNSearchSetType(h, VN_SEARCH_NEAREST);
+    std::u16string typed = keys;
+    VNSearchStep(h, keys.empty() ? nullptr : &typed[0], rc, nc);
+    VNSearchGetResult(h, hits);
+    VNSearchSetPos(h, tagLonLat{area % 7 == 0 ? 200.0 : 116.41, 39.91});
+    VNSearchLonlatNearestInfo(h, '2', 5000, 20);
+    VNSearchSetType(h, VN_SEARCH_ROAD);
+    VNSearchGetResult(h, hits);
+    VNSearchGetSingleResult(h, hits[0], 0);
+    VNSearchSetType(h, VN_SEARCH_NEARBY);
+    VNSearchSetPos(h, tagLonLat{180.0, 90.0});
+    VNSearchStartAdvanced(h, rc, nc);
+    VNSearchGetResult(h, hits);
+  } else if (search.type == VN_SEARCH_NEAREST) {
     VNSearchSetPos(h, tagLonLat{116.41, 39.91});
     VNSearchLonlatNearestInfo(h, '2', 5000, 20);
     VNSearchGetResult(h, hits);  // waits for the worker

@@ -66,6 +66,51 @@ def main():
     }
     for name, pieces in engine.items():
         put("engine", name, SEP.join(pieces))
+    regressions(read, put)
+
+
+def u32(b, at):
+    return struct.unpack_from("<I", b, at)[0]
+
+
+def set32(b, at, v):
+    b = bytearray(b)
+    struct.pack_into("<I", b, at, v & 0xFFFFFFFF)
+    return bytes(b)
+
+
+def regressions(read, put):
+    """Inputs of faults found by longer runs and by damaged files; each
+    stays in the corpus so that every CI run tries it again."""
+    # Ranges far below zero: every empty-keyword listing stepped through
+    # 2^31 ids (a stall of seconds per start and per GetResult).
+    fid = read("Poi_Ac.fid")
+    rows, columns, ranges = u32(fid, 0), u32(fid, 4), u32(fid, 28)
+    low = fid
+    for e in range(rows * columns):
+        low = set32(low, ranges + 8 * e, -0x80000000)
+    put("feature_index", "regression_ranges_below_zero", low)
+    for search, name in ((0, "road_pinyin"), (2, "poi_hanzi"), (3, "telephone")):
+        put("engine", "regression_ranges_below_zero_" + name,
+            SEP.join([bytes([search, 0]), b"", low]))
+    # Position searches that never run: delivery waited 60 s for them.
+    put("engine", "regression_position_never_ran", bytes([7, 0]))
+    put("engine", "regression_position_never_ran_keys", bytes([7, 1]) + "X".encode("utf-16-le"))
+    # Damage the structure allows but the searches answer differently to.
+    pad = read("PY.pad")
+    cells = u32(pad, 12)
+    for c in range(1, u32(pad, 4)):
+        if u32(pad, cells + 8 * c + 4):
+            put("pad_file", "regression_cell_length_0", set32(pad, cells + 8 * c + 4, 0))
+            break
+    put("pad_file", "regression_tl_pad_as_py", read("TL.pad"))
+    qdx = read("Poi_Ac.qdx")
+    put("map_data", "regression_no_type_names", set32(qdx, 40, 0))
+    ada_qdx = read("Ada_POI.qdx")
+    features = u32(ada_qdx, 20)
+    put("map_data", "regression_attribute_off_by_one",
+        set32(ada_qdx, features, u32(ada_qdx, features) + 1))
+    put("suffix_index", "regression_eng_as_py", read("ENG_sfx.idx"))
 
 
 if __name__ == "__main__":

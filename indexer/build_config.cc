@@ -1,12 +1,12 @@
 #include "indexer/build_config.h"
 
 #include <cctype>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "indexer/bounded_file.h"
 #include "platform/code_page.h"
 
 namespace Indexer {
@@ -204,16 +204,20 @@ bool ValidateBuildConfig(const BuildConfig& c, std::string& error) {
 
 bool LoadBuildConfig(const std::string& path, BuildConfig& config,
                      std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  uint64_t size = 0;
+  const FileReadFault fault = ReadBoundedFile(path, kMaxConfigBytes, text, size);
+  if (fault == FileReadFault::kMissing) {
     error = path + ": cannot open the configuration file";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  if (fault != FileReadFault::kNone) {
+    error = path + ": " + DescribeFileReadFault(fault, size, kMaxConfigBytes);
+    return false;
+  }
   Json j;
   try {
-    j = Json::parse(text.str());
+    j = Json::parse(text);
   } catch (const Json::exception& e) {
     error = path + ": not valid JSON: " + e.what();
     return false;

@@ -66,6 +66,9 @@ bool ValidateBuildConfig(const BuildConfig& config, std::string& error);
 // Reads a configuration file over the defaults; false with a message for
 // an unreadable file, bad JSON, an unknown key or a value of the wrong
 // type or out of range.
+// A configuration file of more than this is refused unread.
+constexpr uint64_t kMaxConfigBytes = 16u << 20;
+
 bool LoadBuildConfig(const std::string& path, BuildConfig& config,
                      std::string& error);
 

@@ -5,12 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <system_error>
 
 #include "indexer/index_builder_files.h"
 #include "indexer/index_builder_plan.h"
+#include "indexer/index_install.h"
 #include "indexer/source_parser.h"
 #include "platform/code_page.h"
 
@@ -37,68 +37,6 @@ std::string Normalised(const std::string& dir) {
   std::string d = dir;
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   return d;
-}
-
-// True when `dir` does not exist, or is a directory holding only files of
-// an index set; `error` says why not otherwise.
-bool Replaceable(const std::string& dir, bool& exists, std::string& error) {
-  std::error_code ec;
-  fs::file_status st = fs::symlink_status(dir, ec);
-  exists = fs::exists(st);
-  if (!exists) return true;
-  if (!fs::is_directory(st)) {
-    error = dir + ": exists and is not a directory";
-    return false;
-  }
-  const std::vector<std::string>& names = IndexSetFileNames();
-  std::set<std::string> known(names.begin(), names.end());
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    std::string name = e.path().filename().string();
-    if (known.count(name) == 0 || !e.is_regular_file()) {
-      error = dir + ": holds \"" + name +
-              "\", which is no file of an index set; not replacing it";
-      return false;
-    }
-  }
-  if (ec) {
-    error = dir + ": cannot be read (" + ec.message() + ")";
-    return false;
-  }
-  return true;
-}
-
-// Puts the finished `temp` in place of `dir`. An existing `dir` is first
-// moved aside, so that a failure in between leaves one of both complete.
-bool Install(const std::string& temp, const std::string& dir, bool exists,
-             std::string& error) {
-  if (!exists) {
-    if (::rename(temp.c_str(), dir.c_str()) != 0) {
-      error = dir + ": cannot move the new index directory in place";
-      return false;
-    }
-    return true;
-  }
-  std::string old = dir + ".old-XXXXXX";
-  std::vector<char> name(old.begin(), old.end());
-  name.push_back('\0');
-  if (::mkdtemp(name.data()) == nullptr) {
-    error = dir + ": cannot make room to replace it";
-    return false;
-  }
-  old = name.data();
-  std::error_code ec;
-  fs::remove(old, ec);
-  if (::rename(dir.c_str(), old.c_str()) != 0) {
-    error = dir + ": cannot move the old index directory aside";
-    return false;
-  }
-  if (::rename(temp.c_str(), dir.c_str()) != 0) {
-    ::rename(old.c_str(), dir.c_str());
-    error = dir + ": cannot move the new index directory in place";
-    return false;
-  }
-  fs::remove_all(old, ec);
-  return true;
 }
 
 bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
@@ -140,10 +78,9 @@ BuildSummary BuildIndexDirectory(const SourceData& source,
     summary.error = "no output directory given";
     return finish();
   }
-  if (!ValidateBuildConfig(options.config, summary.error) ||
-      !Replaceable(dir, exists, summary.error)) {
-    return finish();
-  }
+  ClearInterruptedBuilds(dir, summary.notes);
+  if (!ValidateBuildConfig(options.config, summary.error)) return finish();
+  if (!ReplaceableDirectory(dir, exists, summary.error)) return finish();
   CodePageScope codePage(options.config.codePage);
   IndexPlan plan;
   if (!PlanIndexSet(source, options.config, options.strict, plan,
@@ -167,8 +104,9 @@ BuildSummary BuildIndexDirectory(const SourceData& source,
     return finish();
   }
   temp = name.data();
+  BuildDirectoryLock running(temp);  // not a leftover for a concurrent build
   if (WriteAll(plan, options, temp, summary) &&
-      Install(temp, dir, exists, summary.error)) {
+      InstallIndexDirectory(temp, dir, summary.error, summary.notes)) {
     summary.ok = true;
   } else {
     std::error_code ec;

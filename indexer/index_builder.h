@@ -8,7 +8,9 @@
 // end puts it in place of `outDir`, so a failed build leaves an existing
 // `outDir` as it was. An existing `outDir` is replaced only when it is a
 // directory holding nothing but files of an index set (or nothing);
-// anything else is refused.
+// anything else is refused, at the start and again when the new directory
+// is put in place (indexer/index_install.h: the swap is atomic, and
+// leftovers of interrupted builds are recovered or removed).
 //
 // The build makes the configured code page current for the process while
 // it runs (the keyword generators convert through it) and restores the
@@ -51,6 +53,9 @@ struct BuildSummary {
   uint32_t areas = 0;     // areas written, the root excluded
   uint32_t features = 0;  // features written ("Poi_Ac" name ids)
   std::vector<BuiltFile> files;  // in writing order
+  // What the install step recovered, removed or left in place (files that
+  // are no part of an index set are never deleted), one line each.
+  std::vector<std::string> notes;
   double seconds = 0;
 };
 

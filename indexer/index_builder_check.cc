@@ -1,12 +1,17 @@
 #include "indexer/index_builder_check.h"
 
 #include "indexer/index_builder_check_files.h"
+#include "indexer/index_check_deep.h"
 
 namespace Indexer {
 
+const char kQuickCheckLeavesOut[] =
+    "structure only: pad cells, suffix index sections, area features and type names are not "
+    "confirmed against the map data's texts (run the check with --deep for that)";
+
 CheckResult CheckIndexDirectory(
     const std::string& dir,
-    const std::function<void(const std::string&)>& progress) {
+    const std::function<void(const std::string&)>& progress, bool deep) {
   CheckResult result;
   auto passed = [&](const std::string& name) {
     if (progress) progress(name + ": ok");
@@ -25,7 +30,8 @@ CheckResult CheckIndexDirectory(
       passed(base + ".fid");
     }
     for (const char* name : {"name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk"}) {
-      CheckRankFile(LoadCheckedFile(dir, name), poi.count);
+      // One rank per name: a larger file is refused before it is read.
+      CheckRankFile(LoadCheckedFile(dir, name, uint64_t{poi.count} * 4), poi.count);
       passed(name);
     }
     const struct {
@@ -48,6 +54,7 @@ CheckResult CheckIndexDirectory(
                s.areaSet ? ada.columns : poi.columns);
       passed(s.pad);
     }
+    if (deep) DeepCheckIndexDirectory(dir, areas, passed);
     result.ok = true;
   } catch (const CheckFailure& failure) {
     result.fault = failure.fault;

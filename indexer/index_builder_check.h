@@ -7,6 +7,12 @@
 // feature index ranges nested along the area tree, rank file sizes and
 // pad cells. Used by `vnsearch check`.
 //
+// The quick check does not confirm that a file's contents are those its
+// sources give: a pad cell emptied, two pads or two suffix indexes of the
+// same structure swapped, an area feature naming another area or type
+// names missing pass it. The deep check (`deep`, `vnsearch check --deep`)
+// confirms those too.
+//
 // The check reads whole files into memory; it is a maintenance tool, not
 // part of a search.
 #ifndef VN_INDEXER_INDEX_BUILDER_CHECK_H_
@@ -29,11 +35,15 @@ struct CheckResult {
   CheckFault fault;  // the first fault, when !ok
 };
 
+// What the quick check leaves out, for its report.
+extern const char kQuickCheckLeavesOut[];
+
 // Checks the directory `dir`. `progress` (may be empty) gets one line per
-// file that passed.
+// file that passed. `deep` adds indexer/index_check_deep.h: every file's
+// claims confirmed against the data it is derived from.
 CheckResult CheckIndexDirectory(
     const std::string& dir,
-    const std::function<void(const std::string&)>& progress = nullptr);
+    const std::function<void(const std::string&)>& progress = nullptr, bool deep = false);
 
 }  // namespace Indexer
 

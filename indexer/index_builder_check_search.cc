@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "indexer/index_builder_check_files.h"
+#include "indexer/index_check_texts.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/map_file_set.h"
 #include "mapdata/query_data_reader.h"
@@ -14,60 +15,7 @@ namespace {
 namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
 
-struct Text {
-  std::u16string units;
-  std::vector<uint8_t> marks;
-};
-
-// Regenerates name texts as the search does, from the directory's files.
-class TextSource {
- public:
-  TextSource(const CheckedFile& index, const std::string& dir,
-             const std::string& qdx, const std::string& fid) {
-    auto field = [&](uint32_t at, uint32_t size) {
-      std::string s = index.bytes.substr(at, size - 1);
-      return s.substr(0, s.find('\0'));
-    };
-    std::string attributes = field(sx::kAttributeNamesOffset, sx::kAttributeNamesSize);
-    std::string name = field(sx::kGeneratorNameOffset, sx::kGeneratorNameSize);
-    std::string parameter =
-        field(sx::kGeneratorParameterOffset, sx::kGeneratorParameterSize);
-    generator_ = registry_.FindGenerator(name.c_str(), attributes.c_str(),
-                                         parameter.c_str());
-    if (generator_ == nullptr) {
-      Fail(index.name, sx::kGeneratorNameOffset,
-           "generator \"" + name + "\" is not registered or refuses \"" +
-               attributes + "\" / \"" + parameter + "\"");
-    }
-    Query::GlobalMapFileSet& maps = Query::GlobalMapFiles();
-    if (!maps.UseMapFiles((dir + "/" + qdx).c_str())) {
-      Fail(qdx, 0, "the map data does not open");
-    }
-    data_.mapFiles = &maps;
-    if (!data_.OpenFeatureIndex((dir + "/" + fid).c_str())) {
-      Fail(fid, 0, "the feature index does not open");
-    }
-  }
-
-  const Text& Of(uint32_t id) {
-    auto it = texts_.find(id);
-    if (it != texts_.end()) return it->second;
-    Query::Internal::Keyword k;
-    k.length = 0;
-    Text t;
-    if (generator_->Generate(data_, id, k, true) == 0) {
-      t.units.assign(k.text, k.length);
-      t.marks.assign(k.suffixStart, k.suffixStart + k.length);
-    }
-    return texts_[id] = t;
-  }
-
- private:
-  Query::Internal::KeywordGeneratorConfig registry_;
-  Query::Internal::KeywordGenerator* generator_ = nullptr;
-  Query::QueryDataReader data_;
-  std::unordered_map<uint32_t, Text> texts_;
-};
+using Text = CheckedText;
 
 // The first `bytes` bytes of a suffix, units high byte first.
 std::string SuffixBytes(const std::u16string& units, uint32_t from,

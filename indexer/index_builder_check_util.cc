@@ -1,21 +1,23 @@
 #include "indexer/index_builder_check_util.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "indexer/bounded_file.h"
 #include "sfx/key_directory_format.h"
 
 namespace Indexer {
 
 namespace kd = Query::Internal::KeyDirectoryFormat;
 
-CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name) {
-  std::ifstream in(dir + "/" + name, std::ios::binary);
-  if (!in) Fail(name, 0, "missing or unreadable");
-  std::stringstream s;
-  s << in.rdbuf();
-  return {name, s.str()};
+CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
+                            uint64_t limit) {
+  CheckedFile f{name, std::string()};
+  uint64_t size = 0;
+  const FileReadFault fault = ReadBoundedFile(dir + "/" + name, limit, f.bytes, size);
+  if (fault != FileReadFault::kNone) {
+    Fail(name, 0, DescribeFileReadFault(fault, size, limit));
+  }
+  return f;
 }
 
 void WalkKeyDirectory(

@@ -44,8 +44,13 @@ struct CheckedFile {
   }
 };
 
-// Reads `dir`/`name` whole; fails when it cannot be read.
-CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name);
+// Every file of an index set is addressed by 32-bit offsets.
+constexpr uint64_t kMaxCheckedFileBytes = 0xFFFFFFFFu;
+
+// Reads `dir`/`name` whole; fails when it cannot be read, is no regular
+// file or is larger than its format allows, before reading anything.
+CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
+                            uint64_t limit = kMaxCheckedFileBytes);
 
 // Walks every node of the key directory in [start, start + length) of
 // `file`, each reached once (child offsets must increase, so no cycle),

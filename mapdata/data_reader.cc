@@ -8,12 +8,12 @@
 
 #include <atomic>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+
+#include "platform/regular_file.h"
 
 namespace Query {
 namespace Utility {
@@ -47,19 +47,14 @@ FileDataReader::~FileDataReader() { Close(); }
 bool FileDataReader::Open(const char* path) {
   Close();
   if (path == nullptr) return false;
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-      static_cast<uint64_t>(st.st_size) > UINT32_MAX) {
-    ::close(fd);
+  VnFile::RegularFile f;
+  if (!VnFile::OpenRegularFile(path, f)) return false;
+  if (f.size > UINT32_MAX) {
+    ::close(f.descriptor);
     return false;
   }
-  descriptor = fd;
-  fileLength = static_cast<uint32_t>(st.st_size);
+  descriptor = f.descriptor;
+  fileLength = static_cast<uint32_t>(f.size);
   isOpen = true;
   position = 0;
   return true;

@@ -204,13 +204,19 @@ bool QueryDataReader::FeatureRanges(int32_t row, int32_t mask,
   if (at > kLargestOffset || !file.Read(static_cast<uint32_t>(at), entries, rowBytes)) {
     return false;
   }
+  const int32_t featureLimit = static_cast<int32_t>(header.featureCount);  // < 2^31: checked on open
   uint32_t n = 0;
   for (uint32_t c = 0; c < columns; ++c) {
     const Internal::FeatureRange r{static_cast<int32_t>(Get32(entries + 8 * c)),
                                    static_cast<int32_t>(Get32(entries + 8 * c + 4))};
     // Bit c: byte c / 8, bit c % 8, least significant first.
     if (!everyColumn && (selected[c / 8] >> (c % 8) & 1) == 0) continue;
-    if (r.start < r.end) pairs[n++] = r;
+    // Clipped to the name ids once, here: a hostile range far below 0 or
+    // past the count would make every listing loop step through ids that
+    // do not exist.
+    const int32_t start = r.start > 0 ? r.start : 0;
+    const int32_t end = r.end < featureLimit ? r.end : featureLimit;
+    if (start < end) pairs[n++] = Internal::FeatureRange{start, end};
   }
   if (!rangeList.AssignRanges(pairs, n)) {
     rangeList.Clear();

@@ -19,7 +19,9 @@
 // Failure values: attribute reads answer -1 (string variants false with an
 // empty string) for a null argument, a closed reader or null `mapFiles`, an
 // unresolvable name id, a missing attribute or a value that does not fit.
-// FeatureRanges answers false with an empty list.
+// FeatureRanges answers false with an empty list. The ranges it answers
+// are clipped to the name ids [0, feature count) when they are read, so a
+// damaged range can make no loop over a list run longer than that count.
 //
 // Threads: a reader is used by one thread at a time (its callers hold
 // their result container's lock). The map file set serialises the calls

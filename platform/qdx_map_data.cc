@@ -2,9 +2,7 @@
 // the file is checked here, once; the accessors then read without checks.
 #include "platform/qdx_map_data.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iterator>
@@ -14,6 +12,7 @@
 #include <tuple>
 
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 
 using namespace QdxFormat;
 
@@ -29,9 +28,8 @@ bool TableFits(uint32_t offset, uint32_t count, uint32_t recordSize, size_t size
 // checked mapping.
 using FileKey = std::tuple<uint64_t, uint64_t, uint64_t, int64_t, int64_t>;
 
-FileKey KeyOf(const struct stat& st) {
-  return FileKey(uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
-                 int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec));
+FileKey KeyOf(const VnFile::RegularFile& f) {
+  return FileKey(f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds);
 }
 
 std::mutex& OpenFilesMutex() {
@@ -66,16 +64,14 @@ constexpr uint32_t kTrimEvery = 1u << 15;
 
 std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
   if (path == nullptr || *path == 0) return nullptr;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < off_t(kHeaderSize) ||
-      uint64_t(st.st_size) > 0xFFFFFFFFu ||
-      uint64_t(st.st_size) > uint64_t(SIZE_MAX)) {
+  VnFile::RegularFile st;
+  if (!VnFile::OpenRegularFile(path, st)) return nullptr;
+  const int fd = st.descriptor;
+  if (st.size < kHeaderSize || st.size > 0xFFFFFFFFu || st.size > uint64_t(SIZE_MAX)) {
     ::close(fd);
     return nullptr;
   }
-  const size_t size = static_cast<size_t>(st.st_size);
+  const size_t size = static_cast<size_t>(st.size);
   std::lock_guard<std::mutex> lock(OpenFilesMutex());
   std::map<FileKey, std::weak_ptr<const QdxMapData>>* open = nullptr;
   try {

@@ -56,6 +56,7 @@ bool ChineseQuery::Stop() {
 void ChineseQuery::PrepareBackground() {
   stopRequested = false;
   backgroundDone = false;
+  backgroundPending = true;
 }
 
 bool ChineseQuery::PrepareNearby() { return true; }

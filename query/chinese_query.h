@@ -5,9 +5,9 @@
 //
 // Threads: every slot runs on the caller's thread except Step for type 3
 // and LonlatNearestInfo, which run on the search instance's worker thread.
-// The worker writes positionResults, positionCount and backgroundDone and
-// reads stopRequested and maxResults; those four are atomics, and the
-// records are read only after backgroundDone is seen set.
+// The worker writes positionResults, positionCount, backgroundDone and
+// backgroundPending and reads stopRequested and maxResults; those five are
+// atomics, and the records are read only after backgroundDone is seen set.
 #ifndef VN_QUERY_CHINESE_QUERY_H_
 #define VN_QUERY_CHINESE_QUERY_H_
 
@@ -111,6 +111,8 @@ class ChineseQuery : public IQuery {
   bool NamePass(int pass);
   void RingListing();
   void NearbySearch(unsigned& resultCount);
+  // The nearest search's body; false when it could not run.
+  bool NearestSearch(char mode, int radius, int maxCount);
   bool PositionReachedLimit() const;
   bool WaitForBackground(int steps);
   short PositionGetResult(SearchResult* results);
@@ -131,6 +133,9 @@ class ChineseQuery : public IQuery {
   tagLonLat position{180.0, 90.0};
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> backgroundDone{false};
+  // Set by PrepareBackground, cleared when the position search it announced
+  // has ended (done or not): delivery waits only while it is set.
+  std::atomic<bool> backgroundPending{false};
   bool keywordAbsent = false;
   ResultQuery* resultQuery = nullptr;
   Query::DefaultSorter sorter;

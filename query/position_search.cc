@@ -257,11 +257,21 @@ void ChineseQuery::NearbySearch(unsigned& resultCount) {
     positionCount = 0;
   }
   backgroundDone = true;
+  backgroundPending = false;  // after done: a waiting caller then sees both
   resultCount = static_cast<unsigned>(positionCount.load());
 }
 
 bool ChineseQuery::LonlatNearestInfo(char mode, int radius, int maxCount) {
   backgroundDone = false;
+  const bool ran = NearestSearch(mode, radius, maxCount);
+  if (ran) backgroundDone = true;
+  // Ended either way: a search that could not run (no position, no memory)
+  // leaves backgroundDone clear, and delivery answers at once.
+  backgroundPending = false;
+  return ran;
+}
+
+bool ChineseQuery::NearestSearch(char mode, int radius, int maxCount) {
   if (maxCount > 0 && maxCount < maxResults.load()) maxResults = maxCount;
   if (!EnsurePositionResults()) return false;
   antenna.geocoder.Clear();
@@ -272,12 +282,14 @@ bool ChineseQuery::LonlatNearestInfo(char mode, int radius, int maxCount) {
   if (!IsValidPosition(position)) return false;
   ListBox(radius, tagLonLat{position.lon - radius * uLon, position.lat - radius * uLat},
           tagLonLat{position.lon + radius * uLon, position.lat + radius * uLat});
-  backgroundDone = true;
   return true;
 }
 
 bool ChineseQuery::WaitForBackground(int steps) {
+  // Waits only while a started search has not ended: after a search that
+  // never ran, or with none started, delivery answers at once.
   for (int i = 0; !backgroundDone.load(); ++i) {
+    if (!backgroundPending.load()) return backgroundDone.load();
     if (i >= steps) return false;
     VnThread::Thread::sleep(kWaitStepMs);
   }

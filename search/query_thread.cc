@@ -2,7 +2,6 @@
 
 #include "platform/event.h"
 #include "query/iquery.h"
-#include "search/vn_search.h"
 
 namespace Velnar {
 
@@ -12,23 +11,22 @@ void QueryThread::run() {
   // Keep the latch alive past the instance: Finish is the last access.
   std::shared_ptr<WorkerLatch> latch = latch_;
   bool finished = false;
-  if (owner != nullptr) {
-    IQuery* engine = owner->Engine();
-    const int type = owner->SearchTypeForWorker();
-    if (engine != nullptr && (type == VN_SEARCH_NEARBY || type == VN_SEARCH_NEAREST)) {
-      try {
-        if (type == VN_SEARCH_NEARBY) {
-          unsigned resultCount = 0, nextCount = 0;
-          engine->Step(resultCount, nextCount);
-        } else {
-          engine->LonlatNearestInfo(owner->NearestMode(), owner->NearestRadius(),
-                                    owner->NearestMaxCount());
-        }
-      } catch (...) {
-        // Nothing may leave the worker; the search ended, so say so.
+  IQuery* engine = search_.engine;
+  const int type = search_.type;
+  if (owner != nullptr && engine != nullptr &&
+      (type == VN_SEARCH_NEARBY || type == VN_SEARCH_NEAREST)) {
+    try {
+      if (type == VN_SEARCH_NEARBY) {
+        unsigned resultCount = 0, nextCount = 0;
+        engine->Step(resultCount, nextCount);
+      } else {
+        engine->LonlatNearestInfo(search_.nearestMode, search_.nearestRadius,
+                                  search_.nearestMaxCount);
       }
-      finished = true;
+    } catch (...) {
+      // Nothing may leave the worker; the search ended, so say so.
     }
+    finished = true;
   }
   if (finished) {
     event::CustomEvent done(kSearchDoneEvent, nullptr);

@@ -1,5 +1,11 @@
 // The runnable of a background search (types 3 and 9). Runs once on a
-// worker thread: the owner's engine searches, then event 2050 is posted.
+// worker thread: the engine's position search, then event 2050 is posted.
+//
+// Everything the worker needs is taken when the search is started, on the
+// caller's thread: the engine, the position search to run and the nearest
+// search's parameters. The worker never reads the instance's search type,
+// so a type changed after the start cannot make it run anything else (a
+// keypad engine is only ever touched on the caller's thread).
 #ifndef VN_SEARCH_QUERY_THREAD_H_
 #define VN_SEARCH_QUERY_THREAD_H_
 
@@ -10,16 +16,26 @@
 
 namespace Velnar {
 
+class IQuery;
 class VNSearch;
 
 // Code of the event posted when a background search has finished.
 constexpr unsigned short kSearchDoneEvent = 2050;
 
+// The position search a worker runs, fixed when it is started.
+struct BackgroundSearch {
+  IQuery* engine = nullptr;  // borrowed; outlives the worker (the instance waits)
+  int type = 0;              // VN_SEARCH_NEARBY or VN_SEARCH_NEAREST
+  char nearestMode = 0;
+  int nearestRadius = 0;
+  int nearestMaxCount = 0;
+};
+
 class QueryThread : public VnThread::Runnable {
  public:
   // `owner` is borrowed; `latch` is finished when run ends.
-  QueryThread(VNSearch* owner, std::shared_ptr<WorkerLatch> latch)
-      : owner(owner), latch_(std::move(latch)) {}
+  QueryThread(VNSearch* owner, std::shared_ptr<WorkerLatch> latch, const BackgroundSearch& search)
+      : owner(owner), latch_(std::move(latch)), search_(search) {}
   ~QueryThread() override;
 
   void run() override;
@@ -28,6 +44,7 @@ class QueryThread : public VnThread::Runnable {
 
  private:
   std::shared_ptr<WorkerLatch> latch_;
+  const BackgroundSearch search_;
 };
 
 }  // namespace Velnar

@@ -114,8 +114,8 @@ bool VNSearch::ReplaceEngine() {
   return query != nullptr;
 }
 
-void VNSearch::PassSearchSettings() {
-  query->SetType(static_cast<VN_SearchStatusType>(searchType.load()));
+void VNSearch::PassSearchSettings(int type) {
+  query->SetType(static_cast<VN_SearchStatusType>(type));
   query->SetInputMethod(setting.inputMethod);
   query->SetMaxResults(setting.maxResults);
 }
@@ -124,7 +124,7 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
   const int type = searchType.load();
   if (type < 0 || type > 6) return Fail(resultCount, nextCount);
   if (!ReplaceEngine()) return Fail(resultCount, nextCount);
-  PassSearchSettings();
+  PassSearchSettings(type);
 
   switch (type) {
     case VN_SEARCH_ADA:
@@ -168,35 +168,51 @@ const char16_t* VNSearch::Step(char16_t* keyword, unsigned& resultCount,
   if (query == nullptr) return Fail(resultCount, nextCount);
   WaitForWorker();
   query->SetKey(keyword);
-  PassSearchSettings();
+  // Read once: the engine's type and the background search are the same
+  // even if SetType is called meanwhile.
   const int type = searchType.load();
+  PassSearchSettings(type);
   if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST)
     return query->Step(resultCount, nextCount);
-  StartBackground();
+  StartBackground(type);
   return Fail(resultCount, nextCount);
 }
 
 bool VNSearch::LonlatNearestInfo(char mode, int radius, int maxCount) {
   if (!ReplaceEngine()) return false;
-  PassSearchSettings();
+  // The type of this search, taken once: the engine gets it now and the
+  // worker runs exactly it, whatever SetType is called later.
+  const int type = searchType.load();
+  PassSearchSettings(type);
   query->SetPOICategory(poiCategory);
   nearestMode = mode;
   nearestRadius = radius;
   nearestMaxCount = maxCount;
   if (!IsValidPosition(position)) return false;
   query->SetPos(position);
-  StartBackground();
+  StartBackground(type);
   return true;
 }
 
-void VNSearch::StartBackground() {
+void VNSearch::StartBackground(int type) {
   delete worker;
   worker = nullptr;
+  // A keypad type runs nothing in the background: no worker, no event, and
+  // nothing pending for the engine's delivery to wait for.
+  if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST) return;
   query->PrepareBackground();
-  worker = new QueryThread(this, latch_);
+  BackgroundSearch search;
+  search.engine = query;
+  search.type = type;
+  search.nearestMode = nearestMode;
+  search.nearestRadius = nearestRadius;
+  search.nearestMaxCount = nearestMaxCount;
+  worker = new QueryThread(this, latch_, search);
   latch_->Arm();
   VnThread::Thread thread(worker);
-  if (thread.StartFailed()) latch_->Finish();  // no worker: nothing to wait for
+  // No thread could be started: the search runs here, so that it still
+  // ends (its results and its event come) instead of staying pending.
+  if (thread.StartFailed()) worker->run();
 }
 
 }  // namespace Velnar

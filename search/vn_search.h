@@ -6,7 +6,9 @@
 // runs on one worker thread at a time; before the instance touches or
 // replaces the engine (StartAdvanced, Step, LonlatNearestInfo, Reset,
 // destruction) it asks a running worker to stop and waits for its end.
-// GetResult, GetSingleResult and Stop never wait here.
+// GetResult, GetSingleResult and Stop never wait here. The position search
+// a worker runs, and its parameters, are taken when it is started; a
+// keypad type at that moment starts no worker.
 #ifndef VN_SEARCH_VN_SEARCH_H_
 #define VN_SEARCH_VN_SEARCH_H_
 
@@ -54,21 +56,16 @@ class VNSearch : public IVN_Search {
   int GetHouseIDInfo(HouseIDInfo* info) override;
   bool LonlatNearestInfo(char mode, int radius, int maxCount) override;
 
-  // Read by the worker thread (QueryThread::run).
-  IQuery* Engine() const { return query; }
-  int SearchTypeForWorker() const { return searchType.load(); }
-  char NearestMode() const { return nearestMode.load(); }
-  int NearestRadius() const { return nearestRadius.load(); }
-  int NearestMaxCount() const { return nearestMaxCount.load(); }
-
  private:
   // Deletes the engine and creates a new one on the setting's paths; false
   // when none could be created (query is then null).
   bool ReplaceEngine();
-  // Passes type, input method and most results to the engine.
-  void PassSearchSettings();
-  // Starts the background search of the current type on a worker thread.
-  void StartBackground();
+  // Passes `type` (the search type read once by the caller), input method
+  // and most results to the engine.
+  void PassSearchSettings(int type);
+  // Starts position search `type` (3 or 9, taken on the caller's thread)
+  // on a worker thread; any other type starts nothing.
+  void StartBackground(int type);
   // Asks a running worker to stop and waits until it has ended.
   void WaitForWorker();
 
@@ -84,9 +81,9 @@ class VNSearch : public IVN_Search {
   RoadInfo roadInfo;
   SearchInfo searchInfo;
   short statusWord = 0;
-  std::atomic<char> nearestMode{0};
-  std::atomic<int32_t> nearestRadius{0};
-  std::atomic<int32_t> nearestMaxCount{0};
+  char nearestMode = 0;
+  int32_t nearestRadius = 0;
+  int32_t nearestMaxCount = 0;
 
   std::shared_ptr<WorkerLatch> latch_;
 };

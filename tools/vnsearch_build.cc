@@ -32,6 +32,9 @@ int RunBuild(const BuildArguments& a) {
                    issue.message.c_str());
     }
   }
+  for (const std::string& note : s.notes) {
+    std::fprintf(stderr, "vnsearch build: %s\n", note.c_str());
+  }
   if (!s.ok) {
     std::fprintf(stderr, "vnsearch build: failed: %s; %s left as it was\n",
                  s.error.c_str(), a.outDir.c_str());

@@ -5,9 +5,9 @@
 
 namespace VnTool {
 
-int RunCheck(const std::string& dir) {
+int RunCheck(const std::string& dir, bool deep) {
   Indexer::CheckResult r = Indexer::CheckIndexDirectory(
-      dir, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+      dir, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, deep);
   if (!r.ok) {
     std::fprintf(stderr, "%s/%s: offset %llu: %s\n", dir.c_str(),
                  r.fault.file.c_str(),
@@ -15,7 +15,13 @@ int RunCheck(const std::string& dir) {
                  r.fault.message.c_str());
     return 1;
   }
-  std::printf("%s: every file is sound\n", dir.c_str());
+  if (deep) {
+    std::printf("%s: every file is sound and agrees with the data it is derived from\n",
+                dir.c_str());
+  } else {
+    std::printf("%s: every file is sound in its %s\n", dir.c_str(),
+                Indexer::kQuickCheckLeavesOut);
+  }
   return 0;
 }
 

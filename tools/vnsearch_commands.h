@@ -22,7 +22,8 @@ struct DumpArguments {
 };
 
 int RunBuild(const BuildArguments& arguments);
-int RunCheck(const std::string& dir);
+// `deep`: also confirm every file against the data it is derived from.
+int RunCheck(const std::string& dir, bool deep);
 int RunDump(const DumpArguments& arguments);
 
 }  // namespace VnTool

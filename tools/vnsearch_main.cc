@@ -1,7 +1,7 @@
 // vnsearch: builds, checks and dumps the index directories of the search
 // library, and searches them through the library's exported functions.
 //   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
-//   vnsearch check OUTDIR
+//   vnsearch check OUTDIR [--deep]
 //   vnsearch dump FILE [--limit N]
 //   vnsearch search|keypad|nearby|nearest ... (tools/search_commands.h)
 #include <CLI/CLI.hpp>
@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   CLI::App* checkCommand = app.add_subcommand(
       "check", "Validates every file of an index directory");
   checkCommand->add_option("OUTDIR", checkDir, "index directory")->required();
+  bool checkDeep = false;
+  checkCommand->add_flag("--deep", checkDeep,
+                         "also confirm pads, suffix indexes, area features and type names "
+                         "against the texts the map data regenerate");
 
   VnTool::DumpArguments dump;
   CLI::App* dumpCommand = app.add_subcommand(
@@ -51,6 +55,6 @@ int main(int argc, char** argv) {
   }
   if (searchCommands.Chosen()) return searchCommands.Run();
   if (*buildCommand) return VnTool::RunBuild(build);
-  if (*checkCommand) return VnTool::RunCheck(checkDir);
+  if (*checkCommand) return VnTool::RunCheck(checkDir, checkDeep);
   return VnTool::RunDump(dump);
 }

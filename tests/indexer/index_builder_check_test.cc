@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "indexer/index_builder.h"
 #include "tests/indexer/index_builder_fixture.h"
+#include "tests/support/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -121,6 +123,138 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.fault.file, "ENG.pad");
+}
+
+// Files of the wrong kind or size are refused before anything is read: a
+// FIFO would block the check for ever, a device or a sparse giant would
+// make it read without end (700 MB a second from /dev/zero).
+TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
+  ASSERT_TRUE(built_);
+  enum Kind { kFifo, kDevice, kSparse };
+  struct Case {
+    const char* file;
+    Kind kind;
+    uint64_t bytes;  // kSparse: the file's size
+    const char* message;
+  };
+  const Case cases[] = {
+      {"query.ada", kFifo, 0, "no regular file"},
+      {"Poi_Ac.qdx", kFifo, 0, "no regular file"},
+      {"Poi_Ac.fid", kFifo, 0, "no regular file"},
+      {"PY.pad", kFifo, 0, "no regular file"},
+      {"name.rnk", kDevice, 0, "no regular file"},
+      {"ZW_sfx.idx", kDevice, 0, "no regular file"},
+      {"enm.rnk", kSparse, 1u << 30, "not read"},          // one rank per name only
+      {"TL.pad", kSparse, (uint64_t{1} << 32) + 1, "not read"},  // past 32-bit offsets
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string copy = dir_->File("kind" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    const std::string path = copy + "/" + c.file;
+    fs::remove(path);
+    std::vector<std::string> fifos;
+    if (c.kind == kFifo) {
+      ASSERT_TRUE(vntest::MakeFifo(path));
+      fifos.push_back(path);
+    } else if (c.kind == kDevice) {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      { std::ofstream(path, std::ios::binary); }
+      std::error_code ec;
+      fs::resize_file(path, c.bytes, ec);
+      if (ec) GTEST_SKIP() << "no sparse file of " << c.bytes << " bytes here: " << ec.message();
+    }
+    Indexer::CheckResult r;
+    EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); },
+                                               fifos, 20));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(c.file, r.fault.file);
+    EXPECT_NE(std::string::npos, r.fault.message.find(c.message)) << r.fault.message;
+    fs::remove_all(copy);
+  }
+}
+
+// Damage that leaves every file well formed but makes the searches answer
+// differently: the quick check cannot see it (and says so), the deep check
+// finds it against the texts the map data regenerate.
+struct DeepDamage {
+  const char* what;
+  const char* file;  // the file the deep check must name
+  void (*apply)(const std::string& dir);
+};
+
+std::string Load(const std::string& path) {
+  std::stringstream s;
+  s << std::ifstream(path, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+void Edit(const std::string& path, const std::function<void(std::string&)>& edit) {
+  std::string b = Load(path);
+  edit(b);
+  ASSERT_TRUE(vntest::WriteFile(path, b));
+}
+
+void Swap(const std::string& a, const std::string& b) {
+  const std::string x = Load(a);
+  ASSERT_TRUE(vntest::WriteFile(a, Load(b)));
+  ASSERT_TRUE(vntest::WriteFile(b, x));
+}
+
+// The first cell of PY.pad's root row whose category holds names.
+uint64_t FirstFullCell(const std::string& pad) {
+  const uint32_t categories = U32(pad, 4), cells = U32(pad, 12);
+  for (uint32_t c = 1; c < categories; ++c)
+    if (U32(pad, cells + 8 * c + 4) != 0) return cells + 8 * c;
+  return 0;
+}
+
+const DeepDamage kDeepDamages[] = {
+    {"pad cell length 0", "PY.pad",
+     [](const std::string& d) {
+       Edit(d + "/PY.pad", [](std::string& b) { Put32(b, FirstFullCell(b) + 4, 0); });
+     }},
+    {"PY.pad and TL.pad swapped", "PY.pad",
+     [](const std::string& d) { Swap(d + "/PY.pad", d + "/TL.pad"); }},
+    {"PY.pad and ENG.pad swapped", "PY.pad",
+     [](const std::string& d) { Swap(d + "/PY.pad", d + "/ENG.pad"); }},
+    {"an area feature's first attribute off by one", "Ada_POI.qdx",
+     [](const std::string& d) {
+       Edit(d + "/Ada_POI.qdx", [](std::string& b) {
+         const uint32_t features = U32(b, 20);
+         Put32(b, features, U32(b, features) + 1);
+       });
+     }},
+    {"type name count 0", "Poi_Ac.qdx",
+     [](const std::string& d) { Edit(d + "/Poi_Ac.qdx", [](std::string& b) { Put32(b, 40, 0); }); }},
+    {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
+     [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
+    {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
+     [](const std::string& d) { Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx"); }},
+};
+
+TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
+  ASSERT_TRUE(built_);
+  Indexer::CheckResult good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
+  EXPECT_TRUE(good.ok) << good.fault.file << " @" << good.fault.offset << ": " << good.fault.message;
+  int n = 0;
+  for (const DeepDamage& d : kDeepDamages) {
+    SCOPED_TRACE(d.what);
+    std::string copy = dir_->File("deep" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    d.apply(copy);
+    if (::testing::Test::HasFatalFailure()) return;
+    Indexer::CheckResult quick = Indexer::CheckIndexDirectory(copy);
+    Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(d.file, deep.fault.file) << deep.fault.message;
+    if (quick.ok) {
+      EXPECT_NE(std::string::npos, std::string(Indexer::kQuickCheckLeavesOut).find("--deep"));
+    }
+    fs::remove_all(copy);
+  }
 }
 
 }  // namespace

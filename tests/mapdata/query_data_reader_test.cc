@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -236,6 +237,39 @@ TEST_F(QueryDataReaderTest, FeatureRangesSelectAndMergeColumns) {
     list.AssignRanges(&junk, 1);
     EXPECT_EQ(reader_.FeatureRanges(c.row, c.mask, list), c.ok) << c.row << " " << c.mask;
     EXPECT_EQ(Ranges(list), c.ranges) << c.row << " " << c.mask;
+  }
+}
+
+// Ranges far below 0 or past the feature count are clipped once, when
+// read, so that no loop over a list runs longer than the feature count.
+TEST_F(QueryDataReaderTest, FeatureRangesAreClippedToTheNameIds) {
+  std::vector<uint32_t> ids(20);
+  for (uint32_t i = 0; i < 20; ++i) ids[i] = i % 6;
+  const int32_t kLow = INT32_MIN, kHigh = INT32_MAX;
+  // Row 0: [-2^31, 3) [15, 2^31 - 1) [-5, -1); row 1: [-2^31, 2^31 - 1)
+  // [20, 21) [19, 20) (the last id and one past it).
+  ASSERT_TRUE(WriteFid(vntest::FidAssemble(2, 3, ids, 7,
+                                           {kLow, 3, 15, kHigh, -5, -1, kLow, kHigh, 20, 21, 19, 20},
+                                           {std::string(1, '\0'), "\x05", "\x02"})));
+  ASSERT_TRUE(Open());
+  using R = std::vector<std::pair<int32_t, int32_t>>;
+  struct Case { int32_t row, mask; R ranges; };
+  const Case cases[] = {
+      {0, -1, {{0, 3}, {15, 20}}},
+      {0, 1, {{0, 3}}},   // columns 0 and 2: the range below 0 is left out
+      {0, 2, {{15, 20}}},
+      {1, -1, {{0, 20}}},
+      {1, 1, {{0, 20}}},
+      {1, 2, {}},         // [20, 21) lies wholly past the last id
+  };
+  for (const Case& c : cases) {
+    FeatureRangeList list;
+    EXPECT_TRUE(reader_.FeatureRanges(c.row, c.mask, list)) << c.row << " " << c.mask;
+    EXPECT_EQ(Ranges(list), c.ranges) << c.row << " " << c.mask;
+    for (uint32_t i = 0; i < list.count(); ++i) {
+      EXPECT_GE(list[i].start, 0);
+      EXPECT_LE(list[i].end, 20);
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -330,6 +332,120 @@ TEST_F(HostileCaller, SearchStartedWhileAnotherRuns) {
   ASSERT_EQ(nearest, VNSearchGetResult(h, again));
   for (short i = 0; i < nearest; ++i) EXPECT_STREQ(alone[i].name, again[i].name);
   EXPECT_EQ(posted + 2, events.count());
+}
+
+// A position search started under a keypad type, the type then changed
+// to a position type before the worker could read it, and the keypad
+// engine's results and the settings touched at once: the worker must not
+// run keypad code beside the caller (ThreadSanitizer reported two races
+// here), and nothing runs or is posted.
+TEST_F(HostileCaller, TypeChangedRightAfterAPositionSearchStarts) {
+  vntest::DoneEventCounter events;
+  Configure(VN_SEARCH_ROAD, 1);
+  vntest::Start(h);
+  const vntest::KeyAnswer caj = vntest::Step(h, u"CAJ");
+  VNSearchSetPos(h, tagLonLat{116.41, 39.91});
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    Configure(VN_SEARCH_ROAD, 1);
+    ASSERT_TRUE(VNSearchLonlatNearestInfo(h, '2', 50000, 20));
+    VNSearchSetType(h, VN_SEARCH_NEARBY);
+    SearchResult one{};
+    VNSearchGetSingleResult(h, one, 0);
+    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), 2, 10));
+    SearchResult r[20] = {};
+    VNSearchGetResult(h, r);
+    VNSearchReset(h);  // waits for a worker, if any
+  }
+  EXPECT_EQ(0, events.count()) << "no position search was started";
+  Configure(VN_SEARCH_ROAD, 1);
+  vntest::Start(h);
+  ExpectSame(caj, vntest::Step(h, u"CAJ"));
+}
+
+// The same with the type flipped between a keypad and a position type on
+// another thread all the while, so that it changes between any two reads
+// of the starts: the engine's type and the worker's search are one reading
+// of it, so a worker never runs keypad code beside the caller
+// (ThreadSanitizer reports the races otherwise).
+TEST_F(HostileCaller, TypeFlippedOnAnotherThreadDuringPositionStarts) {
+  Configure(VN_SEARCH_ROAD, 1);
+  VNSearchSetPos(h, tagLonLat{116.41, 39.91});
+  std::atomic<bool> flipping{true};
+  std::thread flipper([&] {
+    for (int i = 0; flipping.load(); ++i)
+      VNSearchSetType(h, i % 2 == 0 ? VN_SEARCH_NEARBY : VN_SEARCH_ROAD);
+  });
+  for (int round = 0; round < 40; ++round) {
+    VNSearchLonlatNearestInfo(h, '2', 50000, 20);
+    SearchResult one{};
+    VNSearchGetSingleResult(h, one, 0);
+    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), 1, 20));
+    SearchResult r[20] = {};
+    VNSearchGetResult(h, r);
+  }
+  flipping = false;
+  flipper.join();
+  VNSearchReset(h);
+  Configure(VN_SEARCH_ROAD, 1);
+  vntest::Start(h);
+  EXPECT_EQ(1u, vntest::Step(h, u"CAJ").resultCount);
+}
+
+// GetResult and GetSingleResult after a position search that never ran, or
+// with none started, answer at once with nothing instead of waiting for a
+// completion that cannot come (60 s before).
+TEST_F(HostileCaller, DeliveryAfterAPositionSearchThatNeverRan) {
+  enum How { kInvalidPosition, kTypeChangedAtOnce, kNearestWithoutPosition, kNearbyNeverStarted };
+  for (How how : {kInvalidPosition, kTypeChangedAtOnce, kNearestWithoutPosition,
+                  kNearbyNeverStarted}) {
+    SCOPED_TRACE(how);
+    vntest::DoneEventCounter events;
+    Configure(VN_SEARCH_NEAREST, 1);
+    VNSearchSetPOICategory(h, -1);
+    bool ran = false;
+    switch (how) {
+      case kInvalidPosition:
+        VNSearchSetPos(h, tagLonLat{200.0, 0.0});
+        EXPECT_FALSE(VNSearchLonlatNearestInfo(h, '2', 50000, 20));
+        break;
+      case kTypeChangedAtOnce:  // the nearest search still runs
+        VNSearchSetPos(h, tagLonLat{116.41, 39.91});
+        ASSERT_TRUE(VNSearchLonlatNearestInfo(h, '2', 50000, 20));
+        VNSearchSetType(h, VN_SEARCH_ROAD);
+        ran = true;
+        break;
+      case kNearestWithoutPosition: {  // an engine of type 6, then a step as type 9
+        VNSearchSetType(h, VN_SEARCH_EMPTY);
+        vntest::Start(h);
+        VNSearchSetType(h, VN_SEARCH_NEAREST);
+        unsigned rc = 0, nc = 0;
+        VNSearchStep(h, nullptr, rc, nc);
+        ASSERT_TRUE(events.WaitFor(1, 10000));
+        break;
+      }
+      case kNearbyNeverStarted:  // the start fails before any worker
+        VNSearchSetType(h, VN_SEARCH_NEARBY);
+        VNSearchSetPos(h, tagLonLat{180.0, 90.0});
+        vntest::Start(h);
+        break;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    SearchResult r[20] = {};
+    const short count = VNSearchGetResult(h, r);
+    SearchResult one{};
+    const short single = VNSearchGetSingleResult(h, one, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    if (ran) {
+      EXPECT_GT(count, 0);
+      EXPECT_EQ(count, single);
+      EXPECT_TRUE(events.WaitFor(1, 10000));
+    } else {
+      EXPECT_EQ(0, count);
+      EXPECT_EQ(0, single);
+    }
+    VNSearchReset(h);
+  }
 }
 
 TEST_F(HostileCaller, InstancesSearchingOnSeveralThreads) {

@@ -263,6 +263,34 @@ TEST_F(SearchFlow, NearestRunsTheTypeOfTheInstance) {
   EXPECT_EQ(0, Engine()->backgroundRuns.load());
 }
 
+// The worker runs the position search it was started for: a type set
+// after the start, before the worker reads anything, changes nothing, and
+// a keypad engine is never stepped off the caller's thread.
+TEST_F(SearchFlow, TheWorkerRunsTheTypeTakenAtTheStart) {
+  DoneEventCounter events;
+  VNSearchSetPos(h, tagLonLat{10.0, 50.0});
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    // Started under a keypad type: nothing runs, whatever follows.
+    VNSearchSetType(h, VN_SEARCH_ROAD);
+    ASSERT_TRUE(VNSearchLonlatNearestInfo(h, 'C', 500, 9));
+    VNSearchSetType(h, VN_SEARCH_NEARBY);
+    VNSearchReset(h);  // waits for a worker, if any
+    EXPECT_FALSE(Engine()->Called("Step")) << "a keypad step on the worker";
+    EXPECT_FALSE(Engine()->Called("PrepareBackground"));
+    EXPECT_EQ(0, Engine()->backgroundRuns.load());
+    // Started as a nearest search: the nearest search runs, even when the
+    // type is changed to a keypad one at once.
+    VNSearchSetType(h, VN_SEARCH_NEAREST);
+    ASSERT_TRUE(VNSearchLonlatNearestInfo(h, 'C', 500, 9));
+    VNSearchSetType(h, VN_SEARCH_ROAD);
+    ASSERT_TRUE(events.WaitFor(round + 1, 5000));
+    EXPECT_TRUE(Engine()->Called("LonlatNearestInfo(67,500,9)"));
+    VNSearchReset(h);
+  }
+  EXPECT_EQ(20, events.count());
+}
+
 TEST_F(SearchFlow, NearestWithAnInvalidPositionReplacesTheEngineOnly) {
   DoneEventCounter events;
   VNSearchSetType(h, VN_SEARCH_NEAREST);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "sfx/generated_names.h"
+#include "sfx/ordered_terms_by_text.h"
 
 namespace Query {
 namespace Internal {
@@ -155,6 +156,31 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
   return true;
 }
 
+bool SfxQuery::CountByText(const std::vector<SuffixQueryEx::Term>& terms, SuffixQueryEx::SearchContextEx& context,
+                           const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found,
+                           bool& counted) {
+  counted = false;
+  found.clear();
+  if (terms.size() < 2) return true;
+  std::vector<uint32_t> begins(terms.size()), ends(terms.size());
+  size_t pivot = 0;
+  uint64_t total = 0;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (!SuffixQueryEx::FindRange(context, terms[t].bytes, terms[t].length, begins[t], ends[t])) return false;
+    if (begins[t] >= ends[t]) {
+      counted = true;  // a term that occurs nowhere: no name
+      return true;
+    }
+    total += ends[t] - begins[t];
+    if (ends[t] - begins[t] < ends[pivot] - begins[pivot]) pivot = t;
+  }
+  const uint32_t pivotEntries = ends[pivot] - begins[pivot];
+  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) return true;
+  counted = true;
+  return OrderedTermsByText::Collect(*context.index, begins[pivot], ends[pivot], filterContext, *generator,
+                                     *dataSource, terms, cap, found);
+}
+
 bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
   count = 0;
   if (!BeginSearch()) return false;
@@ -182,7 +208,9 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
       SfxidxFileReader::IndexData* section = reader.Section(s);
       BuildTerms(bytes, length, *section, terms);
       SuffixQueryEx::SearchContextEx context{&names, section};
-      if (!SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap)) return false;
+      bool byText = false;
+      if (!CountByText(terms, context, filterContext, cap, found, byText)) return false;
+      if (!byText && !SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap)) return false;
       std::sort(found.begin(), found.end());
       merged.clear();
       std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(merged));

@@ -75,6 +75,15 @@ class SfxQuery : public KeywordGeneratorConfig {
   void BuildTerms(const uint8_t* bytes, uint32_t length, Base::SuffixQueryEx::IndexData& section,
                   std::vector<Base::SuffixQueryEx::Term>& terms) const;
 
+  // For a keyword of several terms whose rarest term is rare enough: the
+  // names of `context`'s section counted by their texts into `found` (up
+  // to `cap`), `counted` set. Otherwise `counted` stays false. False when
+  // a search fails.
+  bool CountByText(const std::vector<Base::SuffixQueryEx::Term>& terms,
+                   Base::SuffixQueryEx::SearchContextEx& context,
+                   const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found,
+                   bool& counted);
+
   int32_t area = 0;
   int32_t category = 0;
   char16_t keyword[kKeywordUnits] = {};

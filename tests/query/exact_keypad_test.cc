@@ -148,6 +148,10 @@ class GeneratedIndex {
     AddFamily(features, "WWWWWC", 65);
     AddFamily(features, "XXXXXXXA", kCountCap);
     AddFamily(features, "XXXXXXXB", kCountCap + 1);
+    // Two names whose last character is rare beside frequent ones: their
+    // Chinese-character count is taken from the texts of the rare term's
+    // names.
+    for (int i = 0; i < 2; ++i) features.push_back({false, 4, 110102, "ZhongShanCi", "Zhongshan Ci", "", "中山词"});
     const std::string source = dir.File("source.jsonl");
     std::ofstream out(source);
     for (const Area& a : kAreas) {
@@ -348,7 +352,8 @@ TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
   VNSearchSetPOICategory(h, 0);
   VNSearchSetType(h, VN_SEARCH_POI);
   vntest::Start(h);
-  for (const std::u16string key : {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"吴吴吴吴吴词"}) {
+  for (const std::u16string key : {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"吴吴吴吴吴词", u"中词",
+                                   u"中山词", u"山中词", u"词中", u"中山词词"}) {
     const std::vector<std::u16string> terms =
         vntest::HanziSegments(key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
     unsigned expected = 0;

@@ -60,6 +60,7 @@ void KpadSfxQuery::Close() {
   dirty = false;
   padLoaded = false;
   matches.valid = false;
+  remembered.valid = false;
 }
 
 bool KpadSfxQuery::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
@@ -193,6 +194,24 @@ void KpadSfxQuery::AnswerFromMatches() {
   resultCount = static_cast<uint32_t>(std::count(matched.begin(), matched.end(), true));
 }
 
+bool KpadSfxQuery::FindSectionRange(uint32_t s, Base::SuffixQuery::NameData& names, const uint8_t* bytes,
+                                    uint32_t length, uint32_t& begin, uint32_t& end) {
+  SfxidxFileReader::IndexData* section = reader.Section(s);
+  begin = 0;
+  end = section->Count();
+  if (length == 0) return true;
+  const RangeMemory& m = remembered;
+  const bool oneLonger = m.valid && m.area == area && m.category == category && !splitWords &&
+                         m.begins.size() == reader.SectionCount() && m.keyword.size() + 1 == length &&
+                         std::equal(m.keyword.begin(), m.keyword.end(), keyword);
+  if (!oneLonger) {
+    Base::SuffixQueryEx::SearchContextEx context{&names, section};
+    return Base::SuffixQueryEx::FindRange(context, bytes, 2 * length, begin, end);
+  }
+  return Base::RangeScan::RangeOfFollower(names, *section, 2 * (length - 1), m.runs[s], m.begins[s], m.ends[s],
+                                          keyword[length - 1], begin, end);
+}
+
 bool KpadSfxQuery::ComputeFromIndex() {
   using Base::RangeScan;
   matches.valid = false;
@@ -203,16 +222,12 @@ bool KpadSfxQuery::ComputeFromIndex() {
   std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
   uint64_t entries = 0;
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
-    SfxidxFileReader::IndexData* section = reader.Section(s);
-    begins[s] = 0;
-    ends[s] = section->Count();
-    Base::SuffixQueryEx::SearchContextEx context{&names, section};
-    if (length > 0 && !Base::SuffixQueryEx::FindRange(context, bytes, 2 * length, begins[s], ends[s]))
-      return false;
+    if (!FindSectionRange(s, names, bytes, length, begins[s], ends[s])) return false;
     if (begins[s] >= ends[s]) ends[s] = begins[s];
     entries += ends[s] - begins[s];
   }
   if (entries <= kCacheEntries && filter == nullptr) {
+    remembered.valid = false;  // the kept texts answer the longer keywords
     if (!FillMatches(begins, ends)) return false;
     AnswerFromMatches();
     return true;
@@ -220,13 +235,21 @@ bool KpadSfxQuery::ComputeFromIndex() {
   Base::Admission admit(Base::SuffixQuery::FilterContext{&ranges, filter});
   std::vector<char16_t> next;
   std::vector<uint32_t> ids;
+  std::vector<std::vector<Base::Run>> runs(reader.SectionCount());
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
     if (begins[s] >= ends[s]) continue;
     Base::RangeEntries range(*reader.Section(s), begins[s], ends[s]);
-    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next) ||
+    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next, &runs[s]) ||
         !RangeScan::DistinctIds(range, admit, kCountCap, ids))
       return false;
   }
+  remembered.valid = true;
+  remembered.area = area;
+  remembered.category = category;
+  remembered.keyword.assign(keyword, keyword + length);
+  remembered.begins.swap(begins);
+  remembered.ends.swap(ends);
+  remembered.runs.swap(runs);
   DeliverNext(next);
   resultCount = static_cast<uint32_t>(std::min<size_t>(ids.size(), kCountCap));
   return true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mapdata/data_reader.h"
+#include "sfx/range_scan.h"
 #include "sfx/sfx_query.h"
 
 namespace Query {
@@ -89,6 +90,18 @@ class KpadSfxQuery : public SfxQuery {
   bool padLoaded = false;
   Pad pad;
   MatchCache matches;
+  // The ranges of the last keyword answered from the suffix arrays and the
+  // stretches their followers were found in: the range of a keyword one
+  // character longer lies between two stretches, and is searched there.
+  struct RangeMemory {
+    bool valid = false;
+    int32_t area = 0;
+    int32_t category = 0;
+    std::u16string keyword;
+    std::vector<uint32_t> begins, ends;
+    std::vector<std::vector<Base::Run>> runs;
+  };
+  RangeMemory remembered;
 
  private:
   bool OpenPad(const char* path);
@@ -107,6 +120,10 @@ class KpadSfxQuery : public SfxQuery {
   bool MatchesCover() const;
   // The answer from `matches`.
   void AnswerFromMatches();
+  // The keyword's entry range in section s, within the remembered range
+  // of the keyword one character shorter when there is one.
+  bool FindSectionRange(uint32_t s, Base::SuffixQuery::NameData& names, const uint8_t* bytes, uint32_t length,
+                        uint32_t& begin, uint32_t& end);
   // Sorts `next` by alphabet position (units outside the alphabet after
   // it, ascending) and copies at most kMaxNextChars of them to nextChars.
   void DeliverNext(std::vector<char16_t>& next);

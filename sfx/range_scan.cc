@@ -1,6 +1,7 @@
 #include "sfx/range_scan.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace Query {
@@ -12,13 +13,6 @@ void SortUnique(std::vector<uint32_t>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
-
-// A stretch [first, last] of entries with one follower.
-struct Run {
-  uint32_t first;
-  uint32_t last;
-  int32_t unit;
-};
 
 // Finds the followers of a range by halving. A part whose two ends have
 // the same follower is one run. A part whose ends have followers with no
@@ -119,7 +113,7 @@ int32_t RangeScan::FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes, c
 }
 
 bool RangeScan::Followers(SuffixQuery::NameData& names, RangeEntries& range, Admission& admit,
-                          uint32_t keyBytes, std::vector<char16_t>& next) {
+                          uint32_t keyBytes, std::vector<char16_t>& next, std::vector<Run>* runs) {
   if (range.begin() >= range.end()) return true;
   RunFinder finder(names, range, admit, keyBytes);
   const uint32_t last = range.end() - 1;
@@ -140,6 +134,44 @@ bool RangeScan::Followers(SuffixQuery::NameData& names, RangeEntries& range, Adm
     }
     if (admitted) next.push_back(static_cast<char16_t>(r.unit));
   }
+  if (runs != nullptr) runs->swap(finder.runs);
+  return true;
+}
+
+bool RangeScan::RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::IndexData& index, uint32_t keyBytes,
+                                const std::vector<Run>& runs, uint32_t begin, uint32_t end, int32_t unit,
+                                uint32_t& first, uint32_t& last) {
+  first = last = begin;
+  auto run = std::find_if(runs.begin(), runs.end(), [unit](const Run& r) { return r.unit == unit; });
+  if (run == runs.end()) return true;
+  auto follower = [&](uint32_t i, int32_t& u) {
+    SuffixEntry e;
+    if (!index.Read(i, 1, &e)) return false;
+    u = FollowerOf(names, keyBytes, e);
+    return u != kError;
+  };
+  // The first entry followed by `unit`: after the stretch before, at the
+  // latest the first of its own.
+  uint32_t lo = run == runs.begin() ? begin : std::prev(run)->last + 1, hi = run->first;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    int32_t u = 0;
+    if (!follower(mid, u)) return false;
+    if (u >= unit) hi = mid;
+    else lo = mid + 1;
+  }
+  first = lo;
+  // One past the last: after its own stretch, at the latest the stretch after.
+  lo = run->last + 1;
+  hi = std::next(run) == runs.end() ? end : std::next(run)->first;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    int32_t u = 0;
+    if (!follower(mid, u)) return false;
+    if (u > unit) hi = mid;
+    else lo = mid + 1;
+  }
+  last = lo;
   return true;
 }
 

@@ -66,6 +66,15 @@ class RangeEntries {
   std::vector<SuffixEntry> loaded_;  // empty: not loaded
 };
 
+// A stretch [first, last] of a range's entries with one follower, both
+// ends looked at. The stretches of a range, in order, hold every follower
+// there is; between two of them lies the boundary of their followers.
+struct Run {
+  uint32_t first;
+  uint32_t last;
+  int32_t unit;
+};
+
 class RangeScan {
  public:
   // What follows the first `keyBytes` bytes of the suffix of `entry`: the
@@ -80,8 +89,19 @@ class RangeScan {
   // must begin with the same `keyBytes` bytes (a keyword's range). Units
   // come in ascending order of the range. False when an entry or text
   // cannot be read.
+  // With `runs`, also the stretches looked at, for RangeOfFollower.
   static bool Followers(SuffixQuery::NameData& names, RangeEntries& range, Admission& admit,
-                        uint32_t keyBytes, std::vector<char16_t>& next);
+                        uint32_t keyBytes, std::vector<char16_t>& next, std::vector<Run>* runs = nullptr);
+
+  // The entries [first, last) of the range [begin, end) (whose stretches
+  // are `runs`, found with `keyBytes`) that `unit` follows: the range of the
+  // keyword one unit longer. Its bounds lie between the stretch of `unit`
+  // and its neighbours, and are found by halving those gaps only. An empty
+  // range when no entry is followed by `unit`; false when a text cannot be
+  // read.
+  static bool RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::IndexData& index, uint32_t keyBytes,
+                              const std::vector<Run>& runs, uint32_t begin, uint32_t end, int32_t unit,
+                              uint32_t& first, uint32_t& last);
 
   // Adds the admitted name ids of `range` to `ids` (kept sorted and without
   // repeats) until it holds `cap` of them. False when a block cannot be

@@ -61,6 +61,7 @@ void KpadSfxQuery::Close() {
   padLoaded = false;
   matches.valid = false;
   remembered.valid = false;
+  if (texts != nullptr) texts->Clear();
 }
 
 bool KpadSfxQuery::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
@@ -218,7 +219,8 @@ bool KpadSfxQuery::ComputeFromIndex() {
   if (!BeginSearch() || !reader.SelectArea(area)) return false;
   uint8_t bytes[2 * kKeywordUnits];
   const uint32_t length = KeywordBytes(bytes);
-  GeneratedNames names(dataSource, generator);
+  if (texts == nullptr) texts.reset(new (std::nothrow) TextCache());
+  GeneratedNames names(dataSource, generator, texts.get());
   std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
   uint64_t entries = 0;
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {

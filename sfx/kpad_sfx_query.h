@@ -11,10 +11,12 @@
 #define VN_SFX_KPAD_SFX_QUERY_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mapdata/data_reader.h"
+#include "sfx/generated_names.h"
 #include "sfx/range_scan.h"
 #include "sfx/sfx_query.h"
 
@@ -102,6 +104,7 @@ class KpadSfxQuery : public SfxQuery {
     std::vector<std::vector<Base::Run>> runs;
   };
   RangeMemory remembered;
+  std::unique_ptr<TextCache> texts;  // of this index set; null until first used
 
  private:
   bool OpenPad(const char* path);

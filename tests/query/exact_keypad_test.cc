@@ -238,13 +238,8 @@ class ExactKeypad : public ::testing::Test {
       const std::u16string typed = keys.substr(0, n);
       SCOPED_TRACE(::testing::Message() << c.label << " after " << n << " keys of "
                                         << std::string(keys.begin(), keys.end()));
-      const vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
-      std::set<char16_t> next;
-      const unsigned count = vntest::Scan(texts, typed, &next);
-      ASSERT_FALSE(a.isNull);
-      EXPECT_EQ(std::min(count, kCountCap), a.resultCount);
-      EXPECT_EQ(vntest::InAlphabetOrder(next, alphabet), a.next);
-      EXPECT_EQ(a.next.size(), a.nextCount);
+      vntest::ExpectScannedAnswer(n == 0 ? vntest::Start(h) : vntest::Step(h, typed), texts, typed, alphabet,
+                                  kCountCap);
     }
   }
 

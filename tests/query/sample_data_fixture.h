@@ -5,6 +5,7 @@
 #ifndef VN_TESTS_QUERY_SAMPLE_DATA_FIXTURE_H_
 #define VN_TESTS_QUERY_SAMPLE_DATA_FIXTURE_H_
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -187,6 +188,19 @@ inline std::u16string InAlphabetOrder(const std::set<char16_t>& chars, const std
   for (char16_t c : chars)
     if (alphabet.find(c) == std::u16string::npos) out.push_back(c);
   return out;
+}
+
+// The keypad's answer after typing `typed` against the scan of `texts`:
+// the count up to `cap`, exactly the characters that follow in the order
+// of `alphabet`, and as many as it says.
+inline void ExpectScannedAnswer(const KeyAnswer& a, const std::vector<Text>& texts, const std::u16string& typed,
+                                const std::u16string& alphabet, unsigned cap) {
+  std::set<char16_t> next;
+  const unsigned count = Scan(texts, typed, &next);
+  ASSERT_FALSE(a.isNull);
+  EXPECT_EQ(std::min(count, cap), a.resultCount);
+  EXPECT_EQ(InAlphabetOrder(next, alphabet), a.next);
+  EXPECT_EQ(a.next.size(), a.nextCount);
 }
 
 }  // namespace vntest

@@ -73,13 +73,8 @@ class SampleData : public ::testing::Test {
     for (size_t n = 0; n <= keys.size(); ++n) {
       const std::u16string typed = keys.substr(0, n);
       SCOPED_TRACE(::testing::Message() << "after " << n << " keys");
-      vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
-      std::set<char16_t> next;
-      const unsigned count = vntest::Scan(texts, typed, &next);
-      ASSERT_FALSE(a.isNull);
-      EXPECT_EQ(a.next.size(), a.nextCount);
-      EXPECT_EQ(std::min(count, 4095u), a.resultCount);
-      EXPECT_EQ(vntest::InAlphabetOrder(next, alphabet), a.next);
+      const vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
+      vntest::ExpectScannedAnswer(a, texts, typed, alphabet, 4095);
       if (n < keys.size()) {
         EXPECT_NE(std::u16string::npos, a.next.find(keys[n]));
       }

@@ -113,12 +113,7 @@ class SampleKeystrokes : public ::testing::TestWithParam<const char*> {
       SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", area " << area << ", keys "
                                         << std::string(typed.begin(), typed.end()));
       const vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
-      std::set<char16_t> next;
-      const unsigned count = vntest::Scan(texts, typed, &next);
-      ASSERT_FALSE(a.isNull);
-      EXPECT_EQ(std::min(count, kCountCap), a.resultCount);
-      EXPECT_EQ(vntest::InAlphabetOrder(next, alphabet), a.next);
-      EXPECT_EQ(a.next.size(), a.nextCount);
+      vntest::ExpectScannedAnswer(a, texts, typed, alphabet, kCountCap);
       if (n < keys.size()) {
         ASSERT_NE(std::u16string::npos, a.next.find(keys[n])) << "the next key is not offered";
       }

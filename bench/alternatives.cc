@@ -1,7 +1,7 @@
 #include "bench/alternatives.h"
 
-#include <chrono>
-#include <string_view>
+#include <algorithm>
+#include <bitset>
 
 #include <sqlite3.h>
 
@@ -9,66 +9,157 @@
 
 namespace vnbench {
 
-bool CollectNext(const std::u16string& text, const std::u16string& key, std::set<char16_t>& next) {
-  bool hit = false;
-  for (size_t at = text.find(key); at != std::u16string::npos; at = text.find(key, at + 1)) {
-    hit = true;
-    if (at + key.size() < text.size()) next.insert(text[at + key.size()]);
-  }
-  return hit;
-}
-
-AltAnswer BruteForce::Ask(const std::u16string& key, unsigned limit) const {
-  AltAnswer a;
-  for (size_t i = 0; i < texts_.size(); ++i) {
-    if (!CollectNext(texts_[i], key, a.next)) continue;
-    if (a.count++ < limit) a.first.push_back(static_cast<int64_t>(i));
-  }
-  return a;
-}
-
 namespace {
 
-// The next characters after `key` in a UTF-8 row, read in place: decoding
-// the whole row would charge SQLite for our conversion.
-bool CollectNextUtf8(const char* text, const std::string& key, std::set<char16_t>& next) {
-  if (text == nullptr) return false;
-  const std::string_view t(text);
-  bool hit = false;
-  for (size_t at = t.find(key); at != std::string_view::npos; at = t.find(key, at + 1)) {
-    hit = true;
-    size_t p = at + key.size();
-    if (p >= t.size()) continue;
-    const unsigned char c = static_cast<unsigned char>(t[p]);
-    char32_t u = c;
-    if (c >= 0xE0 && p + 2 < t.size())
-      u = ((c & 0x0F) << 12) | ((t[p + 1] & 0x3F) << 6) | (t[p + 2] & 0x3F);
-    else if (c >= 0xC0 && p + 1 < t.size())
-      u = ((c & 0x1F) << 6) | (t[p + 1] & 0x3F);
-    next.insert(static_cast<char16_t>(u));
+// The following units seen, as a bit per unit.
+struct Followers {
+  std::bitset<65536> seen;
+  std::u16string list;
+  void Add(char16_t c) {
+    if (!seen[c]) {
+      seen[c] = true;
+      list.push_back(c);
+    }
   }
-  return hit;
+  std::u16string Take() {
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+};
+
+bool Marked(Marks marks, const std::u16string& t, size_t i) {
+  switch (marks) {
+    case Marks::kEverywhere: return true;
+    case Marks::kWordStarts: return t[i] != u' ' && (i == 0 || t[i - 1] == u' ');
+    case Marks::kStart: return i == 0;
+    case Marks::kTerms: return true;
+  }
+  return false;
 }
 
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return nullptr;
-  return s;
+// The terms begin in `name` at increasing positions (they may overlap).
+bool HoldsInOrder(const std::u16string& name, const std::vector<std::u16string>& terms) {
+  size_t from = 0;
+  for (const std::u16string& t : terms) {
+    const size_t at = name.find(t, from);
+    if (at == std::u16string::npos) return false;
+    from = at + 1;
+  }
+  return true;
 }
+
+// Every marked position of `t` where `key` begins, reported to `hit`.
+template <typename Hit>
+void EachMatch(Marks marks, const std::u16string& t, const std::u16string& key, Hit hit) {
+  if (key.size() > t.size()) return;
+  if (marks == Marks::kStart) {
+    if (t.compare(0, key.size(), key) == 0) hit(0);
+    return;
+  }
+  for (size_t at = t.find(key); at != std::u16string::npos; at = t.find(key, at + 1))
+    if (Marked(marks, t, at)) hit(at);
+}
+
+// The LIKE of a pattern around `text`. The trigram table serves a LIKE
+// holding three characters in a row from its index; for fewer it should
+// scan, but SQLite 3.40 then answers a pattern of one or two Chinese
+// characters with no row at all (their UTF-8 is three bytes or more), so
+// those are asked as "+t LIKE", which the table cannot take and SQLite
+// scans itself.
+std::string Like(const std::u16string& text) { return text.size() >= 3 ? "t LIKE ?" : "+t LIKE ?"; }
 
 }  // namespace
 
-Fts5Trigram::Fts5Trigram(const std::vector<std::u16string>& texts) {
-  const auto start = std::chrono::steady_clock::now();
+std::u16string Sorted(std::u16string chars) {
+  std::sort(chars.begin(), chars.end());
+  chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+  return chars;
+}
+
+Answer BruteForce::Ask(const Question& q) {
+  Answer a;
+  if (c_.marks == Marks::kTerms) {
+    for (const std::u16string& t : c_.texts)
+      if (HoldsInOrder(t, *q.terms) && ++a.count == kCountCap) break;
+    return a;
+  }
+  Followers next;
+  unsigned count = 0;
+  for (const std::u16string& t : c_.texts) {
+    bool hit = false;
+    EachMatch(c_.marks, t, q.key, [&](size_t at) {
+      hit = true;
+      if (at + q.key.size() < t.size()) next.Add(t[at + q.key.size()]);
+    });
+    count += hit;
+  }
+  a.count = std::min(count, kCountCap);
+  a.next = next.Take();
+  return a;
+}
+
+Answer Incremental::Ask(const Question& q) {
+  Answer a;
+  const bool grows = valid_ && q.key.size() > key_.size() && q.key.compare(0, key_.size(), key_) == 0;
+  std::vector<std::pair<uint32_t, uint32_t>> kept;
+  if (c_.marks == Marks::kTerms) {
+    // Names holding every character typed: a superset of the names that
+    // hold the terms in order, whatever the segmentation.
+    auto holdsAll = [&](const std::u16string& t, size_t from) {
+      for (size_t i = from; i < q.key.size(); ++i)
+        if (t.find(q.key[i]) == std::u16string::npos) return false;
+      return true;
+    };
+    if (grows) {
+      for (const auto& h : hits_)
+        if (holdsAll(c_.texts[h.first], key_.size())) kept.push_back(h);
+    } else {
+      for (uint32_t n = 0; n < c_.texts.size(); ++n)
+        if (holdsAll(c_.texts[n], 0)) kept.push_back({n, 0});
+    }
+    for (const auto& h : kept)
+      if (HoldsInOrder(c_.texts[h.first], *q.terms) && ++a.count == kCountCap) break;
+  } else {
+    Followers next;
+    uint32_t last = UINT32_MAX;
+    unsigned count = 0;
+    auto keep = [&](uint32_t n, uint32_t at) {
+      kept.push_back({n, at});
+      const std::u16string& t = c_.texts[n];
+      if (at + q.key.size() < t.size()) next.Add(t[at + q.key.size()]);
+      if (n != last) ++count;
+      last = n;
+    };
+    if (grows) {
+      const std::u16string more = q.key.substr(key_.size());
+      for (const auto& [n, at] : hits_) {
+        const std::u16string& t = c_.texts[n];
+        if (t.compare(at + key_.size(), more.size(), more) == 0) keep(n, at);
+      }
+    } else {
+      for (uint32_t n = 0; n < c_.texts.size(); ++n)
+        EachMatch(c_.marks, c_.texts[n], q.key, [&](size_t at) { keep(n, static_cast<uint32_t>(at)); });
+    }
+    a.count = std::min(count, kCountCap);
+    a.next = next.Take();
+  }
+  hits_.swap(kept);
+  key_ = q.key;
+  valid_ = true;
+  return a;
+}
+
+Fts5Trigram::Fts5Trigram(const SearchCase& c) : c_(c) {
   if (sqlite3_open(":memory:", &db_) != SQLITE_OK) return;
-  if (sqlite3_exec(db_, "CREATE VIRTUAL TABLE names USING fts5(t, tokenize='trigram')", nullptr,
-                   nullptr, nullptr) != SQLITE_OK)
+  if (sqlite3_exec(db_, "CREATE VIRTUAL TABLE names USING fts5(t, tokenize='trigram')", nullptr, nullptr,
+                   nullptr) != SQLITE_OK)
     return;
   sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = Prepare(db_, "INSERT INTO names(rowid, t) VALUES(?, ?)");
-  if (insert == nullptr) return;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string t = Utf8(texts[i]);
+  sqlite3_stmt* insert = nullptr;
+  if (sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, t) VALUES(?, ?)", -1, &insert, nullptr) != SQLITE_OK)
+    return;
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    const std::string t = (c.marks == Marks::kWordStarts ? " " : "") + Utf8(c.texts[i]);
     sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i));
     sqlite3_bind_text(insert, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
     sqlite3_step(insert);
@@ -77,41 +168,75 @@ Fts5Trigram::Fts5Trigram(const std::vector<std::u16string>& texts) {
   sqlite3_finalize(insert);
   sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "INSERT INTO names(names) VALUES('optimize')", nullptr, nullptr, nullptr);
-  matchLimit_ = Prepare(db_, "SELECT rowid FROM names WHERE names MATCH ? LIMIT ?");
-  matchAll_ = Prepare(db_, "SELECT t FROM names WHERE names MATCH ?");
-  likeLimit_ = Prepare(db_, "SELECT rowid FROM names WHERE t LIKE ? LIMIT ?");
-  likeAll_ = Prepare(db_, "SELECT t FROM names WHERE t LIKE ?");
-  ok_ = matchLimit_ && matchAll_ && likeLimit_ && likeAll_;
-  buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ok_ = true;
 }
 
 Fts5Trigram::~Fts5Trigram() {
-  for (sqlite3_stmt* s : {matchLimit_, matchAll_, likeLimit_, likeAll_}) sqlite3_finalize(s);
+  for (auto& s : statements_) sqlite3_finalize(s.second);
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
-AltAnswer Fts5Trigram::Ask(const std::u16string& key, unsigned limit) {
-  AltAnswer a;
-  if (!ok_ || key.empty()) return a;
-  const bool phrase = key.size() >= 3;
-  // A phrase in double quotes (the keywords hold no quote); LIKE needs no
-  // escaping either: the typed texts hold no % or _.
-  const std::string pattern = phrase ? "\"" + Utf8(key) + "\"" : "%" + Utf8(key) + "%";
-  sqlite3_stmt* first = phrase ? matchLimit_ : likeLimit_;
-  sqlite3_stmt* all = phrase ? matchAll_ : likeAll_;
-  sqlite3_bind_text(first, 1, pattern.c_str(), static_cast<int>(pattern.size()), SQLITE_STATIC);
-  sqlite3_bind_int(first, 2, static_cast<int>(limit));
-  while (sqlite3_step(first) == SQLITE_ROW) a.first.push_back(sqlite3_column_int64(first, 0));
-  sqlite3_reset(first);
-  sqlite3_bind_text(all, 1, pattern.c_str(), static_cast<int>(pattern.size()), SQLITE_STATIC);
-  const std::string key8 = Utf8(key);
-  while (sqlite3_step(all) == SQLITE_ROW) {
-    // LIKE folds ASCII case and the trigram table too; the texts are upper
-    // case already, so every row holds the keyword itself.
-    if (CollectNextUtf8(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)), key8, a.next))
-      ++a.count;
+sqlite3_stmt* Fts5Trigram::Statement(const std::string& sql) {
+  for (auto& s : statements_)
+    if (s.first == sql) return s.second;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return nullptr;
+  statements_.push_back({sql, s});
+  return s;
+}
+
+Answer Fts5Trigram::Ask(const Question& q) {
+  Answer a;
+  if (!ok_ || q.key.empty()) return a;
+  // The typed texts hold no quote, % or _: nothing needs escaping.
+  std::vector<std::string> patterns;
+  std::string sql;
+  if (c_.marks == Marks::kTerms) {
+    sql = "SELECT t FROM names WHERE";
+    for (size_t i = 0; i < q.terms->size(); ++i) {
+      sql += i == 0 ? " " : " AND ";
+      sql += Like((*q.terms)[i]);
+      patterns.push_back("%" + Utf8((*q.terms)[i]) + "%");
+    }
+  } else {
+    const std::u16string key = c_.marks == Marks::kWordStarts ? u" " + q.key : q.key;
+    if (c_.marks == Marks::kStart) {
+      sql = "SELECT t FROM names WHERE " + Like(key);
+      patterns.push_back(Utf8(key) + "%");
+    } else if (key.size() >= 3) {
+      sql = "SELECT t FROM names WHERE names MATCH ?";
+      patterns.push_back("\"" + Utf8(key) + "\"");
+    } else {
+      sql = "SELECT t FROM names WHERE " + Like(key);
+      patterns.push_back("%" + Utf8(key) + "%");
+    }
   }
-  sqlite3_reset(all);
+  sqlite3_stmt* s = Statement(sql);
+  if (s == nullptr) return a;
+  for (size_t i = 0; i < patterns.size(); ++i)
+    sqlite3_bind_text(s, static_cast<int>(i + 1), patterns[i].c_str(), static_cast<int>(patterns[i].size()),
+                      SQLITE_STATIC);
+  // The rows are decoded to check them exactly: LIKE folds ASCII case and
+  // the terms' order and the marked positions are no part of the query.
+  Followers next;
+  unsigned count = 0;
+  const std::u16string key = c_.marks == Marks::kWordStarts ? u" " + q.key : q.key;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const std::u16string t = Utf16(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    if (c_.marks == Marks::kTerms) {
+      if (HoldsInOrder(t, *q.terms) && ++count == kCountCap) break;
+      continue;
+    }
+    bool hit = false;
+    EachMatch(c_.marks == Marks::kWordStarts ? Marks::kEverywhere : c_.marks, t, key, [&](size_t at) {
+      hit = true;
+      if (at + key.size() < t.size()) next.Add(t[at + key.size()]);
+    });
+    count += hit;
+  }
+  sqlite3_reset(s);
+  a.count = std::min(count, kCountCap);
+  a.next = next.Take();
   return a;
 }
 

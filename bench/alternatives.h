@@ -1,64 +1,90 @@
-// The alternatives a navigation team would otherwise use, asked the same
-// question as a keystroke of the library: how many names hold the keyword,
-// the first `limit` of them, and the characters that may follow it.
-// Both match the keyword anywhere in the typed text of a name (a plain
-// substring), which is at least as wide as every generator of the library.
+// The alternatives a navigation team would otherwise use, asked exactly
+// the question of a keystroke of the library: how many admitted names
+// hold the keyword where the search kind lets it begin (capped like the
+// library's count), and which characters follow it there. Each engine is
+// built over one case's admitted names (so the area and category
+// restriction costs it nothing at search time).
 #ifndef VN_BENCH_ALTERNATIVES_H_
 #define VN_BENCH_ALTERNATIVES_H_
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "bench/bench_cases.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vnbench {
 
-struct AltAnswer {
-  unsigned count = 0;
-  std::vector<int64_t> first;  // up to `limit` matching names
-  std::set<char16_t> next;
+// The library's count cap: counts above it are answered as the cap.
+constexpr unsigned kCountCap = 4095;
+
+struct Question {
+  std::u16string key;
+  const std::vector<std::u16string>* terms = nullptr;  // Marks::kTerms
 };
 
-// The next characters after every occurrence of `key` in `text`; true when
-// there is one.
-bool CollectNext(const std::u16string& text, const std::u16string& key, std::set<char16_t>& next);
+struct Answer {
+  unsigned count = 0;   // capped
+  std::u16string next;  // the following characters, ascending, each once
+  bool operator==(const Answer& o) const { return count == o.count && next == o.next; }
+};
 
-// A scan over the names held in memory.
+// A scan of every admitted name held in memory.
 class BruteForce {
  public:
-  explicit BruteForce(const std::vector<std::u16string>& texts) : texts_(texts) {}
-  AltAnswer Ask(const std::u16string& key, unsigned limit) const;
+  explicit BruteForce(const SearchCase& c) : c_(c) {}
+  Answer Ask(const Question& q);
 
  private:
-  const std::vector<std::u16string>& texts_;
+  const SearchCase& c_;
 };
 
-// SQLite FTS5 with the trigram tokenizer, in memory. A keyword of three
-// characters or more is a phrase MATCH; a shorter one is a LIKE '%key%',
-// which the trigram table answers by a scan. The first names come from a
-// query with a LIMIT, the count and next characters from every match.
+// What a developer writes first: the previous keystroke's matches (name
+// and position) kept in memory and narrowed when the keyword grows; any
+// other keyword is a scan. For Chinese characters it keeps the names that
+// hold every character typed, and counts those holding the terms in order.
+class Incremental {
+ public:
+  explicit Incremental(const SearchCase& c) : c_(c) {}
+  Answer Ask(const Question& q);
+
+ private:
+  const SearchCase& c_;
+  std::u16string key_;
+  bool valid_ = false;
+  std::vector<std::pair<uint32_t, uint32_t>> hits_;  // (name, position), names ascending
+};
+
+// SQLite FTS5 with the trigram tokenizer, in memory. Keywords anywhere:
+// a phrase MATCH from three characters, LIKE '%key%' below (a scan).
+// Word starts: the texts stored after a space and the keyword looked for
+// after one. From the start: LIKE 'key%'. Chinese characters: one
+// LIKE '%term%' per term, the order checked in code. The count and the
+// following characters are computed in code from the rows returned.
 class Fts5Trigram {
  public:
-  explicit Fts5Trigram(const std::vector<std::u16string>& texts);
+  explicit Fts5Trigram(const SearchCase& c);
   ~Fts5Trigram();
   Fts5Trigram(const Fts5Trigram&) = delete;
   Fts5Trigram& operator=(const Fts5Trigram&) = delete;
   bool ok() const { return ok_; }
-  double buildSeconds() const { return buildSeconds_; }
-  AltAnswer Ask(const std::u16string& key, unsigned limit);
+  Answer Ask(const Question& q);
 
  private:
+  sqlite3_stmt* Statement(const std::string& sql);
+
+  const SearchCase& c_;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* matchLimit_ = nullptr;
-  sqlite3_stmt* matchAll_ = nullptr;
-  sqlite3_stmt* likeLimit_ = nullptr;
-  sqlite3_stmt* likeAll_ = nullptr;
+  std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
   bool ok_ = false;
-  double buildSeconds_ = 0;
 };
+
+// The answer's characters as the library's alphabet order leaves them:
+// ascending, each once.
+std::u16string Sorted(std::u16string chars);
 
 }  // namespace vnbench
 

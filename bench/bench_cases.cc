@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <unordered_map>
 
 #include "bench/typed_texts.h"
 
@@ -10,21 +11,19 @@ namespace vnbench {
 
 namespace {
 
-using Indexer::SourceFeature;
-using Indexer::SourceLayer;
-
-std::string Attr(const SourceFeature& f, const char* key) {
-  for (const auto& a : f.attributes)
-    if (a.key == key) return a.value;
-  return "";
+// The category column of a point of interest under the default rules: the
+// digit after "P", 35 for "P899".
+int CategoryOf(const Feature& f) {
+  if (f.category.compare(0, 4, "P899") == 0) return 35;
+  return f.category.size() > 1 ? f.category[1] - '0' : 0;
 }
 
 // One case over the features `keep` selects, each typed as `typed` gives.
-template <typename Keep, typename Typed>
-SearchCase Collect(const Indexer::SourceData& source, SearchCase c, size_t count, size_t maxKeys,
-                   Keep keep, Typed typed) {
-  std::vector<const SourceFeature*> picked;
-  for (const SourceFeature& f : source.features) {
+template <typename Item, typename Keep, typename Typed, typename Where>
+SearchCase Collect(const std::vector<Item>& items, SearchCase c, size_t count, size_t maxKeys, Keep keep,
+                   Typed typed, Where where) {
+  std::vector<const Item*> picked;
+  for (const Item& f : items) {
     if (!keep(f)) continue;
     std::u16string t = typed(f);
     if (t.empty()) continue;
@@ -35,57 +34,119 @@ SearchCase Collect(const Indexer::SourceData& source, SearchCase c, size_t count
   for (size_t i = 0; i < count && !picked.empty(); ++i) {
     const size_t k = std::uniform_int_distribution<size_t>(0, picked.size() - 1)(random);
     c.sequences.push_back(c.texts[k].substr(0, maxKeys));
-    c.positions.push_back(picked[k]->points.empty() ? tagLonLat{0, 0} : picked[k]->points[0]);
+    c.positions.push_back(where(*picked[k]));
   }
   return c;
 }
 
-SearchCase Case(const char* name, VN_SearchStatusType type, int inputMethod, short category) {
+SearchCase Case(const char* name, VN_SearchStatusType type, int inputMethod, short category, Marks marks) {
   SearchCase c;
   c.name = name;
   c.type = type;
   c.inputMethod = inputMethod;
   c.category = category;
+  c.marks = marks;
   return c;
+}
+
+// Up to four units packed: a key for the occurrence counts (no unit is 0).
+uint64_t Pack(const char16_t* s, size_t n) {
+  uint64_t k = 0;
+  for (size_t i = 0; i < n; ++i) k = k << 16 | s[i];
+  return k;
+}
+
+// The Chinese-character search splits a keyword into segments of 1 to 4
+// characters, growing one while the longer prefix occurs at least 200,
+// 250 or 300 times in the section's texts and keeps 65 %, 90 % or 95 % of
+// the shorter one's occurrences (a prefix of fewer than 64 is not in the
+// section's key directory, so it does not grow either).
+std::vector<std::u16string> Segments(const std::u16string& word,
+                                     const std::unordered_map<uint64_t, unsigned>& occurrences) {
+  static const unsigned kMin[4] = {0, 200, 250, 300};
+  static const double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
+  std::vector<std::u16string> out;
+  for (size_t p = 0; p < word.size();) {
+    size_t k = 0;
+    unsigned counts[5] = {0};
+    while (k < word.size() - p && k < 4) {
+      const auto it = occurrences.find(Pack(&word[p], k + 1));
+      const unsigned c = it == occurrences.end() ? 0 : it->second;
+      if (c < 64 || c < kMin[k] || c < kRatio[k] * counts[k]) break;
+      counts[++k] = c;
+    }
+    k = k > 0 ? k : 1;
+    out.push_back(word.substr(p, k));
+    p += k;
+  }
+  return out;
+}
+
+// The terms of every keystroke of the Chinese-character cases, from the
+// occurrences in `section` (every name of the Chinese-character index) of
+// the keywords' pieces of up to four characters.
+void SplitTerms(const std::vector<std::u16string>& section, std::vector<SearchCase*> cases) {
+  std::unordered_map<uint64_t, unsigned> occurrences;
+  for (const SearchCase* c : cases)
+    for (const std::u16string& q : c->sequences)
+      for (size_t i = 0; i < q.size(); ++i)
+        for (size_t n = 1; n <= 4 && i + n <= q.size(); ++n) occurrences[Pack(&q[i], n)] = 0;
+  for (const std::u16string& s : section)
+    for (size_t i = 0; i < s.size(); ++i)
+      for (size_t n = 1; n <= 4 && i + n <= s.size(); ++n) {
+        const auto it = occurrences.find(Pack(&s[i], n));
+        if (it != occurrences.end()) ++it->second;
+      }
+  for (SearchCase* c : cases) {
+    c->terms.resize(c->sequences.size());
+    for (size_t q = 0; q < c->sequences.size(); ++q)
+      for (size_t n = 1; n <= c->sequences[q].size(); ++n)
+        c->terms[q].push_back(Segments(c->sequences[q].substr(0, n), occurrences));
+  }
 }
 
 }  // namespace
 
-std::vector<SearchCase> MakeCases(const Indexer::SourceData& source, bool world, size_t count) {
+std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count) {
   std::vector<SearchCase> out;
-  auto road = [](const SourceFeature& f) { return f.layer == SourceLayer::kRoad; };
-  auto poi = [](const SourceFeature& f) { return f.layer == SourceLayer::kPoi; };
-  auto village = [](const SourceFeature& f) {
-    return f.layer == SourceLayer::kPoi && f.category.compare(0, 2, "P8") == 0;
-  };
-  auto initials = [](const SourceFeature& f) { return Initials(Attr(f, "pnm")); };
-  auto hanzi = [](const SourceFeature& f) { return Utf16(f.name); };
-  auto english = [](const SourceFeature& f) { return LatinFold(Utf16(Attr(f, "ENM"))); };
-  auto phone = [](const SourceFeature& f) { return TelephoneDigits(Attr(f, "TEL")); };
-  // Areas: one pseudo feature per area, so that Collect draws them alike.
-  Indexer::SourceData areas;
-  for (const auto& a : source.areas) {
-    SourceFeature f;
-    f.name = a.name;
-    f.attributes.push_back({"pnm", a.pinyin});
-    f.points.push_back({(a.southWest.lon + a.northEast.lon) / 2, (a.southWest.lat + a.northEast.lat) / 2});
-    areas.features.push_back(f);
-  }
-  auto any = [](const SourceFeature&) { return true; };
+  auto road = [](const Feature& f) { return f.layer == Layer::kRoad; };
+  auto poi = [](const Feature& f) { return f.layer == Layer::kPoi; };
+  auto village = [](const Feature& f) { return f.layer == Layer::kPoi && CategoryOf(f) == 8; };
+  auto city = [](const Feature& f) { return f.layer == Layer::kPoi && CategoryOf(f) == 1; };
+  auto initials = [](const Feature& f) { return Initials(f.pnm); };
+  auto hanzi = [](const Feature& f) { return Utf16(f.name); };
+  auto english = [](const Feature& f) { return EnglishWords(f.enm); };
+  auto phone = [](const Feature& f) { return TelephoneDigits(f.tel); };
+  auto at = [](const Feature& f) { return f.position; };
+  // The area search without an area lists the areas of the first level.
+  auto top = [](const Area& a) { return a.level == 0; };
+  auto areaAt = [](const Area& a) { return a.centre; };
   if (!world) {
-    out.push_back(Collect(source, Case("road-pinyin", VN_SEARCH_ROAD, 1, 0), count, 8, road, initials));
-    out.push_back(Collect(source, Case("road-hanzi", VN_SEARCH_ROAD, 0, 0), count, 6, road, hanzi));
-    out.push_back(Collect(source, Case("poi-pinyin", VN_SEARCH_POI, 1, 8), count, 8, village, initials));
-    out.push_back(Collect(source, Case("poi-hanzi", VN_SEARCH_POI, 0, 8), count, 6, village, hanzi));
-    out.push_back(Collect(source, Case("poi-english", VN_SEARCH_POI, 2, 8), count, 10, village, english));
-    out.push_back(Collect(areas, Case("area-pinyin", VN_SEARCH_ADA, 1, 0), count, 6, any, initials));
-    out.push_back(Collect(source, Case("telephone", VN_SEARCH_TELEPHONE, 0, 0), count, 12, poi, phone));
+    out.push_back(Collect(source.features, Case("road-pinyin", VN_SEARCH_ROAD, 1, 0, Marks::kEverywhere), count,
+                          8, road, initials, at));
+    out.push_back(Collect(source.features, Case("road-hanzi", VN_SEARCH_ROAD, 0, 0, Marks::kTerms), count, 6,
+                          road, hanzi, at));
+    out.push_back(Collect(source.features, Case("poi-pinyin", VN_SEARCH_POI, 1, 8, Marks::kEverywhere), count,
+                          8, village, initials, at));
+    out.push_back(Collect(source.features, Case("poi-hanzi", VN_SEARCH_POI, 0, 8, Marks::kTerms), count, 6,
+                          village, hanzi, at));
+    out.push_back(Collect(source.features, Case("poi-english", VN_SEARCH_POI, 2, 8, Marks::kWordStarts), count,
+                          10, village, english, at));
+    out.push_back(Collect(source.areas, Case("area-pinyin", VN_SEARCH_ADA, 1, 0, Marks::kStart), count, 6, top,
+                          [](const Area& a) { return Initials(a.pinyin); }, areaAt));
+    out.push_back(Collect(source.features, Case("telephone", VN_SEARCH_TELEPHONE, 0, 0, Marks::kStart), count,
+                          12, poi, phone, at));
+    std::vector<std::u16string> section;
+    for (const Feature& f : source.features) section.push_back(Utf16(f.name));
+    SplitTerms(section, {&out[1], &out[3]});
   } else {
-    auto latin = [](const SourceFeature& f) { return LatinFold(Utf16(f.name)); };
-    auto areaLatin = [](const SourceFeature& f) { return LatinFold(Utf16(Attr(f, "pnm"))); };
-    out.push_back(Collect(source, Case("poi-english", VN_SEARCH_POI, 2, 1), count, 10, poi, english));
-    out.push_back(Collect(source, Case("poi-prefix", VN_SEARCH_POI, 1, 1), count, 10, poi, latin));
-    out.push_back(Collect(areas, Case("area-prefix", VN_SEARCH_ADA, 1, 0), count, 8, any, areaLatin));
+    auto latin = [](const Feature& f) { return LatinFold(Utf16(f.enm)); };
+    out.push_back(Collect(source.features, Case("poi-english", VN_SEARCH_POI, 2, 1, Marks::kWordStarts), count,
+                          10, city, latin, at));
+    out.push_back(Collect(source.features, Case("poi-prefix", VN_SEARCH_POI, 1, 1, Marks::kStart), count, 10,
+                          city, latin, at));
+    out.push_back(Collect(source.areas, Case("area-prefix", VN_SEARCH_ADA, 1, 0, Marks::kStart), count, 8, top,
+                          [](const Area& a) { return LatinFold(Utf16(a.pinyin)); }, areaAt));
   }
   return out;
 }

@@ -1,6 +1,10 @@
 // The searches measured on a prepared sample, and the keyword sequences
 // drawn from its real names: a user types the start of a name one key at
-// a time, so every prefix of a sequence is one keystroke.
+// a time, so every prefix of a sequence is one keystroke. Each case also
+// holds the library's question written out from the source text (which
+// names it admits, where a keyword may begin in their texts, how a
+// Chinese-character keyword splits into terms), so that every alternative
+// answers exactly that question.
 #ifndef VN_BENCH_BENCH_CASES_H_
 #define VN_BENCH_BENCH_CASES_H_
 
@@ -8,10 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "indexer/source_model.h"
+#include "bench/source_lines.h"
 #include "velnar/vnsearch.h"
 
 namespace vnbench {
+
+// Where a keyword may begin in a typed text.
+enum class Marks {
+  kEverywhere,  // pinyin initials
+  kWordStarts,  // English words: the text's start and after each space
+  kStart,       // telephone digits, areas, world names by the prefix index
+  kTerms,       // Chinese characters: the keyword's terms in order, anywhere
+};
 
 struct SearchCase {
   std::string name;  // e.g. "road-pinyin"
@@ -20,14 +32,17 @@ struct SearchCase {
   short category = 0;
   VN_AdaLevel level = VN_ADA_NONE;
   int32_t adminCode = -1;
-  std::vector<std::u16string> texts;      // every name as typed: the alternatives' data
+  Marks marks = Marks::kEverywhere;
+  std::vector<std::u16string> texts;      // every admitted name as typed
   std::vector<std::u16string> sequences;  // typed names, cut to a few keys
   std::vector<tagLonLat> positions;       // of the names typed, for position searches
+  // kTerms: the terms of sequences[q].substr(0, n) at terms[q][n - 1].
+  std::vector<std::vector<std::vector<std::u16string>>> terms;
 };
 
 // The cases of "china" or "world" (by which source it is), `count`
 // sequences each, drawn with a fixed seed.
-std::vector<SearchCase> MakeCases(const Indexer::SourceData& source, bool world, size_t count);
+std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count);
 
 // Instance settings for `indexDir`, started for the case.
 void* OpenSearch(const std::string& indexDir, const SearchCase& c, int maxResults);

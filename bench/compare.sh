@@ -26,7 +26,7 @@ for i in $(seq 1 "$rounds"); do
     mkdir -p "$dir"
     echo "round $i of $rounds: $which" >&2
     (cd "$dir" && VN_BENCH_SAMPLE=$sample VN_BENCH_INDEX=$sample VN_BENCH_LABEL=cmp VN_BENCH_OUT=$dir \
-       VN_BENCH_ALT_SEQUENCES=1 "$bin" --benchmark_filter="${VN_COMPARE_FILTER:-vnsearch}" > bench.txt 2>&1)
+       "$bin" --benchmark_filter="${VN_COMPARE_FILTER:-vnsearch}" > bench.txt 2>&1)
   done
 done
 lowest() {  # the lowest median and p99 of every search and length over the rounds

@@ -1,7 +1,7 @@
 // Time and file reads per keystroke of keypad searches through the exported
-// functions, on
-// an index built from a JSON Lines source (the builder fixture unless
-// VN_BENCH_SOURCE names another, e.g. a prepared sample).
+// functions of libvnsearch.so, on an index built from a JSON Lines source
+// (the builder fixture unless VN_BENCH_SOURCE names another, e.g. a
+// prepared sample). The builder is linked to build that index only.
 //
 //   cmake -B build-bench -DVN_BUILD_BENCH=ON && cmake --build build-bench
 //   VN_SOURCE_DIR=$PWD build-bench/bench/keystroke_bench
@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "indexer/index_builder.h"
-#include "mapdata/data_reader.h"
 #include "velnar/vnsearch.h"
 
 namespace {
@@ -34,6 +34,15 @@ struct BenchIndex {
   std::string dir;
   bool ok = false;
 };
+
+// Read system calls of this process so far (the library's file block
+// reads, counted from outside it).
+double ReadCalls() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.compare(0, 6, "syscr:") == 0) return std::stod(line.substr(6));
+  return 0;
+}
 
 BenchIndex& Index() {
   static BenchIndex index;
@@ -66,15 +75,14 @@ void BM_Keystroke(benchmark::State& state, VN_SearchStatusType type, int inputMe
   }
   void* h = StartSearch(type, inputMethod);
   unsigned r = 0, n = 0;
-  const uint64_t readsBefore = Query::Utility::FileDataReader::ReadCount();
+  const double readsBefore = ReadCalls();
   for (auto _ : state) {
     std::u16string k = keyword;
     benchmark::DoNotOptimize(Velnar::VNSearchStep(h, &k[0], r, n));
   }
   state.counters["matches"] = r;
-  // File block reads per keystroke (index, pad, area data and rank files).
-  state.counters["reads"] = benchmark::Counter(
-      static_cast<double>(Query::Utility::FileDataReader::ReadCount() - readsBefore),
+  // Read calls per keystroke (index, pad, area data and rank files).
+  state.counters["reads"] = benchmark::Counter(ReadCalls() - readsBefore,
       benchmark::Counter::kAvgIterations);
   Velnar::VNSearchDestroy(h);
 }

@@ -1,5 +1,6 @@
 # Keystroke latency against keyword length: this library and the
-# alternatives, one panel per sample. Run by bench/run.sh:
+# alternatives asked the same question, one panel per sample. Run by
+# bench/run.sh:
 #   gnuplot -e "dat='OUT/length-LABEL.dat'; png='docs/keystroke_latency.png'" bench/plot.gp
 set terminal pngcairo size 1000,420 font ",10"
 set output png
@@ -13,6 +14,7 @@ do for [i=0:1] {
   set title (i == 0 ? "china" : "world")
   plot dat index i using 1:2 with linespoints title "vnsearch", \
        dat index i using 1:3 with linespoints title "brute-force scan", \
+       dat index i using 1:5 with linespoints title "incremental filter", \
        dat index i using 1:4 with linespoints title "SQLite FTS5 trigram"
 }
 unset multiplot

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Every benchmark on the small sample and, when it has been prepared, on the
-# full national one: keystrokes, result pages and position searches against
-# SQLite FTS5 and a brute-force scan (sample_bench), memory and open time
-# of a search-only process (search_process), index build times and sizes.
+# full national one: keystrokes through libvnsearch.so against a
+# brute-force scan, the incremental filter and SQLite FTS5 asked the same
+# question, result pages and position searches (sample_bench), memory and
+# open time of a search-only process (search_process), index build times
+# and sizes.
 #
 #   bench/run.sh [OUTDIR]          # default build-bench-rel/results
 #
 # Environment: VN_BENCH_FULL (default build-sample-full: the prepared full
 # sources with china-index/ and world-index/ built), VN_BENCH_REBUILD=1 to
-# rebuild the full indexes and time it (about 90 s), VN_BENCH_SEQUENCES,
-# VN_BENCH_ALT_SEQUENCES (keyword sequences for the library and for the
-# alternatives).
+# rebuild the full indexes and time it (about 90 s), VN_BENCH_SEQUENCES
+# (keyword sequences per search, default 400, all timed for every
+# engine), VN_BENCH_WARMUP (sequences of the alternatives' warm-up pass,
+# default 20), VN_BENCH_JOBS (build jobs, default 6).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench-rel
@@ -20,7 +23,7 @@ mkdir -p "$out"
 
 cmake -S "$root" -B "$build" -DVN_BUILD_BENCH=ON -DVN_BUILD_TESTS=OFF \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target sample_bench search_process vnsearch_tool >/dev/null
+cmake --build "$build" -j"${VN_BENCH_JOBS:-6}" --target sample_bench search_process vnsearch_tool >/dev/null
 
 [ -f "$root/build-sample/china.jsonl" ] || "$root/scripts/data/prepare.sh" small "$root/build-sample"
 

@@ -1,15 +1,22 @@
 // Keystroke, result and position-search latency of the library on a
-// prepared sample, with SQLite FTS5 (trigram) and a brute-force scan asked
-// the same questions in the same run.
+// prepared sample, through libvnsearch.so, with three alternatives asked
+// exactly the same question in the same run: a brute-force scan of the
+// admitted names in memory, the incremental filter of the previous
+// keystroke's matches, and SQLite FTS5 (trigram) in memory.
 //
 //   VN_BENCH_SAMPLE=build-sample VN_BENCH_INDEX=DIR VN_BENCH_LABEL=small
 //   VN_BENCH_OUT=OUTDIR build-bench-rel/bench/sample_bench   (one command line)
 //
 // VN_BENCH_INDEX holds china-index/ and world-index/ built from the
-// sample's sources. Besides Google Benchmark's output it writes, to
-// VN_BENCH_OUT: keystroke-LABEL.md (the tables), length-LABEL.dat (median
-// latency by keyword length, for the plot), length-case-LABEL.txt (median
-// and 99th percentile of this library by search and keyword length) and
+// sample's sources. Every engine types every sequence (VN_BENCH_SEQUENCES
+// of each search, default 400) after a warm-up pass (the library: every
+// sequence on another instance; the in-memory alternatives: the first
+// VN_BENCH_WARMUP sequences, default 20). Every answer (count up to the
+// cap, the set of next characters) is compared with the brute force's.
+// Besides Google Benchmark's output it writes, to VN_BENCH_OUT:
+// keystroke-LABEL.md (the tables), length-LABEL.dat (median latency by
+// keyword length, for the plot), length-case-LABEL.txt (median and 99th
+// percentile of this library by search and keyword length) and
 // keys-LABEL-SAMPLE.txt (the keywords typed, for search_process).
 #include <benchmark/benchmark.h>
 
@@ -29,8 +36,6 @@
 #include "bench/alternatives.h"
 #include "bench/bench_cases.h"
 #include "bench/typed_texts.h"
-#include "indexer/source_parser.h"
-#include "mapdata/data_reader.h"
 #include "platform/event.h"
 #include "velnar/vnsearch.h"
 
@@ -55,30 +60,43 @@ double Percentile(std::vector<double> v, double p) {
   return v[k];
 }
 
+// Read system calls of this process so far (read, pread: the library's
+// file block reads, counted from outside it).
+double ReadCalls() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.compare(0, 6, "syscr:") == 0) return std::stod(line.substr(6));
+  return 0;
+}
+
 struct Sample {
   std::string name;  // china, world
   std::string indexDir;
   std::vector<SearchCase> cases;
 };
 
-// One keystroke measured: its keyword length, its sequence and its time.
+// One keystroke measured: its keyword length, its sequence, its time and
+// its answer.
 struct Key {
   size_t length;
   size_t sequence;
   double us;
+  Answer answer;
 };
 
 struct Store {
   std::map<std::string, std::vector<Key>> keys;  // "sample/case/engine"
-  std::map<std::string, double> reads;           // "sample/case": file reads per keystroke
-  std::vector<std::string> lines;                 // result and position rows
+  std::map<std::string, double> reads;           // "sample/case": read calls per keystroke
+  std::map<std::string, double> buildSeconds;    // "sample/case": FTS5 table built
+  std::vector<std::string> lines;                // result and position rows
 };
 Store& Results() {
   static Store s;
   return s;
 }
 
-size_t altSequences = 40;
+size_t warmUp = 20;
+const char* const kEngines[] = {"vnsearch", "brute", "incremental", "fts5"};
 
 void Summarise(benchmark::State& state, const std::vector<Key>& keys) {
   std::vector<double> us;
@@ -93,52 +111,75 @@ void Summarise(benchmark::State& state, const std::vector<Key>& keys) {
   state.counters["p99_us"] = Percentile(us, 0.99);
 }
 
+Question QuestionOf(const SearchCase& c, size_t q, size_t len) {
+  Question k;
+  k.key = c.sequences[q].substr(0, len);
+  if (c.marks == Marks::kTerms) k.terms = &c.terms[q][len - 1];
+  return k;
+}
+
+// Every sequence typed on one instance; `keys` gets each keystroke's time
+// and answer when given.
+void TypeAll(void* h, const SearchCase& c, std::vector<Key>* keys) {
+  unsigned r = 0, n = 0;
+  for (size_t q = 0; q < c.sequences.size(); ++q) {
+    Velnar::VNSearchStartAdvanced(h, r, n);
+    for (size_t len = 1; len <= c.sequences[q].size(); ++len) {
+      std::u16string k = c.sequences[q].substr(0, len);
+      const auto t0 = Clock::now();
+      const char16_t* next = Velnar::VNSearchStep(h, &k[0], r, n);
+      const auto t1 = Clock::now();
+      if (keys == nullptr) continue;
+      Answer a;
+      a.count = r;
+      if (next != nullptr) a.next = Sorted(std::u16string(next, n));
+      keys->push_back({len, q, Micros(t0, t1), a});
+    }
+  }
+}
+
 void LibraryKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c) {
   for (auto _ : state) {
+    void* warm = OpenSearch(s->indexDir, *c, 20);
+    TypeAll(warm, *c, nullptr);
+    Velnar::VNSearchDestroy(warm);
     void* h = OpenSearch(s->indexDir, *c, 20);
     std::vector<Key> keys;
-    const uint64_t before = Query::Utility::FileDataReader::ReadCount();
-    unsigned r = 0, n = 0;
-    uint64_t matches = 0;
-    for (size_t q = 0; q < c->sequences.size(); ++q) {
-      Velnar::VNSearchStartAdvanced(h, r, n);
-      for (size_t len = 1; len <= c->sequences[q].size(); ++len) {
-        std::u16string k = c->sequences[q].substr(0, len);
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(Velnar::VNSearchStep(h, &k[0], r, n));
-        const auto t1 = Clock::now();
-        keys.push_back({len, q, Micros(t0, t1)});
-        matches += r;
-      }
-    }
-    const double reads = static_cast<double>(Query::Utility::FileDataReader::ReadCount() - before) /
-                         static_cast<double>(std::max<size_t>(1, keys.size()));
+    const double before = ReadCalls();
+    TypeAll(h, *c, &keys);
+    const double reads = (ReadCalls() - before) / static_cast<double>(std::max<size_t>(1, keys.size()));
     Velnar::VNSearchDestroy(h);
     Summarise(state, keys);
     state.counters["reads_per_key"] = reads;
-    state.counters["matches_per_key"] = static_cast<double>(matches) / std::max<size_t>(1, keys.size());
     Results().reads[s->name + "/" + c->name] = reads;
-    Results().keys[s->name + "/" + c->name + "/vnsearch"] = keys;
+    Results().keys[s->name + "/" + c->name + "/vnsearch"] = std::move(keys);
   }
 }
 
 template <typename Engine>
-void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c, const char* label) {
-  Engine engine(c->texts);
-  for (auto _ : state) {
-    std::vector<Key> keys;
-    for (size_t q = 0; q < std::min(altSequences, c->sequences.size()); ++q) {
-      for (size_t len = 1; len <= c->sequences[q].size(); ++len) {
-        const std::u16string k = c->sequences[q].substr(0, len);
-        const auto t0 = Clock::now();
-        AltAnswer a = engine.Ask(k, 20);
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(a.count);
-        keys.push_back({len, q, Micros(t0, t1)});
-      }
+void Type(Engine& engine, const SearchCase& c, size_t sequences, std::vector<Key>* keys) {
+  for (size_t q = 0; q < std::min(sequences, c.sequences.size()); ++q)
+    for (size_t len = 1; len <= c.sequences[q].size(); ++len) {
+      const Question k = QuestionOf(c, q, len);
+      const auto t0 = Clock::now();
+      Answer a = engine.Ask(k);
+      const auto t1 = Clock::now();
+      benchmark::DoNotOptimize(a.count);
+      if (keys != nullptr) keys->push_back({len, q, Micros(t0, t1), std::move(a)});
     }
+}
+
+template <typename Engine>
+void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c, const char* label) {
+  const auto b0 = Clock::now();
+  Engine engine(*c);
+  Results().buildSeconds[s->name + "/" + c->name + "/" + label] = Micros(b0, Clock::now()) / 1e6;
+  for (auto _ : state) {
+    Type(engine, *c, warmUp, nullptr);
+    std::vector<Key> keys;
+    Type(engine, *c, c->sequences.size(), &keys);
     Summarise(state, keys);
-    Results().keys[s->name + "/" + c->name + "/" + label] = keys;
+    Results().keys[s->name + "/" + c->name + "/" + label] = std::move(keys);
   }
 }
 
@@ -149,7 +190,7 @@ void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, i
     void* h = OpenSearch(s->indexDir, *c, page);
     std::vector<double> us;
     double delivered = 0, total = 0;
-    const uint64_t before = Query::Utility::FileDataReader::ReadCount();
+    const double before = ReadCalls();
     const size_t n = std::min<size_t>(200, c->sequences.size());
     for (size_t q = 0; q < n; ++q) {
       unsigned r = 0, nc = 0;
@@ -163,7 +204,7 @@ void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, i
       total += us.back();
       delivered += got;
     }
-    const double reads = static_cast<double>(Query::Utility::FileDataReader::ReadCount() - before) / n;
+    const double reads = (ReadCalls() - before) / static_cast<double>(n);
     Velnar::VNSearchDestroy(h);
     state.SetIterationTime(total / 1e6);
     state.counters["records"] = delivered / n;
@@ -227,65 +268,125 @@ void Position(benchmark::State& state, const Sample* s, const SearchCase* c, int
   }
 }
 
-double Median(const std::vector<Key>& keys, size_t maxSequence, size_t minLen, size_t maxLen) {
+std::vector<double> Times(const std::vector<Key>& keys, size_t minLen, size_t maxLen) {
   std::vector<double> us;
   for (const Key& k : keys)
-    if (k.sequence < maxSequence && k.length >= minLen && k.length <= maxLen) us.push_back(k.us);
-  return Percentile(us, 0.5);
+    if (k.length >= minLen && k.length <= maxLen) us.push_back(k.us);
+  return us;
+}
+
+// "next 100 %, count 100 %": the share of keystrokes whose next
+// characters and whose count equal the brute force's.
+std::string Exactness(const std::vector<Key>& engine, const std::vector<Key>& brute) {
+  if (brute.empty() || engine.size() != brute.size()) return "not compared";
+  size_t next = 0, count = 0;
+  for (size_t i = 0; i < engine.size(); ++i) {
+    next += engine[i].answer.next == brute[i].answer.next;
+    count += engine[i].answer.count == brute[i].answer.count;
+  }
+  char s[96];
+  const double n = static_cast<double>(engine.size()) / 100;
+  std::snprintf(s, sizeof s, "next %.4g %%, count %.4g %%", next / n, count / n);
+  return s;
+}
+
+// A few keystrokes where the library's answer differs from the brute
+// force's, for the report.
+void Differences(std::ostream& md, const std::string& what, const SearchCase& c, const std::vector<Key>& lib,
+                 const std::vector<Key>& brute) {
+  if (brute.empty() || lib.size() != brute.size()) return;
+  int shown = 0;
+  for (size_t i = 0; i < lib.size() && shown < 3; ++i) {
+    if (lib[i].answer == brute[i].answer) continue;
+    ++shown;
+    md << "- " << what << " `" << Utf8(c.sequences[lib[i].sequence].substr(0, lib[i].length))
+       << "`: library count " << lib[i].answer.count << ", next `" << Utf8(lib[i].answer.next)
+       << "`; scan count " << brute[i].answer.count << ", next `" << Utf8(brute[i].answer.next) << "`\n";
+  }
 }
 
 void WriteReport(const std::vector<Sample>& samples, const std::string& out, const std::string& label) {
   std::ofstream md(out + "/keystroke-" + label + ".md");
-  md << "Keystrokes (`VNSearchStep`), sample `" << label << "`: latency in microseconds; "
-     << "ratios are the alternative's median over this library's, on the same keystrokes "
-     << "(the first " << altSequences << " sequences).\n\n"
-     << "| sample | search | keys | median | p99 | reads/key | brute force ×, all | "
-        "brute ×, 1–2 keys | FTS5 ×, all | FTS5 ×, 1–2 keys | FTS5 ×, 3 keys |\n"
-     << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  md << "Keystrokes (`VNSearchStep` through libvnsearch.so), sample `" << label
+     << "`: latency in microseconds, every sequence of every search, after a warm-up pass. "
+     << "Exactness: the share of keystrokes whose set of next characters and whose count (capped at "
+     << kCountCap << ") equal the brute-force scan's. Chinese characters: the keyword's terms are "
+     << "computed once, outside the timing, from the occurrence counts of its pieces in the index's "
+     << "names (the library's segmentation rule); every engine answers the count only there, "
+     << "as the library does.\n\n"
+     << "| sample | search | keys | vnsearch median | p99 | reads/key | vnsearch exact | brute median | p99 | "
+        "incremental median | p99 | incremental exact | FTS5 median | p99 | FTS5 exact |\n"
+     << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  std::ostringstream bands, diffs;
+  bands << "\nRatios alternative / library by keyword length (×median, ×p99; above 1 the library is "
+           "faster), same keystrokes:\n\n"
+        << "| sample | search | keys typed | keystrokes | vnsearch median | p99 | brute × | "
+           "incremental × | FTS5 × |\n|---|---|---|---|---|---|---|---|---|\n";
   std::ofstream dat(out + "/length-" + label + ".dat");
-  dat << "# length vnsearch brute fts5 (median us over every case of the sample)\n";
+  dat << "# length vnsearch brute fts5 incremental (median us over every case of the sample)\n";
   std::ofstream byCase(out + "/length-case-" + label + ".txt");
   byCase << "# sample case length keys median_us p99_us (this library)\n";
-  char row[512];
+  char row[1024];
   for (const Sample& s : samples) {
-    std::map<size_t, std::vector<double>> byLength[3];
+    std::map<size_t, std::vector<double>> byLength[4];
     for (const SearchCase& c : s.cases) {
       const std::string key = s.name + "/" + c.name;
-      const auto& lib = Results().keys[key + "/vnsearch"];
-      const auto& brute = Results().keys[key + "/brute"];
-      const auto& fts = Results().keys[key + "/fts5"];
-      std::vector<double> us;
+      const std::vector<Key>* e[4];
+      for (int i = 0; i < 4; ++i) e[i] = &Results().keys[key + "/" + kEngines[i]];
+      const std::vector<Key>& lib = *e[0];
+      const std::vector<Key>& brute = *e[1];
       std::map<size_t, std::vector<double>> caseLengths;
-      for (const Key& k : lib) {
-        us.push_back(k.us);
-        caseLengths[k.length].push_back(k.us);
-      }
+      for (const Key& k : lib) caseLengths[k.length].push_back(k.us);
       for (const auto& [len, v] : caseLengths)
         byCase << s.name << " " << c.name << " " << len << " " << v.size() << " " << Percentile(v, 0.5) << " "
                << Percentile(v, 0.99) << "\n";
-      auto ratio = [&](const std::vector<Key>& alt, size_t lo, size_t hi) {
-        const double l = Median(lib, altSequences, lo, hi);
-        return l > 0 ? Median(alt, altSequences, lo, hi) / l : 0.0;
-      };
-      std::snprintf(row, sizeof row, "| %s | %s | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f |\n",
-                    s.name.c_str(), c.name.c_str(), lib.size(), Percentile(us, 0.5), Percentile(us, 0.99),
-                    Results().reads[key], ratio(brute, 1, 99), ratio(brute, 1, 2), ratio(fts, 1, 99),
-                    ratio(fts, 1, 2), ratio(fts, 3, 3));
+      double p50[4], p99[4];
+      for (int i = 0; i < 4; ++i) {
+        const std::vector<double> us = Times(*e[i], 1, 1000);
+        p50[i] = Percentile(us, 0.5);
+        p99[i] = Percentile(us, 0.99);
+      }
+      std::snprintf(row, sizeof row,
+                    "| %s | %s | %zu | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %s |\n",
+                    s.name.c_str(), c.name.c_str(), lib.size(), p50[0], p99[0], Results().reads[key],
+                    Exactness(lib, brute).c_str(), p50[1], p99[1], p50[2], p99[2],
+                    Exactness(*e[2], brute).c_str(), p50[3], p99[3], Exactness(*e[3], brute).c_str());
       md << row;
-      const std::vector<Key>* engines[3] = {&lib, &brute, &fts};
-      for (int e = 0; e < 3; ++e)
-        for (const Key& k : *engines[e])
-          if (k.sequence < altSequences) byLength[e][k.length].push_back(k.us);
+      Differences(diffs, s.name + "/" + c.name, c, lib, brute);
+      for (const auto& [lo, hi, name] : {std::tuple{1, 3, "1–3"}, std::tuple{4, 8, "4–8"}, std::tuple{9, 1000, "9+"}}) {
+        const std::vector<double> l = Times(lib, lo, hi);
+        if (l.empty()) continue;
+        const double l50 = Percentile(l, 0.5), l99 = Percentile(l, 0.99);
+        std::string cells;
+        for (int i = 1; i < 4; ++i) {
+          const std::vector<double> a = Times(*e[i], lo, hi);
+          char cell[64];
+          if (a.empty() || l50 <= 0) std::snprintf(cell, sizeof cell, " — |");
+          else std::snprintf(cell, sizeof cell, " %.2f, %.2f |", Percentile(a, 0.5) / l50, Percentile(a, 0.99) / l99);
+          cells += cell;
+        }
+        std::snprintf(row, sizeof row, "| %s | %s | %s | %zu | %.1f | %.1f |%s\n", s.name.c_str(), c.name.c_str(),
+                      name, l.size(), l50, l99, cells.c_str());
+        bands << row;
+      }
+      for (int i = 0; i < 4; ++i)
+        for (const Key& k : *e[i]) byLength[i][k.length].push_back(k.us);
     }
     dat << "# " << s.name << "\n";
     for (const auto& [len, us] : byLength[0]) {
-      std::snprintf(row, sizeof row, "%zu %.3f %.3f %.3f\n", len, Percentile(us, 0.5),
-                    Percentile(byLength[1][len], 0.5), Percentile(byLength[2][len], 0.5));
+      std::snprintf(row, sizeof row, "%zu %.3f %.3f %.3f %.3f\n", len, Percentile(us, 0.5),
+                    Percentile(byLength[1][len], 0.5), Percentile(byLength[3][len], 0.5),
+                    Percentile(byLength[2][len], 0.5));
       dat << row;
     }
     dat << "\n\n";
   }
-  md << "\nResult pages and position searches (milliseconds; reads: file block reads per call):\n\n"
+  md << bands.str();
+  if (!diffs.str().empty()) md << "\nKeystrokes where the library's answer differs from the scan (first three of each search):\n\n" << diffs.str();
+  md << "\nFTS5 tables built in:";
+  for (const auto& [k, sec] : Results().buildSeconds)
+    if (k.size() > 5 && k.compare(k.size() - 5, 5, "/fts5") == 0) md << " " << k.substr(0, k.size() - 5) << " " << sec << " s;";
+  md << "\n\nResult pages and position searches (milliseconds; reads: read calls per call):\n\n"
      << "| sample | search | call | records | median ms | p99 ms | reads |\n|---|---|---|---|---|---|---|\n";
   for (const std::string& l : Results().lines) md << l << "\n";
 }
@@ -300,17 +401,16 @@ int main(int argc, char** argv) {
   const std::string label = Env("VN_BENCH_LABEL", "small");
   const std::string out = Env("VN_BENCH_OUT", ".");
   const size_t sequences = std::stoul(Env("VN_BENCH_SEQUENCES", "400"));
-  altSequences = std::stoul(Env("VN_BENCH_ALT_SEQUENCES", "40"));
+  warmUp = std::stoul(Env("VN_BENCH_WARMUP", "20"));
 
   std::vector<Sample> samples;
   for (const char* name : {"china", "world"}) {
     const std::string path = sampleDir + "/" + name + ".jsonl";
-    if (!std::ifstream(path).good()) continue;
-    Indexer::SourceData source;
+    Source source;
     const auto t0 = Clock::now();
-    if (!Indexer::ReadSourceFile(path, false, source).ok) continue;
-    std::fprintf(stderr, "%s: source read in %.1f s\n", path.c_str(), Micros(t0, Clock::now()) / 1e6);
+    if (!ReadSource(path, source)) continue;
     Sample s{name, indexDir + "/" + name + "-index", MakeCases(source, name[0] == 'w', sequences)};
+    std::fprintf(stderr, "%s: source read and cases drawn in %.1f s\n", path.c_str(), Micros(t0, Clock::now()) / 1e6);
     std::ofstream keys(out + "/keys-" + label + "-" + name + ".txt");
     for (const SearchCase& c : s.cases)
       for (const std::u16string& q : c.sequences) keys << c.name << "\t" << Utf8(q) << "\n";
@@ -325,20 +425,25 @@ int main(int argc, char** argv) {
   for (const Sample& s : samples) {
     for (const SearchCase& c : s.cases) {
       const std::string base = "keystroke/" + label + "/" + s.name + "/" + c.name;
+      // The brute force first: every other engine's answers are compared with its.
+      benchmark::RegisterBenchmark((base + "/brute").c_str(), AltKeystrokes<BruteForce>, &s, &c, "brute")
+          ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark((base + "/vnsearch").c_str(), LibraryKeystrokes, &s, &c)
           ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark((base + "/brute").c_str(), AltKeystrokes<BruteForce>, &s, &c, "brute")
+      benchmark::RegisterBenchmark((base + "/incremental").c_str(), AltKeystrokes<Incremental>, &s, &c,
+                                   "incremental")
           ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark((base + "/fts5").c_str(), AltKeystrokes<Fts5Trigram>, &s, &c, "fts5")
           ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
     for (const SearchCase& c : s.cases) {
-      if (c.name != "poi-pinyin" && c.name != "poi-prefix") continue;
+      if (c.name != "poi-pinyin" && c.name != "poi-prefix" && c.name != "poi-hanzi") continue;
       for (int page : {10, 50, 200})
         benchmark::RegisterBenchmark(("result/" + label + "/" + s.name + "/" + c.name + "/" +
                                       std::to_string(page)).c_str(),
                                      ResultPage, &s, &c, page)
             ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+      if (c.name == "poi-hanzi") continue;
       for (int radius : {0, 500, 2000, 10000})
         benchmark::RegisterBenchmark(("position/" + label + "/" + s.name + "/" + c.name + "/" +
                                       std::to_string(radius)).c_str(),

@@ -29,7 +29,7 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 
 // The settings of each case by name (as bench_cases.cc makes them).
 vnbench::SearchCase CaseNamed(const std::string& name, bool world) {
-  Indexer::SourceData none;
+  vnbench::Source none;
   for (vnbench::SearchCase& c : vnbench::MakeCases(none, world, 0))
     if (c.name == name) return c;
   return {};

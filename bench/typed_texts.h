@@ -13,6 +13,7 @@ namespace vnbench {
 std::u16string Utf16(const std::string& utf8);
 std::string Utf8(const std::u16string& text);
 // The typing rules the tests use too.
+using vntest::EnglishWords;
 using vntest::Initials;
 using vntest::LatinFold;
 using vntest::TelephoneDigits;

@@ -140,6 +140,13 @@ BuildSummary BuildIndexDirectory(const SourceData& source,
     summary.error = "no output directory given";
     return finish();
   }
+  if (options.memoryBudget < kMinMemoryBudget) {
+    summary.error = "memory budget of " +
+                    std::to_string(options.memoryBudget) +
+                    " bytes is below the least a build needs, " +
+                    std::to_string(kMinMemoryBudget);
+    return finish();
+  }
   if (!ValidateBuildConfig(options.config, summary.error) ||
       !Replaceable(dir, exists, summary.error)) {
     return finish();

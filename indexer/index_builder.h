@@ -29,9 +29,19 @@
 
 namespace Indexer {
 
+// Default memory budget of a build, and the least one accepted.
+constexpr uint64_t kDefaultMemoryBudget = uint64_t{1} << 30;
+constexpr uint64_t kMinMemoryBudget = uint64_t{64} << 10;
+
 struct BuildOptions {
   BuildConfig config;
   bool strict = false;
+  // Bytes the build's sorting may hold in memory; larger sorts go to
+  // sorted runs in temporary files. The files written do not depend on it.
+  uint64_t memoryBudget = kDefaultMemoryBudget;
+  // Threads of the build; 0: one per core. The files written do not
+  // depend on it.
+  uint32_t jobs = 0;
   // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
   // empty.
   std::function<void(const std::string&)> progress;

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <exception>
+#include <mutex>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "indexer/index_builder_files.h"
 #include "indexer/index_builder_plan.h"
+#include "indexer/parallel_tasks.h"
 #include "indexer/source_parser.h"
 #include "platform/code_page.h"
 
@@ -101,14 +104,58 @@ bool Install(const std::string& temp, const std::string& dir, bool exists,
   return true;
 }
 
+// The stages write files of their own, so they run side by side; each
+// keeps its files and error apart, merged in stage order afterwards.
 bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
               const std::string& dir, BuildSummary& summary) {
-  WriteContext c{plan, options.config, dir, options.progress, summary.files,
-                 std::string()};
-  bool ok = WriteMapAndFeatureFiles(c) && WriteAreaFile(c) &&
-            WriteRankFiles(c) && WriteSearchFiles(c);
-  if (!ok) summary.error = c.error;
-  return ok;
+  std::mutex progressLock;
+  std::function<void(const std::string&)> progress;
+  if (options.progress) {
+    progress = [&](const std::string& line) {
+      std::lock_guard<std::mutex> hold(progressLock);
+      options.progress(line);
+    };
+  }
+  ThreadBudget threads(ThreadsFor(options.jobs));
+  std::vector<std::function<bool(WriteContext&)>> stages = {
+      WriteMapAndFeatureFiles, WriteAreaFile, WriteRankFiles};
+  for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
+    stages.push_back([role](WriteContext& c) {
+      return WriteSearchFilesOfRole(c, role);
+    });
+  }
+  struct StageResult {
+    std::vector<BuiltFile> files;
+    std::string error;
+    bool ok = false;
+  };
+  std::vector<StageResult> results(stages.size());
+  std::vector<std::function<void()>> tasks;
+  // The biggest stages first, so that no thread starts one last.
+  for (size_t i = stages.size(); i-- > 0;) {
+    tasks.push_back([&, i]() {
+      WriteContext c{plan, options.config, dir, progress, results[i].files,
+                     std::string(), &threads, options.memoryBudget};
+      try {
+        results[i].ok = stages[i](c);
+        results[i].error = c.error;
+      } catch (const std::exception& e) {
+        results[i].error = std::string("out of memory or a failing thread (") +
+                           e.what() + ")";
+      }
+    });
+  }
+  RunParallel(&threads, tasks);
+  for (StageResult& r : results) {
+    summary.files.insert(summary.files.end(), r.files.begin(), r.files.end());
+  }
+  for (StageResult& r : results) {
+    if (!r.ok) {
+      summary.error = r.error;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace

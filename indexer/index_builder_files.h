@@ -13,6 +13,7 @@
 #include "indexer/build_config.h"
 #include "indexer/index_builder.h"
 #include "indexer/index_builder_plan.h"
+#include "indexer/parallel_tasks.h"
 
 namespace Indexer {
 
@@ -23,6 +24,8 @@ struct WriteContext {
   const std::function<void(const std::string&)>& progress;
   std::vector<BuiltFile>& files;
   std::string error;
+  ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
+  uint64_t memoryBudget = 0;
 
   std::string PathOf(const std::string& name) const { return dir + "/" + name; }
   // Records `name` with its size on disk and reports `detail`.
@@ -38,6 +41,10 @@ bool WriteAreaFile(WriteContext& context);
 bool WriteRankFiles(WriteContext& context);
 // The five suffix indexes and the four pads.
 bool WriteSearchFiles(WriteContext& context);
+// One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
+// order of WriteSearchFiles.
+uint32_t SearchFileRoleCount();
+bool WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
 
 }  // namespace Indexer
 

@@ -63,6 +63,7 @@ class SearchFileWriter {
     input.listShortcut = everyNameHasText;
     input.keyDepth = c_.config.keyDepth;
     input.minKeyCount = c_.config.minKeyCount;
+    input.threads = c_.threads;
     for (uint32_t r = 0; r < c_.plan.areas.size(); ++r) {
       const PlannedArea& a = c_.plan.areas[r];
       if (r != 0 && a.level > c_.config.sectionLevel) continue;
@@ -163,6 +164,7 @@ class SearchFileWriter {
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
     input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
     input.maxKeywordLength = c_.config.padDepth;
+    input.threads = c_.threads;
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
     };
@@ -191,18 +193,31 @@ class SearchFileWriter {
 
 }  // namespace
 
-bool WriteSearchFiles(WriteContext& c) {
-  const BuildConfig& g = c.config;
-  const SearchFileRole roles[] = {
+namespace {
+
+std::vector<SearchFileRole> Roles(const BuildConfig& g) {
+  return {
       {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true},
       {"PY_sfx.idx", "PY.pad", g.pinyin, false, true, true, false},
       {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
       {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
       {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
   };
-  for (const SearchFileRole& role : roles) {
-    SearchFileWriter writer(c, role);
-    if (!writer.Write()) return false;
+}
+
+}  // namespace
+
+uint32_t SearchFileRoleCount() { return 5; }
+
+bool WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
+  const std::vector<SearchFileRole> roles = Roles(c.config);
+  SearchFileWriter writer(c, roles.at(role));
+  return writer.Write();
+}
+
+bool WriteSearchFiles(WriteContext& c) {
+  for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
+    if (!WriteSearchFilesOfRole(c, role)) return false;
   }
   return true;
 }

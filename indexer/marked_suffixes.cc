@@ -54,9 +54,9 @@ bool MarkedSuffixes::Less(uint32_t a, uint32_t b) const {
   return a < b;  // local indexes ascend with the ids
 }
 
-void MarkedSuffixes::Sort() {
-  std::sort(entries_.begin(), entries_.end(),
-            [this](uint32_t a, uint32_t b) { return Less(a, b); });
+void MarkedSuffixes::Sort(ThreadBudget* threads) {
+  ParallelSort(threads, entries_,
+               [this](uint32_t a, uint32_t b) { return Less(a, b); });
 }
 
 }  // namespace Indexer

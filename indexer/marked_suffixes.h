@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "indexer/parallel_tasks.h"
 #include "keyword/keyword_generator.h"
 #include "mapdata/query_data_reader_interface.h"
 
@@ -25,7 +26,8 @@ class MarkedSuffixes {
   // Orders the entries by suffix: 16-bit units compared as unsigned values
   // (the byte order of big-endian units), a proper prefix first, equal
   // suffixes by name id and position.
-  void Sort();
+  // With `threads`, parts are sorted on its spare threads.
+  void Sort(ThreadBudget* threads = nullptr);
 
   // Entry e is local name index * 256 + character position.
   const std::vector<uint32_t>& entries() const { return entries_; }

@@ -8,6 +8,7 @@
 #include "indexer/key_directory_writer.h"
 #include "indexer/marked_suffixes.h"
 #include "indexer/output_file.h"
+#include "indexer/parallel_tasks.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/little_endian.h"
 #include "sfx/pad_format.h"
@@ -22,6 +23,25 @@ namespace {
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
 constexpr uint32_t kUnitCount = 0x10000;
 constexpr int16_t kNotInAlphabet = -1;
+// Groups of areas counted apart in the first pass, and cells made at once
+// in the second.
+constexpr uint32_t kAreaGroups = 64;
+constexpr uint32_t kWaveCells = 1024;
+
+struct AlphabetCount {
+  std::vector<uint64_t> uses;
+  std::vector<bool> first;
+  uint64_t skipped = 0;
+  std::string error;
+  uint32_t errorArea = UINT32_MAX;
+};
+
+struct CellDirectory {
+  std::string directory;  // empty: no keywords
+  uint64_t keywords = 0;
+  uint64_t skipped = 0;
+  std::string error;
+};
 
 std::string CellName(uint32_t area, uint32_t category) {
   return "cell (" + std::to_string(area) + ", " + std::to_string(category) + ")";
@@ -150,27 +170,56 @@ std::string Write(const std::string& path, const PadInput& in,
   }
   totals.cellCount = static_cast<uint32_t>(cellCount);
 
-  // First pass: the characters keywords and their followers use.
-  std::vector<uint64_t> uses(kUnitCount, 0);
-  std::vector<bool> first(kUnitCount, false);
-  std::vector<uint32_t> ids;
-  uint64_t skippedFirstPass = 0;
-  MarkedSuffixes t;
-  for (uint32_t a = 0; a < in.areaCount; ++a) {
-    for (uint32_t c = 0; c < in.categoryCount; ++c) {
-      ids.clear();
-      if (!in.cellNames(a, c, ids)) return "no names for " + CellName(a, c);
-      if (!t.Collect(ids, *generator, source, skippedFirstPass)) {
-        return CellName(a, c) + " holds too many suffixes";
-      }
-      for (uint32_t e : t.entries()) {
-        const char16_t* p = t.Suffix(e);
-        const uint32_t n = std::min(t.Length(e), in.maxKeywordLength + 1);
-        first[p[0]] = true;
-        for (uint32_t i = 0; i < n; ++i) ++uses[p[i]];
+  // First pass: the characters keywords and their followers use, counted
+  // per group of areas and added up (the sums do not depend on the order).
+  const uint32_t groups = std::min<uint32_t>(in.areaCount, kAreaGroups);
+  std::vector<AlphabetCount> counts(groups);
+  ParallelFor(in.threads, groups, [&](uint32_t g) {
+    AlphabetCount& n = counts[g];
+    n.uses.assign(kUnitCount, 0);
+    n.first.assign(kUnitCount, false);
+    std::vector<uint32_t> ids;
+    MarkedSuffixes t;
+    for (uint32_t a = g; a < in.areaCount && n.error.empty(); a += groups) {
+      for (uint32_t c = 0; c < in.categoryCount; ++c) {
+        ids.clear();
+        if (!in.cellNames(a, c, ids)) {
+          n.error = "no names for " + CellName(a, c);
+          n.errorArea = a;
+          break;
+        }
+        if (!t.Collect(ids, *generator, source, n.skipped)) {
+          n.error = CellName(a, c) + " holds too many suffixes";
+          n.errorArea = a;
+          break;
+        }
+        for (uint32_t e : t.entries()) {
+          const char16_t* p = t.Suffix(e);
+          const uint32_t len = std::min(t.Length(e), in.maxKeywordLength + 1);
+          n.first[p[0]] = true;
+          for (uint32_t i = 0; i < len; ++i) ++n.uses[p[i]];
+        }
       }
     }
+  });
+  std::vector<uint64_t> uses(kUnitCount, 0);
+  std::vector<bool> first(kUnitCount, false);
+  // The first failing cell in cell order, as one thread would report it.
+  std::string firstError;
+  uint32_t firstErrorArea = UINT32_MAX;
+  for (uint32_t g = 0; g < groups; ++g) {
+    const AlphabetCount& n = counts[g];
+    if (!n.error.empty() && n.errorArea < firstErrorArea) {
+      firstError = n.error;
+      firstErrorArea = n.errorArea;
+    }
+    for (uint32_t u = 0; u < kUnitCount; ++u) {
+      uses[u] += n.uses[u];
+      if (n.first[u]) first[u] = true;
+    }
   }
+  counts.clear();
+  if (!firstError.empty()) return firstError;
   std::string error = ChooseAlphabet(uses, first, result.alphabet);
   if (!error.empty()) return error;
   const uint32_t alphabetSize = static_cast<uint32_t>(result.alphabet.size());
@@ -199,36 +248,56 @@ std::string Write(const std::string& path, const PadInput& in,
     return "cannot write the pad file";
   }
 
-  // Second pass: one directory per cell that has keywords.
-  std::map<std::string, std::string> keys;
-  std::string directory;
-  for (uint32_t a = 0; a < in.areaCount; ++a) {
-    for (uint32_t c = 0; c < in.categoryCount; ++c) {
-      ids.clear();
-      if (!in.cellNames(a, c, ids)) return "no names for " + CellName(a, c);
-      if (!t.Collect(ids, *generator, source, totals.namesSkipped)) {
-        return CellName(a, c) + " holds too many suffixes";
+  // Second pass: one directory per cell that has keywords, made for a
+  // wave of cells at once and written in cell order.
+  std::vector<CellDirectory> wave;
+  for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
+    const uint32_t n =
+        static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
+    wave.assign(n, CellDirectory());
+    ParallelFor(in.threads, n, [&](uint32_t w) {
+      const uint64_t cell = begin + w;
+      const uint32_t a = static_cast<uint32_t>(cell / in.categoryCount);
+      const uint32_t c = static_cast<uint32_t>(cell % in.categoryCount);
+      CellDirectory& d = wave[w];
+      std::vector<uint32_t> ids;
+      if (!in.cellNames(a, c, ids)) {
+        d.error = "no names for " + CellName(a, c);
+        return;
       }
-      if (!t.entries().empty()) {
-        t.Sort();
-        keys.clear();
-        CellKeywords(t, index, alphabetSize, in)
-            .Add(0, static_cast<uint32_t>(t.entries().size()), 0, std::string(), keys);
-        if (!EncodeKeyDirectory(keys, &directory)) {
-          return "key directory of " + CellName(a, c) + " too large";
-        }
-        if (out.size() + directory.size() > kMaxFileSize) {
+      MarkedSuffixes t;
+      if (!t.Collect(ids, *generator, source, d.skipped)) {
+        d.error = CellName(a, c) + " holds too many suffixes";
+        return;
+      }
+      if (t.entries().empty()) return;
+      t.Sort();
+      std::map<std::string, std::string> keys;
+      CellKeywords(t, index, alphabetSize, in)
+          .Add(0, static_cast<uint32_t>(t.entries().size()), 0, std::string(), keys);
+      if (!EncodeKeyDirectory(keys, &d.directory)) {
+        d.error = "key directory of " + CellName(a, c) + " too large";
+        return;
+      }
+      d.keywords = keys.size();
+    });
+    for (uint32_t w = 0; w < n; ++w) {
+      CellDirectory& d = wave[w];
+      if (!d.error.empty()) return d.error;
+      totals.namesSkipped += d.skipped;
+      if (!d.directory.empty()) {
+        if (out.size() + d.directory.size() > kMaxFileSize) {
           return "pad file would reach 4 GiB";
         }
-        uint8_t* cell = &cells[(uint64_t{a} * in.categoryCount + c) * fmt::kCellSize];
+        uint8_t* cell = &cells[(begin + w) * fmt::kCellSize];
         Query::Utility::EncodeU32(static_cast<uint32_t>(out.size()),
                                   cell + fmt::kCellDirOffsetOffset);
-        Query::Utility::EncodeU32(static_cast<uint32_t>(directory.size()),
+        Query::Utility::EncodeU32(static_cast<uint32_t>(d.directory.size()),
                                   cell + fmt::kCellDirLengthOffset);
-        if (!out.Append(directory.data(), directory.size())) {
+        if (!out.Append(d.directory.data(), d.directory.size())) {
           return "cannot write the pad file";
         }
-        totals.keywordsWritten += keys.size();
+        totals.keywordsWritten += d.keywords;
       }
       ++totals.cellsDone;
       if (progress) progress(totals);

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "indexer/parallel_tasks.h"
 #include "indexer/suffix_index_writer.h"
 #include "mapdata/query_data_reader_interface.h"
 
@@ -65,6 +66,10 @@ struct PadInput {
   PadCellNames cellNames;
   uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
   uint32_t minNameCount = 1;                              // >= 1
+  // Spare threads the writer may borrow (null: the calling thread only);
+  // the file does not depend on them. The cell names callback and the
+  // data source are then called from several threads at once.
+  ThreadBudget* threads = nullptr;
 };
 
 struct PadProgress {

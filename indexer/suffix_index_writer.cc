@@ -120,7 +120,7 @@ std::string WriteSection(const SuffixIndexInput& in,
     return "section of area " + std::to_string(section.area) +
            " holds too many suffixes";
   }
-  t.Sort();
+  t.Sort(in.threads);
 
   std::map<std::string, std::string> keys;
   const uint32_t count = static_cast<uint32_t>(t.entries().size());

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "indexer/parallel_tasks.h"
 #include "mapdata/query_data_reader_interface.h"
 
 namespace Indexer {
@@ -74,6 +75,9 @@ struct SuffixIndexInput {
   bool listShortcut = true;
   uint32_t keyDepth = kDefaultKeyDepth;        // 1 .. kMaxKeyDepth characters
   uint32_t minKeyCount = kDefaultMinKeyCount;  // >= 1
+  // Spare threads the writer may borrow to sort (null: the calling thread
+  // only); the file does not depend on them.
+  ThreadBudget* threads = nullptr;
 };
 
 struct SuffixIndexProgress {

@@ -37,7 +37,9 @@ bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
   }
   map.roadTypeNames = {"AllRoads", "Road"};
   map.features.reserve(fs.size());
-  for (const PlannedFeature& f : fs) map.features.push_back(f.map);
+  for (const PlannedFeature& f : fs) {
+    map.features.push_back(c.plan.RecordOf(f).ToMapData(f.group, f.cls));
+  }
   for (size_t r = 1; r < c.plan.areas.size(); ++r) {
     const PlannedArea& a = c.plan.areas[r];
     map.areas.push_back({a.code, a.southWest, a.northEast});
@@ -199,9 +201,12 @@ bool WriteRankFiles(WriteContext& c) {
         ranks.push_back(f.rank);
         continue;
       }
-      const std::string* text = FindPlannedAttribute(f.map, file.second);
-      if (text == nullptr) text = &f.map.name;
-      ranks.push_back(CodePageUnits(*text, c.config.codePage));
+      const PlannedRecord record = c.plan.RecordOf(f);
+      std::string_view text;
+      if (!FindPlannedAttribute(record, file.second, text)) {
+        text = record.name();
+      }
+      ranks.push_back(CodePageUnits(std::string(text), c.config.codePage));
     }
     if (!WriteRankFile(c.PathOf(file.first), ranks)) {
       c.error = std::string(file.first) + ": could not be written";

@@ -11,14 +11,14 @@ namespace {
 
 constexpr char kAttributeKind[] = "A";
 
-bool IsTypeCode(const std::string& code) {
+bool IsTypeCode(std::string_view code) {
   return code.size() == 4 && code[0] == 'P' &&
          std::isdigit(static_cast<unsigned char>(code[1])) &&
          std::isdigit(static_cast<unsigned char>(code[2])) &&
          std::isdigit(static_cast<unsigned char>(code[3]));
 }
 
-bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
+bool SameIgnoringAsciiCase(std::string_view a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i] != '\0'; ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -154,7 +154,9 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
 
 bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
                  const std::map<int32_t, uint32_t>& recordOfCode,
-                 Reporter& report, PlannedFeature& out) {
+                 Reporter& report, PlannedFeatureStore& store,
+                 PlannedFeature& out) {
+  MapDataFeature map;
   std::string code = f.category;
   uint32_t column = 0;
   switch (f.layer) {
@@ -163,17 +165,17 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
         report.Add(f.line, "unknown category code \"" + code + "\"");
         return false;
       }
-      out.map.group = QdxFormat::kGroupPoi;
+      map.group = QdxFormat::kGroupPoi;
       break;
     case SourceLayer::kRoad:
       if (code.empty()) code = config.roadCode;
       column = kRoadCategory;
-      out.map.group = QdxFormat::kGroupRoad;
+      map.group = QdxFormat::kGroupRoad;
       break;
     case SourceLayer::kCrossroad:
       if (code.empty()) code = config.crossroadCode;
       column = kCrossroadCategory;
-      out.map.group = QdxFormat::kGroupOther;
+      map.group = QdxFormat::kGroupOther;
       break;
   }
   auto area = recordOfCode.find(f.adminCode);
@@ -197,15 +199,15 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
   out.hasRank = f.hasRank;
   out.rank = f.rank;
   out.line = f.line;
-  out.map.cls = static_cast<uint8_t>(
+  map.cls = static_cast<uint8_t>(
       f.layer == SourceLayer::kPoi ? column
                                    : f.layer == SourceLayer::kRoad ? 1 : 0);
-  out.map.points = f.points;
-  if (!ConvertText(f.name, "name", config, f.line, report, out.map.name)) {
+  map.points = f.points;
+  if (!ConvertText(f.name, "name", config, f.line, report, map.name)) {
     return false;
   }
-  out.map.attributes.push_back({kAttributeKind, code, out.map.name});
-  out.map.attributes.push_back(
+  map.attributes.push_back({kAttributeKind, code, map.name});
+  map.attributes.push_back(
       {kAttributeKind, kAdminCodeKey, std::to_string(f.adminCode)});
   for (const SourceAttribute& a : f.attributes) {
     for (char c : a.key) {
@@ -221,8 +223,11 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
     if (!ConvertText(a.value, what.c_str(), config, f.line, report, value)) {
       return false;
     }
-    out.map.attributes.push_back({kAttributeKind, a.key, value});
+    map.attributes.push_back({kAttributeKind, a.key, value});
   }
+  out.group = map.group;
+  out.cls = map.cls;
+  out.record = store.Add(map);
   return true;
 }
 
@@ -231,23 +236,27 @@ void PlanAreaFeatures(const BuildConfig& config, IndexPlan& plan) {
   for (uint32_t r = 1; r < plan.areas.size(); ++r) {
     const PlannedArea& a = plan.areas[r];
     PlannedFeature f;
+    MapDataFeature map;
     f.column = static_cast<uint32_t>(a.level);
     f.area = r;
-    f.map.name = a.name;
-    f.map.group = QdxFormat::kGroupOther;
-    f.map.points.push_back({(a.southWest.lon + a.northEast.lon) / 2,
+    map.name = a.name;
+    map.group = QdxFormat::kGroupOther;
+    map.points.push_back({(a.southWest.lon + a.northEast.lon) / 2,
                             (a.southWest.lat + a.northEast.lat) / 2});
-    f.map.attributes.push_back(
+    map.attributes.push_back(
         {kAttributeKind, config.areaCodes[a.level], a.name});
-    f.map.attributes.push_back(
+    map.attributes.push_back(
         {kAttributeKind, kAdminCodeKey, std::to_string(a.code)});
     if (!a.pinyin.empty()) {
-      f.map.attributes.push_back({kAttributeKind, "pnm", a.pinyin});
+      map.attributes.push_back({kAttributeKind, "pnm", a.pinyin});
     }
     if (!a.english.empty()) {
-      f.map.attributes.push_back({kAttributeKind, "ENM", a.english});
+      map.attributes.push_back({kAttributeKind, "ENM", a.english});
     }
-    plan.areaFeatures.push_back(std::move(f));
+    f.group = map.group;
+    f.cls = map.cls;
+    f.record = plan.store.Add(map);
+    plan.areaFeatures.push_back(f);
   }
 }
 
@@ -272,7 +281,7 @@ bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
   for (const SourceFeature& f : source.features) {
     if (report.Stop()) break;
     PlannedFeature p;
-    if (PlanFeature(f, config, recordOfCode, report, p)) {
+    if (PlanFeature(f, config, recordOfCode, report, plan.store, p)) {
       plan.features.push_back(std::move(p));
     }
   }
@@ -283,15 +292,18 @@ bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
   return true;
 }
 
-const std::string* FindPlannedAttribute(const MapDataFeature& feature,
-                                        const char* key) {
-  bool typeCode = std::string(key) == "Pxxx";
-  for (const MapDataAttribute& a : feature.attributes) {
+bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,
+                          std::string_view& value) {
+  const bool typeCode = std::string(key) == "Pxxx";
+  bool found = false;
+  feature.ForEachAttribute([&](const PlannedRecord::Attribute& a) {
     if (typeCode ? IsTypeCode(a.code) : SameIgnoringAsciiCase(a.code, key)) {
-      return &a.value;
+      value = a.value;
+      found = true;
     }
-  }
-  return nullptr;
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace Indexer

@@ -25,6 +25,7 @@
 
 #include "indexer/build_config.h"
 #include "indexer/map_data_writer.h"
+#include "indexer/planned_feature_store.h"
 #include "indexer/source_model.h"
 
 namespace Indexer {
@@ -51,7 +52,11 @@ struct PlannedFeature {
   SourceLayer layer = SourceLayer::kPoi;
   uint32_t column = 0;
   uint32_t area = 0;  // record index
-  MapDataFeature map;  // attributes: type code, "axid", then the source's
+  // Map data group and class, and the record of its name, attributes
+  // (type code, "axid", then the source's) and points in the plan's store.
+  uint8_t group = 0;
+  uint8_t cls = 0;
+  uint64_t record = 0;
   bool hasRank = false;
   uint32_t rank = 0;
   uint32_t line = 0;
@@ -61,6 +66,11 @@ struct IndexPlan {
   std::vector<PlannedArea> areas;              // record order
   std::vector<PlannedFeature> features;        // "Poi_Ac" name id order
   std::vector<PlannedFeature> areaFeatures;    // "Ada_POI" name id order
+  PlannedFeatureStore store;                   // both lists' records
+
+  PlannedRecord RecordOf(const PlannedFeature& f) const {
+    return store.Get(f.record);
+  }
 };
 
 // Fills `plan` from `source`; appends every fault to `issues`. False when
@@ -70,9 +80,10 @@ bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
                   std::vector<SourceIssue>& issues);
 
 // The value of attribute `key` (compared as the search compares codes:
-// ASCII case ignored, "Pxxx" the type code), or null.
-const std::string* FindPlannedAttribute(const MapDataFeature& feature,
-                                        const char* key);
+// ASCII case ignored, "Pxxx" the type code) in `value`; false when the
+// feature has none.
+bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,
+                          std::string_view& value);
 
 }  // namespace Indexer
 

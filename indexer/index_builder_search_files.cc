@@ -47,7 +47,7 @@ class SearchFileWriter {
       : c_(c),
         role_(role),
         features_(role.areaSet ? c.plan.areaFeatures : c.plan.features),
-        reader_(features_) {
+        reader_(features_, c.plan) {
     candidate_.resize(features_.size());
     for (size_t i = 0; i < features_.size(); ++i) {
       candidate_[i] = IsCandidate(role, features_[i]);

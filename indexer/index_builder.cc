@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <exception>
 #include <mutex>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include <system_error>
 
 #include "indexer/index_builder_files.h"
+#include "indexer/index_builder_limits.h"
 #include "indexer/index_builder_plan.h"
+#include "indexer/index_builder_source.h"
 #include "indexer/parallel_tasks.h"
 #include "indexer/source_parser.h"
 #include "platform/code_page.h"
@@ -107,7 +110,8 @@ bool Install(const std::string& temp, const std::string& dir, bool exists,
 // The stages write files of their own, so they run side by side; each
 // keeps its files and error apart, merged in stage order afterwards.
 bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
-              const std::string& dir, BuildSummary& summary) {
+              const std::string& dir, ThreadBudget& threads,
+              BuildSummary& summary) {
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
   if (options.progress) {
@@ -116,7 +120,6 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
       options.progress(line);
     };
   }
-  ThreadBudget threads(ThreadsFor(options.jobs));
   std::vector<std::function<bool(WriteContext&)>> stages = {
       WriteMapAndFeatureFiles, WriteAreaFile, WriteRankFiles};
   for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
@@ -170,41 +173,39 @@ const std::vector<std::string>& IndexSetFileNames() {
   return names;
 }
 
-BuildSummary BuildIndexDirectory(const SourceData& source,
-                                 const std::string& outDir,
-                                 const BuildOptions& options) {
-  auto start = std::chrono::steady_clock::now();
-  BuildSummary summary;
-  auto finish = [&]() {
-    summary.seconds = std::chrono::duration<double>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
-    return summary;
-  };
-  const std::string dir = Normalised(outDir);
-  bool exists = false;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What every build checks before reading anything.
+bool CheckOptions(const std::string& dir, const BuildOptions& options,
+                  std::string& error) {
   if (dir.empty()) {
-    summary.error = "no output directory given";
-    return finish();
+    error = "no output directory given";
+    return false;
   }
   if (options.memoryBudget < kMinMemoryBudget) {
-    summary.error = "memory budget of " +
-                    std::to_string(options.memoryBudget) +
-                    " bytes is below the least a build needs, " +
-                    std::to_string(kMinMemoryBudget);
-    return finish();
+    error = "memory budget of " + std::to_string(options.memoryBudget) +
+            " bytes is below the least a build needs, " +
+            std::to_string(kMinMemoryBudget);
+    return false;
   }
-  if (!ValidateBuildConfig(options.config, summary.error) ||
-      !Replaceable(dir, exists, summary.error)) {
-    return finish();
-  }
-  CodePageScope codePage(options.config.codePage);
+  return ValidateBuildConfig(options.config, error);
+}
+
+// The build once the source is in `planner`: the directory checked, the
+// plan completed, the files written and put in place.
+void BuildPlanned(IndexPlanner& planner, const std::string& dir,
+                  const BuildOptions& options, ThreadBudget& threads,
+                  BuildSummary& summary) {
+  bool exists = false;
+  if (!Replaceable(dir, exists, summary.error)) return;
   IndexPlan plan;
-  if (!PlanIndexSet(source, options.config, options.strict, plan,
-                    summary.issues)) {
+  if (!planner.Finish(options.strict, plan, summary.issues)) {
     summary.error = "the source has faults (strict build)";
-    return finish();
+    return;
   }
+  if (!CheckPlanLimits(plan, summary.error)) return;
   summary.areas = static_cast<uint32_t>(plan.areas.size() - 1);
   summary.features = static_cast<uint32_t>(plan.features.size());
   if (options.progress) {
@@ -218,66 +219,105 @@ BuildSummary BuildIndexDirectory(const SourceData& source,
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) {
     summary.error = dir + ": cannot create a directory next to it";
-    return finish();
+    return;
   }
   temp = name.data();
-  if (WriteAll(plan, options, temp, summary) &&
+  if (WriteAll(plan, options, temp, threads, summary) &&
       Install(temp, dir, exists, summary.error)) {
     summary.ok = true;
   } else {
     std::error_code ec;
     fs::remove_all(temp, ec);
   }
-  return finish();
 }
 
-namespace {
+// Runs `build` and turns anything it throws (memory running out) into a
+// failed build.
+BuildSummary Guarded(const std::function<void(BuildSummary&)>& build) {
+  const Clock::time_point start = Clock::now();
+  BuildSummary summary;
+  try {
+    build(summary);
+  } catch (const std::exception& e) {
+    summary.ok = false;
+    summary.error = std::string("the build ran out of memory (") + e.what() +
+                    "); a smaller --memory budget or fewer --jobs may help";
+  }
+  summary.seconds =
+      std::chrono::duration<double>(Clock::now() - start).count();
+  return summary;
+}
 
-BuildSummary BuildFromRead(SourceReadResult read, const SourceData& data,
-                           const std::string& outDir,
-                           const BuildOptions& options) {
-  if (!read.ok) {
-    BuildSummary summary;
+BuildSummary BuildFromStream(std::istream* in, const std::string& outDir,
+                             const BuildOptions& options) {
+  return Guarded([&](BuildSummary& summary) {
+    const std::string dir = Normalised(outDir);
+    if (in == nullptr) {
+      summary.issues.push_back({0, "cannot open the source file"});
+      summary.error = "cannot open the source file";
+      return;
+    }
+    if (!CheckOptions(dir, options, summary.error)) return;
+    CodePageScope codePage(options.config.codePage);
+    ThreadBudget threads(ThreadsFor(options.jobs));
+    IndexPlanner planner(options.config);
+    SourcePlanCounts counts;
+    std::string limit;
+    SourceReadResult read =
+        PlanSource(*in, options.strict, &threads, planner, counts, limit,
+                   options.sourceProgress);
     summary.issues = read.issues;
     summary.sourceLines = read.lines;
-    summary.error = read.issues.empty() || read.issues.back().line == 0
-                        ? "the source cannot be read"
-                        : "the source has faults (strict build)";
-    if (!read.issues.empty() && read.issues.back().line == 0) {
-      summary.error = read.issues.back().message;
+    if (!read.ok) {
+      summary.error = !limit.empty() ? limit
+                      : read.issues.empty() || read.issues.back().line == 0
+                          ? "the source cannot be read"
+                          : "the source has faults (strict build)";
+      if (limit.empty() && !read.issues.empty() &&
+          read.issues.back().line == 0) {
+        summary.error = read.issues.back().message;
+      }
+      return;
     }
-    return summary;
-  }
-  if (options.progress) {
-    options.progress("read: " + std::to_string(read.lines) + " lines, " +
-                     std::to_string(data.areas.size()) + " areas, " +
-                     std::to_string(data.features.size()) + " features, " +
-                     std::to_string(read.skipped) + " lines left out");
-  }
-  BuildSummary summary = BuildIndexDirectory(data, outDir, options);
-  summary.issues.insert(summary.issues.begin(), read.issues.begin(),
-                        read.issues.end());
-  summary.sourceLines = read.lines;
-  return summary;
+    if (options.progress) {
+      options.progress("read: " + std::to_string(read.lines) + " lines, " +
+                       std::to_string(counts.areas) + " areas, " +
+                       std::to_string(counts.features) + " features, " +
+                       std::to_string(read.skipped) + " lines left out");
+    }
+    BuildPlanned(planner, dir, options, threads, summary);
+  });
 }
 
 }  // namespace
 
+BuildSummary BuildIndexDirectory(const SourceData& source,
+                                 const std::string& outDir,
+                                 const BuildOptions& options) {
+  return Guarded([&](BuildSummary& summary) {
+    const std::string dir = Normalised(outDir);
+    if (!CheckOptions(dir, options, summary.error)) return;
+    CodePageScope codePage(options.config.codePage);
+    ThreadBudget threads(ThreadsFor(options.jobs));
+    IndexPlanner planner(options.config);
+    for (const SourceArea& a : source.areas) planner.AddArea(a);
+    for (const SourceFeature& f : source.features) planner.AddFeature(f);
+    BuildPlanned(planner, dir, options, threads, summary);
+  });
+}
+
 BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
                                          const std::string& outDir,
                                          const BuildOptions& options) {
-  SourceData data;
-  SourceReadResult read = ReadSourceFile(sourcePath, options.strict, data);
-  return BuildFromRead(std::move(read), data, outDir, options);
+  std::ifstream in(sourcePath, std::ios::binary);
+  return BuildFromStream(in ? &in : nullptr, outDir, options);
 }
 
 BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines,
                                          const std::string& outDir,
                                          const BuildOptions& options) {
-  SourceData data;
   std::istringstream in(jsonLines);
-  SourceReadResult read = ReadSource(in, options.strict, data);
-  return BuildFromRead(std::move(read), data, outDir, options);
+  return BuildFromStream(&in, outDir, options);
 }
 
 }  // namespace Indexer

@@ -43,8 +43,11 @@ struct BuildOptions {
   // depend on it.
   uint32_t jobs = 0;
   // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
-  // empty.
+  // empty. Called from the build's threads, one call at a time.
   std::function<void(const std::string&)> progress;
+  // While a source file or text is read: the bytes read so far, after
+  // each batch of lines; may be empty.
+  std::function<void(uint64_t)> sourceProgress;
 };
 
 struct BuiltFile {

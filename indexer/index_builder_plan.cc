@@ -152,11 +152,13 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
   }
 }
 
+// Plans `f` but for its area (out.area is its admin code); on a fault
+// `beforeArea` says whether the fault's check comes before the area's.
 bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
-                 const std::map<int32_t, uint32_t>& recordOfCode,
                  Reporter& report, PlannedFeatureStore& store,
-                 PlannedFeature& out) {
+                 PlannedFeature& out, bool& beforeArea) {
   MapDataFeature map;
+  beforeArea = true;
   std::string code = f.category;
   uint32_t column = 0;
   switch (f.layer) {
@@ -178,12 +180,9 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
       map.group = QdxFormat::kGroupOther;
       break;
   }
-  auto area = recordOfCode.find(f.adminCode);
-  if (area == recordOfCode.end()) {
-    report.Add(f.line, "admin code " + std::to_string(f.adminCode) +
-                           " is not an area of the source");
-    return false;
-  }
+  // The area is resolved once every area is known; every check up to
+  // here comes before it, every one below after it.
+  beforeArea = false;
   if (f.attributes.size() > kMaxSourceAttributes) {
     report.Add(f.line, "more than " + std::to_string(kMaxSourceAttributes) +
                            " attributes");
@@ -195,7 +194,7 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
   }
   out.layer = f.layer;
   out.column = column;
-  out.area = area->second;
+  out.area = static_cast<uint32_t>(f.adminCode);
   out.hasRank = f.hasRank;
   out.rank = f.rank;
   out.line = f.line;
@@ -260,36 +259,107 @@ void PlanAreaFeatures(const BuildConfig& config, IndexPlan& plan) {
   }
 }
 
+// By column, then area, then source order; records are stored in source
+// order, so their references break the ties (no buffer of a stable sort).
 void SortByColumnAndArea(std::vector<PlannedFeature>& features) {
-  std::stable_sort(features.begin(), features.end(),
-                   [](const PlannedFeature& a, const PlannedFeature& b) {
-                     return a.column != b.column ? a.column < b.column
-                                                 : a.area < b.area;
-                   });
+  std::sort(features.begin(), features.end(),
+            [](const PlannedFeature& a, const PlannedFeature& b) {
+              if (a.column != b.column) return a.column < b.column;
+              if (a.area != b.area) return a.area < b.area;
+              return a.record < b.record;
+            });
 }
 
 }  // namespace
 
+void IndexPlanner::AddFeature(const SourceFeature& feature) {
+  std::vector<SourceIssue> issues;
+  Reporter report(false, issues);
+  PlannedFeature p;
+  bool beforeArea = true;
+  if (PlanFeature(feature, config_, report, store_, p, beforeArea)) {
+    features_.push_back(p);
+    return;
+  }
+  Fault fault;
+  fault.position = features_.size();
+  fault.issue = issues.back();
+  fault.beforeArea = beforeArea;
+  fault.adminCode = feature.adminCode;
+  faults_.push_back(std::move(fault));
+}
+
+void IndexPlanner::Append(IndexPlanner&& later) {
+  const uint64_t shift = store_.Append(std::move(later.store_));
+  const uint64_t offset = features_.size();
+  for (SourceArea& a : later.areas_) areas_.push_back(std::move(a));
+  for (PlannedFeature f : later.features_) {
+    f.record += shift;
+    features_.push_back(f);
+  }
+  for (Fault& f : later.faults_) {
+    f.position += offset;
+    faults_.push_back(std::move(f));
+  }
+  later.areas_.clear();
+  later.features_.clear();
+  later.faults_.clear();
+}
+
+bool IndexPlanner::Finish(bool strict, IndexPlan& plan,
+                          std::vector<SourceIssue>& issues) {
+  Reporter report(strict, issues);
+  std::map<int32_t, uint32_t> recordOfCode;
+  SourceData areas;
+  areas.areas.swap(areas_);
+  PlanAreas(areas, config_, report, plan, recordOfCode);
+  // Faults and areas in source order, each feature's first fault as the
+  // checks come: those before the area's, the area's, those after it.
+  auto unknownArea = [&](uint32_t line, int32_t code) {
+    report.Add(line, "admin code " + std::to_string(code) +
+                         " is not an area of the source");
+  };
+  size_t kept = 0, nextFault = 0;
+  for (size_t i = 0; i <= features_.size() && !report.Stop(); ++i) {
+    for (; nextFault < faults_.size() && faults_[nextFault].position == i &&
+           !report.Stop();
+         ++nextFault) {
+      const Fault& f = faults_[nextFault];
+      if (!f.beforeArea && recordOfCode.count(f.adminCode) == 0) {
+        unknownArea(f.issue.line, f.adminCode);
+      } else {
+        report.Add(f.issue.line, f.issue.message);
+      }
+    }
+    if (i == features_.size() || report.Stop()) break;
+    PlannedFeature& p = features_[i];
+    auto area = recordOfCode.find(static_cast<int32_t>(p.area));
+    if (area == recordOfCode.end()) {
+      unknownArea(p.line, static_cast<int32_t>(p.area));
+      continue;
+    }
+    p.area = area->second;
+    features_[kept++] = p;
+  }
+  if (report.Stop()) return false;
+  features_.resize(kept);
+  plan.features.swap(features_);
+  features_.clear();
+  faults_.clear();
+  plan.store = std::move(store_);
+  SortByColumnAndArea(plan.features);
+  PlanAreaFeatures(config_, plan);
+  SortByColumnAndArea(plan.areaFeatures);
+  return true;
+}
+
 bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
                   bool strict, IndexPlan& plan,
                   std::vector<SourceIssue>& issues) {
-  Reporter report(strict, issues);
-  std::map<int32_t, uint32_t> recordOfCode;
-  PlanAreas(source, config, report, plan, recordOfCode);
-  plan.features.clear();
-  plan.features.reserve(source.features.size());
-  for (const SourceFeature& f : source.features) {
-    if (report.Stop()) break;
-    PlannedFeature p;
-    if (PlanFeature(f, config, recordOfCode, report, plan.store, p)) {
-      plan.features.push_back(std::move(p));
-    }
-  }
-  if (report.Stop()) return false;
-  SortByColumnAndArea(plan.features);
-  PlanAreaFeatures(config, plan);
-  SortByColumnAndArea(plan.areaFeatures);
-  return true;
+  IndexPlanner planner(config);
+  for (const SourceArea& a : source.areas) planner.AddArea(a);
+  for (const SourceFeature& f : source.features) planner.AddFeature(f);
+  return planner.Finish(strict, plan, issues);
 }
 
 bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,

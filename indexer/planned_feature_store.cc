@@ -96,4 +96,14 @@ uint64_t PlannedFeatureStore::Add(const MapDataFeature& f) {
   return reference;
 }
 
+uint64_t PlannedFeatureStore::Append(PlannedFeatureStore&& later) {
+  const uint64_t shift = uint64_t{blocks_.size()} << 32;
+  for (auto& b : later.blocks_) blocks_.push_back(std::move(b));
+  later.blocks_.clear();
+  // The last block is the later one's; a fresh block comes next.
+  used_ = kBlockSize;
+  later.used_ = kBlockSize;
+  return shift;
+}
+
 }  // namespace Indexer

@@ -68,11 +68,16 @@ class PlannedFeatureStore {
     return PlannedRecord(blocks_[reference >> 32].get() +
                          static_cast<uint32_t>(reference));
   }
+  // Moves the records of `later` behind these; answers what to add to
+  // their references.
+  uint64_t Append(PlannedFeatureStore&& later);
   // Bytes held.
   uint64_t bytes() const { return uint64_t{blocks_.size()} * kBlockSize; }
 
  private:
-  static constexpr uint32_t kBlockSize = 4u << 20;
+  // Small enough that the partly used last block of each of the many
+  // planners of a parallel read wastes little.
+  static constexpr uint32_t kBlockSize = 64u << 10;
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t used_ = kBlockSize;  // in the last block
 };

@@ -22,8 +22,9 @@ uint64_t FileSize(const std::string& path) {
                                         : 0;
 }
 
-bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
-                 MapData& map, std::string& error) {
+// Everything of the map data but its features, which are made one at a
+// time from the plan's records as the writer asks for them.
+bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
   map.codePage = c.config.codePage;
   map.stamp = c.config.dataStamp;
   for (uint32_t k = 0; k < kCategoryCount; ++k) {
@@ -36,10 +37,6 @@ bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
     map.poiTypeNames.push_back(name);
   }
   map.roadTypeNames = {"AllRoads", "Road"};
-  map.features.reserve(fs.size());
-  for (const PlannedFeature& f : fs) {
-    map.features.push_back(c.plan.RecordOf(f).ToMapData(f.group, f.cls));
-  }
   for (size_t r = 1; r < c.plan.areas.size(); ++r) {
     const PlannedArea& a = c.plan.areas[r];
     map.areas.push_back({a.code, a.southWest, a.northEast});
@@ -50,8 +47,13 @@ bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
 bool WriteMap(WriteContext& c, const std::string& name,
               const std::vector<PlannedFeature>& fs) {
   MapData map;
-  if (!MakeMapData(c, fs, map, c.error)) return false;
-  if (!WriteMapData(c.PathOf(name), map)) {
+  if (!MakeMapHead(c, map, c.error)) return false;
+  const IndexPlan& plan = c.plan;
+  auto feature = [&](uint64_t i, MapDataFeature& out) {
+    const PlannedFeature& f = fs[static_cast<size_t>(i)];
+    out = plan.RecordOf(f).ToMapData(f.group, f.cls);
+  };
+  if (!WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature)) {
     c.error = name + ": the map data writer refused the data or the file "
                      "could not be written";
     return false;

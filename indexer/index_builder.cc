@@ -112,6 +112,7 @@ bool Install(const std::string& temp, const std::string& dir, bool exists,
 bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
               const std::string& dir, ThreadBudget& threads,
               BuildSummary& summary) {
+  const uint32_t threadCount = ThreadsFor(options.jobs);
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
   if (options.progress) {
@@ -131,6 +132,7 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
     std::vector<BuiltFile> files;
     std::string error;
     bool ok = false;
+    uint64_t sortedRuns = 0;
   };
   std::vector<StageResult> results(stages.size());
   std::vector<std::function<void()>> tasks;
@@ -138,10 +140,12 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
   for (size_t i = stages.size(); i-- > 0;) {
     tasks.push_back([&, i]() {
       WriteContext c{plan, options.config, dir, progress, results[i].files,
-                     std::string(), &threads, options.memoryBudget};
+                     std::string(), &threads, threadCount,
+                     options.memoryBudget};
       try {
         results[i].ok = stages[i](c);
         results[i].error = c.error;
+        results[i].sortedRuns = c.sortedRuns;
       } catch (const std::exception& e) {
         results[i].error = std::string("out of memory or a failing thread (") +
                            e.what() + ")";
@@ -151,6 +155,7 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
   RunParallel(&threads, tasks);
   for (StageResult& r : results) {
     summary.files.insert(summary.files.end(), r.files.begin(), r.files.end());
+    summary.sortedRuns += r.sortedRuns;
   }
   for (StageResult& r : results) {
     if (!r.ok) {

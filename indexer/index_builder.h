@@ -64,6 +64,7 @@ struct BuildSummary {
   uint32_t areas = 0;     // areas written, the root excluded
   uint32_t features = 0;  // features written ("Poi_Ac" name ids)
   std::vector<BuiltFile> files;  // in writing order
+  uint64_t sortedRuns = 0;  // runs the sorts beyond the budget wrote to disk
   double seconds = 0;
 };
 

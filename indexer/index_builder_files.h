@@ -25,7 +25,13 @@ struct WriteContext {
   std::vector<BuiltFile>& files;
   std::string error;
   ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
-  uint64_t memoryBudget = 0;
+  uint32_t threadCount = 1;         // threads of the whole build
+  uint64_t memoryBudget = 0;        // of the whole build
+  uint64_t sortedRuns = 0;          // written by sorts on disk
+
+  // What one sort may hold: the budget shared by the threads that may
+  // sort at once, each sort also needing room to merge its parts.
+  uint64_t SortMemory() const { return memoryBudget / (2 * threadCount); }
 
   std::string PathOf(const std::string& name) const { return dir + "/" + name; }
   // Records `name` with its size on disk and reports `detail`.

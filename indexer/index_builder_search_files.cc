@@ -64,6 +64,7 @@ class SearchFileWriter {
     input.keyDepth = c_.config.keyDepth;
     input.minKeyCount = c_.config.minKeyCount;
     input.threads = c_.threads;
+    input.sortMemory = c_.SortMemory();
     for (uint32_t r = 0; r < c_.plan.areas.size(); ++r) {
       const PlannedArea& a = c_.plan.areas[r];
       if (r != 0 && a.level > c_.config.sectionLevel) continue;
@@ -87,12 +88,17 @@ class SearchFileWriter {
     }
     // Names with a searchable text: the writer's skip count adds up over
     // sections, which overlap (the root's holds every name).
+    c_.sortedRuns += result.totals.sortedRuns;
     const uint64_t names = searchable_;
     indexedNames_ = names;
     c_.Done(role_.index, names,
             std::to_string(input.sections.size()) + " sections, " +
                 std::to_string(names) + " names, " +
                 std::to_string(result.totals.entriesWritten) + " entries" +
+                (result.totals.sortedRuns == 0
+                     ? ""
+                     : ", " + std::to_string(result.totals.sortedRuns) +
+                           " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
     return role_.pad == nullptr || WritePadFile();
   }

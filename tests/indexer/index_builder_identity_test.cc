@@ -5,6 +5,7 @@
 // (3000 features, seed 7).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -89,7 +90,9 @@ const Setting kSettings[] = {
     {Indexer::kMinMemoryBudget * 4, 3}, {Indexer::kDefaultMemoryBudget, 0},
 };
 
-void ExpectSameFiles(const std::string& source, const Checksums& expected) {
+// `minRunsAtLeastBudget`: sorted runs the least budget must force.
+void ExpectSameFiles(const std::string& source, const Checksums& expected,
+                     uint64_t minRunsAtLeastBudget) {
   vntest::TempDir dir;
   for (const Setting& s : kSettings) {
     SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " +
@@ -100,6 +103,18 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected) {
     Indexer::BuildSummary summary =
         Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
     ASSERT_TRUE(summary.ok) << summary.error;
+    if (s.memoryBudget == Indexer::kMinMemoryBudget) {
+      EXPECT_GE(summary.sortedRuns, minRunsAtLeastBudget);
+    } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
+      EXPECT_EQ(summary.sortedRuns, 0u);
+    }
+    // Nothing else is left in it (the sorted runs are gone).
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("out"))) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, expected.size());
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
     ASSERT_EQ(files.size(), expected.size());
     for (const auto& f : files) {
@@ -109,11 +124,11 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected) {
 }
 
 TEST(IndexBuilderIdentity, FixtureFilesAreTheSameForEveryBudgetAndJobCount) {
-  ExpectSameFiles(vntest::BuilderFixtureText(), kFixture);
+  ExpectSameFiles(vntest::BuilderFixtureText(), kFixture, 0);
 }
 
 TEST(IndexBuilderIdentity, GeneratedSourceFilesAreTheSameForEveryBudgetAndJobCount) {
-  ExpectSameFiles(GeneratedSource(), kGenerated);
+  ExpectSameFiles(GeneratedSource(), kGenerated, 20);
 }
 
 TEST(IndexBuilderIdentity, TooSmallABudgetIsRefused) {

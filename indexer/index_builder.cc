@@ -121,6 +121,13 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
       options.progress(line);
     };
   }
+  std::function<void(const StageProgress&)> stageProgress;
+  if (options.stageProgress) {
+    stageProgress = [&](const StageProgress& p) {
+      std::lock_guard<std::mutex> hold(progressLock);
+      options.stageProgress(p);
+    };
+  }
   std::vector<std::function<bool(WriteContext&)>> stages = {
       WriteMapAndFeatureFiles, WriteAreaFile, WriteRankFiles};
   for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
@@ -141,7 +148,7 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
     tasks.push_back([&, i]() {
       WriteContext c{plan, options.config, dir, progress, results[i].files,
                      std::string(), &threads, threadCount,
-                     options.memoryBudget};
+                     options.memoryBudget, 0, stageProgress};
       try {
         results[i].ok = stages[i](c);
         results[i].error = c.error;
@@ -253,7 +260,8 @@ BuildSummary Guarded(const std::function<void(BuildSummary&)>& build) {
   return summary;
 }
 
-BuildSummary BuildFromStream(std::istream* in, const std::string& outDir,
+BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
+                             const std::string& outDir,
                              const BuildOptions& options) {
   return Guarded([&](BuildSummary& summary) {
     const std::string dir = Normalised(outDir);
@@ -268,9 +276,14 @@ BuildSummary BuildFromStream(std::istream* in, const std::string& outDir,
     IndexPlanner planner(options.config);
     SourcePlanCounts counts;
     std::string limit;
-    SourceReadResult read =
-        PlanSource(*in, options.strict, &threads, planner, counts, limit,
-                   options.sourceProgress);
+    std::function<void(uint64_t)> readProgress;
+    if (options.stageProgress) {
+      readProgress = [&](uint64_t bytes) {
+        options.stageProgress({"source", bytes, sourceBytes});
+      };
+    }
+    SourceReadResult read = PlanSource(*in, options.strict, &threads, planner,
+                                       counts, limit, readProgress);
     summary.issues = read.issues;
     summary.sourceLines = read.lines;
     if (!read.ok) {
@@ -315,14 +328,16 @@ BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
                                          const std::string& outDir,
                                          const BuildOptions& options) {
   std::ifstream in(sourcePath, std::ios::binary);
-  return BuildFromStream(in ? &in : nullptr, outDir, options);
+  std::error_code ec;
+  const uintmax_t bytes = fs::file_size(sourcePath, ec);
+  return BuildFromStream(in ? &in : nullptr, ec ? 0 : bytes, outDir, options);
 }
 
 BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines,
                                          const std::string& outDir,
                                          const BuildOptions& options) {
   std::istringstream in(jsonLines);
-  return BuildFromStream(&in, outDir, options);
+  return BuildFromStream(&in, jsonLines.size(), outDir, options);
 }
 
 }  // namespace Indexer

@@ -33,6 +33,12 @@ namespace Indexer {
 constexpr uint64_t kDefaultMemoryBudget = uint64_t{1} << 30;
 constexpr uint64_t kMinMemoryBudget = uint64_t{64} << 10;
 
+struct StageProgress {
+  std::string stage;
+  uint64_t done = 0;
+  uint64_t total = 0;
+};
+
 struct BuildOptions {
   BuildConfig config;
   bool strict = false;
@@ -45,9 +51,11 @@ struct BuildOptions {
   // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
   // empty. Called from the build's threads, one call at a time.
   std::function<void(const std::string&)> progress;
-  // While a source file or text is read: the bytes read so far, after
-  // each batch of lines; may be empty.
-  std::function<void(uint64_t)> sourceProgress;
+  // How far each stage is, as it goes: "source" (bytes read of the
+  // source's), then a file name per file being written (sections of a
+  // suffix index, cells of a pad, 0 or 1 for the others). Called from the
+  // build's threads, one call at a time; may be empty.
+  std::function<void(const StageProgress&)> stageProgress;
 };
 
 struct BuiltFile {

@@ -115,6 +115,7 @@ std::vector<std::vector<uint32_t>> PoiMasks() {
 void WriteContext::Done(const std::string& name, uint64_t names,
                         const std::string& detail) {
   BuiltFile f{name, FileSize(PathOf(name)), names};
+  Stage(name, 1, 1);
   files.push_back(f);
   if (progress) {
     progress(name + ": " + detail + ", " + std::to_string(f.bytes) + " bytes");

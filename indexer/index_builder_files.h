@@ -28,12 +28,17 @@ struct WriteContext {
   uint32_t threadCount = 1;         // threads of the whole build
   uint64_t memoryBudget = 0;        // of the whole build
   uint64_t sortedRuns = 0;          // written by sorts on disk
+  // How far the file being written is; may be empty.
+  std::function<void(const StageProgress&)> stageProgress;
 
   // What one sort may hold: the budget shared by the threads that may
   // sort at once, each sort also needing room to merge its parts.
   uint64_t SortMemory() const { return memoryBudget / (2 * threadCount); }
 
   std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+  void Stage(const std::string& name, uint64_t done, uint64_t total) const {
+    if (stageProgress) stageProgress({name, done, total});
+  }
   // Records `name` with its size on disk and reports `detail`.
   void Done(const std::string& name, uint64_t names, const std::string& detail);
 };

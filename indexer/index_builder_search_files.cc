@@ -80,8 +80,12 @@ class SearchFileWriter {
         input.sections.push_back(std::move(section));
       }
     }
-    SuffixIndexResult result =
-        WriteSuffixIndex(c_.PathOf(role_.index), input, reader_);
+    const std::string index = role_.index;
+    SuffixIndexResult result = WriteSuffixIndex(
+        c_.PathOf(role_.index), input, reader_,
+        [&](const SuffixIndexProgress& p) {
+          c_.Stage(index, p.sectionsDone, p.sectionCount + 1);
+        });
     if (!result.ok) {
       c_.error = std::string(role_.index) + ": " + result.error;
       return false;
@@ -174,7 +178,13 @@ class SearchFileWriter {
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
     };
-    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_);
+    const std::string pad = role_.pad;
+    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_,
+                                [&](const PadProgress& p) {
+                                  if (p.cellsDone % 256 == 0) {
+                                    c_.Stage(pad, p.cellsDone, p.cellCount + 1);
+                                  }
+                                });
     if (!result.ok) {
       c_.error = std::string(role_.pad) + ": " + result.error;
       return false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "indexer/index_builder.h"
+#include "tools/build_progress.h"
 #include "tools/vnsearch_commands.h"
 
 namespace VnTool {
@@ -51,14 +52,16 @@ int RunBuild(const BuildArguments& a) {
       return 1;
     }
   }
+  BuildProgressView view(stdout, Indexer::IndexSetFileNames().size());
   if (!a.quiet) {
-    options.progress = [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
+    options.progress = [&view](const std::string& line) { view.Line(line); };
+    options.stageProgress = [&view](const Indexer::StageProgress& p) {
+      view.Stage(p);
     };
   }
   Indexer::BuildSummary s =
       Indexer::BuildIndexDirectoryFromFile(a.source, a.outDir, options);
+  view.Finish();
   for (const Indexer::SourceIssue& issue : s.issues) {
     if (issue.line > 0) {
       std::fprintf(stderr, "%s:%u: %s\n", a.source.c_str(), issue.line,

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "indexer/key_directory_writer.h"
-#include "indexer/marked_suffixes.h"
+#include "keyword/keyword.h"
 #include "indexer/output_file.h"
 #include "indexer/parallel_tasks.h"
 #include "keyword/keyword_generator_config.h"
@@ -74,73 +74,127 @@ std::string ChooseAlphabet(const std::vector<uint64_t>& uses,
   return std::string();
 }
 
-// The keywords of one cell, from its sorted marked suffixes.
+// Calls f(local, keyword) for each of the ids (sorted, repeats dropped)
+// whose text the generator gives, `local` counting those; the others are
+// counted in `skipped`.
+template <typename F>
+void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
+                 Query::Internal::QueryDataReader& source, uint64_t& skipped,
+                 F f) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  Query::Internal::Keyword keyword;
+  uint32_t local = 0;
+  for (uint32_t id : ids) {
+    if (generator.Generate(source, id, keyword, true) != 0) {
+      ++skipped;
+      continue;
+    }
+    keyword.length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
+    f(local++, keyword);
+  }
+}
+
+// The keywords of one cell, gathered name by name: a trie of the keywords
+// (alphabet characters only, at most maxKeywordLength) that begin at a
+// marked position, each with the names containing it there, the alphabet
+// characters that follow it and whether any other character does. The
+// same as walking the cell's sorted suffixes, without holding or sorting
+// them: the order of the suffixes beyond a keyword's next character never
+// mattered.
 class CellKeywords {
  public:
-  CellKeywords(const MarkedSuffixes& t, const std::vector<int16_t>& index,
-               uint32_t alphabetSize, const PadInput& in)
-      : t_(t),
-        index_(index),
+  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize,
+               const PadInput& in)
+      : index_(index),
         valueSize_(fmt::ValueSize(alphabetSize)),
         maxLength_(in.maxKeywordLength),
-        minNames_(in.minNameCount),
-        seen_(t.NameCount(), 0) {}
+        minNames_(in.minNameCount) {
+    nodes_.emplace_back(valueSize_);
+  }
 
-  // Adds the keyword shared by entries [b, e) (k characters, `key`) and,
-  // below the length limit, its extensions. Entries whose suffix is exactly
-  // k characters sort first.
-  void Add(uint32_t b, uint32_t e, uint32_t k, const std::string& key,
-           std::map<std::string, std::string>& keys) {
-    const std::vector<uint32_t>& entries = t_.entries();
-    std::string value(valueSize_, '\0');
-    uint8_t* v = reinterpret_cast<uint8_t*>(&value[0]);
-    fmt::SetValueCount(v, DistinctNames(b, e));
-    bool complete = true;
-    uint32_t i = b;
-    while (i < e && t_.Length(entries[i]) == k) ++i;
-    while (i < e) {
-      const char16_t c = t_.Suffix(entries[i])[k];
-      uint32_t j = i + 1;
-      while (j < e && t_.Suffix(entries[j])[k] == c) ++j;
-      const int16_t a = index_[c];
-      if (a == kNotInAlphabet) {
-        complete = false;
-      } else {
-        fmt::SetValueFlag(v, static_cast<uint32_t>(a));
-        if (k < maxLength_) {
-          Add(i, j, k + 1, key + static_cast<char>(a), keys);
+  // Name `local` (ascending, from 0) with its text.
+  void AddName(uint32_t local, const Query::Internal::Keyword& text) {
+    const uint32_t length = text.length;
+    for (uint32_t p = 0; p < length; ++p) {
+      if (text.suffixStart[p] == 0) continue;
+      any_ = true;
+      uint32_t node = 0;
+      for (uint32_t k = 0;; ++k) {
+        Touch(node, local);
+        if (p + k >= length) break;  // the suffix ends with the keyword
+        const int16_t a = index_[text.text[p + k]];
+        if (a == kNotInAlphabet) {
+          nodes_[node].complete = false;
+          break;
         }
+        fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
+        if (k == maxLength_) break;
+        node = Child(node, static_cast<uint8_t>(a));
       }
-      i = j;
     }
-    // The root always holds a value; its characters are all in the
-    // alphabet, so it is always complete.
-    if (k == 0 || (complete && fmt::ValueCount(v) >= std::min(minNames_, fmt::kMaxCount))) {
-      keys[key] = value;
-    }
+  }
+
+  // False when no name had a marked position (the cell stays empty).
+  bool Keys(std::map<std::string, std::string>& keys) {
+    if (!any_) return false;
+    std::string key;
+    Emit(0, key, keys);
+    return true;
   }
 
  private:
-  uint32_t DistinctNames(uint32_t b, uint32_t e) {
-    ++stamp_;
-    uint32_t n = 0;
-    for (uint32_t i = b; i < e; ++i) {
-      uint32_t& s = seen_[MarkedSuffixes::NameOf(t_.entries()[i])];
-      if (s != stamp_) {
-        s = stamp_;
-        ++n;
-      }
+  struct Node {
+    explicit Node(uint32_t valueSize) : value(valueSize, 0) {}
+    std::vector<uint8_t> value;  // flags; the count is set when emitted
+    uint32_t names = 0;
+    uint32_t lastName = 0;  // local + 1 of the last name counted
+    bool complete = true;
+    std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
+  };
+
+  void Touch(uint32_t node, uint32_t local) {
+    Node& n = nodes_[node];
+    if (n.lastName != local + 1) {
+      n.lastName = local + 1;
+      ++n.names;
     }
-    return n;
   }
 
-  const MarkedSuffixes& t_;
+  uint32_t Child(uint32_t node, uint8_t a) {
+    auto& c = nodes_[node].children;
+    auto it = std::lower_bound(c.begin(), c.end(), std::make_pair(a, 0u));
+    if (it != c.end() && it->first == a) return it->second;
+    const uint32_t child = static_cast<uint32_t>(nodes_.size());
+    c.insert(it, {a, child});
+    nodes_.emplace_back(valueSize_);  // may move nodes_, not `c`'s data
+    return child;
+  }
+
+  void Emit(uint32_t node, std::string& key,
+            std::map<std::string, std::string>& keys) {
+    Node& n = nodes_[node];
+    fmt::SetValueCount(n.value.data(), n.names);
+    // The root always holds a value; its characters are all in the
+    // alphabet, so it is always complete.
+    if (key.empty() ||
+        (n.complete && fmt::ValueCount(n.value.data()) >= std::min(minNames_, fmt::kMaxCount))) {
+      keys[key] = std::string(n.value.begin(), n.value.end());
+    }
+    const std::vector<std::pair<uint8_t, uint32_t>> children = n.children;
+    for (const auto& c : children) {
+      key.push_back(static_cast<char>(c.first));
+      Emit(c.second, key, keys);
+      key.pop_back();
+    }
+  }
+
   const std::vector<int16_t>& index_;
   const uint32_t valueSize_;
   const uint32_t maxLength_;
   const uint32_t minNames_;
-  std::vector<uint32_t> seen_;
-  uint32_t stamp_ = 0;
+  std::vector<Node> nodes_;
+  bool any_ = false;
 };
 
 std::string Write(const std::string& path, const PadInput& in,
@@ -179,7 +233,6 @@ std::string Write(const std::string& path, const PadInput& in,
     n.uses.assign(kUnitCount, 0);
     n.first.assign(kUnitCount, false);
     std::vector<uint32_t> ids;
-    MarkedSuffixes t;
     for (uint32_t a = g; a < in.areaCount && n.error.empty(); a += groups) {
       for (uint32_t c = 0; c < in.categoryCount; ++c) {
         ids.clear();
@@ -188,17 +241,16 @@ std::string Write(const std::string& path, const PadInput& in,
           n.errorArea = a;
           break;
         }
-        if (!t.Collect(ids, *generator, source, n.skipped)) {
-          n.error = CellName(a, c) + " holds too many suffixes";
-          n.errorArea = a;
-          break;
-        }
-        for (uint32_t e : t.entries()) {
-          const char16_t* p = t.Suffix(e);
-          const uint32_t len = std::min(t.Length(e), in.maxKeywordLength + 1);
-          n.first[p[0]] = true;
-          for (uint32_t i = 0; i < len; ++i) ++n.uses[p[i]];
-        }
+        ForEachText(ids, *generator, source, n.skipped,
+                    [&](uint32_t, const Query::Internal::Keyword& k) {
+                      for (uint32_t p = 0; p < k.length; ++p) {
+                        if (k.suffixStart[p] == 0) continue;
+                        const uint32_t len =
+                            std::min(k.length - p, in.maxKeywordLength + 1);
+                        n.first[k.text[p]] = true;
+                        for (uint32_t i = 0; i < len; ++i) ++n.uses[k.text[p + i]];
+                      }
+                    });
       }
     }
   });
@@ -265,16 +317,13 @@ std::string Write(const std::string& path, const PadInput& in,
         d.error = "no names for " + CellName(a, c);
         return;
       }
-      MarkedSuffixes t;
-      if (!t.Collect(ids, *generator, source, d.skipped)) {
-        d.error = CellName(a, c) + " holds too many suffixes";
-        return;
-      }
-      if (t.entries().empty()) return;
-      t.Sort();
+      CellKeywords keywords(index, alphabetSize, in);
+      ForEachText(ids, *generator, source, d.skipped,
+                  [&](uint32_t local, const Query::Internal::Keyword& k) {
+                    keywords.AddName(local, k);
+                  });
       std::map<std::string, std::string> keys;
-      CellKeywords(t, index, alphabetSize, in)
-          .Add(0, static_cast<uint32_t>(t.entries().size()), 0, std::string(), keys);
+      if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {
         d.error = "key directory of " + CellName(a, c) + " too large";
         return;

@@ -224,7 +224,9 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir,
     options.progress("planned: " + std::to_string(summary.areas) +
                      " areas, " + std::to_string(summary.features) +
                      " features, " + std::to_string(summary.issues.size()) +
-                     " records left out");
+                     " records left out, " +
+                     std::to_string(plan.store.bytes() >> 20) +
+                     " MiB of feature records");
   }
   std::string temp = dir + ".tmp-XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());

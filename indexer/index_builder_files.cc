@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "indexer/area_data_writer.h"
@@ -196,21 +197,28 @@ bool WriteRankFiles(WriteContext& c) {
   const std::pair<const char*, const char*> files[] = {
       {"name.rnk", "Pxxx"}, {"enm.rnk", "ENM"}, {"xrd.rnk", "xrd"},
       {"exrd.rnk", "exrd"}};
+  // Counting UTF-16 units converts every text: in parts, on spare threads.
+  constexpr size_t kPart = 1 << 16;
+  const std::vector<PlannedFeature>& fs = c.plan.features;
+  const uint32_t parts = static_cast<uint32_t>((fs.size() + kPart - 1) / kPart);
   for (const auto& file : files) {
-    std::vector<uint32_t> ranks;
-    ranks.reserve(c.plan.features.size());
-    for (const PlannedFeature& f : c.plan.features) {
-      if (f.hasRank) {
-        ranks.push_back(f.rank);
-        continue;
+    std::vector<uint32_t> ranks(fs.size());
+    ParallelFor(c.threads, parts, [&](uint32_t p) {
+      const size_t end = std::min(fs.size(), (p + 1) * kPart);
+      for (size_t i = p * kPart; i < end; ++i) {
+        const PlannedFeature& f = fs[i];
+        if (f.hasRank) {
+          ranks[i] = f.rank;
+          continue;
+        }
+        const PlannedRecord record = c.plan.RecordOf(f);
+        std::string_view text;
+        if (!FindPlannedAttribute(record, file.second, text)) {
+          text = record.name();
+        }
+        ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
       }
-      const PlannedRecord record = c.plan.RecordOf(f);
-      std::string_view text;
-      if (!FindPlannedAttribute(record, file.second, text)) {
-        text = record.name();
-      }
-      ranks.push_back(CodePageUnits(std::string(text), c.config.codePage));
-    }
+    });
     if (!WriteRankFile(c.PathOf(file.first), ranks)) {
       c.error = std::string(file.first) + ": could not be written";
       return false;

@@ -1,5 +1,7 @@
 #include "indexer/synthetic_source.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -86,8 +88,25 @@ const char* LayerName(SourceLayer layer) {
   return "poi";
 }
 
+// `v` moved by up to 0.001 degrees, in whole millionths: the arithmetic is
+// done on integers and the result read back from its decimal text, so the
+// value is the same on every target (no floating-point rounding that may
+// differ between them).
 double Jitter(double v, double lo, double hi, Random& random) {
-  double d = v + (static_cast<double>(random.Below(2001)) - 1000.0) * 1e-6;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", v);
+  const bool negative = text[0] == '-';
+  long long micro = 0;
+  for (const char* p = text + (negative ? 1 : 0); *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9') micro = micro * 10 + (*p - '0');
+  }
+  if (negative) micro = -micro;
+  micro += static_cast<long long>(random.Below(2001)) - 1000;
+  const long long whole = (micro < 0 ? -micro : micro) / 1000000;
+  const long long part = (micro < 0 ? -micro : micro) % 1000000;
+  std::snprintf(text, sizeof text, "%s%lld.%06lld", micro < 0 ? "-" : "", whole,
+                part);
+  const double d = std::strtod(text, nullptr);
   return d > lo && d < hi ? d : v;
 }
 

@@ -59,14 +59,14 @@ const Checksums kFixture = {
 
 const Checksums kGenerated = {
     {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
-    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
-    {"ENG.pad", 0x8f1f43c85345f053ull},     {"ENG_sfx.idx", 0x9d6447f2fdfe0a80ull},
-    {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x1456735fae88ec7bull},
-    {"Poi_Ac.fid", 0xf074ad07502161d4ull},  {"Poi_Ac.qdx", 0xe0e37cc68f90fb72ull},
-    {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
-    {"ZW_sfx.idx", 0xe65928786c0ae90dull},  {"enm.rnk", 0xafd113634f4e20c1ull},
-    {"exrd.rnk", 0x41277e6a69757cb0ull},    {"name.rnk", 0xccb07395ce0e64e6ull},
-    {"query.ada", 0x46528f6c8de7500aull},   {"xrd.rnk", 0x4e25892a5a45f941ull},
+    {"Ada_PY.pad", 0x363101afe0a85536ull}, {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
+    {"ENG.pad", 0x8f1f43c85345f053ull}, {"ENG_sfx.idx", 0x9d6447f2fdfe0a80ull},
+    {"PY.pad", 0xce137e6361a033a1ull}, {"PY_sfx.idx", 0x1456735fae88ec7bull},
+    {"Poi_Ac.fid", 0xf074ad07502161d4ull}, {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
+    {"TL.pad", 0xbb7e450f037cca27ull}, {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
+    {"ZW_sfx.idx", 0xe65928786c0ae90dull}, {"enm.rnk", 0xafd113634f4e20c1ull},
+    {"exrd.rnk", 0x41277e6a69757cb0ull}, {"name.rnk", 0xccb07395ce0e64e6ull},
+    {"query.ada", 0x46528f6c8de7500aull}, {"xrd.rnk", 0x4e25892a5a45f941ull},
 };
 
 std::string GeneratedSource() {

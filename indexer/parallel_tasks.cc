@@ -1,5 +1,7 @@
 #include "indexer/parallel_tasks.h"
 
+#include <exception>
+#include <mutex>
 #include <thread>
 
 namespace Indexer {
@@ -28,8 +30,18 @@ void ParallelFor(ThreadBudget* budget, uint32_t count,
     return;
   }
   std::atomic<uint32_t> next{0};
+  // The first exception of any thread stops the others taking more and is
+  // thrown again on the calling thread once all have stopped.
+  std::mutex failureLock;
+  std::exception_ptr failure;
   auto work = [&]() {
-    for (uint32_t i; (i = next.fetch_add(1)) < count;) body(i);
+    try {
+      for (uint32_t i; (i = next.fetch_add(1)) < count;) body(i);
+    } catch (...) {
+      next.store(count);
+      std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> pool;
   for (uint32_t t = 0; t < helpers; ++t) {
@@ -42,6 +54,7 @@ void ParallelFor(ThreadBudget* budget, uint32_t count,
   }
   work();
   for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void RunParallel(ThreadBudget* budget,

@@ -2,9 +2,9 @@
 // a ThreadBudget holds the spare ones (the calling thread is always one),
 // and every parallel step borrows what is spare at that moment and gives
 // it back when done, so stages running side by side and the sorts inside
-// them share the same threads. Tasks must not throw; callers keep each
-// task's results apart and merge them in a fixed order, so what is
-// written never depends on how many threads there were.
+// them share the same threads. Callers keep each task's results apart and
+// merge them in a fixed order, so what is written never depends on how
+// many threads there were.
 #ifndef VN_INDEXER_PARALLEL_TASKS_H_
 #define VN_INDEXER_PARALLEL_TASKS_H_
 
@@ -32,6 +32,8 @@ class ThreadBudget {
 
 // Runs body(i) for i in 0 .. count - 1, on the calling thread and the
 // spare threads of `budget` (null: the calling thread alone, in order).
+// An exception of a body (memory running out) ends the loop and is thrown
+// again on the calling thread.
 void ParallelFor(ThreadBudget* budget, uint32_t count,
                  const std::function<void(uint32_t)>& body);
 

@@ -8,6 +8,9 @@
 //   vnsearch search|keypad|nearby|nearest ... (tools/search_commands.h)
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <exception>
+
 #include "tools/search_commands.h"
 #include "tools/vnsearch_commands.h"
 
@@ -68,9 +71,15 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
-  if (searchCommands.Chosen()) return searchCommands.Run();
-  if (*buildCommand) return VnTool::RunBuild(build);
-  if (*synthCommand) return VnTool::RunSynthesize(synth);
-  if (*checkCommand) return VnTool::RunCheck(checkDir);
-  return VnTool::RunDump(dump);
+  try {
+    if (searchCommands.Chosen()) return searchCommands.Run();
+    if (*buildCommand) return VnTool::RunBuild(build);
+    if (*synthCommand) return VnTool::RunSynthesize(synth);
+    if (*checkCommand) return VnTool::RunCheck(checkDir);
+    return VnTool::RunDump(dump);
+  } catch (const std::exception& e) {
+    // Memory running out, above all: a message, not an abort.
+    std::fprintf(stderr, "vnsearch: %s\n", e.what());
+    return 1;
+  }
 }

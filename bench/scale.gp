@@ -4,15 +4,18 @@
 set terminal pngcairo size 900,480 font ",11"
 set output png
 set datafile separator "\t"
-set logscale x
+set logscale xy
+set logscale y2
+set xrange [50000:30000000]
+set format x "%.0s%c"
 set xlabel "features"
-set ylabel "wall clock (s)"
+set ylabel "seconds"
 set y2label "peak memory (MB)"
 set ytics nomirror
 set y2tics
 set key top left
 set grid
-set title "vnsearch build on 8 jobs, sources generated from the national China sample"
+set title "vnsearch build, 8 jobs, default budget; sources generated from the national China sample"
 plot tsv every ::1 using 1:(strcol(6) eq "built" ? $2 : NaN) with linespoints lw 2 title "wall clock", \
      tsv every ::1 using 1:(strcol(6) eq "built" ? $3 : NaN) with linespoints lw 2 title "CPU time", \
      tsv every ::1 using 1:(strcol(6) eq "built" ? $4 / 1024 : NaN) axes x1y2 with linespoints lw 2 dt 2 title "peak memory"

@@ -351,7 +351,9 @@ bool SourceLineReader::Next(std::string& line, bool& tooLong) {
         nl ? static_cast<const char*>(nl) - from : end_ - begin_;
     if (n > 0) any = true;
     if (!tooLong) {
-      if (line.size() + n > kMaxSourceLineBytes) {
+      // One byte more than the limit: room for the CR of a CR LF end,
+      // which the parser drops before it checks the length itself.
+      if (line.size() + n > kMaxSourceLineBytes + 1) {
         tooLong = true;
         line.clear();
         line.shrink_to_fit();

@@ -114,6 +114,9 @@ TEST(SourceParser, LinesPastTheLengthOrNestingLimitAreFaultyLines) {
   } cases[] = {
       {padded(Indexer::kMaxSourceLineBytes), true, ""},
       {padded(Indexer::kMaxSourceLineBytes + 1), false, "line longer than"},
+      {padded(Indexer::kMaxSourceLineBytes) + "\r", true, ""},
+      {padded(Indexer::kMaxSourceLineBytes + 1) + "\r", false, "line longer than"},
+      {padded(Indexer::kMaxSourceLineBytes + 2), false, "line longer than"},
       {nested(Indexer::kMaxSourceNesting), false, "not a JSON object"},
       {nested(Indexer::kMaxSourceNesting + 1), false, "nested more than"},
       {std::string(100u << 20, '['), false, "line longer than"},

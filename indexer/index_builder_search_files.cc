@@ -178,6 +178,26 @@ class SearchFileWriter {
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
     };
+    // The cells of a name: its area and every ancestor, each in every
+    // category whose mask holds its column (as CellNames selects them).
+    std::vector<uint32_t> chain(c_.plan.areas.size(), 1);
+    for (uint32_t r = 1; r < c_.plan.areas.size(); ++r) {
+      chain[r] = chain[static_cast<uint32_t>(c_.plan.areas[r].parent)] + 1;
+    }
+    std::vector<uint32_t> masksOfColumn(kCategoryCount, 0);
+    for (uint32_t k = 0; k < input.categoryCount; ++k) {
+      for (uint32_t column : MaskColumns(role_.areaSet, k)) {
+        if (column < masksOfColumn.size()) ++masksOfColumn[column];
+      }
+    }
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.cellsOfName = [&, this](uint32_t id) -> uint32_t {
+      if (!candidate_[id]) return 0;
+      const PlannedFeature& f = features_[id];
+      return f.column < masksOfColumn.size()
+                 ? masksOfColumn[f.column] * chain[f.area]
+                 : 0;
+    };
     const std::string pad = role_.pad;
     PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_,
                                 [&](const PadProgress& p) {

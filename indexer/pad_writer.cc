@@ -226,9 +226,40 @@ std::string Write(const std::string& path, const PadInput& in,
 
   // First pass: the characters keywords and their followers use, counted
   // per group of areas and added up (the sums do not depend on the order).
-  const uint32_t groups = std::min<uint32_t>(in.areaCount, kAreaGroups);
+  // A name's texts count once for every cell that holds it: with
+  // cellsOfName, each name is generated once and its counts multiplied.
+  const bool byName = static_cast<bool>(in.cellsOfName);
+  const uint32_t groups =
+      byName ? kAreaGroups : std::min<uint32_t>(in.areaCount, kAreaGroups);
   std::vector<AlphabetCount> counts(groups);
+  auto countText = [&](AlphabetCount& n, uint64_t times,
+                       const Query::Internal::Keyword& k) {
+    for (uint32_t p = 0; p < k.length; ++p) {
+      if (k.suffixStart[p] == 0) continue;
+      const uint32_t len = std::min(k.length - p, in.maxKeywordLength + 1);
+      n.first[k.text[p]] = true;
+      for (uint32_t i = 0; i < len; ++i) n.uses[k.text[p + i]] += times;
+    }
+  };
   ParallelFor(in.threads, groups, [&](uint32_t g) {
+    if (!byName) return;
+    AlphabetCount& n = counts[g];
+    n.uses.assign(kUnitCount, 0);
+    n.first.assign(kUnitCount, false);
+    Query::Internal::Keyword keyword;
+    const uint64_t from = uint64_t{in.nameCount} * g / groups;
+    const uint64_t to = uint64_t{in.nameCount} * (g + 1) / groups;
+    for (uint64_t id = from; id < to; ++id) {
+      const uint32_t times = in.cellsOfName(static_cast<uint32_t>(id));
+      if (times == 0) continue;
+      if (generator->Generate(source, static_cast<uint32_t>(id), keyword, true) != 0) {
+        continue;
+      }
+      keyword.length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
+      countText(n, times, keyword);
+    }
+  });
+  ParallelFor(in.threads, byName ? 0 : groups, [&](uint32_t g) {
     AlphabetCount& n = counts[g];
     n.uses.assign(kUnitCount, 0);
     n.first.assign(kUnitCount, false);
@@ -243,13 +274,7 @@ std::string Write(const std::string& path, const PadInput& in,
         }
         ForEachText(ids, *generator, source, n.skipped,
                     [&](uint32_t, const Query::Internal::Keyword& k) {
-                      for (uint32_t p = 0; p < k.length; ++p) {
-                        if (k.suffixStart[p] == 0) continue;
-                        const uint32_t len =
-                            std::min(k.length - p, in.maxKeywordLength + 1);
-                        n.first[k.text[p]] = true;
-                        for (uint32_t i = 0; i < len; ++i) ++n.uses[k.text[p + i]];
-                      }
+                      countText(n, 1, k);
                     });
       }
     }

@@ -59,11 +59,19 @@ constexpr uint32_t kMaxPadKeywordLength = 126;
 using PadCellNames = std::function<bool(uint32_t area, uint32_t category,
                                         std::vector<uint32_t>& ids)>;
 
+// Optional: the number of cells whose names include name `id` (0 for a
+// name of no cell), for ids 0 .. nameCount - 1. It must agree with the
+// cell names callback; then the alphabet is counted in one pass over the
+// names instead of one over every cell, with the same result.
+using PadCellsOfName = std::function<uint32_t(uint32_t id)>;
+
 struct PadInput {
   IndexGenerator generator;  // the one of the suffix index the pad serves
   uint32_t areaCount = 0;
   uint32_t categoryCount = 0;
   PadCellNames cellNames;
+  PadCellsOfName cellsOfName;  // may be empty
+  uint32_t nameCount = 0;      // ids the cellsOfName callback answers for
   uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
   uint32_t minNameCount = 1;                              // >= 1
   // Spare threads the writer may borrow (null: the calling thread only);

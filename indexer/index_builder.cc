@@ -4,10 +4,10 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <fstream>
 #include <exception>
-#include <mutex>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -143,8 +143,14 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
   };
   std::vector<StageResult> results(stages.size());
   std::vector<std::function<void()>> tasks;
-  // The biggest stages first, so that no thread starts one last.
-  for (size_t i = stages.size(); i-- > 0;) {
+  // The longest stages first (the pinyin, English and character indexes
+  // with their pads, the map data), so that no thread starts one last.
+  std::vector<size_t> order = {4, 5, 3, 0, 6, 2, 1, 7};
+  if (order.size() != stages.size()) {
+    order.clear();
+    for (size_t i = 0; i < stages.size(); ++i) order.push_back(i);
+  }
+  for (size_t i : order) {
     tasks.push_back([&, i]() {
       WriteContext c{plan, options.config, dir, progress, results[i].files,
                      std::string(), &threads, threadCount,

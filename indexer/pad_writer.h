@@ -31,9 +31,12 @@
 // maxKeywordLength and their followers use, ties by code unit. It is
 // stored in code unit order, so next characters come out ascending.
 //
-// Memory: one cell at a time, its texts in one pool and a trie of its
-// keywords; the cells' names are asked for one cell at a time (twice: once
-// for the alphabet, once for the cell).
+// Memory: per cell being made, a trie of its keywords (the names' texts are
+// generated one at a time and not kept); the cells of a wave of 1024 are
+// made at once on the spare threads and written in cell order. The cells'
+// names are asked for once per cell, and once more for the alphabet unless
+// the cells of each name are given (then each name's text is generated
+// once for the alphabet).
 #ifndef VN_INDEXER_PAD_WRITER_H_
 #define VN_INDEXER_PAD_WRITER_H_
 

@@ -30,7 +30,7 @@ constexpr uint32_t kWaveCells = 1024;
 
 struct AlphabetCount {
   std::vector<uint64_t> uses;
-  std::vector<bool> first;
+  std::vector<uint8_t> first;
   uint64_t skipped = 0;
   std::string error;
   uint32_t errorArea = UINT32_MAX;
@@ -229,8 +229,13 @@ std::string Write(const std::string& path, const PadInput& in,
   // A name's texts count once for every cell that holds it: with
   // cellsOfName, each name is generated once and its counts multiplied.
   const bool byName = static_cast<bool>(in.cellsOfName);
+  // Each group counts into 65536 counters of its own, added up below:
+  // only as many groups as the work is worth.
+  constexpr uint32_t kNamesPerGroup = 16384;
   const uint32_t groups =
-      byName ? kAreaGroups : std::min<uint32_t>(in.areaCount, kAreaGroups);
+      byName ? std::max<uint32_t>(
+                   1, std::min<uint32_t>(kAreaGroups, in.nameCount / kNamesPerGroup))
+             : std::max<uint32_t>(1, std::min<uint32_t>(in.areaCount, kAreaGroups));
   std::vector<AlphabetCount> counts(groups);
   auto countText = [&](AlphabetCount& n, uint64_t times,
                        const Query::Internal::Keyword& k) {
@@ -245,7 +250,7 @@ std::string Write(const std::string& path, const PadInput& in,
     if (!byName) return;
     AlphabetCount& n = counts[g];
     n.uses.assign(kUnitCount, 0);
-    n.first.assign(kUnitCount, false);
+    n.first.assign(kUnitCount, 0);
     Query::Internal::Keyword keyword;
     const uint64_t from = uint64_t{in.nameCount} * g / groups;
     const uint64_t to = uint64_t{in.nameCount} * (g + 1) / groups;
@@ -262,7 +267,7 @@ std::string Write(const std::string& path, const PadInput& in,
   ParallelFor(in.threads, byName ? 0 : groups, [&](uint32_t g) {
     AlphabetCount& n = counts[g];
     n.uses.assign(kUnitCount, 0);
-    n.first.assign(kUnitCount, false);
+    n.first.assign(kUnitCount, 0);
     std::vector<uint32_t> ids;
     for (uint32_t a = g; a < in.areaCount && n.error.empty(); a += groups) {
       for (uint32_t c = 0; c < in.categoryCount; ++c) {
@@ -290,9 +295,13 @@ std::string Write(const std::string& path, const PadInput& in,
       firstError = n.error;
       firstErrorArea = n.errorArea;
     }
-    for (uint32_t u = 0; u < kUnitCount; ++u) {
-      uses[u] += n.uses[u];
-      if (n.first[u]) first[u] = true;
+    if (n.uses.empty()) continue;
+    const uint64_t* u = n.uses.data();
+    const uint8_t* f = n.first.data();
+    uint64_t* total = uses.data();
+    for (uint32_t c = 0; c < kUnitCount; ++c) total[c] += u[c];
+    for (uint32_t c = 0; c < kUnitCount; ++c) {
+      if (f[c] != 0) first[c] = true;
     }
   }
   counts.clear();

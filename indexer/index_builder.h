@@ -31,12 +31,33 @@
 
 namespace Indexer {
 
+// Default memory budget of a build, and the least one accepted.
+constexpr uint64_t kDefaultMemoryBudget = uint64_t{1} << 30;
+constexpr uint64_t kMinMemoryBudget = uint64_t{64} << 10;
+
+struct StageProgress {
+  std::string stage;
+  uint64_t done = 0;
+  uint64_t total = 0;
+};
+
 struct BuildOptions {
   BuildConfig config;
   bool strict = false;
+  // Bytes the build's sorting may hold in memory; larger sorts go to
+  // sorted runs in temporary files. The files written do not depend on it.
+  uint64_t memoryBudget = kDefaultMemoryBudget;
+  // Threads of the build; 0: one per core. The files written do not
+  // depend on it.
+  uint32_t jobs = 0;
   // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
-  // empty.
+  // empty. Called from the build's threads, one call at a time.
   std::function<void(const std::string&)> progress;
+  // How far each stage is, as it goes: "source" (bytes read of the
+  // source's), then a file name per file being written (sections of a
+  // suffix index, cells of a pad, 0 or 1 for the others). Called from the
+  // build's threads, one call at a time; may be empty.
+  std::function<void(const StageProgress&)> stageProgress;
 };
 
 struct BuiltFile {
@@ -56,6 +77,7 @@ struct BuildSummary {
   // What the install step recovered, removed or left in place (files that
   // are no part of an index set are never deleted), one line each.
   std::vector<std::string> notes;
+  uint64_t sortedRuns = 0;  // runs the sorts beyond the budget wrote to disk
   double seconds = 0;
 };
 

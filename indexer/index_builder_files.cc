@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "indexer/area_data_writer.h"
@@ -22,8 +23,9 @@ uint64_t FileSize(const std::string& path) {
                                         : 0;
 }
 
-bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
-                 MapData& map, std::string& error) {
+// Everything of the map data but its features, which are made one at a
+// time from the plan's records as the writer asks for them.
+bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
   map.codePage = c.config.codePage;
   map.stamp = c.config.dataStamp;
   for (uint32_t k = 0; k < kCategoryCount; ++k) {
@@ -36,8 +38,6 @@ bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
     map.poiTypeNames.push_back(name);
   }
   map.roadTypeNames = {"AllRoads", "Road"};
-  map.features.reserve(fs.size());
-  for (const PlannedFeature& f : fs) map.features.push_back(f.map);
   for (size_t r = 1; r < c.plan.areas.size(); ++r) {
     const PlannedArea& a = c.plan.areas[r];
     map.areas.push_back({a.code, a.southWest, a.northEast});
@@ -48,8 +48,13 @@ bool MakeMapData(const WriteContext& c, const std::vector<PlannedFeature>& fs,
 bool WriteMap(WriteContext& c, const std::string& name,
               const std::vector<PlannedFeature>& fs) {
   MapData map;
-  if (!MakeMapData(c, fs, map, c.error)) return false;
-  if (!WriteMapData(c.PathOf(name), map)) {
+  if (!MakeMapHead(c, map, c.error)) return false;
+  const IndexPlan& plan = c.plan;
+  auto feature = [&](uint64_t i, MapDataFeature& out) {
+    const PlannedFeature& f = fs[static_cast<size_t>(i)];
+    out = plan.RecordOf(f).ToMapData(f.group, f.cls);
+  };
+  if (!WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature)) {
     c.error = name + ": the map data writer refused the data or the file "
                      "could not be written";
     return false;
@@ -111,6 +116,7 @@ std::vector<std::vector<uint32_t>> PoiMasks() {
 void WriteContext::Done(const std::string& name, uint64_t names,
                         const std::string& detail) {
   BuiltFile f{name, FileSize(PathOf(name)), names};
+  Stage(name, 1, 1);
   files.push_back(f);
   if (progress) {
     progress(name + ": " + detail + ", " + std::to_string(f.bytes) + " bytes");
@@ -191,18 +197,28 @@ bool WriteRankFiles(WriteContext& c) {
   const std::pair<const char*, const char*> files[] = {
       {"name.rnk", "Pxxx"}, {"enm.rnk", "ENM"}, {"xrd.rnk", "xrd"},
       {"exrd.rnk", "exrd"}};
+  // Counting UTF-16 units converts every text: in parts, on spare threads.
+  constexpr size_t kPart = 1 << 16;
+  const std::vector<PlannedFeature>& fs = c.plan.features;
+  const uint32_t parts = static_cast<uint32_t>((fs.size() + kPart - 1) / kPart);
   for (const auto& file : files) {
-    std::vector<uint32_t> ranks;
-    ranks.reserve(c.plan.features.size());
-    for (const PlannedFeature& f : c.plan.features) {
-      if (f.hasRank) {
-        ranks.push_back(f.rank);
-        continue;
+    std::vector<uint32_t> ranks(fs.size());
+    ParallelFor(c.threads, parts, [&](uint32_t p) {
+      const size_t end = std::min(fs.size(), (p + 1) * kPart);
+      for (size_t i = p * kPart; i < end; ++i) {
+        const PlannedFeature& f = fs[i];
+        if (f.hasRank) {
+          ranks[i] = f.rank;
+          continue;
+        }
+        const PlannedRecord record = c.plan.RecordOf(f);
+        std::string_view text;
+        if (!FindPlannedAttribute(record, file.second, text)) {
+          text = record.name();
+        }
+        ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
       }
-      const std::string* text = FindPlannedAttribute(f.map, file.second);
-      if (text == nullptr) text = &f.map.name;
-      ranks.push_back(CodePageUnits(*text, c.config.codePage));
-    }
+    });
     if (!WriteRankFile(c.PathOf(file.first), ranks)) {
       c.error = std::string(file.first) + ": could not be written";
       return false;

@@ -13,6 +13,7 @@
 #include "indexer/build_config.h"
 #include "indexer/index_builder.h"
 #include "indexer/index_builder_plan.h"
+#include "indexer/parallel_tasks.h"
 
 namespace Indexer {
 
@@ -23,8 +24,21 @@ struct WriteContext {
   const std::function<void(const std::string&)>& progress;
   std::vector<BuiltFile>& files;
   std::string error;
+  ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
+  uint32_t threadCount = 1;         // threads of the whole build
+  uint64_t memoryBudget = 0;        // of the whole build
+  uint64_t sortedRuns = 0;          // written by sorts on disk
+  // How far the file being written is; may be empty.
+  std::function<void(const StageProgress&)> stageProgress;
+
+  // What one sort may hold: the budget shared by the threads that may
+  // sort at once, each sort also needing room to merge its parts.
+  uint64_t SortMemory() const { return memoryBudget / (2 * threadCount); }
 
   std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+  void Stage(const std::string& name, uint64_t done, uint64_t total) const {
+    if (stageProgress) stageProgress({name, done, total});
+  }
   // Records `name` with its size on disk and reports `detail`.
   void Done(const std::string& name, uint64_t names, const std::string& detail);
 };
@@ -38,6 +52,10 @@ bool WriteAreaFile(WriteContext& context);
 bool WriteRankFiles(WriteContext& context);
 // The five suffix indexes and the four pads.
 bool WriteSearchFiles(WriteContext& context);
+// One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
+// order of WriteSearchFiles.
+uint32_t SearchFileRoleCount();
+bool WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
 
 }  // namespace Indexer
 

@@ -11,14 +11,14 @@ namespace {
 
 constexpr char kAttributeKind[] = "A";
 
-bool IsTypeCode(const std::string& code) {
+bool IsTypeCode(std::string_view code) {
   return code.size() == 4 && code[0] == 'P' &&
          std::isdigit(static_cast<unsigned char>(code[1])) &&
          std::isdigit(static_cast<unsigned char>(code[2])) &&
          std::isdigit(static_cast<unsigned char>(code[3]));
 }
 
-bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
+bool SameIgnoringAsciiCase(std::string_view a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i] != '\0'; ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -152,9 +152,13 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
   }
 }
 
+// Plans `f` but for its area (out.area is its admin code); on a fault
+// `beforeArea` says whether the fault's check comes before the area's.
 bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
-                 const std::map<int32_t, uint32_t>& recordOfCode,
-                 Reporter& report, PlannedFeature& out) {
+                 Reporter& report, PlannedFeatureStore& store,
+                 PlannedFeature& out, bool& beforeArea) {
+  MapDataFeature map;
+  beforeArea = true;
   std::string code = f.category;
   uint32_t column = 0;
   switch (f.layer) {
@@ -163,25 +167,22 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
         report.Add(f.line, "unknown category code \"" + code + "\"");
         return false;
       }
-      out.map.group = QdxFormat::kGroupPoi;
+      map.group = QdxFormat::kGroupPoi;
       break;
     case SourceLayer::kRoad:
       if (code.empty()) code = config.roadCode;
       column = kRoadCategory;
-      out.map.group = QdxFormat::kGroupRoad;
+      map.group = QdxFormat::kGroupRoad;
       break;
     case SourceLayer::kCrossroad:
       if (code.empty()) code = config.crossroadCode;
       column = kCrossroadCategory;
-      out.map.group = QdxFormat::kGroupOther;
+      map.group = QdxFormat::kGroupOther;
       break;
   }
-  auto area = recordOfCode.find(f.adminCode);
-  if (area == recordOfCode.end()) {
-    report.Add(f.line, "admin code " + std::to_string(f.adminCode) +
-                           " is not an area of the source");
-    return false;
-  }
+  // The area is resolved once every area is known; every check up to
+  // here comes before it, every one below after it.
+  beforeArea = false;
   if (f.attributes.size() > kMaxSourceAttributes) {
     report.Add(f.line, "more than " + std::to_string(kMaxSourceAttributes) +
                            " attributes");
@@ -193,19 +194,19 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
   }
   out.layer = f.layer;
   out.column = column;
-  out.area = area->second;
+  out.area = static_cast<uint32_t>(f.adminCode);
   out.hasRank = f.hasRank;
   out.rank = f.rank;
   out.line = f.line;
-  out.map.cls = static_cast<uint8_t>(
+  map.cls = static_cast<uint8_t>(
       f.layer == SourceLayer::kPoi ? column
                                    : f.layer == SourceLayer::kRoad ? 1 : 0);
-  out.map.points = f.points;
-  if (!ConvertText(f.name, "name", config, f.line, report, out.map.name)) {
+  map.points = f.points;
+  if (!ConvertText(f.name, "name", config, f.line, report, map.name)) {
     return false;
   }
-  out.map.attributes.push_back({kAttributeKind, code, out.map.name});
-  out.map.attributes.push_back(
+  map.attributes.push_back({kAttributeKind, code, map.name});
+  map.attributes.push_back(
       {kAttributeKind, kAdminCodeKey, std::to_string(f.adminCode)});
   for (const SourceAttribute& a : f.attributes) {
     for (char c : a.key) {
@@ -221,8 +222,11 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
     if (!ConvertText(a.value, what.c_str(), config, f.line, report, value)) {
       return false;
     }
-    out.map.attributes.push_back({kAttributeKind, a.key, value});
+    map.attributes.push_back({kAttributeKind, a.key, value});
   }
+  out.group = map.group;
+  out.cls = map.cls;
+  out.record = store.Add(map);
   return true;
 }
 
@@ -231,67 +235,145 @@ void PlanAreaFeatures(const BuildConfig& config, IndexPlan& plan) {
   for (uint32_t r = 1; r < plan.areas.size(); ++r) {
     const PlannedArea& a = plan.areas[r];
     PlannedFeature f;
+    MapDataFeature map;
     f.column = static_cast<uint32_t>(a.level);
     f.area = r;
-    f.map.name = a.name;
-    f.map.group = QdxFormat::kGroupOther;
-    f.map.points.push_back({(a.southWest.lon + a.northEast.lon) / 2,
+    map.name = a.name;
+    map.group = QdxFormat::kGroupOther;
+    map.points.push_back({(a.southWest.lon + a.northEast.lon) / 2,
                             (a.southWest.lat + a.northEast.lat) / 2});
-    f.map.attributes.push_back(
+    map.attributes.push_back(
         {kAttributeKind, config.areaCodes[a.level], a.name});
-    f.map.attributes.push_back(
+    map.attributes.push_back(
         {kAttributeKind, kAdminCodeKey, std::to_string(a.code)});
     if (!a.pinyin.empty()) {
-      f.map.attributes.push_back({kAttributeKind, "pnm", a.pinyin});
+      map.attributes.push_back({kAttributeKind, "pnm", a.pinyin});
     }
     if (!a.english.empty()) {
-      f.map.attributes.push_back({kAttributeKind, "ENM", a.english});
+      map.attributes.push_back({kAttributeKind, "ENM", a.english});
     }
-    plan.areaFeatures.push_back(std::move(f));
+    f.group = map.group;
+    f.cls = map.cls;
+    f.record = plan.store.Add(map);
+    plan.areaFeatures.push_back(f);
   }
 }
 
+// By column, then area, then source order; records are stored in source
+// order, so their references break the ties (no buffer of a stable sort).
 void SortByColumnAndArea(std::vector<PlannedFeature>& features) {
-  std::stable_sort(features.begin(), features.end(),
-                   [](const PlannedFeature& a, const PlannedFeature& b) {
-                     return a.column != b.column ? a.column < b.column
-                                                 : a.area < b.area;
-                   });
+  std::sort(features.begin(), features.end(),
+            [](const PlannedFeature& a, const PlannedFeature& b) {
+              if (a.column != b.column) return a.column < b.column;
+              if (a.area != b.area) return a.area < b.area;
+              return a.record < b.record;
+            });
 }
 
 }  // namespace
 
-bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
-                  bool strict, IndexPlan& plan,
-                  std::vector<SourceIssue>& issues) {
+void IndexPlanner::AddFeature(const SourceFeature& feature) {
+  std::vector<SourceIssue> issues;
+  Reporter report(false, issues);
+  PlannedFeature p;
+  bool beforeArea = true;
+  if (PlanFeature(feature, config_, report, store_, p, beforeArea)) {
+    features_.push_back(p);
+    return;
+  }
+  Fault fault;
+  fault.position = features_.size();
+  fault.issue = issues.back();
+  fault.beforeArea = beforeArea;
+  fault.adminCode = feature.adminCode;
+  faults_.push_back(std::move(fault));
+}
+
+void IndexPlanner::Append(IndexPlanner&& later) {
+  const uint64_t shift = store_.Append(std::move(later.store_));
+  const uint64_t offset = features_.size();
+  for (SourceArea& a : later.areas_) areas_.push_back(std::move(a));
+  for (PlannedFeature f : later.features_) {
+    f.record += shift;
+    features_.push_back(f);
+  }
+  for (Fault& f : later.faults_) {
+    f.position += offset;
+    faults_.push_back(std::move(f));
+  }
+  later.areas_.clear();
+  later.features_.clear();
+  later.faults_.clear();
+}
+
+bool IndexPlanner::Finish(bool strict, IndexPlan& plan,
+                          std::vector<SourceIssue>& issues) {
   Reporter report(strict, issues);
   std::map<int32_t, uint32_t> recordOfCode;
-  PlanAreas(source, config, report, plan, recordOfCode);
-  plan.features.clear();
-  plan.features.reserve(source.features.size());
-  for (const SourceFeature& f : source.features) {
-    if (report.Stop()) break;
-    PlannedFeature p;
-    if (PlanFeature(f, config, recordOfCode, report, p)) {
-      plan.features.push_back(std::move(p));
+  SourceData areas;
+  areas.areas.swap(areas_);
+  PlanAreas(areas, config_, report, plan, recordOfCode);
+  // Faults and areas in source order, each feature's first fault as the
+  // checks come: those before the area's, the area's, those after it.
+  auto unknownArea = [&](uint32_t line, int32_t code) {
+    report.Add(line, "admin code " + std::to_string(code) +
+                         " is not an area of the source");
+  };
+  size_t kept = 0, nextFault = 0;
+  for (size_t i = 0; i <= features_.size() && !report.Stop(); ++i) {
+    for (; nextFault < faults_.size() && faults_[nextFault].position == i &&
+           !report.Stop();
+         ++nextFault) {
+      const Fault& f = faults_[nextFault];
+      if (!f.beforeArea && recordOfCode.count(f.adminCode) == 0) {
+        unknownArea(f.issue.line, f.adminCode);
+      } else {
+        report.Add(f.issue.line, f.issue.message);
+      }
     }
+    if (i == features_.size() || report.Stop()) break;
+    PlannedFeature& p = features_[i];
+    auto area = recordOfCode.find(static_cast<int32_t>(p.area));
+    if (area == recordOfCode.end()) {
+      unknownArea(p.line, static_cast<int32_t>(p.area));
+      continue;
+    }
+    p.area = area->second;
+    features_[kept++] = p;
   }
   if (report.Stop()) return false;
+  features_.resize(kept);
+  plan.features.swap(features_);
+  features_.clear();
+  faults_.clear();
+  plan.store = std::move(store_);
   SortByColumnAndArea(plan.features);
-  PlanAreaFeatures(config, plan);
+  PlanAreaFeatures(config_, plan);
   SortByColumnAndArea(plan.areaFeatures);
   return true;
 }
 
-const std::string* FindPlannedAttribute(const MapDataFeature& feature,
-                                        const char* key) {
-  bool typeCode = std::string(key) == "Pxxx";
-  for (const MapDataAttribute& a : feature.attributes) {
+bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
+                  bool strict, IndexPlan& plan,
+                  std::vector<SourceIssue>& issues) {
+  IndexPlanner planner(config);
+  for (const SourceArea& a : source.areas) planner.AddArea(a);
+  for (const SourceFeature& f : source.features) planner.AddFeature(f);
+  return planner.Finish(strict, plan, issues);
+}
+
+bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,
+                          std::string_view& value) {
+  const bool typeCode = std::string(key) == "Pxxx";
+  bool found = false;
+  feature.ForEachAttribute([&](const PlannedRecord::Attribute& a) {
     if (typeCode ? IsTypeCode(a.code) : SameIgnoringAsciiCase(a.code, key)) {
-      return &a.value;
+      value = a.value;
+      found = true;
     }
-  }
-  return nullptr;
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace Indexer

@@ -25,6 +25,7 @@
 
 #include "indexer/build_config.h"
 #include "indexer/map_data_writer.h"
+#include "indexer/planned_feature_store.h"
 #include "indexer/source_model.h"
 
 namespace Indexer {
@@ -48,19 +49,62 @@ struct PlannedArea {
 };
 
 struct PlannedFeature {
-  SourceLayer layer = SourceLayer::kPoi;
+  // The record of its name, attributes (type code, "axid", then the
+  // source's) and points in the plan's store.
+  uint64_t record = 0;
   uint32_t column = 0;
   uint32_t area = 0;  // record index
-  MapDataFeature map;  // attributes: type code, "axid", then the source's
-  bool hasRank = false;
   uint32_t rank = 0;
   uint32_t line = 0;
+  SourceLayer layer = SourceLayer::kPoi;
+  uint8_t group = 0;  // map data group and class
+  uint8_t cls = 0;
+  bool hasRank = false;
 };
 
 struct IndexPlan {
   std::vector<PlannedArea> areas;              // record order
   std::vector<PlannedFeature> features;        // "Poi_Ac" name id order
   std::vector<PlannedFeature> areaFeatures;    // "Ada_POI" name id order
+  PlannedFeatureStore store;                   // both lists' records
+
+  PlannedRecord RecordOf(const PlannedFeature& f) const {
+    return store.Get(f.record);
+  }
+};
+
+// Planning while the source is read: each feature is planned as it comes
+// but for its area, which needs every area of the source; Finish plans the
+// areas, resolves the features' areas and orders the features. Planners
+// of consecutive parts of a source may fill at once, each on its own
+// thread, and be appended in source order.
+class IndexPlanner {
+ public:
+  explicit IndexPlanner(const BuildConfig& config) : config_(config) {}
+  void AddArea(SourceArea area) { areas_.push_back(std::move(area)); }
+  void AddFeature(const SourceFeature& feature);
+  // Moves the records of `later` (the next part of the source) behind
+  // these.
+  void Append(IndexPlanner&& later);
+  // Features planned so far (faulty ones not counted).
+  uint64_t FeatureCount() const { return features_.size(); }
+  uint64_t AreaCount() const { return areas_.size(); }
+  const BuildConfig& config() const { return config_; }
+  // Completes `plan` and reports the faults as PlanIndexSet does.
+  bool Finish(bool strict, IndexPlan& plan, std::vector<SourceIssue>& issues);
+
+ private:
+  struct Fault {
+    uint64_t position = 0;  // features planned before it
+    SourceIssue issue;
+    bool beforeArea = false;  // found before the area would be checked
+    int32_t adminCode = 0;
+  };
+  const BuildConfig& config_;
+  std::vector<SourceArea> areas_;
+  std::vector<PlannedFeature> features_;  // source order; area: admin code
+  std::vector<Fault> faults_;
+  PlannedFeatureStore store_;
 };
 
 // Fills `plan` from `source`; appends every fault to `issues`. False when
@@ -70,9 +114,10 @@ bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
                   std::vector<SourceIssue>& issues);
 
 // The value of attribute `key` (compared as the search compares codes:
-// ASCII case ignored, "Pxxx" the type code), or null.
-const std::string* FindPlannedAttribute(const MapDataFeature& feature,
-                                        const char* key);
+// ASCII case ignored, "Pxxx" the type code) in `value`; false when the
+// feature has none.
+bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,
+                          std::string_view& value);
 
 }  // namespace Indexer
 

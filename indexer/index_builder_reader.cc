@@ -16,11 +16,15 @@ int32_t PlannedFeatureReader::ReadAttribute(uint32_t nameId,
       nameId >= features_.size()) {
     return -1;
   }
-  const std::string* value =
-      FindPlannedAttribute(features_[nameId].map, attributeName);
-  if (value == nullptr || value->size() >= bufferSize) return -1;
-  std::memcpy(buffer, value->c_str(), value->size() + 1);
-  return static_cast<int32_t>(value->size());
+  std::string_view value;
+  if (!FindPlannedAttribute(plan_.RecordOf(features_[nameId]), attributeName,
+                            value) ||
+      value.size() >= bufferSize) {
+    return -1;
+  }
+  std::memcpy(buffer, value.data(), value.size());
+  buffer[value.size()] = '\0';
+  return static_cast<int32_t>(value.size());
 }
 
 bool PlannedFeatureReader::FeatureRanges(

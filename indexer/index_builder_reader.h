@@ -16,9 +16,11 @@ namespace Indexer {
 
 class PlannedFeatureReader : public Query::Internal::QueryDataReader {
  public:
-  // Borrows `features` (name id i is features[i]).
-  explicit PlannedFeatureReader(const std::vector<PlannedFeature>& features)
-      : features_(features) {}
+  // Borrows `features` (name id i is features[i]) and the plan holding
+  // their records. Reads from any number of threads.
+  PlannedFeatureReader(const std::vector<PlannedFeature>& features,
+                       const IndexPlan& plan)
+      : features_(features), plan_(plan) {}
 
   int32_t FeatureCount() override;
   int32_t ReadAttribute(uint32_t nameId, const char* attributeName,
@@ -29,6 +31,7 @@ class PlannedFeatureReader : public Query::Internal::QueryDataReader {
 
  private:
   const std::vector<PlannedFeature>& features_;
+  const IndexPlan& plan_;
 };
 
 }  // namespace Indexer

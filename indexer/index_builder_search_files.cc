@@ -47,7 +47,7 @@ class SearchFileWriter {
       : c_(c),
         role_(role),
         features_(role.areaSet ? c.plan.areaFeatures : c.plan.features),
-        reader_(features_) {
+        reader_(features_, c.plan) {
     candidate_.resize(features_.size());
     for (size_t i = 0; i < features_.size(); ++i) {
       candidate_[i] = IsCandidate(role, features_[i]);
@@ -63,6 +63,8 @@ class SearchFileWriter {
     input.listShortcut = everyNameHasText;
     input.keyDepth = c_.config.keyDepth;
     input.minKeyCount = c_.config.minKeyCount;
+    input.threads = c_.threads;
+    input.sortMemory = c_.SortMemory();
     for (uint32_t r = 0; r < c_.plan.areas.size(); ++r) {
       const PlannedArea& a = c_.plan.areas[r];
       if (r != 0 && a.level > c_.config.sectionLevel) continue;
@@ -78,20 +80,29 @@ class SearchFileWriter {
         input.sections.push_back(std::move(section));
       }
     }
-    SuffixIndexResult result =
-        WriteSuffixIndex(c_.PathOf(role_.index), input, reader_);
+    const std::string index = role_.index;
+    SuffixIndexResult result = WriteSuffixIndex(
+        c_.PathOf(role_.index), input, reader_,
+        [&](const SuffixIndexProgress& p) {
+          c_.Stage(index, p.sectionsDone, p.sectionCount + 1);
+        });
     if (!result.ok) {
       c_.error = std::string(role_.index) + ": " + result.error;
       return false;
     }
     // Names with a searchable text: the writer's skip count adds up over
     // sections, which overlap (the root's holds every name).
+    c_.sortedRuns += result.totals.sortedRuns;
     const uint64_t names = searchable_;
     indexedNames_ = names;
     c_.Done(role_.index, names,
             std::to_string(input.sections.size()) + " sections, " +
                 std::to_string(names) + " names, " +
                 std::to_string(result.totals.entriesWritten) + " entries" +
+                (result.totals.sortedRuns == 0
+                     ? ""
+                     : ", " + std::to_string(result.totals.sortedRuns) +
+                           " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
     return role_.pad == nullptr || WritePadFile();
   }
@@ -163,10 +174,37 @@ class SearchFileWriter {
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
     input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
     input.maxKeywordLength = c_.config.padDepth;
+    input.threads = c_.threads;
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
     };
-    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_);
+    // The cells of a name: its area and every ancestor, each in every
+    // category whose mask holds its column (as CellNames selects them).
+    std::vector<uint32_t> chain(c_.plan.areas.size(), 1);
+    for (uint32_t r = 1; r < c_.plan.areas.size(); ++r) {
+      chain[r] = chain[static_cast<uint32_t>(c_.plan.areas[r].parent)] + 1;
+    }
+    std::vector<uint32_t> masksOfColumn(kCategoryCount, 0);
+    for (uint32_t k = 0; k < input.categoryCount; ++k) {
+      for (uint32_t column : MaskColumns(role_.areaSet, k)) {
+        if (column < masksOfColumn.size()) ++masksOfColumn[column];
+      }
+    }
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.cellsOfName = [&, this](uint32_t id) -> uint32_t {
+      if (!candidate_[id]) return 0;
+      const PlannedFeature& f = features_[id];
+      return f.column < masksOfColumn.size()
+                 ? masksOfColumn[f.column] * chain[f.area]
+                 : 0;
+    };
+    const std::string pad = role_.pad;
+    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_,
+                                [&](const PadProgress& p) {
+                                  if (p.cellsDone % 256 == 0) {
+                                    c_.Stage(pad, p.cellsDone, p.cellCount + 1);
+                                  }
+                                });
     if (!result.ok) {
       c_.error = std::string(role_.pad) + ": " + result.error;
       return false;
@@ -191,18 +229,31 @@ class SearchFileWriter {
 
 }  // namespace
 
-bool WriteSearchFiles(WriteContext& c) {
-  const BuildConfig& g = c.config;
-  const SearchFileRole roles[] = {
+namespace {
+
+std::vector<SearchFileRole> Roles(const BuildConfig& g) {
+  return {
       {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true},
       {"PY_sfx.idx", "PY.pad", g.pinyin, false, true, true, false},
       {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
       {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
       {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
   };
-  for (const SearchFileRole& role : roles) {
-    SearchFileWriter writer(c, role);
-    if (!writer.Write()) return false;
+}
+
+}  // namespace
+
+uint32_t SearchFileRoleCount() { return 5; }
+
+bool WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
+  const std::vector<SearchFileRole> roles = Roles(c.config);
+  SearchFileWriter writer(c, roles.at(role));
+  return writer.Write();
+}
+
+bool WriteSearchFiles(WriteContext& c) {
+  for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
+    if (!WriteSearchFilesOfRole(c, role)) return false;
   }
   return true;
 }

@@ -21,6 +21,7 @@
 #define VN_INDEXER_MAP_DATA_WRITER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,18 @@ bool EncodeMapData(const MapData& map, std::string& out);
 
 // Encodes `map` and writes it to `path`; false on refusal or a write error.
 bool WriteMapData(const std::string& path, const MapData& map);
+
+// Fills `out` with feature `index`.
+using MapDataFeatureSource =
+    std::function<void(uint64_t index, MapDataFeature& out)>;
+
+// The same file as WriteMapData of `map` with `featureCount` features, each
+// asked of `feature` when needed (twice) instead of held: beside the
+// string table only a few bytes per feature are kept. `map.features` must
+// be empty. False on refusal (nothing is left at `path`) or a write error.
+bool WriteMapDataFeatures(const std::string& path, const MapData& map,
+                          uint64_t featureCount,
+                          const MapDataFeatureSource& feature);
 
 // The feature ID the stand-ins give feature `index` of a file written
 // from `map`.

@@ -11,14 +11,25 @@ bool MarkedSuffixes::Collect(std::vector<uint32_t> ids,
                              Query::Internal::KeywordGenerator& generator,
                              Query::Internal::QueryDataReader& source,
                              uint64_t& skipped) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  size_t next = 0;
+  return CollectSorted(ids, 0, generator, source, skipped, UINT64_MAX, next);
+}
+
+bool MarkedSuffixes::CollectSorted(const std::vector<uint32_t>& ids,
+                                   size_t from,
+                                   Query::Internal::KeywordGenerator& generator,
+                                   Query::Internal::QueryDataReader& source,
+                                   uint64_t& skipped, uint64_t memoryLimit,
+                                   size_t& next) {
   ids_.clear();
   start_.assign(1, 0);
   pool_.clear();
   entries_.clear();
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Query::Internal::Keyword keyword;
-  for (uint32_t id : ids) {
+  for (next = from; next < ids.size();) {
+    const uint32_t id = ids[next++];
     if (generator.Generate(source, id, keyword, true) != 0) {
       ++skipped;
       continue;
@@ -37,6 +48,7 @@ bool MarkedSuffixes::Collect(std::vector<uint32_t> ids,
     for (uint32_t p = 0; p < length; ++p) {
       if (keyword.suffixStart[p] != 0) entries_.push_back(local << 8 | p);
     }
+    if (MemoryBytes() > memoryLimit) break;
   }
   return true;
 }
@@ -54,9 +66,9 @@ bool MarkedSuffixes::Less(uint32_t a, uint32_t b) const {
   return a < b;  // local indexes ascend with the ids
 }
 
-void MarkedSuffixes::Sort() {
-  std::sort(entries_.begin(), entries_.end(),
-            [this](uint32_t a, uint32_t b) { return Less(a, b); });
+void MarkedSuffixes::Sort(ThreadBudget* threads) {
+  ParallelSort(threads, entries_,
+               [this](uint32_t a, uint32_t b) { return Less(a, b); });
 }
 
 }  // namespace Indexer

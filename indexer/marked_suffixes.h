@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "indexer/parallel_tasks.h"
 #include "keyword/keyword_generator.h"
 #include "mapdata/query_data_reader_interface.h"
 
@@ -22,10 +23,25 @@ class MarkedSuffixes {
                Query::Internal::KeywordGenerator& generator,
                Query::Internal::QueryDataReader& source, uint64_t& skipped);
 
+  // The same for the ascending, repeat-free ids[from ..], stopping after
+  // the name that makes MemoryBytes() pass `memoryLimit` (at least one
+  // name is taken); `next` is the first id left. False as Collect.
+  bool CollectSorted(const std::vector<uint32_t>& ids, size_t from,
+                     Query::Internal::KeywordGenerator& generator,
+                     Query::Internal::QueryDataReader& source,
+                     uint64_t& skipped, uint64_t memoryLimit, size_t& next);
+
+  // Bytes held by texts, entries and ids.
+  uint64_t MemoryBytes() const {
+    return uint64_t{pool_.size()} * 2 + uint64_t{entries_.size()} * 4 +
+           uint64_t{ids_.size()} * 8;
+  }
+
   // Orders the entries by suffix: 16-bit units compared as unsigned values
   // (the byte order of big-endian units), a proper prefix first, equal
   // suffixes by name id and position.
-  void Sort();
+  // With `threads`, parts are sorted on its spare threads.
+  void Sort(ThreadBudget* threads = nullptr);
 
   // Entry e is local name index * 256 + character position.
   const std::vector<uint32_t>& entries() const { return entries_; }

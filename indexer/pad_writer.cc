@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "indexer/key_directory_writer.h"
-#include "indexer/marked_suffixes.h"
+#include "keyword/keyword.h"
 #include "indexer/output_file.h"
+#include "indexer/parallel_tasks.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/little_endian.h"
 #include "sfx/pad_format.h"
@@ -22,6 +23,25 @@ namespace {
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
 constexpr uint32_t kUnitCount = 0x10000;
 constexpr int16_t kNotInAlphabet = -1;
+// Groups of areas counted apart in the first pass, and cells made at once
+// in the second.
+constexpr uint32_t kAreaGroups = 64;
+constexpr uint32_t kWaveCells = 1024;
+
+struct AlphabetCount {
+  std::vector<uint64_t> uses;
+  std::vector<uint8_t> first;
+  uint64_t skipped = 0;
+  std::string error;
+  uint32_t errorArea = UINT32_MAX;
+};
+
+struct CellDirectory {
+  std::string directory;  // empty: no keywords
+  uint64_t keywords = 0;
+  uint64_t skipped = 0;
+  std::string error;
+};
 
 std::string CellName(uint32_t area, uint32_t category) {
   return "cell (" + std::to_string(area) + ", " + std::to_string(category) + ")";
@@ -54,73 +74,127 @@ std::string ChooseAlphabet(const std::vector<uint64_t>& uses,
   return std::string();
 }
 
-// The keywords of one cell, from its sorted marked suffixes.
+// Calls f(local, keyword) for each of the ids (sorted, repeats dropped)
+// whose text the generator gives, `local` counting those; the others are
+// counted in `skipped`.
+template <typename F>
+void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
+                 Query::Internal::QueryDataReader& source, uint64_t& skipped,
+                 F f) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  Query::Internal::Keyword keyword;
+  uint32_t local = 0;
+  for (uint32_t id : ids) {
+    if (generator.Generate(source, id, keyword, true) != 0) {
+      ++skipped;
+      continue;
+    }
+    keyword.length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
+    f(local++, keyword);
+  }
+}
+
+// The keywords of one cell, gathered name by name: a trie of the keywords
+// (alphabet characters only, at most maxKeywordLength) that begin at a
+// marked position, each with the names containing it there, the alphabet
+// characters that follow it and whether any other character does. The
+// same as walking the cell's sorted suffixes, without holding or sorting
+// them: the order of the suffixes beyond a keyword's next character never
+// mattered.
 class CellKeywords {
  public:
-  CellKeywords(const MarkedSuffixes& t, const std::vector<int16_t>& index,
-               uint32_t alphabetSize, const PadInput& in)
-      : t_(t),
-        index_(index),
+  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize,
+               const PadInput& in)
+      : index_(index),
         valueSize_(fmt::ValueSize(alphabetSize)),
         maxLength_(in.maxKeywordLength),
-        minNames_(in.minNameCount),
-        seen_(t.NameCount(), 0) {}
+        minNames_(in.minNameCount) {
+    nodes_.emplace_back(valueSize_);
+  }
 
-  // Adds the keyword shared by entries [b, e) (k characters, `key`) and,
-  // below the length limit, its extensions. Entries whose suffix is exactly
-  // k characters sort first.
-  void Add(uint32_t b, uint32_t e, uint32_t k, const std::string& key,
-           std::map<std::string, std::string>& keys) {
-    const std::vector<uint32_t>& entries = t_.entries();
-    std::string value(valueSize_, '\0');
-    uint8_t* v = reinterpret_cast<uint8_t*>(&value[0]);
-    fmt::SetValueCount(v, DistinctNames(b, e));
-    bool complete = true;
-    uint32_t i = b;
-    while (i < e && t_.Length(entries[i]) == k) ++i;
-    while (i < e) {
-      const char16_t c = t_.Suffix(entries[i])[k];
-      uint32_t j = i + 1;
-      while (j < e && t_.Suffix(entries[j])[k] == c) ++j;
-      const int16_t a = index_[c];
-      if (a == kNotInAlphabet) {
-        complete = false;
-      } else {
-        fmt::SetValueFlag(v, static_cast<uint32_t>(a));
-        if (k < maxLength_) {
-          Add(i, j, k + 1, key + static_cast<char>(a), keys);
+  // Name `local` (ascending, from 0) with its text.
+  void AddName(uint32_t local, const Query::Internal::Keyword& text) {
+    const uint32_t length = text.length;
+    for (uint32_t p = 0; p < length; ++p) {
+      if (text.suffixStart[p] == 0) continue;
+      any_ = true;
+      uint32_t node = 0;
+      for (uint32_t k = 0;; ++k) {
+        Touch(node, local);
+        if (p + k >= length) break;  // the suffix ends with the keyword
+        const int16_t a = index_[text.text[p + k]];
+        if (a == kNotInAlphabet) {
+          nodes_[node].complete = false;
+          break;
         }
+        fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
+        if (k == maxLength_) break;
+        node = Child(node, static_cast<uint8_t>(a));
       }
-      i = j;
     }
-    // The root always holds a value; its characters are all in the
-    // alphabet, so it is always complete.
-    if (k == 0 || (complete && fmt::ValueCount(v) >= std::min(minNames_, fmt::kMaxCount))) {
-      keys[key] = value;
-    }
+  }
+
+  // False when no name had a marked position (the cell stays empty).
+  bool Keys(std::map<std::string, std::string>& keys) {
+    if (!any_) return false;
+    std::string key;
+    Emit(0, key, keys);
+    return true;
   }
 
  private:
-  uint32_t DistinctNames(uint32_t b, uint32_t e) {
-    ++stamp_;
-    uint32_t n = 0;
-    for (uint32_t i = b; i < e; ++i) {
-      uint32_t& s = seen_[MarkedSuffixes::NameOf(t_.entries()[i])];
-      if (s != stamp_) {
-        s = stamp_;
-        ++n;
-      }
+  struct Node {
+    explicit Node(uint32_t valueSize) : value(valueSize, 0) {}
+    std::vector<uint8_t> value;  // flags; the count is set when emitted
+    uint32_t names = 0;
+    uint32_t lastName = 0;  // local + 1 of the last name counted
+    bool complete = true;
+    std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
+  };
+
+  void Touch(uint32_t node, uint32_t local) {
+    Node& n = nodes_[node];
+    if (n.lastName != local + 1) {
+      n.lastName = local + 1;
+      ++n.names;
     }
-    return n;
   }
 
-  const MarkedSuffixes& t_;
+  uint32_t Child(uint32_t node, uint8_t a) {
+    auto& c = nodes_[node].children;
+    auto it = std::lower_bound(c.begin(), c.end(), std::make_pair(a, 0u));
+    if (it != c.end() && it->first == a) return it->second;
+    const uint32_t child = static_cast<uint32_t>(nodes_.size());
+    c.insert(it, {a, child});
+    nodes_.emplace_back(valueSize_);  // may move nodes_, not `c`'s data
+    return child;
+  }
+
+  void Emit(uint32_t node, std::string& key,
+            std::map<std::string, std::string>& keys) {
+    Node& n = nodes_[node];
+    fmt::SetValueCount(n.value.data(), n.names);
+    // The root always holds a value; its characters are all in the
+    // alphabet, so it is always complete.
+    if (key.empty() ||
+        (n.complete && fmt::ValueCount(n.value.data()) >= std::min(minNames_, fmt::kMaxCount))) {
+      keys[key] = std::string(n.value.begin(), n.value.end());
+    }
+    const std::vector<std::pair<uint8_t, uint32_t>> children = n.children;
+    for (const auto& c : children) {
+      key.push_back(static_cast<char>(c.first));
+      Emit(c.second, key, keys);
+      key.pop_back();
+    }
+  }
+
   const std::vector<int16_t>& index_;
   const uint32_t valueSize_;
   const uint32_t maxLength_;
   const uint32_t minNames_;
-  std::vector<uint32_t> seen_;
-  uint32_t stamp_ = 0;
+  std::vector<Node> nodes_;
+  bool any_ = false;
 };
 
 std::string Write(const std::string& path, const PadInput& in,
@@ -150,27 +224,88 @@ std::string Write(const std::string& path, const PadInput& in,
   }
   totals.cellCount = static_cast<uint32_t>(cellCount);
 
-  // First pass: the characters keywords and their followers use.
-  std::vector<uint64_t> uses(kUnitCount, 0);
-  std::vector<bool> first(kUnitCount, false);
-  std::vector<uint32_t> ids;
-  uint64_t skippedFirstPass = 0;
-  MarkedSuffixes t;
-  for (uint32_t a = 0; a < in.areaCount; ++a) {
-    for (uint32_t c = 0; c < in.categoryCount; ++c) {
-      ids.clear();
-      if (!in.cellNames(a, c, ids)) return "no names for " + CellName(a, c);
-      if (!t.Collect(ids, *generator, source, skippedFirstPass)) {
-        return CellName(a, c) + " holds too many suffixes";
+  // First pass: the characters keywords and their followers use, counted
+  // per group of areas and added up (the sums do not depend on the order).
+  // A name's texts count once for every cell that holds it: with
+  // cellsOfName, each name is generated once and its counts multiplied.
+  const bool byName = static_cast<bool>(in.cellsOfName);
+  // Each group counts into 65536 counters of its own, added up below:
+  // only as many groups as the work is worth.
+  constexpr uint32_t kNamesPerGroup = 16384;
+  const uint32_t groups =
+      byName ? std::max<uint32_t>(
+                   1, std::min<uint32_t>(kAreaGroups, in.nameCount / kNamesPerGroup))
+             : std::max<uint32_t>(1, std::min<uint32_t>(in.areaCount, kAreaGroups));
+  std::vector<AlphabetCount> counts(groups);
+  auto countText = [&](AlphabetCount& n, uint64_t times,
+                       const Query::Internal::Keyword& k) {
+    for (uint32_t p = 0; p < k.length; ++p) {
+      if (k.suffixStart[p] == 0) continue;
+      const uint32_t len = std::min(k.length - p, in.maxKeywordLength + 1);
+      n.first[k.text[p]] = true;
+      for (uint32_t i = 0; i < len; ++i) n.uses[k.text[p + i]] += times;
+    }
+  };
+  ParallelFor(in.threads, groups, [&](uint32_t g) {
+    if (!byName) return;
+    AlphabetCount& n = counts[g];
+    n.uses.assign(kUnitCount, 0);
+    n.first.assign(kUnitCount, 0);
+    Query::Internal::Keyword keyword;
+    const uint64_t from = uint64_t{in.nameCount} * g / groups;
+    const uint64_t to = uint64_t{in.nameCount} * (g + 1) / groups;
+    for (uint64_t id = from; id < to; ++id) {
+      const uint32_t times = in.cellsOfName(static_cast<uint32_t>(id));
+      if (times == 0) continue;
+      if (generator->Generate(source, static_cast<uint32_t>(id), keyword, true) != 0) {
+        continue;
       }
-      for (uint32_t e : t.entries()) {
-        const char16_t* p = t.Suffix(e);
-        const uint32_t n = std::min(t.Length(e), in.maxKeywordLength + 1);
-        first[p[0]] = true;
-        for (uint32_t i = 0; i < n; ++i) ++uses[p[i]];
+      keyword.length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
+      countText(n, times, keyword);
+    }
+  });
+  ParallelFor(in.threads, byName ? 0 : groups, [&](uint32_t g) {
+    AlphabetCount& n = counts[g];
+    n.uses.assign(kUnitCount, 0);
+    n.first.assign(kUnitCount, 0);
+    std::vector<uint32_t> ids;
+    for (uint32_t a = g; a < in.areaCount && n.error.empty(); a += groups) {
+      for (uint32_t c = 0; c < in.categoryCount; ++c) {
+        ids.clear();
+        if (!in.cellNames(a, c, ids)) {
+          n.error = "no names for " + CellName(a, c);
+          n.errorArea = a;
+          break;
+        }
+        ForEachText(ids, *generator, source, n.skipped,
+                    [&](uint32_t, const Query::Internal::Keyword& k) {
+                      countText(n, 1, k);
+                    });
       }
     }
+  });
+  std::vector<uint64_t> uses(kUnitCount, 0);
+  std::vector<bool> first(kUnitCount, false);
+  // The first failing cell in cell order, as one thread would report it.
+  std::string firstError;
+  uint32_t firstErrorArea = UINT32_MAX;
+  for (uint32_t g = 0; g < groups; ++g) {
+    const AlphabetCount& n = counts[g];
+    if (!n.error.empty() && n.errorArea < firstErrorArea) {
+      firstError = n.error;
+      firstErrorArea = n.errorArea;
+    }
+    if (n.uses.empty()) continue;
+    const uint64_t* u = n.uses.data();
+    const uint8_t* f = n.first.data();
+    uint64_t* total = uses.data();
+    for (uint32_t c = 0; c < kUnitCount; ++c) total[c] += u[c];
+    for (uint32_t c = 0; c < kUnitCount; ++c) {
+      if (f[c] != 0) first[c] = true;
+    }
   }
+  counts.clear();
+  if (!firstError.empty()) return firstError;
   std::string error = ChooseAlphabet(uses, first, result.alphabet);
   if (!error.empty()) return error;
   const uint32_t alphabetSize = static_cast<uint32_t>(result.alphabet.size());
@@ -199,36 +334,53 @@ std::string Write(const std::string& path, const PadInput& in,
     return "cannot write the pad file";
   }
 
-  // Second pass: one directory per cell that has keywords.
-  std::map<std::string, std::string> keys;
-  std::string directory;
-  for (uint32_t a = 0; a < in.areaCount; ++a) {
-    for (uint32_t c = 0; c < in.categoryCount; ++c) {
-      ids.clear();
-      if (!in.cellNames(a, c, ids)) return "no names for " + CellName(a, c);
-      if (!t.Collect(ids, *generator, source, totals.namesSkipped)) {
-        return CellName(a, c) + " holds too many suffixes";
+  // Second pass: one directory per cell that has keywords, made for a
+  // wave of cells at once and written in cell order.
+  std::vector<CellDirectory> wave;
+  for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
+    const uint32_t n =
+        static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
+    wave.assign(n, CellDirectory());
+    ParallelFor(in.threads, n, [&](uint32_t w) {
+      const uint64_t cell = begin + w;
+      const uint32_t a = static_cast<uint32_t>(cell / in.categoryCount);
+      const uint32_t c = static_cast<uint32_t>(cell % in.categoryCount);
+      CellDirectory& d = wave[w];
+      std::vector<uint32_t> ids;
+      if (!in.cellNames(a, c, ids)) {
+        d.error = "no names for " + CellName(a, c);
+        return;
       }
-      if (!t.entries().empty()) {
-        t.Sort();
-        keys.clear();
-        CellKeywords(t, index, alphabetSize, in)
-            .Add(0, static_cast<uint32_t>(t.entries().size()), 0, std::string(), keys);
-        if (!EncodeKeyDirectory(keys, &directory)) {
-          return "key directory of " + CellName(a, c) + " too large";
-        }
-        if (out.size() + directory.size() > kMaxFileSize) {
+      CellKeywords keywords(index, alphabetSize, in);
+      ForEachText(ids, *generator, source, d.skipped,
+                  [&](uint32_t local, const Query::Internal::Keyword& k) {
+                    keywords.AddName(local, k);
+                  });
+      std::map<std::string, std::string> keys;
+      if (!keywords.Keys(keys)) return;
+      if (!EncodeKeyDirectory(keys, &d.directory)) {
+        d.error = "key directory of " + CellName(a, c) + " too large";
+        return;
+      }
+      d.keywords = keys.size();
+    });
+    for (uint32_t w = 0; w < n; ++w) {
+      CellDirectory& d = wave[w];
+      if (!d.error.empty()) return d.error;
+      totals.namesSkipped += d.skipped;
+      if (!d.directory.empty()) {
+        if (out.size() + d.directory.size() > kMaxFileSize) {
           return "pad file would reach 4 GiB";
         }
-        uint8_t* cell = &cells[(uint64_t{a} * in.categoryCount + c) * fmt::kCellSize];
+        uint8_t* cell = &cells[(begin + w) * fmt::kCellSize];
         Query::Utility::EncodeU32(static_cast<uint32_t>(out.size()),
                                   cell + fmt::kCellDirOffsetOffset);
-        Query::Utility::EncodeU32(static_cast<uint32_t>(directory.size()),
+        Query::Utility::EncodeU32(static_cast<uint32_t>(d.directory.size()),
                                   cell + fmt::kCellDirLengthOffset);
-        if (!out.Append(directory.data(), directory.size())) {
+        if (!out.Append(d.directory.data(), d.directory.size())) {
           return "cannot write the pad file";
         }
-        totals.keywordsWritten += keys.size();
+        totals.keywordsWritten += d.keywords;
       }
       ++totals.cellsDone;
       if (progress) progress(totals);

@@ -31,9 +31,12 @@
 // maxKeywordLength and their followers use, ties by code unit. It is
 // stored in code unit order, so next characters come out ascending.
 //
-// Memory: one cell at a time, its texts in one pool and a trie of its
-// keywords; the cells' names are asked for one cell at a time (twice: once
-// for the alphabet, once for the cell).
+// Memory: per cell being made, a trie of its keywords (the names' texts are
+// generated one at a time and not kept); the cells of a wave of 1024 are
+// made at once on the spare threads and written in cell order. The cells'
+// names are asked for once per cell, and once more for the alphabet unless
+// the cells of each name are given (then each name's text is generated
+// once for the alphabet).
 #ifndef VN_INDEXER_PAD_WRITER_H_
 #define VN_INDEXER_PAD_WRITER_H_
 
@@ -42,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "indexer/parallel_tasks.h"
 #include "indexer/suffix_index_writer.h"
 #include "mapdata/query_data_reader_interface.h"
 
@@ -58,13 +62,25 @@ constexpr uint32_t kMaxPadKeywordLength = 126;
 using PadCellNames = std::function<bool(uint32_t area, uint32_t category,
                                         std::vector<uint32_t>& ids)>;
 
+// Optional: the number of cells whose names include name `id` (0 for a
+// name of no cell), for ids 0 .. nameCount - 1. It must agree with the
+// cell names callback; then the alphabet is counted in one pass over the
+// names instead of one over every cell, with the same result.
+using PadCellsOfName = std::function<uint32_t(uint32_t id)>;
+
 struct PadInput {
   IndexGenerator generator;  // the one of the suffix index the pad serves
   uint32_t areaCount = 0;
   uint32_t categoryCount = 0;
   PadCellNames cellNames;
+  PadCellsOfName cellsOfName;  // may be empty
+  uint32_t nameCount = 0;      // ids the cellsOfName callback answers for
   uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
   uint32_t minNameCount = 1;                              // >= 1
+  // Spare threads the writer may borrow (null: the calling thread only);
+  // the file does not depend on them. The cell names callback and the
+  // data source are then called from several threads at once.
+  ThreadBudget* threads = nullptr;
 };
 
 struct PadProgress {

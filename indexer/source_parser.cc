@@ -1,6 +1,8 @@
 #include "indexer/source_parser.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -231,11 +233,31 @@ bool ParseFeature(const Json& j, SourceFeature& f, std::string& error) {
   return true;
 }
 
-}  // namespace
 
-SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
-                               SourceArea& area, SourceFeature& feature,
-                               std::string& error) {
+// The deepest nesting of brackets and braces outside strings, counted
+// before parsing so that no parser ever holds a deeper value.
+uint32_t Nesting(const std::string& text) {
+  uint32_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) deepest = depth;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+SourceLineKind ParseLine(const std::string& line, uint32_t lineNumber,
+                         SourceArea& area, SourceFeature& feature,
+                         std::string& error) {
   std::string text = line;
   if (!text.empty() && text.back() == '\r') text.pop_back();
   if (lineNumber == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -243,6 +265,15 @@ SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
   }
   if (text.find_first_not_of(" \t") == std::string::npos) {
     return SourceLineKind::kBlank;
+  }
+  if (text.size() > kMaxSourceLineBytes) {
+    error = SourceLineTooLongMessage();
+    return SourceLineKind::kFault;
+  }
+  if (Nesting(text) > kMaxSourceNesting) {
+    error = "nested more than " + std::to_string(kMaxSourceNesting) +
+            " levels deep";
+    return SourceLineKind::kFault;
   }
   Json j;
   try {
@@ -275,16 +306,87 @@ SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
   return SourceLineKind::kFault;
 }
 
+}  // namespace
+
+SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
+                               SourceArea& area, SourceFeature& feature,
+                               std::string& error) {
+  try {
+    return ParseLine(line, lineNumber, area, feature, error);
+  } catch (const std::exception&) {
+    // Out of memory for this line's values (a line within the length
+    // limit may still describe more than memory holds).
+    error = "too large to read";
+    return SourceLineKind::kFault;
+  }
+}
+
+std::string SourceLineTooLongMessage() {
+  return "line longer than " + std::to_string(kMaxSourceLineBytes) +
+         " bytes";
+}
+
+bool SourceLineReader::Fill() {
+  if (begin_ > 0) {
+    std::copy(buffer_.begin() + begin_, buffer_.begin() + end_,
+              buffer_.begin());
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size() || !in_) return false;
+  in_.read(buffer_.data() + end_, buffer_.size() - end_);
+  const size_t got = static_cast<size_t>(in_.gcount());
+  end_ += got;
+  return got > 0;
+}
+
+bool SourceLineReader::Next(std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  bool any = false;
+  for (;;) {
+    const char* from = buffer_.data() + begin_;
+    const void* nl = std::memchr(from, '\n', end_ - begin_);
+    const size_t n =
+        nl ? static_cast<const char*>(nl) - from : end_ - begin_;
+    if (n > 0) any = true;
+    if (!tooLong) {
+      // One byte more than the limit: room for the CR of a CR LF end,
+      // which the parser drops before it checks the length itself.
+      if (line.size() + n > kMaxSourceLineBytes + 1) {
+        tooLong = true;
+        line.clear();
+        line.shrink_to_fit();
+      } else {
+        line.append(from, n);
+      }
+    }
+    begin_ += n;
+    if (nl != nullptr) {
+      ++begin_;  // the line end
+      return true;
+    }
+    begin_ = end_ = 0;
+    if (!Fill()) return any;
+  }
+}
+
 SourceReadResult ReadSource(std::istream& in, bool strict, SourceData& data) {
   SourceReadResult result;
   result.ok = true;
   std::string line;
   SourceArea area;
   SourceFeature feature;
-  while (std::getline(in, line)) {
+  SourceLineReader reader(in);
+  bool tooLong = false;
+  while (reader.Next(line, tooLong)) {
     ++result.lines;
     std::string error;
-    switch (ParseSourceLine(line, result.lines, area, feature, error)) {
+    SourceLineKind kind =
+        tooLong ? SourceLineKind::kFault
+                : ParseSourceLine(line, result.lines, area, feature, error);
+    if (tooLong) error = SourceLineTooLongMessage();
+    switch (kind) {
       case SourceLineKind::kBlank:
         break;
       case SourceLineKind::kArea:
@@ -303,7 +405,7 @@ SourceReadResult ReadSource(std::istream& in, bool strict, SourceData& data) {
         break;
     }
   }
-  if (in.bad()) {
+  if (reader.bad()) {
     result.ok = false;
     result.issues.push_back({result.lines, "read error"});
   }

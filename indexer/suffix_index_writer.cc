@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "indexer/key_directory_writer.h"
 #include "indexer/marked_suffixes.h"
 #include "indexer/output_file.h"
+#include "indexer/suffix_runs.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/little_endian.h"
 #include "sfx/suffix_index_format.h"
@@ -108,37 +110,65 @@ std::string CheckInput(const SuffixIndexInput& in, uint8_t* header) {
   return std::string();
 }
 
-// Appends one section's array and directory and fills its record.
-std::string WriteSection(const SuffixIndexInput& in,
-                         const SuffixIndexSection& section,
-                         KeywordGenerator& generator,
-                         Query::Internal::QueryDataReader& source,
-                         OutputFile& out, fmt::SectionRecord& record,
-                         SuffixIndexProgress& totals) {
-  MarkedSuffixes t;
-  if (!t.Collect(section.nameIds, generator, source, totals.namesSkipped)) {
-    return "section of area " + std::to_string(section.area) +
-           " holds too many suffixes";
-  }
-  t.Sort();
+// The directory keys of a sorted stream of suffixes, found as they pass:
+// per depth d the run of entries sharing their first d characters (those
+// of fewer characters end every run, as they sort first) becomes a key
+// when it holds at least minCount entries. These are the keys AddKeys
+// finds: a prefix's run is contiguous, and no run below a prefix that is
+// no key can be long enough to be one.
+class StreamKeys {
+ public:
+  StreamKeys(const KeyOptions& options, std::map<std::string, std::string>& keys)
+      : options_(options), keys_(keys), open_(options.depth) {}
 
-  std::map<std::string, std::string> keys;
+  void Add(uint32_t index, const char16_t* suffix, uint32_t length) {
+    bool same = true;
+    for (uint32_t d = 0; d < options_.depth; ++d) {
+      Open& o = open_[d];
+      same = same && o.active && d < length && o.last == suffix[d];
+      if (same) continue;
+      Close(o, index);
+      if (d < length) {
+        o.active = true;
+        o.begin = index;
+        o.last = suffix[d];
+        o.key = d == 0 ? std::string() : open_[d - 1].key;
+        o.key.push_back(static_cast<char>(suffix[d] >> 8));
+        o.key.push_back(static_cast<char>(suffix[d] & 0xFF));
+      }
+    }
+  }
+  void Finish(uint32_t end) {
+    for (Open& o : open_) Close(o, end);
+  }
+
+ private:
+  struct Open {
+    bool active = false;
+    uint32_t begin = 0;
+    char16_t last = 0;
+    std::string key;
+  };
+  void Close(Open& o, uint32_t end) {
+    if (o.active && end - o.begin >= options_.minCount) {
+      keys_[o.key] = DirectoryValue(o.begin, end);
+    }
+    o.active = false;
+  }
+
+  const KeyOptions options_;
+  std::map<std::string, std::string>& keys_;
+  std::vector<Open> open_;
+};
+
+std::string SectionTooLarge(uint64_t end) {
+  return "index file would reach " + std::to_string(end) +
+         " bytes, more than the " + std::to_string(kMaxFileSize) +
+         " a file may hold";
+}
+
+std::string WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
   const uint32_t count = static_cast<uint32_t>(t.entries().size());
-  keys[std::string()] = DirectoryValue(0, count);
-  AddKeys(t, KeyOptions{in.keyDepth, in.minKeyCount}, 0, count, 0,
-          std::string(), keys);
-  std::string directory;
-  if (!EncodeKeyDirectory(keys, &directory)) {
-    return "key directory of area " + std::to_string(section.area) +
-           " too large";
-  }
-
-  const uint64_t arrayBytes = uint64_t{count} * fmt::kEntrySize;
-  if (out.size() + arrayBytes + directory.size() > kMaxFileSize) {
-    return "index file would reach 4 GiB";
-  }
-  record.saOffset = static_cast<uint32_t>(out.size());
-  record.saLength = static_cast<uint32_t>(arrayBytes);
   std::vector<uint8_t> chunk(kWriteChunkEntries * fmt::kEntrySize);
   for (uint32_t i = 0; i < count;) {
     const uint32_t n = std::min(kWriteChunkEntries, count - i);
@@ -153,6 +183,109 @@ std::string WriteSection(const SuffixIndexInput& in,
       return "cannot write the index file";
     }
     i += n;
+  }
+  return std::string();
+}
+
+// The entries of a section sorted in runs: merged, written and keyed as
+// they pass.
+std::string WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options,
+                               OutputFile& out,
+                               std::map<std::string, std::string>& keys) {
+  if (!runs.StartMerge()) return "cannot read back the sorted runs";
+  StreamKeys streamKeys(options, keys);
+  std::vector<uint8_t> chunk(kWriteChunkEntries * fmt::kEntrySize);
+  uint32_t index = 0, inChunk = 0;
+  MergedSuffix m;
+  while (runs.Next(m)) {
+    streamKeys.Add(index++, m.suffix, m.length);
+    Query::Utility::EncodeU32(fmt::EntryValue(m.nameId, m.position),
+                              &chunk[inChunk * fmt::kEntrySize]);
+    if (++inChunk == kWriteChunkEntries) {
+      if (!out.Append(chunk.data(), inChunk * fmt::kEntrySize)) {
+        return "cannot write the index file";
+      }
+      inChunk = 0;
+    }
+  }
+  if (runs.failed() || index != runs.EntryCount()) {
+    return "cannot read back the sorted runs";
+  }
+  if (!out.Append(chunk.data(), inChunk * fmt::kEntrySize)) {
+    return "cannot write the index file";
+  }
+  streamKeys.Finish(index);
+  return std::string();
+}
+
+// Appends one section's array and directory and fills its record.
+std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
+                         const SuffixIndexSection& section,
+                         KeywordGenerator& generator,
+                         Query::Internal::QueryDataReader& source,
+                         OutputFile& out, fmt::SectionRecord& record,
+                         SuffixIndexProgress& totals) {
+  const std::string tooMany =
+      "section of area " + std::to_string(section.area) +
+      " holds too many suffixes";
+  std::vector<uint32_t> ids = section.nameIds;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  const uint64_t limit = in.sortMemory == 0 ? UINT64_MAX : in.sortMemory;
+  MarkedSuffixes t;
+  size_t next = 0;
+  if (!t.CollectSorted(ids, 0, generator, source, totals.namesSkipped, limit,
+                       next)) {
+    return tooMany;
+  }
+  const KeyOptions keyOptions{in.keyDepth, in.minKeyCount};
+  std::map<std::string, std::string> keys;
+  std::unique_ptr<SuffixRuns> runs;
+  uint64_t count64 = t.entries().size();
+  if (next < ids.size()) {
+    // Past the memory limit: sorted runs on disk, merged below.
+    runs = std::make_unique<SuffixRuns>(
+        path + ".sort-" + std::to_string(section.area) + "-");
+    for (;;) {
+      t.Sort(in.threads);
+      if (!runs->Add(t)) return "cannot write a sorted run next to " + path;
+      if (next == ids.size()) break;
+      if (!t.CollectSorted(ids, next, generator, source, totals.namesSkipped,
+                           limit, next)) {
+        return tooMany;
+      }
+    }
+    count64 = runs->EntryCount();
+    totals.sortedRuns += runs->RunCount();
+    if (count64 > UINT32_MAX / 4) return tooMany;
+  } else {
+    t.Sort(in.threads);
+  }
+  const uint32_t count = static_cast<uint32_t>(count64);
+  const uint64_t arrayBytes = uint64_t{count} * fmt::kEntrySize;
+  if (out.size() + arrayBytes > kMaxFileSize) {
+    return SectionTooLarge(out.size() + arrayBytes);
+  }
+  record.saOffset = static_cast<uint32_t>(out.size());
+  record.saLength = static_cast<uint32_t>(arrayBytes);
+  keys[std::string()] = DirectoryValue(0, count);
+  std::string error;
+  if (runs) {
+    t = MarkedSuffixes();
+    error = WriteMergedEntries(*runs, keyOptions, out, keys);
+    runs.reset();
+  } else {
+    AddKeys(t, keyOptions, 0, count, 0, std::string(), keys);
+    error = WriteEntries(t, out);
+  }
+  if (!error.empty()) return error;
+  std::string directory;
+  if (!EncodeKeyDirectory(keys, &directory)) {
+    return "key directory of area " + std::to_string(section.area) +
+           " too large (" + std::to_string(keys.size()) + " keys)";
+  }
+  if (out.size() + directory.size() > kMaxFileSize) {
+    return SectionTooLarge(out.size() + directory.size());
   }
   record.dirOffset = static_cast<uint32_t>(out.size());
   record.dirLength = static_cast<uint32_t>(directory.size());
@@ -205,7 +338,7 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
   totals.sectionCount = static_cast<uint32_t>(order.size());
   for (const SuffixIndexSection* s : order) {
     fmt::SectionRecord record{};
-    error = WriteSection(in, *s, *generator, source, out, record, totals);
+    error = WriteSection(path, in, *s, *generator, source, out, record, totals);
     if (!error.empty()) return error;
     fmt::EncodeSectionRecord(
         record, &table[static_cast<uint32_t>(s->area) * fmt::kSectionRecordSize]);

@@ -28,6 +28,8 @@
 //
 // Memory: per section, the texts of its names in one pool of 16-bit units
 // plus one 4-byte entry per marked position; nothing per suffix is copied.
+// With a sort memory limit, a section beyond it is sorted in runs on disk
+// and merged, holding one part of its texts at a time.
 //
 // Plain functions of their arguments; the data source is used from the
 // calling thread only.
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "indexer/parallel_tasks.h"
 #include "mapdata/query_data_reader_interface.h"
 
 namespace Indexer {
@@ -74,6 +77,14 @@ struct SuffixIndexInput {
   bool listShortcut = true;
   uint32_t keyDepth = kDefaultKeyDepth;        // 1 .. kMaxKeyDepth characters
   uint32_t minKeyCount = kDefaultMinKeyCount;  // >= 1
+  // Spare threads the writer may borrow to sort (null: the calling thread
+  // only); the file does not depend on them.
+  ThreadBudget* threads = nullptr;
+  // Bytes of texts and entries a section may hold in memory (0: no limit).
+  // A larger section is sorted in runs, files next to the index file
+  // (its path + ".sort-" + number) removed when the section is written;
+  // the index is the same.
+  uint64_t sortMemory = 0;
 };
 
 struct SuffixIndexProgress {
@@ -81,6 +92,7 @@ struct SuffixIndexProgress {
   uint32_t sectionCount = 0;
   uint64_t entriesWritten = 0;
   uint64_t namesSkipped = 0;  // texts that could not be generated
+  uint64_t sortedRuns = 0;    // runs written by sections sorted on disk
 };
 
 struct SuffixIndexResult {

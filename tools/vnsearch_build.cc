@@ -1,13 +1,50 @@
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "indexer/index_builder.h"
+#include "tools/build_progress.h"
 #include "tools/vnsearch_commands.h"
 
 namespace VnTool {
 
+namespace {
+
+// "512M", "2G", "1500K" or a number of bytes; false when it is none.
+bool ParseSize(const std::string& text, uint64_t& bytes) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  size_t end = 0;
+  unsigned long long n = 0;
+  try {
+    n = std::stoull(text, &end);
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::string unit = text.substr(end);
+  uint64_t scale = 1;
+  if (unit == "K" || unit == "KiB" || unit == "k") scale = 1ull << 10;
+  else if (unit == "M" || unit == "MiB") scale = 1ull << 20;
+  else if (unit == "G" || unit == "GiB") scale = 1ull << 30;
+  else if (!unit.empty()) return false;
+  if (n > UINT64_MAX / scale) return false;
+  bytes = n * scale;
+  return true;
+}
+
+}  // namespace
+
 int RunBuild(const BuildArguments& a) {
   Indexer::BuildOptions options;
   options.strict = a.strict;
+  options.jobs = a.jobs;
+  if (!a.memory.empty() && !ParseSize(a.memory, options.memoryBudget)) {
+    std::fprintf(stderr,
+                 "vnsearch build: --memory %s: give a size such as 512M or "
+                 "2G\n",
+                 a.memory.c_str());
+    return 1;
+  }
   if (!a.config.empty()) {
     std::string error;
     if (!Indexer::LoadBuildConfig(a.config, options.config, error)) {
@@ -15,14 +52,16 @@ int RunBuild(const BuildArguments& a) {
       return 1;
     }
   }
+  BuildProgressView view(stdout, Indexer::IndexSetFileNames().size());
   if (!a.quiet) {
-    options.progress = [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
+    options.progress = [&view](const std::string& line) { view.Line(line); };
+    options.stageProgress = [&view](const Indexer::StageProgress& p) {
+      view.Stage(p);
     };
   }
   Indexer::BuildSummary s =
       Indexer::BuildIndexDirectoryFromFile(a.source, a.outDir, options);
+  view.Finish();
   for (const Indexer::SourceIssue& issue : s.issues) {
     if (issue.line > 0) {
       std::fprintf(stderr, "%s:%u: %s\n", a.source.c_str(), issue.line,

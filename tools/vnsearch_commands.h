@@ -14,6 +14,15 @@ struct BuildArguments {
   std::string config;  // empty: the defaults
   bool strict = false;
   bool quiet = false;
+  std::string memory;  // "1G", "512M", ...; empty: the default budget
+  uint32_t jobs = 0;   // 0: every core
+};
+
+struct SynthesizeArguments {
+  std::string sample;
+  uint64_t features = 0;
+  std::string out;
+  uint64_t seed = 1;
 };
 
 struct DumpArguments {
@@ -25,6 +34,7 @@ int RunBuild(const BuildArguments& arguments);
 // `deep`: also confirm every file against the data it is derived from.
 int RunCheck(const std::string& dir, bool deep);
 int RunDump(const DumpArguments& arguments);
+int RunSynthesize(const SynthesizeArguments& arguments);
 
 }  // namespace VnTool
 

@@ -1,10 +1,15 @@
 // vnsearch: builds, checks and dumps the index directories of the search
 // library, and searches them through the library's exported functions.
 //   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
+//                  [--memory SIZE] [--jobs N]
+//   vnsearch synthesize SAMPLE N OUT [--seed S]
 //   vnsearch check OUTDIR [--deep]
 //   vnsearch dump FILE [--limit N]
 //   vnsearch search|keypad|nearby|nearest ... (tools/search_commands.h)
 #include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
 
 #include "tools/search_commands.h"
 #include "tools/vnsearch_commands.h"
@@ -28,6 +33,23 @@ int main(int argc, char** argv) {
                          "stop at the first faulty source line");
   buildCommand->add_flag("--quiet", build.quiet,
                          "print only faults and the summary");
+  buildCommand->add_option(
+      "--memory", build.memory,
+      "memory budget of the build, e.g. 512M or 2G (default 1G)");
+  buildCommand->add_option("--jobs", build.jobs,
+                           "threads of the build (default: every core)");
+
+  VnTool::SynthesizeArguments synth;
+  CLI::App* synthCommand = app.add_subcommand(
+      "synthesize",
+      "Writes a large source drawn from a sample source's vocabulary");
+  synthCommand->add_option("SAMPLE", synth.sample, "sample JSON Lines source")
+      ->required();
+  synthCommand->add_option("N", synth.features, "features to write")
+      ->required();
+  synthCommand->add_option("OUT", synth.out, "source file to write")
+      ->required();
+  synthCommand->add_option("--seed", synth.seed, "random seed (default 1)");
 
   std::string checkDir;
   CLI::App* checkCommand = app.add_subcommand(
@@ -53,8 +75,15 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
-  if (searchCommands.Chosen()) return searchCommands.Run();
-  if (*buildCommand) return VnTool::RunBuild(build);
-  if (*checkCommand) return VnTool::RunCheck(checkDir, checkDeep);
-  return VnTool::RunDump(dump);
+  try {
+    if (searchCommands.Chosen()) return searchCommands.Run();
+    if (*buildCommand) return VnTool::RunBuild(build);
+    if (*synthCommand) return VnTool::RunSynthesize(synth);
+    if (*checkCommand) return VnTool::RunCheck(checkDir, checkDeep);
+    return VnTool::RunDump(dump);
+  } catch (const std::exception& e) {
+    // Memory running out, above all: a message, not an abort.
+    std::fprintf(stderr, "vnsearch: %s\n", e.what());
+    return 1;
+  }
 }

@@ -93,4 +93,52 @@ TEST(SourceParser, SkipsFaultyLinesOrStopsWhenStrict) {
   }
 }
 
+// Lines at and past the length and nesting limits, and a line of 100 MB
+// of "[" (it once ended the builder with an uncaught std::bad_alloc): a
+// line past a limit is a faulty line like any other, and the next line is
+// still read.
+TEST(SourceParser, LinesPastTheLengthOrNestingLimitAreFaultyLines) {
+  const std::string road =
+      "{\"type\":\"feature\",\"layer\":\"road\",\"name\":\"r\","
+      "\"admin\":1,\"lon\":1.5,\"lat\":1.5}";
+  auto padded = [&](size_t bytes) {
+    return road + std::string(bytes - road.size(), ' ');
+  };
+  auto nested = [](uint32_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  const struct {
+    std::string line;
+    bool good;
+    const char* reason;  // part of the message of a fault
+  } cases[] = {
+      {padded(Indexer::kMaxSourceLineBytes), true, ""},
+      {padded(Indexer::kMaxSourceLineBytes + 1), false, "line longer than"},
+      {padded(Indexer::kMaxSourceLineBytes) + "\r", true, ""},
+      {padded(Indexer::kMaxSourceLineBytes + 1) + "\r", false, "line longer than"},
+      {padded(Indexer::kMaxSourceLineBytes + 2), false, "line longer than"},
+      {nested(Indexer::kMaxSourceNesting), false, "not a JSON object"},
+      {nested(Indexer::kMaxSourceNesting + 1), false, "nested more than"},
+      {std::string(100u << 20, '['), false, "line longer than"},
+      {std::string(1u << 20, '['), false, "nested more than"},
+      {"{\"a\":\"" + std::string(1000, '[') + "\"}", false, "missing field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40) + " (" + std::to_string(c.line.size()) +
+                 " bytes)");
+    std::istringstream in(c.line + "\n" + road + "\n");
+    Indexer::SourceData data;
+    Indexer::SourceReadResult r = Indexer::ReadSource(in, false, data);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.lines, 2u);
+    EXPECT_EQ(data.features.size(), c.good ? 2u : 1u);
+    if (!c.good) {
+      ASSERT_EQ(r.issues.size(), 1u);
+      EXPECT_EQ(r.issues[0].line, 1u);
+      EXPECT_NE(r.issues[0].message.find(c.reason), std::string::npos)
+          << r.issues[0].message;
+    }
+  }
+}
+
 }  // namespace

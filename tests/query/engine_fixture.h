@@ -47,6 +47,10 @@ class EngineIndex {
     Indexer::ReadSourceFile(FixturePath(), true, source);
     Indexer::BuildOptions options;
     options.strict = true;
+    // A small budget and several jobs: the files are the same as with the
+    // defaults, so every answer checked here holds for such a build too.
+    options.memoryBudget = 4 * Indexer::kMinMemoryBudget;
+    options.jobs = 4;
     summary = Indexer::BuildIndexDirectoryFromFile(FixturePath(), dir.File("index"), options);
   }
   std::string Directory() const { return dir.File("index"); }

@@ -50,6 +50,10 @@ class SampleIndex {
     read = Indexer::ReadSourceFile(sourcePath, true, source);
     Indexer::BuildOptions options;
     options.strict = true;
+    // A small budget and several jobs: the files are the same as with the
+    // defaults, so every answer checked here holds for such a build too.
+    options.memoryBudget = 4 * Indexer::kMinMemoryBudget;
+    options.jobs = 4;
     if (!Indexer::LoadBuildConfig(configPath, options.config, configError)) return;
     config = options.config;
     summary = Indexer::BuildIndexDirectoryFromFile(sourcePath, dir.File("index"), options);

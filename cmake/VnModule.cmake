@@ -7,7 +7,9 @@
 #
 # vn_test_folder(<folder> DEPS <libs...>)
 #   One GoogleTest executable `<folder>_tests` of every *_test.cc in
-#   tests/<folder>, registered with CTest.
+#   tests/<folder>, registered with CTest. The source directory is compiled
+#   in (VN_SOURCE_DIR, tests/support/source_dir.h), so the executable also
+#   runs on its own from any directory; CTest's environment overrides it.
 
 function(vn_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
@@ -32,6 +34,7 @@ function(vn_test_folder folder)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${T_DEPS} vn_test_support
                         GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${exe} PRIVATE VN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                         ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${exe} COMMAND ${exe})

@@ -1,5 +1,6 @@
-// Map data library stand-in, part 3: Velmap::CGeocoder, name searches and
-// object listings in a box, and the type names that select objects.
+// Map data library stand-in, searches in a box: Velmap::CGeocoder, name
+// searches and object listings in a box, and the type names that select
+// objects.
 //
 // Type names. Group '0' lists the point-of-interest categories: type name
 // number c names category c (0 to 36), the numbering of the category masks

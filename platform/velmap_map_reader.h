@@ -1,5 +1,5 @@
-// Map data library stand-in, part 1: Velmap::CMapReader, the attributes of
-// features by number or by code.
+// Map data library stand-in, feature attributes: Velmap::CMapReader, the
+// attributes of features by number or by code.
 //
 // Contract:
 // - Create(files): reads from the map data that `files` has open (kept

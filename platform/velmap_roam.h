@@ -1,5 +1,5 @@
-// Map data library stand-in, part 2: Velmap::CRoam, the map's extent and
-// the administrative areas stored in the map data file.
+// Map data library stand-in, map extent and areas: Velmap::CRoam, the map's
+// extent and the administrative areas stored in the map data file.
 //
 // Contract:
 // - Create(files, path, otherPath): answers from the map data that `files`

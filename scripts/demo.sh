@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh demo
 
 echo "=== building libvnsearch.so and vnsearch (build/) ==="
 mkdir -p build

@@ -1,25 +1,59 @@
 #!/usr/bin/env bash
-# Installs with apt-get what a fresh Debian machine lacks to build and test
-# the library. Safe to run again: installed packages are skipped.
+# Installs with apt-get what a fresh Debian machine lacks for one use of
+# the tree; installed packages are skipped, so it is safe to run again.
+#   ./scripts/install-deps.sh build   the library and the vnsearch command
+#   ./scripts/install-deps.sh demo    build + node and npm (the sample data)
+#   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
+#                                     toolchain, clang (fuzzing), tmux (the
+#                                     keypad test), pkg-config (the install
+#                                     check)
+#   ./scripts/install-deps.sh bench   demo + Google Benchmark, SQLite,
+#                                     gnuplot (the figures)
+#   ./scripts/install-deps.sh all     every one of them (the default)
+# Prints one line naming what it installs; the package manager's output
+# goes to build/install-deps.log ($VN_DEPS_LOG), shown when it fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(cmake g++ g++-multilib googletest libgtest-dev nlohmann-json3-dev
-          libcli11-dev libncurses-dev tmux clang-14 libclang-rt-14-dev
-          libbenchmark-dev libsqlite3-dev gnuplot-nox)
+profile=${1:-all}
+build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev)
+test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
+      pkgconf)
+bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)
+case "$profile" in
+  build) packages=("${build[@]}"); node=no ;;
+  demo)  packages=("${build[@]}"); node=yes ;;
+  test)  packages=("${build[@]}" "${test[@]}"); node=yes ;;
+  bench) packages=("${build[@]}" "${bench[@]}"); node=yes ;;
+  all)   packages=("${build[@]}" "${test[@]}" "${bench[@]}"); node=yes ;;
+  *) echo "usage: $0 [build|demo|test|bench|all]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 # Node.js and npm prepare the sample data (scripts/data).
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+if [ "$node" = yes ] &&
+   { ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; }; then
   missing+=(nodejs npm)
 fi
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-echo "installing: ${missing[*]}"
+
+log=${VN_DEPS_LOG:-build/install-deps.log}
+mkdir -p "$(dirname "$log")"
+echo "installing for $profile: ${missing[*]} (apt-get output in $log)"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq || true
-$SUDO apt-get install -y -qq "${missing[@]}"
+{
+  echo "=== $(date -u '+%F %T') $profile: ${missing[*]}"
+  $SUDO apt-get update -q || echo "apt-get update failed; installing from the lists at hand"
+} >>"$log" 2>&1
+if ! $SUDO apt-get install -y -q "${missing[@]}" >>"$log" 2>&1; then
+  echo "apt-get could not install ${missing[*]}; the last lines of $log:" >&2
+  tail -20 "$log" >&2
+  exit 1
+fi

@@ -19,6 +19,7 @@
 #include "indexer/build_config.h"
 #include "indexer/source_model.h"
 #include "indexer/source_parser.h"
+#include "tests/support/source_dir.h"
 
 namespace vntest {
 
@@ -39,9 +40,7 @@ struct BuilderFixture {
 // The fixture's JSON Lines text; and the fixture parsed, with the
 // expected name ids.
 inline std::string BuilderFixtureText() {
-  const char* base = std::getenv("VN_SOURCE_DIR");
-  std::string path = std::string(base ? base : ".") +
-                     "/tests/data/builder_fixture.jsonl";
+  std::string path = SourceDir() + "/tests/data/builder_fixture.jsonl";
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

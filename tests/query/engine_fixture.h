@@ -16,14 +16,14 @@
 #include "indexer/index_builder.h"
 #include "indexer/source_parser.h"
 #include "platform/code_page.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 #include "velnar/vnsearch.h"
 
 namespace vntest {
 
 inline std::string FixturePath() {
-  const char* base = std::getenv("VN_SOURCE_DIR");
-  return std::string(base ? base : ".") + "/tests/data/builder_fixture.jsonl";
+  return SourceDir() + "/tests/data/builder_fixture.jsonl";
 }
 
 inline std::u16string Utf16(const std::string& utf8) {

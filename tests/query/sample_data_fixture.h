@@ -16,6 +16,7 @@
 #include "indexer/index_builder.h"
 #include "indexer/source_parser.h"
 #include "tests/query/engine_fixture.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/typed_text_rules.h"
 
@@ -25,8 +26,7 @@ namespace vntest {
 // prepares it).
 inline std::string SampleDirectory() {
   if (const char* dir = std::getenv("VN_SAMPLE_DIR")) return dir;
-  const char* base = std::getenv("VN_SOURCE_DIR");
-  return std::string(base ? base : ".") + "/build-sample";
+  return SourceDir() + "/build-sample";
 }
 
 // VN_FULL_SAMPLE_DIR, or build-sample-full/ in the source tree: the full
@@ -34,8 +34,7 @@ inline std::string SampleDirectory() {
 // no script prepares for the tests; its tests skip without it.
 inline std::string FullSampleDirectory() {
   if (const char* dir = std::getenv("VN_FULL_SAMPLE_DIR")) return dir;
-  const char* base = std::getenv("VN_SOURCE_DIR");
-  return std::string(base ? base : ".") + "/build-sample-full";
+  return SourceDir() + "/build-sample-full";
 }
 
 // One prepared sample ("china" or "world"): its source records and the

@@ -1,4 +1,4 @@
-// Runs the vnsearch tool ($VN_TOOL) as a process, without a shell, and
+// Runs the vnsearch tool ($VN_TOOL, else the build's own) as a process, without a shell, and
 // collects its exit code, stdout and stderr; builds the fixture's index
 // directory once per test program with `vnsearch build`.
 #ifndef VN_TESTS_TOOLS_TOOL_RUNNER_H_
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -27,7 +28,7 @@ struct ToolRun {
 
 inline std::string ToolPath() {
   const char* tool = std::getenv("VN_TOOL");
-  return tool != nullptr ? tool : "";
+  return tool != nullptr && *tool != 0 ? tool : VN_TOOL_PATH;
 }
 
 inline std::string ReadAll(const std::string& path) {
@@ -76,9 +77,7 @@ inline ToolRun RunTool(const std::vector<std::string>& args) {
 inline const std::string& FixtureIndex() {
   static TempDir dir;
   static const std::string index = [] {
-    const char* base = std::getenv("VN_SOURCE_DIR");
-    const std::string source =
-        std::string(base ? base : ".") + "/tests/data/builder_fixture.jsonl";
+    const std::string source = SourceDir() + "/tests/data/builder_fixture.jsonl";
     const std::string out = dir.File("index");
     const ToolRun run = RunTool({"build", source, out, "--quiet"});
     return run.exitCode == 0 ? out : std::string();

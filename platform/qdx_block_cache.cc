@@ -108,6 +108,24 @@ uint32_t Load(Cache& c, uint64_t file, int descriptor, uint64_t block) {
   return s;
 }
 
+// The slot holding `block` of `file`, read now when it is not cached; kNone
+// when it cannot be read. Under the lock, with the cache memory present.
+uint32_t SlotOf(Cache& c, uint64_t file, int descriptor, uint64_t block) {
+  uint32_t s = Find(c, file, block);
+  if (s == kNone) s = Load(c, file, descriptor, block);
+  if (s != kNone) c.slots[s].referenced = true;
+  return s;
+}
+
+// Makes the cache memory on first use; false when there is none.
+bool HaveData(Cache& c) {
+  if (!c.triedData) {
+    c.triedData = true;
+    c.data = new (std::nothrow) uint8_t[kBytes];
+  }
+  return c.data != nullptr;
+}
+
 }  // namespace
 
 uint64_t NewFileNumber() {
@@ -115,37 +133,67 @@ uint64_t NewFileNumber() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-bool Read(uint64_t file, int descriptor, uint64_t offset, void* out, size_t length) {
+Batch::Batch() { TheCache().mutex.lock(); }
+
+Batch::~Batch() { TheCache().mutex.unlock(); }
+
+bool Batch::Read(uint64_t file, int descriptor, uint64_t offset, void* out, size_t length) {
   if (length == 0) return true;
   if (out == nullptr || file == 0 || offset + length < offset) return false;
   uint8_t* to = static_cast<uint8_t*>(out);
   Cache& c = TheCache();
-  std::lock_guard<std::mutex> lock(c.mutex);
-  if (!c.triedData) {
-    c.triedData = true;
-    c.data = new (std::nothrow) uint8_t[kBytes];
-  }
-  if (c.data == nullptr) {  // no cache memory: read straight from the file
+  if (!HaveData(c)) {  // no cache memory: read straight from the file
     return ReadFully(descriptor, offset, to, length) == static_cast<long>(length);
   }
   const uint64_t end = offset + length;
   while (offset < end) {
-    const uint64_t block = offset / kBlockSize;
     const uint32_t within = static_cast<uint32_t>(offset % kBlockSize);
-    uint32_t s = Find(c, file, block);
-    if (s == kNone) s = Load(c, file, descriptor, block);
+    const uint32_t s = SlotOf(c, file, descriptor, offset / kBlockSize);
     if (s == kNone) return false;
-    Slot& slot = c.slots[s];
-    slot.referenced = true;
-    if (within >= slot.length) return false;  // past the end of the file
-    uint64_t n = slot.length - within;
+    const uint32_t available = c.slots[s].length;
+    if (within >= available) return false;  // past the end of the file
+    uint64_t n = available - within;
     if (n > end - offset) n = end - offset;
     std::memcpy(to, c.data + size_t(s) * kBlockSize + within, static_cast<size_t>(n));
     to += n;
     offset += n;
-    if (offset < end && slot.length < kBlockSize) return false;  // the file ends here
+    if (offset < end && available < kBlockSize) return false;  // the file ends here
   }
   return true;
+}
+
+bool Batch::ReadText(uint64_t file, int descriptor, uint64_t offset, size_t window, char* out) {
+  if (out == nullptr || file == 0 || window == 0 || offset + window < offset) return false;
+  Cache& c = TheCache();
+  if (!HaveData(c)) {
+    const long n = ReadFully(descriptor, offset, reinterpret_cast<uint8_t*>(out), window);
+    return n > 0 && std::memchr(out, 0, static_cast<size_t>(n)) != nullptr;
+  }
+  size_t done = 0;
+  while (done < window) {
+    const uint32_t within = static_cast<uint32_t>(offset % kBlockSize);
+    const uint32_t s = SlotOf(c, file, descriptor, offset / kBlockSize);
+    if (s == kNone) return false;
+    const uint32_t available = c.slots[s].length;
+    if (within >= available) return false;
+    size_t n = available - within;
+    if (n > window - done) n = window - done;
+    const uint8_t* from = c.data + size_t(s) * kBlockSize + within;
+    if (const void* end = std::memchr(from, 0, n)) {
+      std::memcpy(out + done, from, static_cast<size_t>(static_cast<const uint8_t*>(end) - from) + 1);
+      return true;
+    }
+    std::memcpy(out + done, from, n);
+    done += n;
+    offset += n;
+    if (available < kBlockSize) return false;  // the file ends before a terminator
+  }
+  return false;
+}
+
+bool Read(uint64_t file, int descriptor, uint64_t offset, void* out, size_t length) {
+  Batch batch;
+  return batch.Read(file, descriptor, offset, out, length);
 }
 
 void Forget(uint64_t file) {

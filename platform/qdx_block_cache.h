@@ -9,7 +9,7 @@
 // and kept until the process ends.
 //
 // Thread-safe: one mutex, held for a lookup and the copy out of the block
-// (and for the pread of a missing block).
+// (and for the pread of a missing block), or for a Batch of them.
 #ifndef VN_PLATFORM_QDX_BLOCK_CACHE_H_
 #define VN_PLATFORM_QDX_BLOCK_CACHE_H_
 
@@ -26,11 +26,30 @@ constexpr size_t kBytes = size_t(kBlockSize) * kBlockCount;
 // files apart by it, not by descriptor (descriptors are reused).
 uint64_t NewFileNumber();
 
-// Copies `length` bytes at `offset` of the open file `descriptor` (numbered
-// `file`) to `out`. False when a byte of the range is past the end of the
-// file as it is now, or a read fails; `out` is then unspecified. A block
-// read before a file was truncated or rewritten in place may still answer
-// its old bytes: the readers check every record they decode.
+// A run of reads under one taking of the cache's lock (a record and its
+// texts). Holds the lock from construction to destruction: make no other
+// read of the cache while one is alive on the same thread.
+class Batch {
+ public:
+  Batch();
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  // Copies `length` bytes at `offset` of the open file `descriptor`
+  // (numbered `file`) to `out`. False when a byte of the range is past the
+  // end of the file as it is now, or a read fails; `out` is then
+  // unspecified. A block read before a file was truncated or rewritten in
+  // place may still answer its old bytes: the readers check every record
+  // they decode.
+  bool Read(uint64_t file, int descriptor, uint64_t offset, void* out, size_t length);
+  // Copies the text at `offset` up to its terminator to `out`, reading no
+  // more than `window` bytes; false when no terminator lies within them
+  // (or within the file), or a read fails.
+  bool ReadText(uint64_t file, int descriptor, uint64_t offset, size_t window, char* out);
+};
+
+// One Batch::Read.
 bool Read(uint64_t file, int descriptor, uint64_t offset, void* out, size_t length);
 
 // Lets go of every block of `file` (it is being closed).

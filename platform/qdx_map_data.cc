@@ -141,10 +141,10 @@ bool QdxMapData::ReadHeaderAndTypeNames() {
   return true;
 }
 
-bool QdxMapData::ReadText(uint32_t offset, uint32_t maxLength, char* out) const {
+bool QdxMapData::ReadText(QdxBlockCache::Batch& batch, uint32_t offset, uint32_t maxLength,
+                          char* out) const {
   const uint32_t window = QdxRecords::TextWindow(h_, offset, maxLength);
-  if (window == 0 || !Read(uint64_t(h_.stringTable) + offset, out, window)) return false;
-  return QdxRecords::TextEnds(reinterpret_cast<const uint8_t*>(out), window);
+  return window != 0 && batch.ReadText(file_, fd_, uint64_t(h_.stringTable) + offset, window, out);
 }
 
 bool QdxMapData::FeatureIndex(const _QDX_FEATURE_ID& id, uint32_t& index) const {
@@ -168,11 +168,16 @@ bool QdxMapData::ReadAttribute(const Feature& feature, uint32_t n, char* kind, c
   if (n >= feature.attributeCount) return false;
   const uint32_t a = feature.firstAttribute + n;  // inside the table: checked on decoding
   uint8_t r[kAttributeRecordSize];
-  if (!Read(h_.attributeTable + uint64_t(a) * kAttributeRecordSize, r, sizeof r)) return false;
   char k[kKindSize], c[kCodeSize], v[kValueSize];
-  if (!ReadText(Get32(r), kMaxKindLength, k) || !ReadText(Get32(r + 4), kMaxCodeLength, c) ||
-      !ReadText(Get32(r + 8), kMaxValueLength, v)) {
-    return false;
+  {
+    QdxBlockCache::Batch batch;  // the record and its three texts
+    if (!batch.Read(file_, fd_, h_.attributeTable + uint64_t(a) * kAttributeRecordSize, r,
+                    sizeof r) ||
+        !ReadText(batch, Get32(r), kMaxKindLength, k) ||
+        !ReadText(batch, Get32(r + 4), kMaxCodeLength, c) ||
+        !ReadText(batch, Get32(r + 8), kMaxValueLength, v)) {
+      return false;
+    }
   }
   if (kind != nullptr) std::memcpy(kind, k, std::strlen(k) + 1);
   if (code != nullptr) std::memcpy(code, c, std::strlen(c) + 1);

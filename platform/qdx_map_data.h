@@ -113,7 +113,12 @@ class QdxMapData {
     return QdxBlockCache::Read(file_, fd_, offset, out, length);
   }
   // The text at string offset `offset` into `out` (maxLength + 1 bytes).
-  bool ReadText(uint32_t offset, uint32_t maxLength, char* out) const;
+  bool ReadText(QdxBlockCache::Batch& batch, uint32_t offset, uint32_t maxLength,
+                char* out) const;
+  bool ReadText(uint32_t offset, uint32_t maxLength, char* out) const {
+    QdxBlockCache::Batch batch;
+    return ReadText(batch, offset, maxLength, out);
+  }
   // Checks that the members [begin, end) of `cell` hold no feature twice.
   bool NoMemberTwice(uint32_t begin, uint32_t end) const;
 

@@ -383,8 +383,12 @@ TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
     }
     const ReadBack r = ReadEverything(o, m, c.exact);
     EXPECT_EQ(r.wrong, 0u) << c.what;
-    if (c.failures > 0) EXPECT_GT(r.failed, 0u) << c.what;
-    if (c.failures < 0) EXPECT_EQ(r.failed, 0u) << c.what;
+    if (c.failures > 0) {
+      EXPECT_GT(r.failed, 0u) << c.what;
+    }
+    if (c.failures < 0) {
+      EXPECT_EQ(r.failed, 0u) << c.what;
+    }
   }
 }
 

@@ -234,3 +234,42 @@ bool QdxMapData::NoMemberTwice(uint32_t begin, uint32_t end) const {
   std::sort(members.begin(), members.end());
   return std::adjacent_find(members.begin(), members.end()) == members.end();
 }
+
+bool QdxMapData::CellRange(uint32_t cell, uint32_t& begin, uint32_t& end) const {
+  uint8_t starts[8];
+  if (!Read(h_.cellTable + uint64_t(cell) * 4, starts, 8)) return false;
+  begin = Get32(starts);
+  end = Get32(starts + 4);
+  return begin <= end && end <= h_.memberCount;
+}
+
+bool QdxMapData::ReadCellMembers(uint32_t cell, uint32_t first, uint32_t n, bool more,
+                                 bool& ascending, uint32_t& previous, double minLon,
+                                 double maxLon, double minLat, double maxLat, Candidate* inside,
+                                 uint32_t& count) const {
+  uint8_t members[kCellChunk * 4];
+  count = 0;
+  QdxBlockCache::Batch batch;
+  if (!batch.Read(file_, fd_, h_.memberTable + uint64_t(first) * 4, members, size_t(n) * 4)) {
+    return false;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint32_t f = Get32(members + size_t(k) * 4);
+    if (f >= h_.featureCount) return false;
+    if ((more || k > 0) && f <= previous) ascending = false;
+    previous = f;
+    uint8_t r[kFeatureRecordSize], pr[kPointRecordSize];
+    Feature feature;
+    tagLonLat p;
+    if (!batch.Read(file_, fd_, h_.featureTable + uint64_t(f) * kFeatureRecordSize, r, sizeof r) ||
+        !QdxRecords::DecodeFeature(r, h_, feature) || feature.pointCount == 0 ||
+        !batch.Read(file_, fd_, h_.pointTable + uint64_t(feature.firstPoint) * kPointRecordSize,
+                    pr, sizeof pr) ||
+        !QdxRecords::DecodePoint(pr, h_, p) || QdxRecords::CellOfPoint(h_, p) != cell) {
+      return false;
+    }
+    if (p.lon < minLon || p.lon > maxLon || p.lat < minLat || p.lat > maxLat) continue;
+    inside[count++] = Candidate{f, feature};
+  }
+  return true;
+}

@@ -119,8 +119,25 @@ class QdxMapData {
     QdxBlockCache::Batch batch;
     return ReadText(batch, offset, maxLength, out);
   }
-  // Checks that the members [begin, end) of `cell` hold no feature twice.
+  // Checks that the members [begin, end) of a cell hold no feature twice.
   bool NoMemberTwice(uint32_t begin, uint32_t end) const;
+
+  // CollectInBox, a chunk of a cell's members at a time.
+  static constexpr uint32_t kCellChunk = 128;
+  struct Candidate {
+    uint32_t index;
+    Feature feature;
+  };
+  // The members [begin, end) of `cell`; false when its starts are damaged.
+  bool CellRange(uint32_t cell, uint32_t& begin, uint32_t& end) const;
+  // Reads the `n` members of `cell` from member `first` on, under one lock,
+  // and puts those whose position lies in the box into `inside` (`count`
+  // of them). Tracks whether the members rise (`ascending`, `previous`;
+  // `more`: members before these were read). False when a member is not a
+  // feature, is damaged, has no points or lies in another cell.
+  bool ReadCellMembers(uint32_t cell, uint32_t first, uint32_t n, bool more, bool& ascending,
+                       uint32_t& previous, double minLon, double maxLon, double minLat,
+                       double maxLat, Candidate* inside, uint32_t& count) const;
 
   int fd_ = -1;
   uint64_t file_ = 0;  // the block cache's number of this open file
@@ -152,7 +169,6 @@ template <class Accept>
 bool QdxMapData::CollectInBox(double minLon, double maxLon, double minLat, double maxLat,
                               Accept accept, std::vector<uint32_t>& out) const {
   using QdxFormat::CellOf;
-  using QdxFormat::Get32;
   if (h_.featureCount == 0 || !(minLon <= maxLon) || !(minLat <= maxLat)) return true;
   const tagLonLat sw = h_.extentSw, ne = h_.extentNe;
   if (maxLon < sw.lon || minLon > ne.lon || maxLat < sw.lat || minLat > ne.lat) return true;
@@ -160,37 +176,27 @@ bool QdxMapData::CollectInBox(double minLon, double maxLon, double minLat, doubl
   const uint32_t c1 = CellOf(maxLon, sw.lon, ne.lon, h_.columns);
   const uint32_t r0 = CellOf(minLat, sw.lat, ne.lat, h_.rows);
   const uint32_t r1 = CellOf(maxLat, sw.lat, ne.lat, h_.rows);
-  constexpr uint32_t kChunk = 256;
-  uint8_t members[kChunk * 4];
+  Candidate inside[kCellChunk];
   for (uint32_t r = r0; r <= r1; ++r) {
     for (uint32_t c = c0; c <= c1; ++c) {
       const uint32_t cell = r * h_.columns + c;
-      uint8_t starts[8];
-      if (!Read(h_.cellTable + uint64_t(cell) * 4, starts, 8)) return false;
-      const uint32_t begin = Get32(starts), end = Get32(starts + 4);
-      if (begin > end || end > h_.memberCount) return false;
+      uint32_t begin, end;
+      if (!CellRange(cell, begin, end)) return false;
       bool ascending = true;
       uint32_t previous = 0;
-      for (uint32_t i = begin; i < end; i += kChunk) {
-        const uint32_t n = end - i < kChunk ? end - i : kChunk;
-        if (!Read(h_.memberTable + uint64_t(i) * 4, members, size_t(n) * 4)) return false;
-        for (uint32_t k = 0; k < n; ++k) {
-          const uint32_t f = Get32(members + size_t(k) * 4);
-          if (f >= h_.featureCount) return false;
-          if (i + k > begin && f <= previous) ascending = false;
-          previous = f;
-          Feature feature;
-          tagLonLat p;
-          if (!ReadFeature(f, feature) || feature.pointCount == 0 || !ReadPoint(feature, 0, p) ||
-              QdxRecords::CellOfPoint(h_, p) != cell) {
-            return false;
-          }
-          if (p.lon < minLon || p.lon > maxLon || p.lat < minLat || p.lat > maxLat) continue;
-          const Verdict v = accept(f, feature);
+      for (uint32_t i = begin; i < end; i += kCellChunk) {
+        const uint32_t n = end - i < kCellChunk ? end - i : kCellChunk;
+        uint32_t count = 0;
+        if (!ReadCellMembers(cell, i, n, i > begin, ascending, previous, minLon, maxLon, minLat,
+                             maxLat, inside, count)) {
+          return false;
+        }
+        for (uint32_t k = 0; k < count; ++k) {
+          const Verdict v = accept(inside[k].index, inside[k].feature);
           if (v == Verdict::kDamaged) return false;
           if (v == Verdict::kSkip) continue;
           try {
-            out.push_back(f);
+            out.push_back(inside[k].index);
           } catch (...) {
             return false;
           }

@@ -235,12 +235,11 @@ bool QdxMapData::NoMemberTwice(uint32_t begin, uint32_t end) const {
   return std::adjacent_find(members.begin(), members.end()) == members.end();
 }
 
-bool QdxMapData::CellRange(uint32_t cell, uint32_t& begin, uint32_t& end) const {
-  uint8_t starts[8];
-  if (!Read(h_.cellTable + uint64_t(cell) * 4, starts, 8)) return false;
-  begin = Get32(starts);
-  end = Get32(starts + 4);
-  return begin <= end && end <= h_.memberCount;
+bool QdxMapData::CellStarts(uint32_t cell, uint32_t n, uint32_t* out) const {
+  uint8_t bytes[(kRowChunk + 1) * 4];
+  if (!Read(h_.cellTable + uint64_t(cell) * 4, bytes, (size_t(n) + 1) * 4)) return false;
+  for (uint32_t i = 0; i <= n; ++i) out[i] = Get32(bytes + size_t(i) * 4);
+  return true;
 }
 
 bool QdxMapData::ReadCellMembers(uint32_t cell, uint32_t first, uint32_t n, bool more,

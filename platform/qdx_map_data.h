@@ -128,8 +128,10 @@ class QdxMapData {
     uint32_t index;
     Feature feature;
   };
-  // The members [begin, end) of `cell`; false when its starts are damaged.
-  bool CellRange(uint32_t cell, uint32_t& begin, uint32_t& end) const;
+  // The starts of the `n` cells from `cell` on and the end of the last
+  // (n + 1 values) into `out`.
+  static constexpr uint32_t kRowChunk = 256;
+  bool CellStarts(uint32_t cell, uint32_t n, uint32_t* out) const;
   // Reads the `n` members of `cell` from member `first` on, under one lock,
   // and puts those whose position lies in the box into `inside` (`count`
   // of them). Tracks whether the members rise (`ascending`, `previous`;
@@ -177,11 +179,17 @@ bool QdxMapData::CollectInBox(double minLon, double maxLon, double minLat, doubl
   const uint32_t r0 = CellOf(minLat, sw.lat, ne.lat, h_.rows);
   const uint32_t r1 = CellOf(maxLat, sw.lat, ne.lat, h_.rows);
   Candidate inside[kCellChunk];
+  uint32_t starts[kRowChunk + 1];
   for (uint32_t r = r0; r <= r1; ++r) {
     for (uint32_t c = c0; c <= c1; ++c) {
       const uint32_t cell = r * h_.columns + c;
-      uint32_t begin, end;
-      if (!CellRange(cell, begin, end)) return false;
+      const uint32_t at = (c - c0) % kRowChunk;
+      if (at == 0) {  // the starts of the next cells of this row, in one read
+        const uint32_t n = c1 - c + 1 < kRowChunk ? c1 - c + 1 : kRowChunk;
+        if (!CellStarts(cell, n, starts)) return false;
+      }
+      const uint32_t begin = starts[at], end = starts[at + 1];
+      if (begin > end || end > h_.memberCount) return false;
       bool ascending = true;
       uint32_t previous = 0;
       for (uint32_t i = begin; i < end; i += kCellChunk) {

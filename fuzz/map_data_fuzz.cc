@@ -1,12 +1,14 @@
-// The map data stand-in (".qdx"): opening and checking the file, the
-// attributes and points of the first features, listing and name searches
-// over the whole map and the type names. Input: the file.
+// The map data stand-in (".qdx"): the whole-file check, opening the file
+// (which checks its header; a file the whole check accepts must open),
+// the attributes and points of the first features, listing and name
+// searches over the whole map and the type names. Input: the file.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/qdx_files.h"
+#include "platform/qdx_map_data_check.h"
 #include "platform/qdx_reader.h"
 #include "platform/velmap_geocoder.h"
 #include "platform/velmap_map_reader.h"
@@ -14,8 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = vnfuzz::ScratchDir() + "/Poi_Ac.qdx";
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
+  const bool whole = QdxCheckMapData(data, size);
   QDX_FILES* files = QdxFilesCreate();
   if (QdxFilesOpen(files, path.c_str(), 1) != 0) {
+    if (whole) __builtin_trap();  // the open refuses only what the check refuses
     QdxFilesDestroy(files);
     return 0;
   }

@@ -6,6 +6,7 @@
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"
 #include "platform/qdx_format.h"
+#include "platform/qdx_map_data_check.h"
 #include "sfx/area_code_lookup.h"
 #include "sfx/area_data_format.h"
 
@@ -93,6 +94,11 @@ void CheckMapFile(const std::string& dir, const std::string& name,
   int opened = files ? QdxFilesOpen(files, (dir + "/" + name).c_str(), 1) : -1;
   QdxFilesDestroy(files);
   if (opened < 0) Fail(name, 0, "the map file library refuses the file");
+  // The open checks the header; a search checks each record as it reads
+  // it. Here every record is checked before a search meets one.
+  if (!QdxCheckMapData(f.bytes.data(), f.bytes.size())) {
+    Fail(name, 0, "a record, text or grid cell breaks the map data format");
+  }
   features = f.U32(QdxFormat::kFeatureCountAt, "header");
   stamp = f.U32(QdxFormat::kStampAt, "header");
 }

@@ -23,8 +23,8 @@ struct CheckedFeatures {
 
 // Also looks every record's code up in the file's code directory.
 CheckedAreas CheckAreaFile(const CheckedFile& f, const std::string& dir);
-// Opens the map data with the map file library; answers its feature count
-// and data stamp.
+// Opens the map data with the map file library and checks all of it
+// (QdxCheckMapData); answers its feature count and data stamp.
 void CheckMapFile(const std::string& dir, const std::string& name,
                   uint32_t& features, uint32_t& stamp);
 CheckedFeatures CheckFeatureIndex(const CheckedFile& f,

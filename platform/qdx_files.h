@@ -7,13 +7,15 @@
 // - QdxFilesOpen(files, path, mode): opens the map data file `path`; mode 1
 //   (read) is the only mode. Whatever the handle had open is let go first.
 //   0 on success; -1 for a null handle or path or another mode; -2 when the
-//   file cannot be opened or fails any check of its format. After a
+//   file cannot be opened or its header, table bounds, grid ends or type
+//   names break the format (the other records are checked as they are
+//   read; QdxCheckMapData checks a whole file). After a
 //   failure the handle has nothing open. On success the file's code page
 //   becomes the current one of the code page library (SetCurrentCodePage),
 //   so GetCodePage() reports the code page of the most recently opened map
 //   data file.
-// - QdxFilesSetBufferSize(files, size, flags): recorded only (the file is
-//   mapped into memory, nothing is buffered). 0, or -1 for a null handle.
+// - QdxFilesSetBufferSize(files, size, flags): recorded only (the map data
+//   is read through the process's one block cache, of a fixed size). 0, or -1 for a null handle.
 // - QdxCfgConfigFilesHandle(path, files, configPath): configures the set on
 //   the map data path `path`: the same as QdxFilesOpen(files, path, 1).
 //   `configPath` (the settings' configPath) is not read and may be null or

@@ -19,6 +19,10 @@ struct QDX_FILES {
 struct QDX_READER {
   std::shared_ptr<const QdxMapData> data;
   std::vector<tagLonLat> points;  // the array QdxFeaturePoints hands out
+  // The last feature record read: callers read a feature's attributes one
+  // number at a time.
+  uint32_t lastIndex = UINT32_MAX;
+  QdxMapData::Feature last;
 };
 
 // A roam handle: the map data the roam answers from.

@@ -1,31 +1,25 @@
-// Opening and checking a map data file. Every count, offset and text of
-// the file is checked here, once; the accessors then read without checks.
+// Opening a map data file and reading its records, each checked as it is
+// decoded, so that no read leaves the file or its tables whatever the file
+// holds now.
 #include "platform/qdx_map_data.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
 #include <tuple>
 
-#include "platform/code_page.h"
 #include "platform/regular_file.h"
 
 using namespace QdxFormat;
 
 namespace {
 
-// True when `count` records of `recordSize` bytes at `offset` lie inside a
-// file of `size` bytes (64-bit sums: no wrap on a 32-bit target).
-bool TableFits(uint32_t offset, uint32_t count, uint32_t recordSize, size_t size) {
-  return uint64_t(offset) + uint64_t(count) * recordSize <= uint64_t(size);
-}
-
 // The files open now, by identity: the same file opened again shares its
-// checked mapping.
+// open file and its cached blocks.
 using FileKey = std::tuple<uint64_t, uint64_t, uint64_t, int64_t, int64_t>;
 
 FileKey KeyOf(const VnFile::RegularFile& f) {
@@ -57,9 +51,6 @@ void KeepRecent(const std::shared_ptr<const QdxMapData>& data) {
   recent[0] = data;
 }
 
-// Records checked between two trims of the mapping.
-constexpr uint32_t kTrimEvery = 1u << 15;
-
 }  // namespace
 
 std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
@@ -67,11 +58,10 @@ std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
   VnFile::RegularFile st;
   if (!VnFile::OpenRegularFile(path, st)) return nullptr;
   const int fd = st.descriptor;
-  if (st.size < kHeaderSize || st.size > 0xFFFFFFFFu || st.size > uint64_t(SIZE_MAX)) {
+  if (st.size < kHeaderSize || st.size > 0xFFFFFFFFu) {
     ::close(fd);
     return nullptr;
   }
-  const size_t size = static_cast<size_t>(st.size);
   std::lock_guard<std::mutex> lock(OpenFilesMutex());
   std::map<FileKey, std::weak_ptr<const QdxMapData>>* open = nullptr;
   try {
@@ -80,7 +70,6 @@ std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
     if (known != open->end()) {
       if (std::shared_ptr<const QdxMapData> shared = known->second.lock()) {
         ::close(fd);
-        shared->Trim();
         KeepRecent(shared);
         return shared;
       }
@@ -89,24 +78,21 @@ std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
   } catch (...) {
     open = nullptr;  // no memory for the registry: open without sharing
   }
-  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
-  if (mapped == MAP_FAILED) return nullptr;
 
   std::shared_ptr<QdxMapData> data(new (std::nothrow) QdxMapData);
   if (data == nullptr) {
-    ::munmap(mapped, size);
+    ::close(fd);
     return nullptr;
   }
-  data->base_ = static_cast<const uint8_t*>(mapped);
-  data->size_ = size;
+  data->fd_ = fd;
+  data->file_ = QdxBlockCache::NewFileNumber();
+  data->size_ = st.size;
   bool ok = false;
   try {
-    ok = data->Validate();
+    ok = data->ReadHeaderAndTypeNames();
   } catch (...) {
-    ok = false;  // out of memory for the type name lists
+    ok = false;  // out of memory for the type names
   }
-  data->Trim();
   if (!ok) return nullptr;
   if (open != nullptr) {
     try {
@@ -115,210 +101,116 @@ std::shared_ptr<const QdxMapData> QdxMapData::Open(const char* path) {
       (*open)[KeyOf(st)] = data;
       KeepRecent(data);
     } catch (...) {
-      // Not shared: the next open checks the file again.
+      // Not shared: the next open reads the header again.
     }
   }
   return data;
 }
 
-void QdxMapData::Trim() const {
-  if (base_ != nullptr) ::madvise(const_cast<uint8_t*>(base_), size_, MADV_DONTNEED);
-}
-
 QdxMapData::~QdxMapData() {
-  if (base_ != nullptr) ::munmap(const_cast<uint8_t*>(base_), size_);
+  QdxBlockCache::Forget(file_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
-bool QdxMapData::ValidString(uint32_t offset, uint32_t maxLength) const {
-  if (offset >= stringSize_) return false;
-  const uint32_t room = stringSize_ - offset;
-  const uint32_t window = room < maxLength + 1 ? room : maxLength + 1;
-  return std::memchr(base_ + stringTable_ + offset, 0, window) != nullptr;
-}
+bool QdxMapData::ReadHeaderAndTypeNames() {
+  uint8_t header[kHeaderSize];
+  if (!Read(0, header, kHeaderSize)) return false;
+  if (!QdxRecords::ParseHeader(header, size_, h_)) return false;
 
-bool QdxMapData::Validate() {
-  const uint8_t* h = base_;
-  if (std::memcmp(h + kMagicAt, kMagic, 4) != 0) return false;
-  if (Get32(h + kVersionAt) != kVersion) return false;
-  codePage_ = Get32(h + kCodePageAt);
-  if (!IsCodePageSupported(codePage_)) return false;
-  stamp_ = Get32(h + kStampAt);
-  featureCount_ = Get32(h + kFeatureCountAt);
-  featureTable_ = Get32(h + kFeatureTableAt);
-  attributeCount_ = Get32(h + kAttributeCountAt);
-  attributeTable_ = Get32(h + kAttributeTableAt);
-  pointCount_ = Get32(h + kPointCountAt);
-  pointTable_ = Get32(h + kPointTableAt);
-  const uint32_t typeNameCount = Get32(h + kTypeNameCountAt);
-  const uint32_t typeNameTable = Get32(h + kTypeNameTableAt);
-  areaCount_ = Get32(h + kAreaCountAt);
-  areaTable_ = Get32(h + kAreaTableAt);
-  columns_ = Get32(h + kGridColumnsAt);
-  rows_ = Get32(h + kGridRowsAt);
-  cellTable_ = Get32(h + kCellTableAt);
-  memberCount_ = Get32(h + kCellMemberCountAt);
-  memberTable_ = Get32(h + kCellMemberTableAt);
-  stringTable_ = Get32(h + kStringTableAt);
-  stringSize_ = Get32(h + kStringTableSizeAt);
-  if (Get32(h + kReservedAt) != 0) return false;
-  extentSw_ = {GetF64(h + kExtentAt), GetF64(h + kExtentAt + 8)};
-  extentNe_ = {GetF64(h + kExtentAt + 16), GetF64(h + kExtentAt + 24)};
-
-  // Every table inside the file.
-  if (featureCount_ > kMaxFeatures) return false;
-  if (columns_ < 1 || columns_ > kMaxGridSide || rows_ < 1 || rows_ > kMaxGridSide ||
-      columns_ * rows_ > kMaxGridCells) {
+  // The first and last cell starts; the others are checked as the cells
+  // are visited.
+  uint8_t start[4];
+  if (!Read(h_.cellTable, start, 4) || Get32(start) != 0) return false;
+  if (!Read(h_.cellTable + uint64_t(h_.cells()) * 4, start, 4) ||
+      Get32(start) != h_.memberCount) {
     return false;
-  }
-  const uint32_t cells = columns_ * rows_;
-  if (!TableFits(featureTable_, featureCount_, kFeatureRecordSize, size_) ||
-      !TableFits(attributeTable_, attributeCount_, kAttributeRecordSize, size_) ||
-      !TableFits(pointTable_, pointCount_, kPointRecordSize, size_) ||
-      !TableFits(typeNameTable, typeNameCount, kTypeNameRecordSize, size_) ||
-      !TableFits(areaTable_, areaCount_, kAreaRecordSize, size_) ||
-      !TableFits(cellTable_, cells + 1, 4, size_) ||
-      !TableFits(memberTable_, memberCount_, 4, size_) ||
-      !TableFits(stringTable_, stringSize_, 1, size_)) {
-    return false;
-  }
-
-  // Extent: two valid corners, south-west not beyond north-east.
-  if (!ValidPoint(extentSw_.lon, extentSw_.lat) || !ValidPoint(extentNe_.lon, extentNe_.lat) ||
-      extentSw_.lon > extentNe_.lon || extentSw_.lat > extentNe_.lat) {
-    return false;
-  }
-
-  // Attributes: three texts each, within their lengths.
-  for (uint32_t a = 0; a < attributeCount_; ++a) {
-    if (a % kTrimEvery == kTrimEvery - 1) Trim();
-    const uint8_t* r = base_ + attributeTable_ + size_t(a) * kAttributeRecordSize;
-    if (!ValidString(Get32(r), kMaxKindLength) || !ValidString(Get32(r + 4), kMaxCodeLength) ||
-        !ValidString(Get32(r + 8), kMaxValueLength)) {
-      return false;
-    }
-  }
-
-  // Points: valid positions inside the extent.
-  for (uint32_t i = 0; i < pointCount_; ++i) {
-    if (i % kTrimEvery == kTrimEvery - 1) Trim();
-    const uint8_t* r = base_ + pointTable_ + size_t(i) * kPointRecordSize;
-    const double lon = GetF64(r), lat = GetF64(r + 8);
-    if (!ValidPoint(lon, lat) || lon < extentSw_.lon || lon > extentNe_.lon ||
-        lat < extentSw_.lat || lat > extentNe_.lat) {
-      return false;
-    }
-  }
-
-  // Features: ranges inside the attribute and point tables, a name, a
-  // known group.
-  for (uint32_t f = 0; f < featureCount_; ++f) {
-    if (f % kTrimEvery == kTrimEvery - 1) Trim();
-    const uint8_t* r = FeatureRecord(f);
-    const uint32_t firstAttr = Get32(r + kFeatureFirstAttributeAt);
-    const uint32_t attrs = Get32(r + kFeatureAttributeCountAt);
-    const uint32_t firstPoint = Get32(r + kFeatureFirstPointAt);
-    const uint32_t points = Get32(r + kFeaturePointCountAt);
-    if (attrs > kMaxAttributesPerFeature || uint64_t(firstAttr) + attrs > attributeCount_) {
-      return false;
-    }
-    if (points > kMaxPointsPerFeature || uint64_t(firstPoint) + points > pointCount_) {
-      return false;
-    }
-    if (!ValidString(Get32(r + kFeatureNameAt), kMaxNameLength)) return false;
-    const uint8_t group = r[kFeatureGroupAt];
-    if (group != kGroupPoi && group != kGroupRoad && group != kGroupOther) return false;
-    if (group == kGroupPoi && r[kFeatureClassAt] >= kMaxPoiCategories) return false;
-    if (r[22] != 0 || r[23] != 0) return false;
   }
 
   // Type names: group 0 or 1, non-empty, within the counts.
-  for (uint32_t i = 0; i < typeNameCount; ++i) {
-    const uint8_t* r = base_ + typeNameTable + size_t(i) * kTypeNameRecordSize;
+  for (uint32_t i = 0; i < h_.typeNameCount; ++i) {
+    uint8_t r[kTypeNameRecordSize];
+    if (!Read(h_.typeNameTable + uint64_t(i) * kTypeNameRecordSize, r, sizeof r)) return false;
     const uint32_t group = Get32(r), name = Get32(r + 4);
-    if (group > 1 || !ValidString(name, kMaxTypeNameLength) || *String(name) == 0) return false;
+    if (group > 1) return false;
+    char text[kMaxTypeNameLength + 1];
+    if (!ReadText(name, kMaxTypeNameLength, text) || text[0] == 0) return false;
     const uint32_t limit = group == 0 ? kMaxPoiCategories : kMaxRoadTypeNames;
     if (typeNames_[group].size() >= limit) return false;
-    typeNames_[group].push_back(name);
-  }
-
-  // Areas: a code other than 0 (the root) and -1 (none), valid bounds.
-  for (uint32_t i = 0; i < areaCount_; ++i) {
-    const Area a = AreaAt(i);
-    const uint8_t* r = base_ + areaTable_ + size_t(i) * kAreaRecordSize;
-    if (a.code == 0 || a.code == -1 || Get32(r + 4) != 0) return false;
-    if (!ValidPoint(a.southWest.lon, a.southWest.lat) ||
-        !ValidPoint(a.northEast.lon, a.northEast.lat) || a.southWest.lon > a.northEast.lon ||
-        a.southWest.lat > a.northEast.lat) {
-      return false;
-    }
-  }
-
-  // Grid: cell starts rise to the member count; every feature with points
-  // is listed once, in the cell of its first point; no other feature is.
-  if (CellStart(0) != 0 || CellStart(cells) != memberCount_) return false;
-  std::vector<uint8_t> seen(featureCount_, 0);
-  for (uint32_t cell = 0; cell < cells; ++cell) {
-    const uint32_t begin = CellStart(cell), end = CellStart(cell + 1);
-    if (begin > end) return false;
-    if (cell % 256 == 255) Trim();
-    for (uint32_t i = begin; i < end; ++i) {
-      const uint32_t f = Member(i);
-      if (f >= featureCount_ || seen[f] || PointCount(f) == 0) return false;
-      seen[f] = 1;
-      const tagLonLat p = Point(f, 0);
-      const uint32_t c = CellOf(p.lon, extentSw_.lon, extentNe_.lon, columns_);
-      const uint32_t row = CellOf(p.lat, extentSw_.lat, extentNe_.lat, rows_);
-      if (row * columns_ + c != cell) return false;
-    }
-  }
-  for (uint32_t f = 0; f < featureCount_; ++f) {
-    if (!seen[f] && PointCount(f) != 0) return false;
+    typeNames_[group].emplace_back(text);
   }
   return true;
 }
 
+bool QdxMapData::ReadText(QdxBlockCache::Batch& batch, uint32_t offset, uint32_t maxLength,
+                          char* out) const {
+  const uint32_t window = QdxRecords::TextWindow(h_, offset, maxLength);
+  return window != 0 && batch.ReadText(file_, fd_, uint64_t(h_.stringTable) + offset, window, out);
+}
+
 bool QdxMapData::FeatureIndex(const _QDX_FEATURE_ID& id, uint32_t& index) const {
-  if (id.word[0] < 0 || uint32_t(id.word[1]) != stamp_ || id.word[2] != 0 || id.word[3] != 0) {
+  if (id.word[0] < 0 || uint32_t(id.word[1]) != h_.stamp || id.word[2] != 0 || id.word[3] != 0) {
     return false;
   }
-  if (uint32_t(id.word[0]) >= featureCount_) return false;
+  if (uint32_t(id.word[0]) >= h_.featureCount) return false;
   index = uint32_t(id.word[0]);
   return true;
 }
 
-uint32_t QdxMapData::AttributeCount(uint32_t f) const {
-  return Get32(FeatureRecord(f) + kFeatureAttributeCountAt);
+bool QdxMapData::ReadFeature(uint32_t f, Feature& out) const {
+  if (f >= h_.featureCount) return false;
+  uint8_t r[kFeatureRecordSize];
+  if (!Read(h_.featureTable + uint64_t(f) * kFeatureRecordSize, r, sizeof r)) return false;
+  return QdxRecords::DecodeFeature(r, h_, out);
 }
 
-bool QdxMapData::Attribute(uint32_t f, uint32_t n, const char*& kind, const char*& code,
-                           const char*& value) const {
-  const uint8_t* r = FeatureRecord(f);
-  if (n >= Get32(r + kFeatureAttributeCountAt)) return false;
-  const uint32_t a = Get32(r + kFeatureFirstAttributeAt) + n;
-  const uint8_t* ar = base_ + attributeTable_ + size_t(a) * kAttributeRecordSize;
-  kind = String(Get32(ar));
-  code = String(Get32(ar + 4));
-  value = String(Get32(ar + 8));
+bool QdxMapData::ReadAttribute(const Feature& feature, uint32_t n, char* kind, char* code,
+                               char* value) const {
+  if (n >= feature.attributeCount) return false;
+  const uint32_t a = feature.firstAttribute + n;  // inside the table: checked on decoding
+  uint8_t r[kAttributeRecordSize];
+  char k[kKindSize], c[kCodeSize], v[kValueSize];
+  {
+    QdxBlockCache::Batch batch;  // the record and its three texts
+    if (!batch.Read(file_, fd_, h_.attributeTable + uint64_t(a) * kAttributeRecordSize, r,
+                    sizeof r) ||
+        !ReadText(batch, Get32(r), kMaxKindLength, k) ||
+        !ReadText(batch, Get32(r + 4), kMaxCodeLength, c) ||
+        !ReadText(batch, Get32(r + 8), kMaxValueLength, v)) {
+      return false;
+    }
+  }
+  if (kind != nullptr) std::memcpy(kind, k, std::strlen(k) + 1);
+  if (code != nullptr) std::memcpy(code, c, std::strlen(c) + 1);
+  if (value != nullptr) std::memcpy(value, v, std::strlen(v) + 1);
   return true;
 }
 
-uint32_t QdxMapData::PointCount(uint32_t f) const {
-  return Get32(FeatureRecord(f) + kFeaturePointCountAt);
+bool QdxMapData::ReadPoint(const Feature& feature, uint32_t i, tagLonLat& out) const {
+  if (i >= feature.pointCount) return false;
+  uint8_t r[kPointRecordSize];
+  const uint64_t at = h_.pointTable + (uint64_t(feature.firstPoint) + i) * kPointRecordSize;
+  return Read(at, r, sizeof r) && QdxRecords::DecodePoint(r, h_, out);
 }
 
-tagLonLat QdxMapData::Point(uint32_t f, uint32_t i) const {
-  const uint32_t p = Get32(FeatureRecord(f) + kFeatureFirstPointAt) + i;
-  const uint8_t* r = base_ + pointTable_ + size_t(p) * kPointRecordSize;
-  return tagLonLat{GetF64(r), GetF64(r + 8)};
+bool QdxMapData::ReadPoints(const Feature& feature, tagLonLat* out) const {
+  constexpr uint32_t kChunk = 256;
+  uint8_t bytes[kChunk * kPointRecordSize];
+  for (uint32_t i = 0; i < feature.pointCount; i += kChunk) {
+    const uint32_t n = feature.pointCount - i < kChunk ? feature.pointCount - i : kChunk;
+    const uint64_t at = h_.pointTable + (uint64_t(feature.firstPoint) + i) * kPointRecordSize;
+    if (!Read(at, bytes, size_t(n) * kPointRecordSize)) return false;
+    for (uint32_t k = 0; k < n; ++k) {
+      if (!QdxRecords::DecodePoint(bytes + size_t(k) * kPointRecordSize, h_, out[i + k])) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
-const char* QdxMapData::Name(uint32_t f) const {
-  return String(Get32(FeatureRecord(f) + kFeatureNameAt));
+bool QdxMapData::ReadName(const Feature& feature, char* name) const {
+  return ReadText(feature.name, kMaxNameLength, name);
 }
-
-uint8_t QdxMapData::Group(uint32_t f) const { return FeatureRecord(f)[kFeatureGroupAt]; }
-
-uint8_t QdxMapData::Class(uint32_t f) const { return FeatureRecord(f)[kFeatureClassAt]; }
 
 uint32_t QdxMapData::TypeNameCount(uint32_t group) const {
   return group < 2 ? static_cast<uint32_t>(typeNames_[group].size()) : 0;
@@ -326,14 +218,57 @@ uint32_t QdxMapData::TypeNameCount(uint32_t group) const {
 
 const char* QdxMapData::TypeName(uint32_t group, uint32_t i) const {
   if (group >= 2 || i >= typeNames_[group].size()) return nullptr;
-  return String(typeNames_[group][i]);
+  return typeNames_[group][i].c_str();
 }
 
-QdxMapData::Area QdxMapData::AreaAt(uint32_t i) const {
-  const uint8_t* r = base_ + areaTable_ + size_t(i) * kAreaRecordSize;
-  Area a;
-  a.code = static_cast<int32_t>(Get32(r));
-  a.southWest = {GetF64(r + 8), GetF64(r + 16)};
-  a.northEast = {GetF64(r + 24), GetF64(r + 32)};
-  return a;
+bool QdxMapData::NoMemberTwice(uint32_t begin, uint32_t end) const {
+  std::vector<uint32_t> members;
+  try {
+    members.resize(end - begin);
+  } catch (...) {
+    return false;
+  }
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(members.data());
+  if (!Read(h_.memberTable + uint64_t(begin) * 4, bytes, members.size() * 4)) return false;
+  for (uint32_t& m : members) m = Get32(reinterpret_cast<const uint8_t*>(&m));
+  std::sort(members.begin(), members.end());
+  return std::adjacent_find(members.begin(), members.end()) == members.end();
+}
+
+bool QdxMapData::CellStarts(uint32_t cell, uint32_t n, uint32_t* out) const {
+  uint8_t bytes[(kRowChunk + 1) * 4];
+  if (!Read(h_.cellTable + uint64_t(cell) * 4, bytes, (size_t(n) + 1) * 4)) return false;
+  for (uint32_t i = 0; i <= n; ++i) out[i] = Get32(bytes + size_t(i) * 4);
+  return true;
+}
+
+bool QdxMapData::ReadCellMembers(uint32_t cell, uint32_t first, uint32_t n, bool more,
+                                 bool& ascending, uint32_t& previous, double minLon,
+                                 double maxLon, double minLat, double maxLat, Candidate* inside,
+                                 uint32_t& count) const {
+  uint8_t members[kCellChunk * 4];
+  count = 0;
+  QdxBlockCache::Batch batch;
+  if (!batch.Read(file_, fd_, h_.memberTable + uint64_t(first) * 4, members, size_t(n) * 4)) {
+    return false;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint32_t f = Get32(members + size_t(k) * 4);
+    if (f >= h_.featureCount) return false;
+    if ((more || k > 0) && f <= previous) ascending = false;
+    previous = f;
+    uint8_t r[kFeatureRecordSize], pr[kPointRecordSize];
+    Feature feature;
+    tagLonLat p;
+    if (!batch.Read(file_, fd_, h_.featureTable + uint64_t(f) * kFeatureRecordSize, r, sizeof r) ||
+        !QdxRecords::DecodeFeature(r, h_, feature) || feature.pointCount == 0 ||
+        !batch.Read(file_, fd_, h_.pointTable + uint64_t(feature.firstPoint) * kPointRecordSize,
+                    pr, sizeof pr) ||
+        !QdxRecords::DecodePoint(pr, h_, p) || QdxRecords::CellOfPoint(h_, p) != cell) {
+      return false;
+    }
+    if (p.lon < minLon || p.lon > maxLon || p.lat < minLat || p.lat > maxLat) continue;
+    inside[count++] = Candidate{f, feature};
+  }
+  return true;
 }

@@ -8,9 +8,20 @@
 
 namespace {
 
-// Copies a text whose length the map data guarantees to fit.
-void CopyText(char* to, const char* from) {
-  if (to != nullptr) std::memcpy(to, from, std::strlen(from) + 1);
+// The record of the feature `id` names, from the reader's last one when it
+// is the same feature.
+bool FeatureOf(QDX_READER* reader, const _QDX_FEATURE_ID& id, QdxMapData::Feature& feature) {
+  uint32_t f;
+  if (!reader->data->FeatureIndex(id, f)) return false;
+  if (f != reader->lastIndex) {
+    if (!reader->data->ReadFeature(f, reader->last)) {
+      reader->lastIndex = UINT32_MAX;
+      return false;
+    }
+    reader->lastIndex = f;
+  }
+  feature = reader->last;
+  return true;
 }
 
 }  // namespace
@@ -31,29 +42,27 @@ void QdxReaderDestroy(QDX_READER* reader) {
 int QdxFeatureOneAttr(QDX_READER* reader, _QDX_FEATURE_ID featureId, int attributeNumber,
                       char* kind, char* code, char* value) {
   if (reader == nullptr || reader->data == nullptr || attributeNumber < 0) return 0;
-  uint32_t f;
-  if (!reader->data->FeatureIndex(featureId, f)) return 0;
-  const char *k, *c, *v;
-  if (!reader->data->Attribute(f, static_cast<uint32_t>(attributeNumber), k, c, v)) return 0;
-  CopyText(kind, k);
-  CopyText(code, c);
-  CopyText(value, v);
-  return 1;
+  QdxMapData::Feature feature;
+  if (!FeatureOf(reader, featureId, feature)) return 0;
+  return reader->data->ReadAttribute(feature, static_cast<uint32_t>(attributeNumber), kind, code,
+                                     value)
+             ? 1
+             : 0;
 }
 
 int QdxFeaturePoints(QDX_READER* reader, _QDX_FEATURE_ID featureId, const tagLonLat*& points) {
   points = nullptr;
   if (reader == nullptr || reader->data == nullptr) return 0;
-  uint32_t f;
-  if (!reader->data->FeatureIndex(featureId, f)) return 0;
-  const uint32_t n = reader->data->PointCount(f);
+  QdxMapData::Feature feature;
+  if (!FeatureOf(reader, featureId, feature)) return 0;
+  const uint32_t n = feature.pointCount;
   if (n == 0) return 0;
   try {
     reader->points.resize(n);
   } catch (...) {
     return 0;
   }
-  for (uint32_t i = 0; i < n; ++i) reader->points[i] = reader->data->Point(f, i);
+  if (!reader->data->ReadPoints(feature, reader->points.data())) return 0;
   points = reader->points.data();
   return static_cast<int>(n);
 }

@@ -14,13 +14,17 @@
 //   a null buffer is skipped. Answers 0, writing nothing, for a null
 //   reader, an ID that names no feature of the reader's file (the "no
 //   feature" ID included), or n negative or not below the feature's
-//   attribute count; callers count n up from 0 and stop at the first 0.
+//   attribute count, or when the feature's record, the attribute record or
+//   one of its texts breaks the format or is no longer in the file (each is
+//   checked as it is read); callers count n up from 0 and stop at the
+//   first 0.
 // - QdxFeaturePoints(reader, id, points): the feature's point count; sets
 //   `points` to an array of that many points owned by the reader, valid
 //   until the next QdxFeaturePoints on the same reader or its destruction.
 //   Every point delivered is valid (finite, -180 < lon < 180, -90 < lat <
 //   90). 0 with `points` null when the reader or ID is bad, the feature has
-//   no points, or memory runs out.
+//   no points, its record or a point breaks the format or is no longer in
+//   the file, or memory runs out.
 // A reader is used by one thread at a time.
 #ifndef VN_PLATFORM_QDX_READER_H_
 #define VN_PLATFORM_QDX_READER_H_

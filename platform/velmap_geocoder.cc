@@ -104,12 +104,16 @@ int CGeocoder::Start(int kind, char type, const char* typeName, const tagLonLat&
   if (keyword == nullptr) keyword = "";
   const size_t keywordLength = std::strlen(keyword);
 
-  auto accept = [&](uint32_t f) {
+  using Verdict = QdxMapData::Verdict;
+  auto accept = [&](uint32_t, const QdxMapData::Feature& f) {
     if (!selection.everything) {
-      if (data.Group(f) != selection.group) return false;
-      if (!selection.wholeGroup && data.Class(f) != selection.cls) return false;
+      if (f.group != selection.group) return Verdict::kSkip;
+      if (!selection.wholeGroup && f.cls != selection.cls) return Verdict::kSkip;
     }
-    return keywordLength == 0 || ContainsIgnoringCase(data.Name(f), keyword, keywordLength);
+    if (keywordLength == 0) return Verdict::kTake;
+    char name[QdxMapData::kNameSize];
+    if (!data.ReadName(f, name)) return Verdict::kDamaged;
+    return ContainsIgnoringCase(name, keyword, keywordLength) ? Verdict::kTake : Verdict::kSkip;
   };
   bool ok;
   if (southWest.lon <= northEast.lon) {
@@ -134,9 +138,19 @@ int CGeocoder::Next(int kind, char* name, int size, tagLonLat& position,
   if (state_ == nullptr || state_->kind != kind || name == nullptr || size < 1) return 0;
   if (state_->next >= state_->hits.size()) return 0;
   const uint32_t f = state_->hits[state_->next++];
-  CopyCut(name, size, state_->data->Name(f));
-  position = state_->data->Point(f, 0);
-  featureId = state_->data->IdOf(f);
+  const QdxMapData& data = *state_->data;
+  QdxMapData::Feature feature;
+  char text[QdxMapData::kNameSize];
+  tagLonLat point;
+  // Read when the search started; a file changed since ends the listing.
+  if (!data.ReadFeature(f, feature) || !data.ReadName(feature, text) ||
+      !data.ReadPoint(feature, 0, point)) {
+    Clear();
+    return 0;
+  }
+  CopyCut(name, size, text);
+  position = point;
+  featureId = data.IdOf(f);
   return 1;
 }
 

@@ -26,8 +26,10 @@
 //   meridian and covers both sides; one whose south-west latitude is
 //   greater than its north-east one is empty. `second` is not read.
 //   Non-zero when the search started; 0 when not created, a corner is not
-//   finite, the type name is refused (above) or memory runs out. Objects
-//   without points are never listed.
+//   finite, the type name is refused (above), memory runs out, or a grid
+//   cell of the box, a feature listed there or (with a keyword) its name
+//   breaks the format or is no longer in the file (each is checked as it
+//   is read). Objects without points are never listed.
 // - StartFuzzySearch(type, typeName, southWest, northEast, keyword, second):
 //   the same, keeping only objects whose name contains `keyword` (a text
 //   in the map data's code page) as a run of bytes, ASCII letters compared
@@ -38,7 +40,9 @@
 //   next object of the search that the matching Start began: its name
 //   (NUL-terminated, cut to size - 1 bytes), position and feature ID.
 //   Non-zero while they deliver; 0, writing nothing, when the search has
-//   ended, none of that kind is running, `name` is null or size < 1.
+//   ended, none of that kind is running, `name` is null or size < 1, or
+//   the object can no longer be read (the file changed since the start:
+//   the search ends).
 //   The order of delivery is not specified.
 // - GetTypeName(group): starts listing the type names of group '0' or '1';
 //   non-zero then, 0 for another group or when not created.

@@ -61,11 +61,13 @@ int CMapReader::FeatureOneAttr(_QDX_FEATURE_ID featureId, const char* attributeN
   if (reader_ == nullptr || attributeName == nullptr || buffer == nullptr || size < 0) return -1;
   if (size == 0) size = kValueBufferSize;
   uint32_t f;
-  if (!reader_->data->FeatureIndex(featureId, f)) return -1;
-  const uint32_t n = reader_->data->AttributeCount(f);
-  for (uint32_t i = 0; i < n; ++i) {
-    const char *kind, *code, *value;
-    reader_->data->Attribute(f, i, kind, code, value);
+  QdxMapData::Feature feature;
+  if (!reader_->data->FeatureIndex(featureId, f) || !reader_->data->ReadFeature(f, feature)) {
+    return -1;
+  }
+  for (uint32_t i = 0; i < feature.attributeCount; ++i) {
+    char code[QdxMapData::kCodeSize], value[QdxMapData::kValueSize];
+    if (!reader_->data->ReadAttribute(feature, i, nullptr, code, value)) return -1;
     if (!SameCodeIgnoringCase(code, attributeName)) continue;
     size_t length = std::strlen(value);
     if (length > size_t(size) - 1) length = size_t(size) - 1;

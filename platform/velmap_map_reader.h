@@ -12,7 +12,8 @@
 //   feature into buffers of at least 6, 21 and 301 bytes (null buffers are
 //   skipped), as QdxFeatureOneAttr (platform/qdx_reader.h). Answers 1 on
 //   success; -1, writing nothing, when the object is not created, the ID
-//   names no feature or the feature has no attribute n.
+//   names no feature or the feature has no attribute n (or it cannot be
+//   read, as QdxFeatureOneAttr).
 // - FeatureOneAttr(id, name, buffer, size): the value of the feature's
 //   first attribute whose code equals `name` (ASCII letter case ignored).
 //   `size` is the capacity of `buffer` in bytes, terminator included; 0
@@ -20,7 +21,8 @@
 //   is cut to size - 1 bytes. Answers the number of bytes copied (before
 //   the terminator); -1, leaving `buffer` untouched, when the object is not
 //   created, an argument is null, the ID names no feature or no attribute
-//   has that code.
+//   has that code, or the feature's record or an attribute before the
+//   match cannot be read (damaged, or no longer in the file).
 // An object is used by one thread at a time.
 #ifndef VN_PLATFORM_VELMAP_MAP_READER_H_
 #define VN_PLATFORM_VELMAP_MAP_READER_H_

@@ -71,16 +71,15 @@ int CRoam::MatchAda(const tagLonLat& corner1, const tagLonLat& corner2) {
     best = 0;
     bestSize = Size(sw, ne);
   }
-  for (uint32_t i = 0; i < data.areaCount(); ++i) {
-    const QdxMapData::Area a = data.AreaAt(i);
-    if (!Contains(a.southWest, a.northEast, lon0, lat0, lon1, lat1)) continue;
+  const bool read = data.ForEachArea([&](const QdxMapData::Area& a) {
+    if (!Contains(a.southWest, a.northEast, lon0, lat0, lon1, lat1)) return;
     const double size = Size(a.southWest, a.northEast);
     if (best == -1 || size < bestSize) {
       best = a.code;
       bestSize = size;
     }
-  }
-  return best;
+  });
+  return read ? best : -1;  // a damaged area: no answer rather than a wrong one
 }
 
 }  // namespace Velmap

@@ -21,7 +21,8 @@
 //   The root, code 0, stands for the map extent and wins over a stored area
 //   of the same size; among stored areas of one size the first stored wins.
 //   -1 when no area and not the extent contains it, when a corner is not
-//   finite, or when not created.
+//   finite, when not created, or when an area record breaks the format or
+//   is no longer in the file (each is checked as it is read).
 // An object is used by one thread at a time.
 #ifndef VN_PLATFORM_VELMAP_ROAM_H_
 #define VN_PLATFORM_VELMAP_ROAM_H_

@@ -39,6 +39,11 @@ const Damage kDamages[] = {
     {"query.ada", "code directory pointer width",
      [](std::string& b) { b[U32(b, 16) + 3] = 9; }},
     {"Poi_Ac.qdx", "magic", [](std::string& b) { b[0] = 'X'; }},
+    // Records the open no longer reads; the whole-file check does.
+    {"Poi_Ac.qdx", "the last feature's group",
+     [](std::string& b) { b[U32(b, 20) + 24 * (U32(b, 16) - 1) + 20] = 2; }},
+    {"Ada_POI.qdx", "the last point's longitude",
+     [](std::string& b) { b[U32(b, 36) + 16 * (U32(b, 32) - 1) + 7] = 0x7f; }},
     {"Poi_Ac.fid", "row count", [](std::string& b) { Put32(b, 0, U32(b, 0) + 1); }},
     {"Poi_Ac.fid", "a range past the names",
      [](std::string& b) { Put32(b, U32(b, 28) + 8 * 33 + 4, 5000); }},

@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "platform/qdx_files.h"
+#include "platform/qdx_map_data_check.h"
 #include "platform/qdx_reader.h"
 #include "platform/velmap_geocoder.h"
 #include "platform/velmap_map_reader.h"
@@ -75,6 +79,8 @@ class Opened {
     QdxFilesDestroy(files_);
   }
   bool ok() const { return written_ && opened_ && reader_ != nullptr; }
+  const std::string& path() const { return path_; }
+  QDX_FILES* files() { return files_; }
   QDX_READER* reader() { return reader_; }
   Velmap::CMapReader& mapReader() { return mapReader_; }
   Velmap::CRoam& roam() { return roam_; }
@@ -270,6 +276,163 @@ TEST(MapDataWriter, GeocoderFindsExactlyTheFeaturesInTheBox) {
         }
       }
     }
+  }
+}
+
+// What the stand-ins answer for every feature of `m` on an open map: the
+// reads that failed, and those that answered something else than `m` holds
+// (counted only when `exact`; otherwise only checked to be well formed).
+struct ReadBack {
+  size_t reads = 0, failed = 0, wrong = 0;
+};
+
+ReadBack ReadEverything(Opened& o, const MapData& m, bool exact) {
+  ReadBack r;
+  char kind[6], code[21], value[301];
+  for (uint32_t i = 0; i < m.features.size(); ++i) {
+    const MapDataFeature& f = m.features[i];
+    const _QDX_FEATURE_ID id = Indexer::MapDataFeatureId(m, i);
+    for (size_t n = 0; n < f.attributes.size(); ++n) {
+      ++r.reads;
+      std::memset(value, 'x', sizeof value);
+      if (QdxFeatureOneAttr(o.reader(), id, int(n), kind, code, value) == 0) {
+        ++r.failed;
+        continue;
+      }
+      EXPECT_NE(std::memchr(value, 0, sizeof value), nullptr);
+      if (exact && (f.attributes[n].code != code || f.attributes[n].value != value)) ++r.wrong;
+    }
+    ++r.reads;
+    const tagLonLat* points = nullptr;
+    const int count = QdxFeaturePoints(o.reader(), id, points);
+    if (count <= 0) {
+      r.failed += !f.points.empty();
+      continue;
+    }
+    for (int k = 0; k < count; ++k) {
+      EXPECT_TRUE(QdxFormat::ValidPoint(points[k].lon, points[k].lat));
+      if (exact && (size_t(count) != f.points.size() || points[k].lon != f.points[k].lon ||
+                    points[k].lat != f.points[k].lat)) {
+        ++r.wrong;
+      }
+    }
+  }
+  // A listing of everything: stops or fails, never delivers a feature twice.
+  Velmap::CGeocoder& g = o.geocoder();
+  if (g.StartListObject('2', "", {99, 19}, {121, 41}, nullptr)) {
+    std::set<int32_t> got;
+    char name[256];
+    tagLonLat p;
+    _QDX_FEATURE_ID fid;
+    while (g.NextListObject(name, 256, p, fid)) {
+      EXPECT_TRUE(got.insert(fid.word[0]).second);
+      if (exact && m.features.at(fid.word[0]).name != name) ++r.wrong;
+    }
+  }
+  return r;
+}
+
+// The file truncated, overwritten or replaced while it is open (it is not
+// mapped: nothing can fault). Every read answers what the file held when it
+// was opened, or fails; an overwrite with another map may mix the two, but
+// never answers a text without its end or an invalid point.
+// (Blocks read before the change keep their old bytes: an overwrite gives
+// a mix of old records and checked new ones.)
+TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
+  const MapData m = RandomMap(21, 20000), other = RandomMap(22, 20000);
+  std::string otherBytes;
+  ASSERT_TRUE(Indexer::EncodeMapData(other, otherBytes));
+  enum Change { kTruncate, kOverwrite, kRename };
+  struct Case {
+    const char* what;
+    Change change;
+    double keep;    // kTruncate: the share of the file kept
+    bool exact;     // every answer is the old one
+    int failures;   // 1: some reads must fail, -1: none may, 0: either
+  };
+  const Case cases[] = {
+      {"truncated to nothing", kTruncate, 0.0, true, 1},
+      {"truncated to half", kTruncate, 0.5, true, 1},
+      {"truncated by one byte", kTruncate, 0.9999999, true, 0},
+      {"overwritten with zeros", kOverwrite, 0, false, 1},
+      {"overwritten with another map", kOverwrite, 1, false, 0},
+      {"replaced by another map", kRename, 0, true, -1},
+  };
+  for (const Case& c : cases) {
+    Opened o(m);
+    ASSERT_TRUE(o.ok()) << c.what;
+    char kind[6], code[21], value[301];  // a read before: some blocks are cached
+    ASSERT_NE(QdxFeatureOneAttr(o.reader(), Indexer::MapDataFeatureId(m, 0), 0, kind, code, value), 0);
+    std::string bytes;
+    ASSERT_TRUE(Indexer::EncodeMapData(m, bytes));
+    switch (c.change) {
+      case kTruncate:
+        ASSERT_EQ(::truncate(o.path().c_str(), off_t(bytes.size() * c.keep)), 0);
+        break;
+      case kOverwrite:
+        if (c.keep == 0) bytes.assign(bytes.size(), '\0');
+        else bytes = otherBytes;
+        ASSERT_TRUE(vntest::WriteFile(o.path(), bytes));
+        break;
+      case kRename: {
+        const std::string next = o.path() + ".new";
+        ASSERT_TRUE(vntest::WriteFile(next, otherBytes));
+        ASSERT_EQ(::rename(next.c_str(), o.path().c_str()), 0);
+        break;
+      }
+    }
+    const ReadBack r = ReadEverything(o, m, c.exact);
+    EXPECT_EQ(r.wrong, 0u) << c.what;
+    if (c.failures > 0) {
+      EXPECT_GT(r.failed, 0u) << c.what;
+    }
+    if (c.failures < 0) {
+      EXPECT_EQ(r.failed, 0u) << c.what;
+    }
+  }
+}
+
+// Two threads read one map bigger than the block cache, each through its
+// own reader, in opposite orders: both get every answer right.
+TEST(MapDataWriter, TwoThreadsReadOneMapThroughTheSharedCache) {
+  const MapData m = RandomMap(23, 60000);
+  Opened o(m);
+  ASSERT_TRUE(o.ok());
+  QDX_READER* second = QdxReaderCreate(o.files());
+  ASSERT_NE(second, nullptr);
+  auto readAll = [&](QDX_READER* reader, bool backwards, size_t& wrong) {
+    char kind[6], code[21], value[301];
+    for (size_t k = 0; k < m.features.size(); ++k) {
+      const uint32_t i = uint32_t(backwards ? m.features.size() - 1 - k : k);
+      const MapDataFeature& f = m.features[i];
+      const _QDX_FEATURE_ID id = Indexer::MapDataFeatureId(m, i);
+      for (size_t n = 0; n < f.attributes.size(); ++n) {
+        if (QdxFeatureOneAttr(reader, id, int(n), kind, code, value) == 0 ||
+            f.attributes[n].value != value) {
+          ++wrong;
+        }
+      }
+      const tagLonLat* points = nullptr;
+      const int count = QdxFeaturePoints(reader, id, points);
+      if (size_t(count) != f.points.size() || (count > 0 && points[0].lon != f.points[0].lon)) ++wrong;
+    }
+  };
+  size_t wrongForward = 0, wrongBackward = 0;
+  std::thread other([&] { readAll(second, true, wrongBackward); });
+  readAll(o.reader(), false, wrongForward);
+  other.join();
+  EXPECT_EQ(wrongForward, 0u);
+  EXPECT_EQ(wrongBackward, 0u);
+  QdxReaderDestroy(second);
+}
+
+// The whole-file check accepts what the writer writes.
+TEST(MapDataWriter, WholeFileCheckAcceptsWrittenMaps) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::string bytes;
+    ASSERT_TRUE(Indexer::EncodeMapData(RandomMap(seed, 500 * seed), bytes));
+    EXPECT_TRUE(QdxCheckMapData(bytes.data(), bytes.size())) << seed;
+    EXPECT_FALSE(QdxCheckMapData(bytes.data(), bytes.size() - 1)) << seed;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/code_page.h"
 #include "platform/qdx_files.h"
+#include "platform/qdx_map_data_check.h"
 #include "platform/qdx_reader.h"
 #include "platform/qdx_test_hooks.h"
 #include "platform/velmap_geocoder.h"
@@ -419,49 +420,152 @@ void ExerciseEverything(QDX_FILES* files) {
   QdxReaderDestroy(reader);
 }
 
+// True when every record of the example reads as it should: the
+// attributes and points of both features, the areas, the type names, a
+// listing and a name search over the whole map.
+bool EverythingReads(QDX_FILES* files) {
+  QDX_READER* reader = QdxReaderCreate(files);
+  if (reader == nullptr) return false;
+  bool ok = true;
+  char kind[6], code[21], value[301];
+  const int attributes[2] = {2, 1}, points[2] = {1, 2};
+  for (int32_t f = 0; f < 2; ++f) {
+    for (int n = 0; n < attributes[f]; ++n) ok &= QdxFeatureOneAttr(reader, Id(f), n, kind, code, value) != 0;
+    const tagLonLat* p = nullptr;
+    ok &= QdxFeaturePoints(reader, Id(f), p) == points[f];
+  }
+  Velmap::CMapReader mr;
+  mr.Create(files);
+  ok &= mr.FeatureOneAttr(Id(0), "TEL", value, 0) == 3;
+  Velmap::CRoam roam;
+  roam.Create(files, nullptr, nullptr);
+  ok &= roam.MatchAda({116.1, 39.3}, {116.2, 39.4}) == 110000;
+  Velmap::CGeocoder g;
+  g.Create(reader, nullptr, roam.Handle());
+  char name[64];
+  for (char group : {'0', '1'}) {
+    g.GetTypeName(group);
+    size_t names = 0;
+    while (g.NextTypeName(name, 64)) ++names;
+    ok &= names == (group == '0' ? 2u : 3u);
+  }
+  const tagLonLat all0{-179, -89}, all1{179, 89};
+  ok &= g.StartListObject('0', "", all0, all1, nullptr) != 0 && Drain(g, false).size() == 2;
+  ok &= g.StartFuzzySearch('0', "", all0, all1, "a", nullptr) != 0 && Drain(g, true).size() == 2;
+  g.Destroy();
+  roam.Destroy();
+  mr.Destroy();
+  QdxReaderDestroy(reader);
+  return ok;
+}
+
+// Every damage is found: the whole-file check refuses it; the open refuses
+// a damaged header, type name or grid end, and a damaged record opens but
+// a read of that record fails.
 TEST(QdxStandIn, DamagedFilesAreRefused) {
   const std::string good = vntest::QdxWorkedExample();
-  struct Damage { const char* what; void (*apply)(std::string&); };
+  ASSERT_TRUE(QdxCheckMapData(good.data(), good.size()));
+  {
+    OpenMap map(good);
+    ASSERT_EQ(map.result(), 0);
+    EXPECT_TRUE(EverythingReads(map.files()));
+  }
+  struct Damage { const char* what; bool atOpen; void (*apply)(std::string&); };
   const Damage damages[] = {
-      {"magic", [](std::string& s) { s[0] = 'X'; }},
-      {"version", [](std::string& s) { Put32At(s, 4, 2); }},
-      {"code page", [](std::string& s) { Put32At(s, 8, 437); }},
-      {"feature count", [](std::string& s) { Put32At(s, 16, 0x0AAAAAAB); }},
-      {"feature table offset", [](std::string& s) { Put32At(s, 20, 0xFFFFFFF0u); }},
-      {"attribute count", [](std::string& s) { Put32At(s, 24, 0x40000000); }},
-      {"string table size", [](std::string& s) { Put32At(s, 80, 65); }},
-      {"reserved", [](std::string& s) { Put32At(s, 84, 1); }},
-      {"extent NaN", [](std::string& s) { PutF64At(s, 88, NAN); }},
-      {"extent reversed", [](std::string& s) { PutF64At(s, 104, 115.0); }},
-      {"grid columns 0", [](std::string& s) { Put32At(s, 56, 0); }},
-      {"grid rows too many", [](std::string& s) { Put32At(s, 60, 1025); }},
-      {"attribute range", [](std::string& s) { Put32At(s, 120 + 4, 4); }},
-      {"point range", [](std::string& s) { Put32At(s, 144 + 8, 2); }},
-      {"group", [](std::string& s) { s[120 + 20] = 2; }},
-      {"category 37", [](std::string& s) { s[120 + 21] = 37; }},
-      {"name offset", [](std::string& s) { Put32At(s, 120 + 16, 64); }},
-      {"code offset", [](std::string& s) { Put32At(s, 168 + 4, 1000); }},
-      {"kind too long", [](std::string& s) { Put32At(s, 168, 40); }},  // "AllRoads"
-      {"last text unterminated", [](std::string& s) { s[s.size() - 1] = 'x'; }},
-      {"point lon 180", [](std::string& s) { PutF64At(s, 204, 180.0); }},
-      {"point infinite", [](std::string& s) { PutF64At(s, 212, INFINITY); }},
-      {"point outside extent", [](std::string& s) { PutF64At(s, 220, 115.5); }},
-      {"type name group 2", [](std::string& s) { Put32At(s, 252, 2); }},
-      {"type name empty", [](std::string& s) { Put32At(s, 256, 0); }},
-      {"area code 0", [](std::string& s) { Put32At(s, 292, 0); }},
-      {"area code -1", [](std::string& s) { Put32At(s, 292, 0xFFFFFFFFu); }},
-      {"area reversed", [](std::string& s) { PutF64At(s, 300, 117.0); }},
-      {"cell start falls", [](std::string& s) { Put32At(s, 336, 2); }},
-      {"cell end count", [](std::string& s) { Put32At(s, 348, 1); }},
-      {"member wrong cell", [](std::string& s) { Put32At(s, 352, 0); Put32At(s, 356, 1); }},
-      {"member repeated", [](std::string& s) { Put32At(s, 356, 1); }},
-      {"member out of range", [](std::string& s) { Put32At(s, 352, 9); }},
+      {"magic", true, [](std::string& s) { s[0] = 'X'; }},
+      {"version", true, [](std::string& s) { Put32At(s, 4, 2); }},
+      {"code page", true, [](std::string& s) { Put32At(s, 8, 437); }},
+      {"feature count", true, [](std::string& s) { Put32At(s, 16, 0x0AAAAAAB); }},
+      {"feature table offset", true, [](std::string& s) { Put32At(s, 20, 0xFFFFFFF0u); }},
+      {"attribute count", true, [](std::string& s) { Put32At(s, 24, 0x40000000); }},
+      {"string table size", true, [](std::string& s) { Put32At(s, 80, 65); }},
+      {"reserved", true, [](std::string& s) { Put32At(s, 84, 1); }},
+      {"extent NaN", true, [](std::string& s) { PutF64At(s, 88, NAN); }},
+      {"extent reversed", true, [](std::string& s) { PutF64At(s, 104, 115.0); }},
+      {"grid columns 0", true, [](std::string& s) { Put32At(s, 56, 0); }},
+      {"grid rows too many", true, [](std::string& s) { Put32At(s, 60, 1025); }},
+      {"attribute range", false, [](std::string& s) { Put32At(s, 120 + 4, 4); }},
+      {"point range", false, [](std::string& s) { Put32At(s, 144 + 8, 2); }},
+      {"group", false, [](std::string& s) { s[120 + 20] = 2; }},
+      {"category 37", false, [](std::string& s) { s[120 + 21] = 37; }},
+      {"name offset", false, [](std::string& s) { Put32At(s, 120 + 16, 64); }},
+      {"code offset", false, [](std::string& s) { Put32At(s, 168 + 4, 1000); }},
+      {"kind too long", false, [](std::string& s) { Put32At(s, 168, 40); }},  // "AllRoads"
+      {"last text unterminated", true, [](std::string& s) { s[s.size() - 1] = 'x'; }},
+      {"point lon 180", false, [](std::string& s) { PutF64At(s, 204, 180.0); }},
+      {"point infinite", false, [](std::string& s) { PutF64At(s, 212, INFINITY); }},
+      {"point outside extent", false, [](std::string& s) { PutF64At(s, 220, 115.5); }},
+      {"type name group 2", true, [](std::string& s) { Put32At(s, 252, 2); }},
+      {"type name empty", true, [](std::string& s) { Put32At(s, 256, 0); }},
+      {"area code 0", false, [](std::string& s) { Put32At(s, 292, 0); }},
+      {"area code -1", false, [](std::string& s) { Put32At(s, 292, 0xFFFFFFFFu); }},
+      {"area reversed", false, [](std::string& s) { PutF64At(s, 300, 117.0); }},
+      {"cell start falls", false, [](std::string& s) { Put32At(s, 336, 2); }},
+      {"cell end count", true, [](std::string& s) { Put32At(s, 348, 1); }},
+      {"member wrong cell", false, [](std::string& s) { Put32At(s, 352, 0); Put32At(s, 356, 1); }},
+      {"member repeated", false, [](std::string& s) { Put32At(s, 356, 1); }},
+      {"member out of range", false, [](std::string& s) { Put32At(s, 352, 9); }},
+  };
+  for (const Damage& d : damages) {
+    std::string bad = good;
+    d.apply(bad);
+    EXPECT_FALSE(QdxCheckMapData(bad.data(), bad.size())) << d.what;
+    OpenMap map(bad);
+    if (d.atOpen) {
+      EXPECT_EQ(map.result(), -2) << d.what;
+    } else {
+      ASSERT_EQ(map.result(), 0) << d.what;
+      EXPECT_FALSE(EverythingReads(map.files())) << d.what;
+    }
+  }
+}
+
+// Opening reads the header, not the records: a damaged last feature, its
+// last point or its last text leaves the rest readable and fails alone.
+TEST(QdxStandIn, DamagedLastRecordOpensAndFailsAlone) {
+  const std::string good = vntest::QdxWorkedExample();
+  // What fails of the last feature: its attributes, its points, a listing
+  // that meets it (which reads its record and first point).
+  struct Damage {
+    const char* what;
+    void (*apply)(std::string&);
+    bool attributesFail, pointsFail, listingFails;
+  };
+  const Damage damages[] = {
+      {"last feature's group", [](std::string& s) { s[144 + 20] = 2; }, true, true, true},
+      {"last feature's point range", [](std::string& s) { Put32At(s, 144 + 12, 3); }, true, true,
+       true},
+      {"last point", [](std::string& s) { PutF64At(s, 244, NAN); }, false, true, false},
+      {"last attribute's code", [](std::string& s) { Put32At(s, 196, 64); }, true, false, false},
   };
   for (const Damage& d : damages) {
     std::string bad = good;
     d.apply(bad);
     OpenMap map(bad);
-    EXPECT_EQ(map.result(), -2) << d.what;
+    ASSERT_EQ(map.result(), 0) << d.what;
+    QDX_READER* reader = QdxReaderCreate(map.files());
+    char kind[6], code[21], value[301];
+    EXPECT_NE(QdxFeatureOneAttr(reader, Id(0), 0, kind, code, value), 0) << d.what;
+    EXPECT_STREQ(value, "Cafe");
+    const tagLonLat* points = nullptr;
+    EXPECT_EQ(QdxFeaturePoints(reader, Id(0), points), 1) << d.what;
+    EXPECT_EQ(QdxFeatureOneAttr(reader, Id(1), 0, kind, code, value), d.attributesFail ? 0 : 1)
+        << d.what;
+    EXPECT_EQ(QdxFeaturePoints(reader, Id(1), points), d.pointsFail ? 0 : 2) << d.what;
+    Velmap::CMapReader mr;
+    mr.Create(map.files());
+    char name[301] = {};
+    EXPECT_EQ(mr.FeatureOneAttr(Id(1), "NAM", name, 0), d.attributesFail ? -1 : 7) << d.what;
+    EXPECT_EQ(mr.FeatureOneAttr(Id(0), "TEL", name, 0), 3) << d.what;
+    Velmap::CGeocoder g;
+    g.Create(reader, nullptr, nullptr);
+    EXPECT_EQ(g.StartListObject('1', "AllRoads", {116, 39}, {117, 40}, nullptr), d.listingFails ? 0 : 1)
+        << d.what;
+    EXPECT_NE(g.StartListObject('0', "Cafe", {116.4, 39.7}, {116.6, 39.8}, nullptr), 0) << d.what;
+    EXPECT_EQ(Drain(g, false).size(), 1u) << d.what;
+    g.Destroy();
+    mr.Destroy();
+    QdxReaderDestroy(reader);
   }
 }
 

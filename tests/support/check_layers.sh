@@ -1,0 +1,35 @@
+#!/bin/sh
+# Every `#include "folder/..."` of the tree's folders against the layers
+# table of docs/architecture.md ("Layers"): a folder includes its own
+# headers and those of the folders in its row, or a known exception listed
+# there as `file`: `header`.
+#   check_layers.sh SOURCE_DIR
+set -eu
+cd "$1"
+table=$(sed -n '/^## Layers/,/^## /p' docs/architecture.md | grep '^| `[a-z]*/`')
+[ -n "$table" ] || { echo "docs/architecture.md has no layers table" >&2; exit 1; }
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+echo "$table" | while IFS='|' read -r _ folder allowed exceptions _; do
+  folder=$(echo "$folder" | tr -d ' `')
+  allowed=$(echo "$allowed" | grep -o '`[a-z]*/`' | tr -d '`' | tr '\n' ' ')
+  [ -d "$folder" ] || continue
+  grep -rnoE --include='*.cc' --include='*.h' '^#include "[a-z_]+/[^"]+"' "$folder" |
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    header=$(echo "$hit" | sed -E 's/.*#include "([^"]+)"/\1/')
+    dir=${header%%/*}/
+    [ "$dir" = "$folder" ] && continue
+    case " $allowed " in *" $dir "*) continue ;; esac
+    if echo "$exceptions" | grep -q "\`$file\`" && echo "$exceptions" | grep -q "\`$header\`"; then
+      continue
+    fi
+    echo "$file includes $header: $folder may include only ${allowed:-its own headers}" >&2
+    echo fail
+  done
+done > "$out" 2>&1 || true
+if grep -q '^fail$' "$out"; then
+  grep -v '^fail$' "$out" >&2
+  exit 1
+fi
+echo "every include points down the layers of docs/architecture.md"

@@ -9,7 +9,9 @@
 # BASE_BENCH and NEW_BENCH are sample_bench executables (for example of a
 # worktree at an earlier commit: build-bench-rel/bench/sample_bench);
 # SAMPLE_DIR (default build-sample-full) holds the sources and their
-# china-index/ and world-index/.
+# china-index/ and world-index/. VN_COMPARE_FILTER (a Google Benchmark
+# filter, default "vnsearch": the library's keystrokes of every search)
+# times some searches only, e.g. 'hanzi/vnsearch'.
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 BASE_BENCH NEW_BENCH [ROUNDS] [SAMPLE_DIR]" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)

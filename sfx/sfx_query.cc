@@ -120,6 +120,23 @@ void SfxQuery::BuildTerms(const uint8_t* bytes, uint32_t length, SuffixQueryEx::
   }
 }
 
+template <typename Visit>
+bool SfxQuery::ForEachSection(Visit visit) {
+  if (!reader.SelectArea(area)) return false;
+  uint8_t bytes[2 * kKeywordUnits];
+  const uint32_t length = KeywordBytes(bytes);
+  GeneratedNames names(dataSource, generator);
+  SuffixQuery::FilterContext filterContext{&ranges, filter};
+  std::vector<SuffixQueryEx::Term> terms;
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    SfxidxFileReader::IndexData* section = reader.Section(s);
+    BuildTerms(bytes, length, *section, terms);
+    SuffixQueryEx::SearchContextEx context{&names, section};
+    if (!visit(terms, context, filterContext)) return false;
+  }
+  return true;
+}
+
 bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
   out.clear();
   if (!BeginSearch()) return false;
@@ -132,22 +149,16 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
       }
       return true;
     }
-    if (!reader.SelectArea(area)) return false;
-
-    uint8_t bytes[2 * kKeywordUnits];
-    const uint32_t length = KeywordBytes(bytes);
-    GeneratedNames names(dataSource, generator);
-    SuffixQuery::FilterContext filterContext{&ranges, filter};
-    std::vector<SuffixQueryEx::Term> terms;
     IdArray found;
-    for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
-      SfxidxFileReader::IndexData* section = reader.Section(s);
-      BuildTerms(bytes, length, *section, terms);
-      SuffixQueryEx::SearchContextEx context{&names, section};
+    const bool ok = ForEachSection([&](const std::vector<SuffixQueryEx::Term>& terms,
+                                       SuffixQueryEx::SearchContextEx& context,
+                                       const SuffixQuery::FilterContext& filterContext) {
       const uint32_t rest = out.size() < limit ? limit - static_cast<uint32_t>(out.size()) : 0;
       if (!SuffixQueryEx::SearchTerms(terms, context, filterContext, found, rest)) return false;
       out.insert(out.end(), found.begin(), found.end());
-    }
+      return true;
+    });
+    if (!ok) return false;
     std::sort(out.begin(), out.end());
   } catch (const std::bad_alloc&) {
     out.clear();
@@ -156,28 +167,19 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
   return true;
 }
 
-bool SfxQuery::CountByText(const std::vector<SuffixQueryEx::Term>& terms, SuffixQueryEx::SearchContextEx& context,
-                           const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found,
-                           bool& counted) {
-  counted = false;
+bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms, SuffixQueryEx::SearchContextEx& context,
+                            const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found) {
+  if (terms.size() < 2) return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   found.clear();
-  if (terms.size() < 2) return true;
-  std::vector<uint32_t> begins(terms.size()), ends(terms.size());
-  size_t pivot = 0;
+  SuffixQueryEx::TermRanges r;
+  if (!SuffixQueryEx::FindTermRanges(terms, context, r)) return false;
+  if (r.empty) return true;
   uint64_t total = 0;
-  for (size_t t = 0; t < terms.size(); ++t) {
-    if (!SuffixQueryEx::FindRange(context, terms[t].bytes, terms[t].length, begins[t], ends[t])) return false;
-    if (begins[t] >= ends[t]) {
-      counted = true;  // a term that occurs nowhere: no name
-      return true;
-    }
-    total += ends[t] - begins[t];
-    if (ends[t] - begins[t] < ends[pivot] - begins[pivot]) pivot = t;
-  }
-  const uint32_t pivotEntries = ends[pivot] - begins[pivot];
-  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) return true;
-  counted = true;
-  return OrderedTermsByText::Collect(*context.index, begins[pivot], ends[pivot], filterContext, *generator,
+  for (size_t t = 0; t < terms.size(); ++t) total += r.ends[t] - r.begins[t];
+  const uint32_t pivotEntries = r.ends[r.pivot] - r.begins[r.pivot];
+  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries))
+    return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
+  return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot], filterContext, *generator,
                                      *dataSource, terms, cap, found);
 }
 
@@ -195,28 +197,22 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
       count = static_cast<uint32_t>(std::min<uint64_t>(n, cap));
       return true;
     }
-    if (!reader.SelectArea(area)) return false;
-    uint8_t bytes[2 * kKeywordUnits];
-    const uint32_t length = KeywordBytes(bytes);
-    GeneratedNames names(dataSource, generator);
-    SuffixQuery::FilterContext filterContext{&ranges, filter};
-    std::vector<SuffixQueryEx::Term> terms;
     IdArray all, found, merged;
     // Each section is asked for `cap` names of its own; the union counts a
     // name held by two sections once.
-    for (uint32_t s = 0; s < reader.SectionCount() && all.size() < cap; ++s) {
-      SfxidxFileReader::IndexData* section = reader.Section(s);
-      BuildTerms(bytes, length, *section, terms);
-      SuffixQueryEx::SearchContextEx context{&names, section};
-      bool byText = false;
-      if (!CountByText(terms, context, filterContext, cap, found, byText)) return false;
-      if (!byText && !SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap)) return false;
+    const bool ok = ForEachSection([&](const std::vector<SuffixQueryEx::Term>& terms,
+                                       SuffixQueryEx::SearchContextEx& context,
+                                       const SuffixQuery::FilterContext& filterContext) {
+      if (all.size() >= cap) return true;
+      if (!CountSection(terms, context, filterContext, cap, found)) return false;
       std::sort(found.begin(), found.end());
       merged.clear();
       std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(merged));
       merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
       all.swap(merged);
-    }
+      return true;
+    });
+    if (!ok) return false;
     count = static_cast<uint32_t>(std::min<size_t>(all.size(), cap));
   } catch (const std::bad_alloc&) {
     count = 0;

@@ -75,14 +75,18 @@ class SfxQuery : public KeywordGeneratorConfig {
   void BuildTerms(const uint8_t* bytes, uint32_t length, Base::SuffixQueryEx::IndexData& section,
                   std::vector<Base::SuffixQueryEx::Term>& terms) const;
 
-  // For a keyword of several terms whose rarest term is rare enough: the
-  // names of `context`'s section counted by their texts into `found` (up
-  // to `cap`), `counted` set. Otherwise `counted` stays false. False when
-  // a search fails.
-  bool CountByText(const std::vector<Base::SuffixQueryEx::Term>& terms,
-                   Base::SuffixQueryEx::SearchContextEx& context,
-                   const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found,
-                   bool& counted);
+  // The names of one section for the count, up to `cap`, into `found`: a
+  // keyword of several terms whose rarest term is rare enough is counted
+  // by the texts of that term's names. False when a search fails.
+  bool CountSection(const std::vector<Base::SuffixQueryEx::Term>& terms,
+                    Base::SuffixQueryEx::SearchContextEx& context,
+                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found);
+  // Selects the area's sections and calls visit(terms, context,
+  // filterContext) for each in order, with the keyword's terms there, until
+  // it answers false. False when the area has no section list or a visit
+  // fails.
+  template <typename Visit>
+  bool ForEachSection(Visit visit);
 
   int32_t area = 0;
   int32_t category = 0;

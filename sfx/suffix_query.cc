@@ -255,15 +255,35 @@ bool SuffixQueryEx::SearchTerms(const std::vector<Term>& terms, SearchContextEx&
   if (terms.empty()) return SearchTerm(c, nullptr, 0, f, limit, out);
   if (terms.size() == 1) return SearchTerm(c, terms[0].bytes, terms[0].length, f, limit, out);
 
-  if (!ResetIdArray(out, ReserveFor(limit))) return false;
-  std::vector<uint32_t> begins(terms.size()), ends(terms.size());
-  size_t pivot = 0;
-  for (size_t t = 0; t < terms.size(); ++t) {
-    if (!FindRange(c, terms[t].bytes, terms[t].length, begins[t], ends[t])) return false;
-    if (begins[t] >= ends[t]) return true;  // a term that occurs nowhere
-    if (ends[t] - begins[t] < ends[pivot] - begins[pivot]) pivot = t;
-  }
+  TermRanges r;
+  if (!FindTermRanges(terms, c, r)) return false;
+  return SearchTermRanges(terms, r, c, f, out, limit);
+}
 
+bool SuffixQueryEx::FindTermRanges(const std::vector<Term>& terms, SearchContextEx& c, TermRanges& r) {
+  r.begins.assign(terms.size(), 0);
+  r.ends.assign(terms.size(), 0);
+  r.pivot = 0;
+  r.empty = false;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (!FindRange(c, terms[t].bytes, terms[t].length, r.begins[t], r.ends[t])) return false;
+    if (r.begins[t] >= r.ends[t]) {
+      r.empty = true;  // a term that occurs nowhere; the later ones are not looked up
+      return true;
+    }
+    if (r.ends[t] - r.begins[t] < r.ends[r.pivot] - r.begins[r.pivot]) r.pivot = t;
+  }
+  return true;
+}
+
+bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermRanges& r, SearchContextEx& c,
+                                     const FilterContext& f, IdArray& out, uint32_t limit) {
+  out.clear();
+  if (!ResetIdArray(out, ReserveFor(limit))) return false;
+  if (r.empty) return true;
+  const std::vector<uint32_t>& begins = r.begins;
+  const std::vector<uint32_t>& ends = r.ends;
+  const size_t pivot = r.pivot;
   SearchContext section{c.names, c.index, 0, 0};
   SuffixEntry block[kBlockEntries];
   uint32_t b = begins[pivot];

@@ -9,6 +9,7 @@
 #ifndef VN_SFX_SUFFIX_QUERY_H_
 #define VN_SFX_SUFFIX_QUERY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -162,6 +163,20 @@ class SuffixQueryEx : public SuffixQuery {
   // The ids whose text holds every term, at increasing byte positions.
   static bool SearchTerms(const std::vector<Term>& terms, SearchContextEx& context,
                           const FilterContext& filter, IdArray& out, uint32_t limit);
+
+  // The entry ranges of two or more terms and the pivot (the term with the
+  // fewest entries, the earliest of equal ones); `empty` when a term occurs
+  // nowhere (the terms after it are not looked up).
+  struct TermRanges {
+    std::vector<uint32_t> begins, ends;
+    size_t pivot = 0;
+    bool empty = false;
+  };
+  static bool FindTermRanges(const std::vector<Term>& terms, SearchContextEx& context, TermRanges& ranges);
+  // SearchTerms for two or more terms whose ranges are found.
+  static bool SearchTermRanges(const std::vector<Term>& terms, const TermRanges& ranges,
+                               SearchContextEx& context, const FilterContext& filter, IdArray& out,
+                               uint32_t limit);
 };
 
 }  // namespace Base

@@ -34,16 +34,7 @@ CheckResult CheckIndexDirectory(
       CheckRankFile(LoadCheckedFile(dir, name, uint64_t{poi.count} * 4), poi.count);
       passed(name);
     }
-    const struct {
-      const char* index;
-      const char* pad;
-      bool areaSet;
-    } sets[] = {{"ZW_sfx.idx", nullptr, false},
-                {"PY_sfx.idx", "PY.pad", false},
-                {"ENG_sfx.idx", "ENG.pad", false},
-                {"TL_sfx.idx", "TL.pad", false},
-                {"Ada_PY_sfx.idx", "Ada_PY.pad", true}};
-    for (const auto& s : sets) {
+    for (const SearchFileSet& s : kSearchFileSets) {
       CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir,
                        s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
                        s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas,

@@ -61,6 +61,19 @@ void WalkKeyDirectory(
     const std::function<void(const std::string& key, uint64_t valueOffset,
                              uint32_t valueLength)>& value);
 
+// The suffix index and pad (null: none) of each search of the index set,
+// and whether its names are the areas' ("Ada_POI") or the map data's.
+struct SearchFileSet {
+  const char* index;
+  const char* pad;
+  bool areaSet;
+};
+constexpr SearchFileSet kSearchFileSets[] = {{"ZW_sfx.idx", nullptr, false},
+                                             {"PY_sfx.idx", "PY.pad", false},
+                                             {"ENG_sfx.idx", "ENG.pad", false},
+                                             {"TL_sfx.idx", "TL.pad", false},
+                                             {"Ada_PY_sfx.idx", "Ada_PY.pad", true}};
+
 }  // namespace Indexer
 
 #endif  // VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_

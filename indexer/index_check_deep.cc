@@ -276,16 +276,7 @@ void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
   passed("Poi_Ac.qdx: type names");
   CheckAreaFeatures(dir, areas);
   passed("Ada_POI.qdx: area codes");
-  const struct {
-    const char* index;
-    const char* pad;
-    bool areaSet;
-  } sets[] = {{"ZW_sfx.idx", nullptr, false},
-              {"PY_sfx.idx", "PY.pad", false},
-              {"ENG_sfx.idx", "ENG.pad", false},
-              {"TL_sfx.idx", "TL.pad", false},
-              {"Ada_PY_sfx.idx", "Ada_PY.pad", true}};
-  for (const auto& s : sets) {
+  for (const SearchFileSet& s : kSearchFileSets) {
     const CheckedFile index = LoadCheckedFile(dir, s.index);
     const HeaderGenerator g = ReadHeaderGenerator(index);
     if (!GeneratorFitsFile(s.index, g.name)) {

@@ -37,17 +37,6 @@ bool Marked(Marks marks, const std::u16string& t, size_t i) {
   return false;
 }
 
-// The terms begin in `name` at increasing positions (they may overlap).
-bool HoldsInOrder(const std::u16string& name, const std::vector<std::u16string>& terms) {
-  size_t from = 0;
-  for (const std::u16string& t : terms) {
-    const size_t at = name.find(t, from);
-    if (at == std::u16string::npos) return false;
-    from = at + 1;
-  }
-  return true;
-}
-
 // Every marked position of `t` where `key` begins, reported to `hit`.
 template <typename Hit>
 void EachMatch(Marks marks, const std::u16string& t, const std::u16string& key, Hit hit) {
@@ -80,7 +69,7 @@ Answer BruteForce::Ask(const Question& q) {
   Answer a;
   if (c_.marks == Marks::kTerms) {
     for (const std::u16string& t : c_.texts)
-      if (HoldsInOrder(t, *q.terms) && ++a.count == kCountCap) break;
+      if (vntest::HoldsInOrder(t, *q.terms) && ++a.count == kCountCap) break;
     return a;
   }
   Followers next;
@@ -118,7 +107,7 @@ Answer Incremental::Ask(const Question& q) {
         if (holdsAll(c_.texts[n], 0)) kept.push_back({n, 0});
     }
     for (const auto& h : kept)
-      if (HoldsInOrder(c_.texts[h.first], *q.terms) && ++a.count == kCountCap) break;
+      if (vntest::HoldsInOrder(c_.texts[h.first], *q.terms) && ++a.count == kCountCap) break;
   } else {
     Followers next;
     uint32_t last = UINT32_MAX;
@@ -224,7 +213,7 @@ Answer Fts5Trigram::Ask(const Question& q) {
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::u16string t = Utf16(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     if (c_.marks == Marks::kTerms) {
-      if (HoldsInOrder(t, *q.terms) && ++count == kCountCap) break;
+      if (vntest::HoldsInOrder(t, *q.terms) && ++count == kCountCap) break;
       continue;
     }
     bool hit = false;

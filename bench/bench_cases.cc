@@ -56,30 +56,13 @@ uint64_t Pack(const char16_t* s, size_t n) {
   return k;
 }
 
-// The Chinese-character search splits a keyword into segments of 1 to 4
-// characters, growing one while the longer prefix occurs at least 200,
-// 250 or 300 times in the section's texts and keeps 65 %, 90 % or 95 % of
-// the shorter one's occurrences (a prefix of fewer than 64 is not in the
-// section's key directory, so it does not grow either).
+// The keyword's segments by the search's rule, from the occurrence counts.
 std::vector<std::u16string> Segments(const std::u16string& word,
                                      const std::unordered_map<uint64_t, unsigned>& occurrences) {
-  static const unsigned kMin[4] = {0, 200, 250, 300};
-  static const double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
-  std::vector<std::u16string> out;
-  for (size_t p = 0; p < word.size();) {
-    size_t k = 0;
-    unsigned counts[5] = {0};
-    while (k < word.size() - p && k < 4) {
-      const auto it = occurrences.find(Pack(&word[p], k + 1));
-      const unsigned c = it == occurrences.end() ? 0 : it->second;
-      if (c < 64 || c < kMin[k] || c < kRatio[k] * counts[k]) break;
-      counts[++k] = c;
-    }
-    k = k > 0 ? k : 1;
-    out.push_back(word.substr(p, k));
-    p += k;
-  }
-  return out;
+  return vntest::HanziSegments(word, [&occurrences](const std::u16string& piece) {
+    const auto it = occurrences.find(Pack(piece.data(), piece.size()));
+    return it == occurrences.end() ? 0u : it->second;
+  });
 }
 
 // The terms of every keystroke of the Chinese-character cases, from the

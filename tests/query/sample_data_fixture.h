@@ -119,32 +119,6 @@ inline unsigned Scan(const std::vector<Text>& texts, const std::u16string& key,
   return count;
 }
 
-// The Chinese-character search splits a keyword into segments of 1 to 4
-// characters, growing one while the longer prefix occurs at marked
-// positions of the section's texts at least 200, 250 or 300 times and keeps
-// 65 %, 90 % or 95 % of the shorter one's occurrences (a prefix of fewer
-// than 64 is not in the section's key directory, so it does not grow
-// either). `occurrences` counts a prefix in the section.
-template <typename Occurrences>
-std::vector<std::u16string> HanziSegments(const std::u16string& word, Occurrences occurrences) {
-  static const unsigned kMin[4] = {0, 200, 250, 300};
-  static const double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
-  std::vector<std::u16string> out;
-  for (size_t p = 0; p < word.size();) {
-    size_t k = 0;
-    unsigned counts[5] = {0};
-    while (k < word.size() - p && k < 4) {
-      const unsigned c = occurrences(word.substr(p, k + 1));
-      if (c < 64 || c < kMin[k] || c < kRatio[k] * counts[k]) break;
-      counts[++k] = c;
-    }
-    k = k > 0 ? k : 1;
-    out.push_back(word.substr(p, k));
-    p += k;
-  }
-  return out;
-}
-
 // Every position of a Chinese-character text is marked: the number of
 // places where `p` begins in `names`.
 inline unsigned Occurrences(const std::vector<std::u16string>& names, const std::u16string& p) {
@@ -152,17 +126,6 @@ inline unsigned Occurrences(const std::vector<std::u16string>& names, const std:
   for (const std::u16string& s : names)
     for (size_t at = s.find(p); at != std::u16string::npos; at = s.find(p, at + 1)) ++n;
   return n;
-}
-
-// The terms begin in `name` at increasing positions (they may overlap).
-inline bool HoldsInOrder(const std::u16string& name, const std::vector<std::u16string>& terms) {
-  size_t from = 0;
-  for (const std::u16string& t : terms) {
-    const size_t at = name.find(t, from);
-    if (at == std::u16string::npos) return false;
-    from = at + 1;
-  }
-  return true;
 }
 
 // The alphabet of a pad file (docs/formats/pad_file.md: a 16-byte header

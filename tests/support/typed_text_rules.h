@@ -1,11 +1,13 @@
 // What a user types for a name, written out apart from the keyword
 // generators so that tests and benchmarks take their keywords from the
 // source text alone: pinyin initials, folded Latin letters, telephone
-// digits.
+// digits; and how the Chinese-character search splits and matches a
+// keyword.
 #ifndef VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_
 #define VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_
 
 #include <string>
+#include <vector>
 
 namespace vntest {
 
@@ -76,6 +78,43 @@ inline std::u16string LatinFold(const std::u16string& name) {
     t.push_back(out);
   }
   return t;
+}
+
+// The Chinese-character search splits a keyword into segments of 1 to 4
+// characters, growing one while the longer prefix occurs at marked
+// positions of the section's texts at least 200, 250 or 300 times and keeps
+// 65 %, 90 % or 95 % of the shorter one's occurrences (a prefix of fewer
+// than 64 is not in the section's key directory, so it does not grow
+// either). `occurrences` counts a prefix in the section.
+template <typename Occurrences>
+std::vector<std::u16string> HanziSegments(const std::u16string& word, Occurrences occurrences) {
+  static const unsigned kMin[4] = {0, 200, 250, 300};
+  static const double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
+  std::vector<std::u16string> out;
+  for (size_t p = 0; p < word.size();) {
+    size_t k = 0;
+    unsigned counts[5] = {0};
+    while (k < word.size() - p && k < 4) {
+      const unsigned c = occurrences(word.substr(p, k + 1));
+      if (c < 64 || c < kMin[k] || c < kRatio[k] * counts[k]) break;
+      counts[++k] = c;
+    }
+    k = k > 0 ? k : 1;
+    out.push_back(word.substr(p, k));
+    p += k;
+  }
+  return out;
+}
+
+// The terms begin in `name` at increasing positions (they may overlap).
+inline bool HoldsInOrder(const std::u16string& name, const std::vector<std::u16string>& terms) {
+  size_t from = 0;
+  for (const std::u16string& t : terms) {
+    const size_t at = name.find(t, from);
+    if (at == std::u16string::npos) return false;
+    from = at + 1;
+  }
+  return true;
 }
 
 }  // namespace vntest

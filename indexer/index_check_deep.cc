@@ -28,7 +28,7 @@ namespace fid = Query::FeatureIndexFormat;
 bool GeneratorFitsFile(const std::string& file, const std::string& g) {
   auto starts = [&](const char* p) { return g.rfind(p, 0) == 0; };
   if (starts("alpha-")) return true;
-  if (file == "ZW_sfx.idx") return starts("CHN-hanzi-vordex");
+  if (file == "ZW_sfx.idx") return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex");
   if (file == "PY_sfx.idx") return starts("CHN-pinyin-vordex");
   if (file == "ENG_sfx.idx") return g == "CHN-eng-vordex";
   if (file == "TL_sfx.idx") return g == "CHN-tele-vordex";

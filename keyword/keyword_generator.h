@@ -50,6 +50,18 @@ class KeywordGenerator {
   // configured and must not be used.
   virtual bool Configure(const char* attributeName,
                          const char* parameter) = 0;  // 3
+
+  // A typed keyword in the form this generator's index holds it: rewrites
+  // the first `length` units of `text` in place and answers true, or
+  // answers false and leaves them when the index holds a keyword as it is
+  // typed (every generator but the folding ones, whose texts fold
+  // traditional characters and upper-case a-z). Same length, no
+  // allocation; callable while others generate.
+  virtual bool TypedInIndexForm(char16_t* text, uint32_t length) const {  // 4
+    (void)text;
+    (void)length;
+    return false;
+  }
 };
 
 }  // namespace Internal

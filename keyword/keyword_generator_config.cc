@@ -10,6 +10,7 @@
 #include "keyword/composite_keyword.h"
 #include "keyword/fetch_name.h"
 #include "keyword/generator_configuration.h"
+#include "keyword/hanzi_fold.h"
 #include "keyword/latin_rules.h"
 #include "keyword/suffix_marks.h"
 
@@ -135,6 +136,11 @@ class CompositedKeywordGenerator : public KeywordGenerator {
     return true;
   }
 
+  // Every part reads a typed keyword alike: the first one says how.
+  bool TypedInIndexForm(char16_t* text, uint32_t length) const override {
+    return parts[0] != nullptr && parts[0]->TypedInIndexForm(text, length);
+  }
+
  protected:
   explicit CompositedKeywordGenerator(const char* name)
       : KeywordGenerator(name) {
@@ -183,6 +189,29 @@ class kg_CHN_hanzi_vordex_v2 : public __chn_base {
     FetchName(source, nameId, keyword);  // unreadable: an empty keyword
     if (markSuffixStarts) Query::Internal::MarkAllPositions(keyword);
     return 0;
+  }
+};
+
+// The Chinese-character keyword with every traditional character folded to
+// its simplified form (keyword/hanzi_fold.h): 臺北路 and 台北路 give one
+// text. A typed keyword is read the same way.
+class kg_CHN_hanzi_fold_vordex : public __chn_base {
+ public:
+  kg_CHN_hanzi_fold_vordex() : __chn_base("CHN-hanzi-fold-vordex") {}
+  int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
+               bool markSuffixStarts) override {
+    FetchName(source, nameId, keyword);  // unreadable: an empty keyword
+    Query::Internal::UpperCaseAsciiLetters(keyword);
+    Query::Internal::FoldHanziText(keyword);
+    if (markSuffixStarts) Query::Internal::MarkAllPositions(keyword);
+    return 0;
+  }
+  bool TypedInIndexForm(char16_t* text, uint32_t length) const override {
+    for (uint32_t i = 0; i < length; ++i) {
+      if (text[i] >= u'a' && text[i] <= u'z') text[i] = static_cast<char16_t>(text[i] - 0x20);
+    }
+    Query::Internal::FoldHanziText(text, length);
+    return true;
   }
 };
 
@@ -275,6 +304,15 @@ class kg_CHN_hanzi_vordex_with_short_name_v2
   }
 };
 
+class kg_CHN_hanzi_fold_vordex_with_short_name
+    : public CompositedKeywordGenerator {
+ public:
+  kg_CHN_hanzi_fold_vordex_with_short_name()
+      : CompositedKeywordGenerator("CHN-hanzi-fold-vordex-with-short-name") {
+    AddParts<kg_CHN_hanzi_fold_vordex>(2);
+  }
+};
+
 // ---- Latin-alphabet data ----
 
 class kg_alpha_latin_digit_prefix : public __kg_calc_sfxpos {
@@ -336,6 +374,8 @@ KeywordGeneratorConfig::KeywordGeneratorConfig() {
   generators[10] = CreateGenerator<kg_alpha_latin_digit_prefix>();
   generators[11] = CreateGenerator<kg_alpha_latin_digit_skip_space>();
   generators[12] = CreateGenerator<kg_alpha_skip_space_usa_pkwy>();
+  generators[14] = CreateGenerator<kg_CHN_hanzi_fold_vordex>();
+  generators[15] = CreateGenerator<kg_CHN_hanzi_fold_vordex_with_short_name>();
 }
 
 KeywordGeneratorConfig::~KeywordGeneratorConfig() {

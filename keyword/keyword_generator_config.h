@@ -70,7 +70,15 @@
 //    as read becomes " Parkway" (cut at 256 units), then Latin fold, then
 //    ASCII words where digits are separators; word starts marked. 1 when
 //    unreadable, else 0.
-// 13-15: empty.
+// 13: empty.
+// 14 "CHN-hanzi-fold-vordex": as 0, then every traditional character
+//    folded to its simplified form (keyword/hanzi_fold.h): 臺北路 and 台北路
+//    give 台北路. Its TypedInIndexForm reads a typed keyword the same way
+//    (a-z upper-cased, folded), so either form typed finds either form
+//    written. Always 0.
+// 15 "CHN-hanzi-fold-vordex-with-short-name": composite of two parts of
+//    slot 14, as 6; typed keywords as 14.
+// Every other generator's TypedInIndexForm leaves a typed keyword as it is.
 //
 // Thread use: FindGenerator only while nobody generates; Generate of a
 // configured generator from any number of threads.
@@ -86,7 +94,7 @@ class KeywordGeneratorConfig {
  public:
   static constexpr int kSlotCount = 16;
 
-  // Creates the thirteen generators, unconfigured; one that cannot be
+  // Creates the registered generators, unconfigured; one that cannot be
   // created leaves its slot empty.
   KeywordGeneratorConfig();
   virtual ~KeywordGeneratorConfig();

@@ -5,7 +5,9 @@
 // A candidate passes when its attribute `attrKey` equals `value` byte for
 // byte (letter case matters) or, with an index form set, when the text the
 // index's generator makes of the candidate equals that form (so an English
-// road name matches however it is cased), its first point can be read, it has the
+// road name matches however it is cased, and on a folding index a Chinese
+// one whichever of its traditional or simplified forms is written), its
+// first point can be read, it has the
 // attribute `groupKey`, and the key (micro-degree longitude, micro-degree
 // latitude, `groupKey` text) was not seen before in this run. The suffix
 // query installs a copy in a filter holder (kpad/kpad_query.h, SetFilter)

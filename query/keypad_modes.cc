@@ -4,6 +4,7 @@
 // records into SearchResult.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "kpad/csrd_filter.h"
 #include "kpad/poi_readers.h"
@@ -286,9 +287,14 @@ void ChineseQuery::CrossroadSetUp() {
   const bool english = inputMethod == 2;
   CsrdFilter filter(narrow, english ? "ENM" : "Pxxx", english ? "exrd" : "xrd");
   Query::Internal::KeywordGenerator* generator = resultQuery->query.generator;
-  if (english && generator != nullptr) {
+  // Whether the index reads a typed name in a form of its own (a folding
+  // index: traditional characters folded).
+  std::u16string typed(road, n);
+  const bool folding = generator != nullptr && generator->TypedInIndexForm(&typed[0], static_cast<uint32_t>(n));
+  if ((english || folding) && generator != nullptr) {
     // The English index holds its own form of a name (upper case, one space
-    // between words): the road is searched and compared in that form.
+    // between words), a folding index its folded form: the road is searched
+    // and compared in that form, so 臺北路 finds the crossings of 台北路.
     crossroadKeyword = Query::Internal::IndexForm(*generator, narrow);
     filter.CompareInIndexForm(generator, crossroadKeyword);
   } else {

@@ -263,6 +263,7 @@ void KpadSfxQuery::ComputeNext() {
   nextCount = 0;
   resultCount = 0;
   if (dataSource == nullptr || generator == nullptr) return;
+  KeywordInIndexForm();  // before the kept matches and the pad compare it
   try {
     if (MatchesCover()) {
       AnswerFromMatches();

@@ -79,8 +79,13 @@ void SfxQuery::SplitSegments(const uint8_t* word, uint32_t n, SuffixQueryEx::Ind
   }
 }
 
+void SfxQuery::KeywordInIndexForm() {
+  if (generator != nullptr) generator->TypedInIndexForm(keyword, std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+}
+
 bool SfxQuery::BeginSearch() {
   if (dataSource == nullptr || generator == nullptr) return false;
+  KeywordInIndexForm();
   // An area that was not found (-1) or is ambiguous (-2) has no names: the
   // empty keyword's shortcut must not list the whole map for it.
   if (area < 0) return false;

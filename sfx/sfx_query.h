@@ -63,10 +63,15 @@ class SfxQuery : public KeywordGeneratorConfig {
                             Base::SuffixQueryEx::IndexData& section,
                             std::vector<Base::SuffixQueryEx::Term>& segments);
 
-  // The steps every search begins with: the allowed ranges of the area and
-  // category (fetched when not current) and a new filter run. False when
-  // closed, for an unknown area or when the ranges cannot be read.
+  // The steps every search begins with: the keyword in the index's form,
+  // the allowed ranges of the area and category (fetched when not current)
+  // and a new filter run. False when closed, for an unknown area or when
+  // the ranges cannot be read.
   bool BeginSearch();
+  // Rewrites the keyword as the index holds a typed one (a folding index:
+  // traditional characters folded, a-z upper-cased; others: unchanged).
+  // Folding twice changes nothing, so every search may ask.
+  void KeywordInIndexForm();
   // The keyword (at most kKeywordUnits - 1 units) as bytes, high byte
   // first, into `bytes` (2 x kKeywordUnits); answers its length in units.
   uint32_t KeywordBytes(uint8_t* bytes) const;

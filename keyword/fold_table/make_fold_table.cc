@@ -1,0 +1,158 @@
+// Build-time tool: turns the text form of a traditional-to-simplified
+// character dictionary into the compact table the Chinese-character folding
+// generator searches (keyword/hanzi_fold.h).
+//
+//   make_fold_table DICTIONARY.txt OUTPUT.cc
+//
+// DICTIONARY.txt: one line per traditional form, the form, a tab, then its
+// simplified candidates separated by spaces (the text that the conversion
+// package's `opencc_dict -f ocd2 -t text` writes of TSCharacters.ocd2).
+// What the table keeps:
+// - a line whose form is one character of the 16-bit plane, mapped to its
+//   first candidate when that is one such character too (the first is the
+//   common reading: 乾 -> 干, 後 -> 后); other lines are left out (forms
+//   or candidates outside the plane, phrases);
+// - no entry whose first candidate is the form itself (阪, 藉 stay);
+// - a candidate that is itself a form is followed to its end (薴 -> 苧 ->
+//   苎 becomes 薴 -> 苎), so folding twice gives what folding once does.
+// The output is the pairs sorted by form, for a binary search. A line that
+// is not of this shape, a loop, or an empty table fails the build.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace {
+
+// Decodes one UTF-8 character of `s` at `at`; false for a malformed one.
+bool DecodeUtf8(const std::string& s, size_t& at, char32_t& c) {
+  const unsigned char b = static_cast<unsigned char>(s[at]);
+  int extra = 0;
+  if (b < 0x80) {
+    c = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    c = b & 0x1F;
+    extra = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    c = b & 0x0F;
+    extra = 2;
+  } else if ((b & 0xF8) == 0xF0) {
+    c = b & 0x07;
+    extra = 3;
+  } else {
+    return false;
+  }
+  ++at;
+  for (int i = 0; i < extra; ++i, ++at) {
+    if (at >= s.size() || (static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) return false;
+    c = (c << 6) | (static_cast<unsigned char>(s[at]) & 0x3F);
+  }
+  return true;
+}
+
+// The characters of `s`; false when it is not UTF-8.
+bool Characters(const std::string& s, std::u32string& out) {
+  out.clear();
+  for (size_t at = 0; at < s.size();) {
+    char32_t c = 0;
+    if (!DecodeUtf8(s, at, c)) return false;
+    out.push_back(c);
+  }
+  return true;
+}
+
+bool InPlane(char32_t c) { return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFF); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: make_fold_table DICTIONARY.txt OUTPUT.cc\n";
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::cerr << argv[1] << ": cannot be read\n";
+    return 1;
+  }
+  std::map<char16_t, char16_t> fold;
+  std::string line;
+  unsigned lineNumber = 0, lines = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (line.empty()) continue;
+    ++lines;
+    const size_t tab = line.find('\t');
+    const size_t space = line.find(' ', tab == std::string::npos ? 0 : tab + 1);
+    std::u32string form, first;
+    if (tab == std::string::npos || tab == 0 ||
+        !Characters(line.substr(0, tab), form) ||
+        !Characters(line.substr(tab + 1, space == std::string::npos ? std::string::npos : space - tab - 1),
+                    first) ||
+        first.empty()) {
+      std::cerr << argv[1] << ":" << lineNumber << ": not a form, a tab and its candidates\n";
+      return 1;
+    }
+    if (form.size() != 1 || first.size() != 1 || !InPlane(form[0]) || !InPlane(first[0])) continue;
+    if (form[0] == first[0]) continue;
+    if (!fold.emplace(static_cast<char16_t>(form[0]), static_cast<char16_t>(first[0])).second) {
+      std::cerr << argv[1] << ":" << lineNumber << ": a form given twice\n";
+      return 1;
+    }
+  }
+  // Chains end where a candidate is no form; a table of n pairs has none
+  // longer than n steps.
+  for (auto& pair : fold) {
+    size_t steps = 0;
+    for (auto next = fold.find(pair.second); next != fold.end(); next = fold.find(pair.second)) {
+      if (++steps > fold.size() || next->second == pair.first) {
+        std::cerr << argv[1] << ": the candidates of U+" << std::hex << static_cast<unsigned>(pair.first)
+                  << " lead back to it\n";
+        return 1;
+      }
+      pair.second = next->second;
+    }
+  }
+  if (fold.empty()) {
+    std::cerr << argv[1] << ": no one-character mapping in " << lines << " lines\n";
+    return 1;
+  }
+
+  const std::string temporary = std::string(argv[2]) + ".tmp";
+  std::FILE* out = std::fopen(temporary.c_str(), "w");
+  if (out == nullptr) {
+    std::cerr << temporary << ": cannot be written\n";
+    return 1;
+  }
+  const std::string from(argv[1]);
+  const std::string dictionary = from.substr(from.find_last_of('/') + 1);
+  std::fprintf(out,
+               "// Written by keyword/fold_table/make_fold_table.cc from %s at build time;\n"
+               "// not to be edited.\n"
+               "#include \"keyword/hanzi_fold.h\"\n\n"
+               "namespace Query {\nnamespace Internal {\n\n"
+               "const HanziFoldPair kHanziFoldPairs[] = {\n",
+               dictionary.c_str());
+  unsigned column = 0;
+  for (const auto& pair : fold) {
+    std::fprintf(out, "%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ", static_cast<unsigned>(pair.first),
+                 static_cast<unsigned>(pair.second));
+    if (++column == 6) {
+      std::fputc('\n', out);
+      column = 0;
+    }
+  }
+  if (column != 0) std::fputc('\n', out);
+  std::fprintf(out,
+               "};\n\nconst uint32_t kHanziFoldPairCount = %zu;\n\n"
+               "}  // namespace Internal\n}  // namespace Query\n",
+               fold.size());
+  const bool written = std::fflush(out) == 0 && !std::ferror(out);
+  if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), argv[2]) != 0) {
+    std::remove(temporary.c_str());
+    std::cerr << argv[2] << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}

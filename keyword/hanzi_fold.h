@@ -1,0 +1,43 @@
+// Traditional Chinese characters folded to their simplified forms, so that
+// a name written 臺北路 and one written 台北路 give one search text.
+//
+// The table is made at build time from the traditional-to-simplified
+// character dictionary of the system's Chinese conversion package
+// (keyword/fold_table/make_fold_table.cc; docs/index-set.md, "Folding
+// traditional characters", says which characters fold). It holds only
+// one 16-bit character to one 16-bit character: a character outside the
+// table, a simplified one among them, is kept as it is, and no character
+// is ever turned from simplified to traditional. Every target is a
+// character the table does not fold again.
+#ifndef VN_KEYWORD_HANZI_FOLD_H_
+#define VN_KEYWORD_HANZI_FOLD_H_
+
+#include <cstdint>
+
+#include "keyword/keyword.h"
+
+namespace Query {
+namespace Internal {
+
+struct HanziFoldPair {
+  char16_t from;  // the traditional form
+  char16_t to;    // its simplified form
+};
+
+// The table, sorted by `from` (strictly ascending), no pair with from == to.
+extern const HanziFoldPair kHanziFoldPairs[];
+extern const uint32_t kHanziFoldPairCount;
+
+// The simplified form of `c`; `c` itself when the table does not hold it.
+char16_t FoldHanzi(char16_t c);
+
+// Folds the first `length` units of `text` in place.
+void FoldHanziText(char16_t* text, uint32_t length);
+
+// Folds the text of `keyword` (its first `length` units).
+void FoldHanziText(Keyword& keyword);
+
+}  // namespace Internal
+}  // namespace Query
+
+#endif  // VN_KEYWORD_HANZI_FOLD_H_

@@ -31,6 +31,8 @@ const char* const kRegisteredNames[] = {
     "alpha-latin-digit-prefix",
     "alpha-latin-digit-skip-space",
     "alpha-skip-space---usa-Pkwy",
+    "CHN-hanzi-fold-vordex",
+    "CHN-hanzi-fold-vordex-with-short-name",
 };
 
 TEST(KeywordGeneratorConfigTest, FindsEachRegisteredNameAsItself) {

@@ -1,0 +1,114 @@
+// Folding traditional Chinese characters: the table made at build time from
+// the conversion package's dictionary, and the generators and typed-keyword
+// hook that use it.
+#include "keyword/hanzi_fold.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "keyword/keyword_generator_config.h"
+#include "tests/keyword/generator_table.h"
+#include "tests/keyword/keyword_test_util.h"
+#include "tests/support/fake_query_data_reader.h"
+
+namespace vntest {
+namespace {
+
+using Query::Internal::FoldHanzi;
+using Query::Internal::kHanziFoldPairCount;
+using Query::Internal::kHanziFoldPairs;
+
+TEST(HanziFoldTest, KnownPairsAndCharactersKept) {
+  const struct {
+    char16_t from, to;
+  } cases[] = {
+      {u'臺', u'台'}, {u'長', u'长'}, {u'裡', u'里'}, {u'裏', u'里'}, {u'灣', u'湾'},
+      {u'後', u'后'}, {u'乾', u'干'},  // of two candidates, the first
+      {u'台', u'台'}, {u'长', u'长'}, {u'里', u'里'},  // simplified: kept
+      {u'阪', u'阪'},  // the dictionary's first candidate is the form itself
+      {u'北', u'北'}, {u'A', u'A'}, {u'a', u'a'}, {u'7', u'7'}, {u' ', u' '},
+      {u'\0', u'\0'}, {u'\xFFFF', u'\xFFFF'}, {u'\xD842', u'\xD842'},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<unsigned>(c.to), static_cast<unsigned>(FoldHanzi(c.from)))
+        << "U+" << std::hex << static_cast<unsigned>(c.from);
+  }
+}
+
+TEST(HanziFoldTest, TableIsSortedOneCharacterToOneAndFoldsOnce) {
+  // Thousands of characters, not a hand-written list.
+  ASSERT_GT(kHanziFoldPairCount, 2000u);
+  auto inPlane = [](char16_t c) { return c >= 0x80 && (c < 0xD800 || c >= 0xE000); };
+  for (uint32_t i = 0; i < kHanziFoldPairCount; ++i) {
+    const auto& p = kHanziFoldPairs[i];
+    SCOPED_TRACE(::testing::Message() << "pair " << i << ": U+" << std::hex << static_cast<unsigned>(p.from)
+                                      << " -> U+" << static_cast<unsigned>(p.to));
+    EXPECT_TRUE(inPlane(p.from));
+    EXPECT_TRUE(inPlane(p.to));
+    EXPECT_NE(p.from, p.to);
+    if (i > 0) {
+      EXPECT_LT(kHanziFoldPairs[i - 1].from, p.from);
+    }
+    // A target is never folded again: typed once and indexed once agree.
+    EXPECT_EQ(p.to, FoldHanzi(p.to));
+    EXPECT_EQ(p.to, FoldHanzi(p.from));
+  }
+}
+
+TEST(HanziFoldTest, FoldingGeneratorFoldsAndUpperCases) {
+  // GBK holds the traditional forms: they reach the generator through the
+  // code page conversion.
+  RunGeneratorTable("CHN-hanzi-fold-vordex", {
+      {"臺北路", "台北路", "111", 0},
+      {"台北路", "台北路", "111", 0},
+      {"長安Ab街", "长安AB街", "11111", 0},
+      {"\xC5\x5F\xB1\xB1\xC2\xB7", "台北路", "111", 0, kGbk},  // 臺北路 in GBK
+      {"", "", "", 0},
+      {nullptr, "", "", 0},
+  });
+  // The plain generator keeps them.
+  RunGeneratorTable("CHN-hanzi-vordex", {{"臺北路", "臺北路", "111", 0}});
+}
+
+TEST(HanziFoldTest, TypedKeywordInIndexForm) {
+  Query::Internal::KeywordGeneratorConfig registry;
+  const struct {
+    const char* generator;
+    const char* names;
+    bool folds;
+  } cases[] = {
+      {"CHN-hanzi-fold-vordex", "A", true},
+      {"CHN-hanzi-fold-vordex-with-short-name", "A|B", true},
+      {"CHN-hanzi-vordex", "A", false},
+      {"CHN-hanzi-vordex-with-short-name", "A|B", false},
+      {"CHN-eng-vordex", "A", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.generator);
+    Query::Internal::KeywordGenerator* g = registry.FindGenerator(c.generator, c.names, nullptr);
+    ASSERT_NE(g, nullptr);
+    std::u16string typed = u"臺北kfc路長X";
+    EXPECT_EQ(c.folds, g->TypedInIndexForm(&typed[0], 6));
+    // Only the given length: the last unit stays.
+    EXPECT_EQ(c.folds ? u"台北KFC路長X" : u"臺北kfc路長X", typed);
+  }
+}
+
+TEST(HanziFoldTest, FoldingCompositeFoldsBothParts) {
+  Query::Internal::KeywordGeneratorConfig registry;
+  Query::Internal::KeywordGenerator* g =
+      registry.FindGenerator("CHN-hanzi-fold-vordex-with-short-name", "FULL|SHORT", nullptr);
+  ASSERT_NE(g, nullptr);
+  FakeQueryDataReader reader;
+  reader.Set(0, "FULL", "臺灣銀行");
+  reader.Set(0, "SHORT", "臺銀");
+  CodePageScope codePage(kUtf8);
+  const Outcome out = RunGenerator(*g, reader, 0, false);
+  EXPECT_EQ(0, out.answer);
+  EXPECT_EQ("#台湾银行#台银", out.text);
+  EXPECT_EQ("01111011", out.marks);
+}
+
+}  // namespace
+}  // namespace vntest

@@ -56,6 +56,10 @@ if [ "$sample" = china ]; then
   run search --index "$index" --type road --input pinyin --area 640104 WHJ
   run search --index "$index" --type road --input english --area 640100 WENH
   run search --index "$index" --type road --input hanzi 文化
+  # The sample's Chinese-character index folds traditional characters:
+  # typed 長城 finds 长城中路 and 长城东路, and 長城東路 their crossings.
+  run search --index "$index" --type road --input hanzi 長城
+  run search --index "$index" --type crossroad --road 長城東路 --area 640202
   run search --index "$index" --type poi --category 7 FHB
   run search --index "$index" --type tel --max 5 09513
   run search --index "$index" --type crossroad --road 文化街 --area 640104

@@ -15,6 +15,7 @@
 #include "indexer/build_config.h"
 #include "indexer/index_builder.h"
 #include "indexer/source_parser.h"
+#include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
@@ -74,6 +75,19 @@ inline std::string Attr(const Indexer::SourceFeature& f, const std::string& key)
   for (const auto& a : f.attributes)
     if (a.key == key) return a.value;
   return "";
+}
+
+// What the Chinese-character index of sample `s` holds for a name, and what
+// a keyword typed there reads as: the name as written, or, when the
+// sample's configuration selects a folding generator
+// ("CHN-hanzi-fold-vordex..."), a-z upper-cased and every traditional
+// character folded.
+inline std::u16string HanziText(const SampleIndex& s, const std::string& name) {
+  std::u16string t = Utf16(name);
+  if (s.config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) != 0) return t;
+  for (char16_t& c : t) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+  Query::Internal::FoldHanziText(&t[0], static_cast<uint32_t>(t.size()));
+  return t;
 }
 
 // A search text and the positions where a keyword may begin.

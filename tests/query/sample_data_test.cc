@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "keyword/hanzi_fold.h"
+#include "platform/code_page.h"
 #include "platform/geometry.h"
 #include "tests/query/sample_data_fixture.h"
 #include "tests/support/recording_query.h"
@@ -162,7 +164,7 @@ TEST_F(SampleData, VillageByCharactersFromTheMiddleOfItsName) {
   };
   const std::vector<const SourceFeature*> villages = Features(*china_, SourceLayer::kPoi, "P8");
   std::vector<std::u16string> names;
-  for (const SourceFeature* f : villages) names.push_back(vntest::Utf16(f->name));
+  for (const SourceFeature* f : villages) names.push_back(vntest::HanziText(*china_, f->name));
   // The first village with two characters after its first that few other
   // names hold in that order: a keyword that is no prefix.
   std::u16string key;
@@ -242,6 +244,54 @@ TEST_F(SampleData, TelephoneNumberWithTheCityPrefix) {
   EXPECT_EQ(typed.category, r[0].code);
 }
 
+TEST_F(SampleData, RoadTypedInTraditionalCharacters) {
+  // The china sample folds traditional characters (china.config.json): a
+  // real road name typed with the traditional form of each of its
+  // characters that has one (长城中路 as 長城中路) finds the names written
+  // in simplified characters, as a scan of the folded texts says.
+  ASSERT_EQ("CHN-hanzi-fold-vordex", china_->config.hanzi.name);
+  auto traditional = [](char16_t c) {
+    for (uint32_t i = 0; i < Query::Internal::kHanziFoldPairCount; ++i)
+      if (Query::Internal::kHanziFoldPairs[i].to == c) return Query::Internal::kHanziFoldPairs[i].from;
+    return c;
+  };
+  const std::vector<const SourceFeature*> roads = Features(*china_, SourceLayer::kRoad);
+  std::u16string written, typed;
+  for (const SourceFeature* f : roads) {
+    written = vntest::Utf16(f->name);
+    typed = written;
+    for (char16_t& c : typed) c = traditional(c);
+    if (typed != written && !vntest::Gbk(f->name).empty()) break;
+  }
+  ASSERT_NE(typed, written) << "no road name has a character with a traditional form";
+  std::vector<char16_t> narrow16(typed.begin(), typed.end());
+  narrow16.push_back(0);
+  char narrow[256] = {};
+  ASSERT_TRUE(WcharToMbyte(936, narrow16.data(), narrow, sizeof narrow)) << "typed form outside code page 936";
+
+  std::vector<std::u16string> all;
+  for (const SourceFeature& f : china_->source.features) all.push_back(vntest::HanziText(*china_, f.name));
+  std::u16string folded = typed;
+  Query::Internal::FoldHanziText(&folded[0], static_cast<uint32_t>(folded.size()));
+  const std::vector<std::u16string> terms =
+      vntest::HanziSegments(folded, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
+  std::multiset<std::string> expected;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (china_->source.features[i].layer == SourceLayer::kRoad && vntest::HoldsInOrder(all[i], terms))
+      expected.insert(vntest::Gbk(china_->source.features[i].name));
+  ASSERT_FALSE(expected.empty());
+  ASSERT_LE(expected.size(), static_cast<size_t>(kMaxResults));
+
+  for (const std::u16string& k : {typed, written}) {
+    Configure(*china_, VN_SEARCH_ROAD, 0);
+    vntest::Start(h);
+    EXPECT_EQ(expected.size(), vntest::Step(h, k).resultCount);
+    std::multiset<std::string> delivered;
+    for (const SearchResult& r : Results()) delivered.insert(r.name);
+    EXPECT_EQ(expected, delivered);
+  }
+}
+
 TEST_F(SampleData, CrossroadsOfOneRoad) {
   // The crossings of one road by its Chinese name, and by its English name
   // as written and in capitals: the English index compares names in its
@@ -263,7 +313,7 @@ TEST_F(SampleData, CrossroadsOfOneRoad) {
     std::multiset<std::string> expected;
     for (const SourceFeature* f : crossroads) {
       const bool same = inEnglish ? vntest::EnglishWords(vntest::Attr(*f, "ENM")) == vntest::EnglishWords(english)
-                                  : f->name == road.name;
+                                  : vntest::HanziText(*china_, f->name) == vntest::HanziText(*china_, road.name);
       if (same && f->adminCode == road.adminCode)
         expected.insert(inEnglish ? vntest::Attr(*f, "exrd") : vntest::Gbk(vntest::Attr(*f, "xrd")));
     }

@@ -186,7 +186,7 @@ TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
   const std::vector<SourceFeature>& features = sample->source.features;
   std::vector<std::u16string> all, pois;  // the section's texts, the names searched
   for (const SourceFeature& f : features) {
-    all.push_back(vntest::Utf16(f.name));
+    all.push_back(vntest::HanziText(*sample, f.name));
     if (f.layer == SourceLayer::kPoi) pois.push_back(all.back());
   }
   VNSearchSetSetting(h, vntest::SettingsFor(sample->Directory(), 0, 50));

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "bench/typed_texts.h"
+#include "keyword/hanzi_fold.h"
 
 namespace vnbench {
 
@@ -90,14 +91,22 @@ void SplitTerms(const std::vector<std::u16string>& section, std::vector<SearchCa
 
 }  // namespace
 
-std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count) {
+std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count, bool foldHanzi) {
   std::vector<SearchCase> out;
   auto road = [](const Feature& f) { return f.layer == Layer::kRoad; };
   auto poi = [](const Feature& f) { return f.layer == Layer::kPoi; };
   auto village = [](const Feature& f) { return f.layer == Layer::kPoi && CategoryOf(f) == 8; };
   auto city = [](const Feature& f) { return f.layer == Layer::kPoi && CategoryOf(f) == 1; };
   auto initials = [](const Feature& f) { return Initials(f.pnm); };
-  auto hanzi = [](const Feature& f) { return Utf16(f.name); };
+  // The text of the Chinese-character index: the name, or on a folding
+  // index a-z upper-cased and traditional characters folded.
+  auto hanzi = [foldHanzi](const Feature& f) {
+    std::u16string t = Utf16(f.name);
+    if (!foldHanzi) return t;
+    for (char16_t& c : t) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    Query::Internal::FoldHanziText(&t[0], static_cast<uint32_t>(t.size()));
+    return t;
+  };
   auto english = [](const Feature& f) { return EnglishWords(f.enm); };
   auto phone = [](const Feature& f) { return TelephoneDigits(f.tel); };
   auto at = [](const Feature& f) { return f.position; };
@@ -120,7 +129,7 @@ std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count
     out.push_back(Collect(source.features, Case("telephone", VN_SEARCH_TELEPHONE, 0, 0, Marks::kStart), count,
                           12, poi, phone, at));
     std::vector<std::u16string> section;
-    for (const Feature& f : source.features) section.push_back(Utf16(f.name));
+    for (const Feature& f : source.features) section.push_back(hanzi(f));
     SplitTerms(section, {&out[1], &out[3]});
   } else {
     auto latin = [](const Feature& f) { return LatinFold(Utf16(f.enm)); };

@@ -41,8 +41,11 @@ struct SearchCase {
 };
 
 // The cases of "china" or "world" (by which source it is), `count`
-// sequences each, drawn with a fixed seed.
-std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count);
+// sequences each, drawn with a fixed seed. `foldHanzi`: the Chinese-
+// character index folds traditional characters ("CHN-hanzi-fold-vordex",
+// as the china sample's configuration selects), so its texts and the
+// keywords typed there are read folded.
+std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count, bool foldHanzi = false);
 
 // Instance settings for `indexDir`, started for the case.
 void* OpenSearch(const std::string& indexDir, const SearchCase& c, int maxResults);

@@ -36,6 +36,7 @@
 #include "bench/alternatives.h"
 #include "bench/bench_cases.h"
 #include "bench/typed_texts.h"
+#include "indexer/build_config.h"
 #include "platform/event.h"
 #include "velnar/vnsearch.h"
 
@@ -409,7 +410,13 @@ int main(int argc, char** argv) {
     Source source;
     const auto t0 = Clock::now();
     if (!ReadSource(path, source)) continue;
-    Sample s{name, indexDir + "/" + name + "-index", MakeCases(source, name[0] == 'w', sequences)};
+    // The configuration the index was built with (bench/run.sh) says
+    // whether its Chinese-character texts fold.
+    Indexer::BuildConfig config;
+    std::string configError;
+    const bool fold = Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config, configError) &&
+                      config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) == 0;
+    Sample s{name, indexDir + "/" + name + "-index", MakeCases(source, name[0] == 'w', sequences, fold)};
     std::fprintf(stderr, "%s: source read and cases drawn in %.1f s\n", path.c_str(), Micros(t0, Clock::now()) / 1e6);
     std::ofstream keys(out + "/keys-" + label + "-" + name + ".txt");
     for (const SearchCase& c : s.cases)

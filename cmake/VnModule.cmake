@@ -1,9 +1,12 @@
 # Helpers that keep every folder's CMakeLists.txt to a line or two.
 #
-# vn_module(<target> DEPS <libs...>)
+# vn_module(<target> DEPS <libs...> [PUBLIC_HEADER])
 #   A static library of every *.cc in the calling folder (none: an interface
 #   library), compiled position independent and with hidden symbols so that
-#   the shared library exports only the entry points.
+#   the shared library exports only the entry points. It and its users
+#   include the tree's headers as "folder/header.h" (the source root);
+#   PUBLIC_HEADER adds include/ for a layer whose headers use
+#   velnar/vnsearch.h.
 #
 # vn_test_folder(<folder> DEPS <libs...>)
 #   One GoogleTest executable `<folder>_tests` of every *_test.cc in
@@ -12,13 +15,19 @@
 #   runs on its own from any directory; CTest's environment overrides it.
 
 function(vn_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "PUBLIC_HEADER" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  if(M_PUBLIC_HEADER)
+    list(APPEND dirs ${PROJECT_SOURCE_DIR}/include)
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${dirs})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
     add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${dirs})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
 endfunction()

@@ -4,7 +4,8 @@
 #   fuzz/run.sh [seconds-per-target] [target...]
 # A finding stops the run with the target's report and the crashing input
 # (build-fuzz/findings/<target>/); make it a regression test.
-# VN_FUZZ_SEED=N makes the run repeatable.
+# VN_FUZZ_SEED=N makes the run repeatable; VN_WERROR=ON makes warnings
+# fail the build (scripts/test.sh sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -20,6 +21,7 @@ mkdir -p "$dir"
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
   -DVN_SANITIZE=address -DVN_BUILD_FUZZ=ON -DVN_BUILD_TESTS=OFF -DVN_BUILD_TOOLS=OFF \
+  -DVN_WERROR="${VN_WERROR:-OFF}" \
   >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" >"$dir.build.log" 2>&1 ||
   { grep -E 'error|Error' "$dir.build.log" | head -40; exit 1; }

@@ -262,154 +262,186 @@ class CallbackFeatures : public FeatureList {
   MapDataFeature scratch_;
 };
 
-// Pass 1 checks every feature and measures the tables; nothing reaches
-// `sink` unless everything fits. Pass 2 writes the tables, each at its
-// offset, and the string table last.
-bool Encode(const MapData& map, FeatureList& fs, Sink& sink) {
-  if (!HeadFits(map)) return false;
-  const uint64_t count = fs.Count();
-  if (count > kMaxFeatures) return false;
+// Where each table of the file lies and what the header counts, measured
+// by pass 1.
+struct Layout {
+  uint64_t count = 0;  // features
+  tagLonLat sw{0, 0}, ne{0, 0};  // extent over every point and area
+  uint64_t placed = 0, attributeTotal = 0, pointTotal = 0, typeNameCount = 0;
+  uint32_t columns = 0, rows = 0, cells = 0;
+  uint64_t featuresAt = 0, attributesAt = 0, pointsAt = 0, typeNamesAt = 0, areasAt = 0,
+           cellTableAt = 0, membersAt = 0, stringsAt = 0;
+};
 
-  // Extent over every point and area.
-  tagLonLat sw{0, 0}, ne{0, 0};
+// Pass 1: checks every feature and measures the tables; false when
+// anything does not fit.
+bool Measure(const MapData& map, FeatureList& fs, Layout& l) {
+  if (!HeadFits(map)) return false;
+  l.count = fs.Count();
+  if (l.count > kMaxFeatures) return false;
+
   bool any = false;
-  uint64_t placed = 0, attributeTotal = 0, pointTotal = 0;
-  for (uint64_t i = 0; i < count; ++i) {
+  for (uint64_t i = 0; i < l.count; ++i) {
     const MapDataFeature& f = fs.Get(i);
     if (!FeatureFits(f)) return false;
-    for (const tagLonLat& p : f.points) Extend(sw, ne, any, p);
-    placed += f.points.empty() ? 0 : 1;
-    attributeTotal += f.attributes.size();
-    pointTotal += f.points.size();
+    for (const tagLonLat& p : f.points) Extend(l.sw, l.ne, any, p);
+    l.placed += f.points.empty() ? 0 : 1;
+    l.attributeTotal += f.attributes.size();
+    l.pointTotal += f.points.size();
   }
   for (const MapDataArea& a : map.areas) {
-    Extend(sw, ne, any, a.southWest);
-    Extend(sw, ne, any, a.northEast);
+    Extend(l.sw, l.ne, any, a.southWest);
+    Extend(l.sw, l.ne, any, a.northEast);
   }
-  const uint32_t columns = map.gridColumns != 0 ? map.gridColumns : AutoGridSide(placed);
-  const uint32_t rows = map.gridRows != 0 ? map.gridRows : AutoGridSide(placed);
-  if (uint64_t(columns) * rows > kMaxGridCells) return false;
-  const uint32_t cells = columns * rows;
-  const uint64_t typeNameCount = map.poiTypeNames.size() + map.roadTypeNames.size();
+  l.columns = map.gridColumns != 0 ? map.gridColumns : AutoGridSide(l.placed);
+  l.rows = map.gridRows != 0 ? map.gridRows : AutoGridSide(l.placed);
+  if (uint64_t(l.columns) * l.rows > kMaxGridCells) return false;
+  l.cells = l.columns * l.rows;
+  l.typeNameCount = map.poiTypeNames.size() + map.roadTypeNames.size();
 
-  const uint64_t featuresAt = kHeaderSize;
-  const uint64_t attributesAt = featuresAt + count * kFeatureRecordSize;
-  const uint64_t pointsAt = attributesAt + attributeTotal * kAttributeRecordSize;
-  const uint64_t typeNamesAt = pointsAt + pointTotal * kPointRecordSize;
-  const uint64_t areasAt = typeNamesAt + typeNameCount * kTypeNameRecordSize;
-  const uint64_t cellTableAt = areasAt + uint64_t{map.areas.size()} * kAreaRecordSize;
-  const uint64_t membersAt = cellTableAt + (uint64_t{cells} + 1) * 4;
-  const uint64_t stringsAt = membersAt + placed * 4;
-  if (stringsAt > 0xFFFFFFFFu) return false;
+  l.featuresAt = kHeaderSize;
+  l.attributesAt = l.featuresAt + l.count * kFeatureRecordSize;
+  l.pointsAt = l.attributesAt + l.attributeTotal * kAttributeRecordSize;
+  l.typeNamesAt = l.pointsAt + l.pointTotal * kPointRecordSize;
+  l.areasAt = l.typeNamesAt + l.typeNameCount * kTypeNameRecordSize;
+  l.cellTableAt = l.areasAt + uint64_t{map.areas.size()} * kAreaRecordSize;
+  l.membersAt = l.cellTableAt + (uint64_t{l.cells} + 1) * 4;
+  l.stringsAt = l.membersAt + l.placed * 4;
+  return l.stringsAt <= 0xFFFFFFFFu;
+}
 
-  // Grid: features by cell of their first point, in feature order (a
-  // counting sort: one cell number per feature).
-  std::vector<uint32_t> cellOf(static_cast<size_t>(count), 0xFFFFFFFFu);
-  std::vector<uint32_t> memberEnd(cells + 1, 0);
-  StringTable strings;
-  {
-    Region features(sink, featuresAt), attributes(sink, attributesAt),
-        points(sink, pointsAt);
-    uint32_t nextAttribute = 0, nextPoint = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-      const MapDataFeature& f = fs.Get(i);
-      if (!f.points.empty()) {
-        const uint32_t c = CellOf(f.points[0].lon, sw.lon, ne.lon, columns);
-        const uint32_t r = CellOf(f.points[0].lat, sw.lat, ne.lat, rows);
-        cellOf[i] = r * columns + c;
-        ++memberEnd[cellOf[i] + 1];
-      }
-      features.Put(nextAttribute);
-      features.Put(static_cast<uint32_t>(f.attributes.size()));
-      features.Put(nextPoint);
-      features.Put(static_cast<uint32_t>(f.points.size()));
-      features.Put(strings.Add(f.name));
-      features.PutBytes(std::string{static_cast<char>(f.group), static_cast<char>(f.cls), '\0', '\0'});
-      for (const MapDataAttribute& a : f.attributes) {
-        attributes.Put(strings.Add(a.kind));
-        attributes.Put(strings.Add(a.code));
-        attributes.Put(strings.Add(a.value));
-      }
-      for (const tagLonLat& p : f.points) {
-        points.PutDouble(p.lon);
-        points.PutDouble(p.lat);
-      }
-      nextAttribute += static_cast<uint32_t>(f.attributes.size());
-      nextPoint += static_cast<uint32_t>(f.points.size());
+// The feature, attribute and point tables; notes each placed feature's
+// cell in `cellOf` and counts the cell's members in memberEnd[cell + 1].
+bool WriteFeatures(FeatureList& fs, const Layout& l, Sink& sink, StringTable& strings,
+                   std::vector<uint32_t>& cellOf, std::vector<uint32_t>& memberEnd) {
+  Region features(sink, l.featuresAt), attributes(sink, l.attributesAt),
+      points(sink, l.pointsAt);
+  uint32_t nextAttribute = 0, nextPoint = 0;
+  for (uint64_t i = 0; i < l.count; ++i) {
+    const MapDataFeature& f = fs.Get(i);
+    if (!f.points.empty()) {
+      const uint32_t c = CellOf(f.points[0].lon, l.sw.lon, l.ne.lon, l.columns);
+      const uint32_t r = CellOf(f.points[0].lat, l.sw.lat, l.ne.lat, l.rows);
+      cellOf[i] = r * l.columns + c;
+      ++memberEnd[cellOf[i] + 1];
     }
-    if (!features.Flush() || !attributes.Flush() || !points.Flush()) return false;
+    features.Put(nextAttribute);
+    features.Put(static_cast<uint32_t>(f.attributes.size()));
+    features.Put(nextPoint);
+    features.Put(static_cast<uint32_t>(f.points.size()));
+    features.Put(strings.Add(f.name));
+    features.PutBytes(std::string{static_cast<char>(f.group), static_cast<char>(f.cls), '\0', '\0'});
+    for (const MapDataAttribute& a : f.attributes) {
+      attributes.Put(strings.Add(a.kind));
+      attributes.Put(strings.Add(a.code));
+      attributes.Put(strings.Add(a.value));
+    }
+    for (const tagLonLat& p : f.points) {
+      points.PutDouble(p.lon);
+      points.PutDouble(p.lat);
+    }
+    nextAttribute += static_cast<uint32_t>(f.attributes.size());
+    nextPoint += static_cast<uint32_t>(f.points.size());
   }
-  {
-    Region typeNames(sink, typeNamesAt);
-    for (const std::string& n : map.poiTypeNames) {
-      typeNames.Put(0);
-      typeNames.Put(strings.Add(n));
-    }
-    for (const std::string& n : map.roadTypeNames) {
-      typeNames.Put(1);
-      typeNames.Put(strings.Add(n));
-    }
-    Region areas(sink, areasAt);
-    for (const MapDataArea& a : map.areas) {
-      areas.Put(static_cast<uint32_t>(a.code));
-      areas.Put(0);
-      areas.PutDouble(a.southWest.lon);
-      areas.PutDouble(a.southWest.lat);
-      areas.PutDouble(a.northEast.lon);
-      areas.PutDouble(a.northEast.lat);
-    }
-    if (!typeNames.Flush() || !areas.Flush()) return false;
+  return features.Flush() && attributes.Flush() && points.Flush();
+}
+
+bool WriteTypeNamesAndAreas(const MapData& map, const Layout& l, Sink& sink,
+                            StringTable& strings) {
+  Region typeNames(sink, l.typeNamesAt);
+  for (const std::string& n : map.poiTypeNames) {
+    typeNames.Put(0);
+    typeNames.Put(strings.Add(n));
   }
-  for (uint32_t c = 0; c < cells; ++c) memberEnd[c + 1] += memberEnd[c];
+  for (const std::string& n : map.roadTypeNames) {
+    typeNames.Put(1);
+    typeNames.Put(strings.Add(n));
+  }
+  Region areas(sink, l.areasAt);
+  for (const MapDataArea& a : map.areas) {
+    areas.Put(static_cast<uint32_t>(a.code));
+    areas.Put(0);
+    areas.PutDouble(a.southWest.lon);
+    areas.PutDouble(a.southWest.lat);
+    areas.PutDouble(a.northEast.lon);
+    areas.PutDouble(a.northEast.lat);
+  }
+  return typeNames.Flush() && areas.Flush();
+}
+
+// The cell table and the members: features by cell of their first point,
+// in feature order (a counting sort over `cellOf`, which it frees).
+bool WriteGrid(const Layout& l, Sink& sink, std::vector<uint32_t>& cellOf,
+               std::vector<uint32_t>& memberEnd) {
+  for (uint32_t c = 0; c < l.cells; ++c) memberEnd[c + 1] += memberEnd[c];
   {
-    Region cellTable(sink, cellTableAt);
+    Region cellTable(sink, l.cellTableAt);
     for (uint32_t end : memberEnd) cellTable.Put(end);
     if (!cellTable.Flush()) return false;
   }
-  {
-    std::vector<uint32_t> members(static_cast<size_t>(placed));
-    std::vector<uint32_t> next(memberEnd.begin(), memberEnd.end() - 1);
-    for (uint64_t i = 0; i < count; ++i) {
-      if (cellOf[i] != 0xFFFFFFFFu) members[next[cellOf[i]]++] = static_cast<uint32_t>(i);
-    }
-    std::vector<uint32_t>().swap(cellOf);
-    Region memberTable(sink, membersAt);
-    for (uint32_t m : members) memberTable.Put(m);
-    if (!memberTable.Flush()) return false;
+  std::vector<uint32_t> members(static_cast<size_t>(l.placed));
+  std::vector<uint32_t> next(memberEnd.begin(), memberEnd.end() - 1);
+  for (uint64_t i = 0; i < l.count; ++i) {
+    if (cellOf[i] != 0xFFFFFFFFu) members[next[cellOf[i]]++] = static_cast<uint32_t>(i);
   }
-  const uint64_t total = stringsAt + strings.bytes().size();
-  if (strings.overflow() || total > 0xFFFFFFFFu) return false;
-  if (!sink.Write(stringsAt, strings.bytes().data(), strings.bytes().size())) return false;
+  std::vector<uint32_t>().swap(cellOf);
+  Region memberTable(sink, l.membersAt);
+  for (uint32_t m : members) memberTable.Put(m);
+  return memberTable.Flush();
+}
 
+std::string HeaderBytes(const MapData& map, const Layout& l, uint32_t stringTableSize) {
   std::string file(kHeaderSize, '\0');
   std::memcpy(&file[kMagicAt], kMagic, 4);
   Set32(file, kVersionAt, kVersion);
   Set32(file, kCodePageAt, map.codePage);
   Set32(file, kStampAt, map.stamp);
-  Set32(file, kFeatureCountAt, static_cast<uint32_t>(count));
-  Set32(file, kAttributeCountAt, static_cast<uint32_t>(attributeTotal));
-  Set32(file, kPointCountAt, static_cast<uint32_t>(pointTotal));
-  Set32(file, kTypeNameCountAt, static_cast<uint32_t>(typeNameCount));
+  Set32(file, kFeatureCountAt, static_cast<uint32_t>(l.count));
+  Set32(file, kAttributeCountAt, static_cast<uint32_t>(l.attributeTotal));
+  Set32(file, kPointCountAt, static_cast<uint32_t>(l.pointTotal));
+  Set32(file, kTypeNameCountAt, static_cast<uint32_t>(l.typeNameCount));
   Set32(file, kAreaCountAt, static_cast<uint32_t>(map.areas.size()));
-  Set32(file, kGridColumnsAt, columns);
-  Set32(file, kGridRowsAt, rows);
-  Set32(file, kCellMemberCountAt, static_cast<uint32_t>(placed));
-  Set32(file, kStringTableSizeAt, static_cast<uint32_t>(strings.bytes().size()));
+  Set32(file, kGridColumnsAt, l.columns);
+  Set32(file, kGridRowsAt, l.rows);
+  Set32(file, kCellMemberCountAt, static_cast<uint32_t>(l.placed));
+  Set32(file, kStringTableSizeAt, stringTableSize);
   std::string extent;
-  PutF64(extent, sw.lon);
-  PutF64(extent, sw.lat);
-  PutF64(extent, ne.lon);
-  PutF64(extent, ne.lat);
+  PutF64(extent, l.sw.lon);
+  PutF64(extent, l.sw.lat);
+  PutF64(extent, l.ne.lon);
+  PutF64(extent, l.ne.lat);
   file.replace(kExtentAt, extent.size(), extent);
-  Set32(file, kFeatureTableAt, static_cast<uint32_t>(featuresAt));
-  Set32(file, kAttributeTableAt, static_cast<uint32_t>(attributesAt));
-  Set32(file, kPointTableAt, static_cast<uint32_t>(pointsAt));
-  Set32(file, kTypeNameTableAt, static_cast<uint32_t>(typeNamesAt));
-  Set32(file, kAreaTableAt, static_cast<uint32_t>(areasAt));
-  Set32(file, kCellTableAt, static_cast<uint32_t>(cellTableAt));
-  Set32(file, kCellMemberTableAt, static_cast<uint32_t>(membersAt));
-  Set32(file, kStringTableAt, static_cast<uint32_t>(stringsAt));
-  return sink.Write(0, file.data(), file.size());
+  Set32(file, kFeatureTableAt, static_cast<uint32_t>(l.featuresAt));
+  Set32(file, kAttributeTableAt, static_cast<uint32_t>(l.attributesAt));
+  Set32(file, kPointTableAt, static_cast<uint32_t>(l.pointsAt));
+  Set32(file, kTypeNameTableAt, static_cast<uint32_t>(l.typeNamesAt));
+  Set32(file, kAreaTableAt, static_cast<uint32_t>(l.areasAt));
+  Set32(file, kCellTableAt, static_cast<uint32_t>(l.cellTableAt));
+  Set32(file, kCellMemberTableAt, static_cast<uint32_t>(l.membersAt));
+  Set32(file, kStringTableAt, static_cast<uint32_t>(l.stringsAt));
+  return file;
+}
+
+// Pass 1 checks every feature and measures the tables; nothing reaches
+// `sink` unless everything fits. Pass 2 writes the tables, each at its
+// offset, the string table and the header last.
+bool Encode(const MapData& map, FeatureList& fs, Sink& sink) {
+  Layout l;
+  if (!Measure(map, fs, l)) return false;
+
+  std::vector<uint32_t> cellOf(static_cast<size_t>(l.count), 0xFFFFFFFFu);
+  std::vector<uint32_t> memberEnd(l.cells + 1, 0);
+  StringTable strings;
+  if (!WriteFeatures(fs, l, sink, strings, cellOf, memberEnd) ||
+      !WriteTypeNamesAndAreas(map, l, sink, strings) || !WriteGrid(l, sink, cellOf, memberEnd)) {
+    return false;
+  }
+  const uint64_t total = l.stringsAt + strings.bytes().size();
+  if (strings.overflow() || total > 0xFFFFFFFFu) return false;
+  if (!sink.Write(l.stringsAt, strings.bytes().data(), strings.bytes().size())) return false;
+  const std::string header =
+      HeaderBytes(map, l, static_cast<uint32_t>(strings.bytes().size()));
+  return sink.Write(0, header.data(), header.size());
 }
 
 bool WriteFileWith(const std::string& path, const MapData& map, FeatureList& fs) {

@@ -197,37 +197,28 @@ class CellKeywords {
   bool any_ = false;
 };
 
-std::string Write(const std::string& path, const PadInput& in,
-                  Query::Internal::QueryDataReader& source,
-                  const PadProgressCallback& progress, PadResult& result) {
-  PadProgress& totals = result.totals;
+// The input's limits; sets the number of cells.
+std::string CheckInput(const PadInput& in, uint64_t& cellCount) {
   if (!in.cellNames) return "no cell names callback";
   if (in.maxKeywordLength > kMaxPadKeywordLength) {
     return "keyword length limit must be 0 to 126";
   }
   if (in.minNameCount == 0) return "minimum name count must be at least 1";
-  const uint64_t cellCount = uint64_t{in.areaCount} * in.categoryCount;
+  cellCount = uint64_t{in.areaCount} * in.categoryCount;
   const uint64_t tableEnd = fmt::kHeaderSize +
                             uint64_t{fmt::kMaxAlphabetSize} * fmt::kAlphabetCharSize +
                             cellCount * fmt::kCellSize;
   if (tableEnd > kMaxFileSize) return "cell table would pass 4 GiB";
+  return std::string();
+}
 
-  Query::Internal::KeywordGeneratorConfig registry;
-  KeywordGenerator* generator = registry.FindGenerator(
-      in.generator.name.c_str(), in.generator.attributeNames.c_str(),
-      in.generator.parameter.c_str());
-  if (generator == nullptr) {
-    return "generator \"" + in.generator.name +
-           "\" is not registered or refuses attribute names \"" +
-           in.generator.attributeNames + "\" and parameter \"" +
-           in.generator.parameter + "\"";
-  }
-  totals.cellCount = static_cast<uint32_t>(cellCount);
-
-  // First pass: the characters keywords and their followers use, counted
-  // per group of areas and added up (the sums do not depend on the order).
-  // A name's texts count once for every cell that holds it: with
-  // cellsOfName, each name is generated once and its counts multiplied.
+// First pass: the characters keywords and their followers use, counted
+// per group of areas and added up (the sums do not depend on the order).
+// A name's texts count once for every cell that holds it: with
+// cellsOfName, each name is generated once and its counts multiplied.
+std::string CountAlphabet(const PadInput& in, KeywordGenerator* generator,
+                          Query::Internal::QueryDataReader& source,
+                          std::vector<uint64_t>& uses, std::vector<bool>& first) {
   const bool byName = static_cast<bool>(in.cellsOfName);
   // Each group counts into 65536 counters of its own, added up below:
   // only as many groups as the work is worth.
@@ -284,8 +275,8 @@ std::string Write(const std::string& path, const PadInput& in,
       }
     }
   });
-  std::vector<uint64_t> uses(kUnitCount, 0);
-  std::vector<bool> first(kUnitCount, false);
+  uses.assign(kUnitCount, 0);
+  first.assign(kUnitCount, false);
   // The first failing cell in cell order, as one thread would report it.
   std::string firstError;
   uint32_t firstErrorArea = UINT32_MAX;
@@ -304,38 +295,33 @@ std::string Write(const std::string& path, const PadInput& in,
       if (f[c] != 0) first[c] = true;
     }
   }
-  counts.clear();
-  if (!firstError.empty()) return firstError;
-  std::string error = ChooseAlphabet(uses, first, result.alphabet);
-  if (!error.empty()) return error;
-  const uint32_t alphabetSize = static_cast<uint32_t>(result.alphabet.size());
-  totals.alphabetSize = alphabetSize;
-  std::vector<int16_t> index(kUnitCount, kNotInAlphabet);
-  for (uint32_t j = 0; j < alphabetSize; ++j) {
-    index[result.alphabet[j]] = static_cast<int16_t>(j);
-  }
+  return firstError;
+}
 
-  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize;
+// The header and the alphabet, up to the cell table.
+std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& alphabet,
+                             uint32_t cellTableOffset) {
+  const uint32_t alphabetSize = static_cast<uint32_t>(alphabet.size());
   std::vector<uint8_t> head(cellTableOffset, 0);
   Query::Utility::EncodeU32(in.areaCount, &head[fmt::kAreaCountOffset]);
   Query::Utility::EncodeU32(in.categoryCount, &head[fmt::kCategoryCountOffset]);
   Query::Utility::EncodeU32(alphabetSize, &head[fmt::kAlphabetSizeOffset]);
   Query::Utility::EncodeU32(cellTableOffset, &head[fmt::kCellTableOffsetOffset]);
   for (uint32_t j = 0; j < alphabetSize; ++j) {
-    Query::Utility::EncodeU16(result.alphabet[j],
+    Query::Utility::EncodeU16(alphabet[j],
                               &head[fmt::kAlphabetOffset + fmt::kAlphabetCharSize * j]);
   }
-  std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
+  return head;
+}
 
-  OutputFile out;
-  if (!out.Open(path)) return "cannot create " + path;
-  if (!out.Append(head.data(), head.size()) ||
-      !out.Append(cells.data(), cells.size())) {
-    return "cannot write the pad file";
-  }
-
-  // Second pass: one directory per cell that has keywords, made for a
-  // wave of cells at once and written in cell order.
+// Second pass: one directory per cell that has keywords, made for a wave
+// of cells at once and appended to `out` in cell order; each cell's
+// place goes to `cells`, the cell table.
+std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
+                       Query::Internal::QueryDataReader& source,
+                       const std::vector<int16_t>& index, uint32_t alphabetSize,
+                       uint64_t cellCount, std::vector<uint8_t>& cells, OutputFile& out,
+                       const PadProgressCallback& progress, PadProgress& totals) {
   std::vector<CellDirectory> wave;
   for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
     const uint32_t n =
@@ -386,6 +372,57 @@ std::string Write(const std::string& path, const PadInput& in,
       if (progress) progress(totals);
     }
   }
+  return std::string();
+}
+
+std::string Write(const std::string& path, const PadInput& in,
+                  Query::Internal::QueryDataReader& source,
+                  const PadProgressCallback& progress, PadResult& result) {
+  PadProgress& totals = result.totals;
+  uint64_t cellCount = 0;
+  std::string error = CheckInput(in, cellCount);
+  if (!error.empty()) return error;
+
+  Query::Internal::KeywordGeneratorConfig registry;
+  KeywordGenerator* generator = registry.FindGenerator(
+      in.generator.name.c_str(), in.generator.attributeNames.c_str(),
+      in.generator.parameter.c_str());
+  if (generator == nullptr) {
+    return "generator \"" + in.generator.name +
+           "\" is not registered or refuses attribute names \"" +
+           in.generator.attributeNames + "\" and parameter \"" +
+           in.generator.parameter + "\"";
+  }
+  totals.cellCount = static_cast<uint32_t>(cellCount);
+
+  {
+    std::vector<uint64_t> uses;
+    std::vector<bool> first;
+    error = CountAlphabet(in, generator, source, uses, first);
+    if (!error.empty()) return error;
+    error = ChooseAlphabet(uses, first, result.alphabet);
+    if (!error.empty()) return error;
+  }
+  const uint32_t alphabetSize = static_cast<uint32_t>(result.alphabet.size());
+  totals.alphabetSize = alphabetSize;
+  std::vector<int16_t> index(kUnitCount, kNotInAlphabet);
+  for (uint32_t j = 0; j < alphabetSize; ++j) {
+    index[result.alphabet[j]] = static_cast<int16_t>(j);
+  }
+
+  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize;
+  const std::vector<uint8_t> head = PadHead(in, result.alphabet, cellTableOffset);
+  std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
+
+  OutputFile out;
+  if (!out.Open(path)) return "cannot create " + path;
+  if (!out.Append(head.data(), head.size()) ||
+      !out.Append(cells.data(), cells.size())) {
+    return "cannot write the pad file";
+  }
+  error = WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out,
+                     progress, totals);
+  if (!error.empty()) return error;
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return "cannot write the pad file";
   }

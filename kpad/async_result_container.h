@@ -59,14 +59,14 @@ class AsyncResultContainer {
   // Adapts a stateless reader type R to the interface.
   template <typename R>
   struct ReaderHolder : ResultReader {
-    bool Read(T& record, DataReader& data, uint32_t nameId) override {
-      return reader.Read(record, data, nameId);
+    bool Read(T& record, DataReader& source, uint32_t nameId) override {
+      return reader.Read(record, source, nameId);
     }
     R reader;
   };
 
-  // `data` is borrowed and must outlive every read; null reads nothing.
-  explicit AsyncResultContainer(DataReader* data) : data(data) {}
+  // `source` is borrowed and must outlive every read; null reads nothing.
+  explicit AsyncResultContainer(DataReader* source) : data(source) {}
   virtual ~AsyncResultContainer() {
     Clear();
     delete reader;

@@ -40,8 +40,9 @@ struct CsrdFilter {
   // Ordered by x, y (signed), then the text byte by byte.
   using Key = std::tuple<int32_t, int32_t, std::string>;
 
-  CsrdFilter(const std::string& value, const std::string& attrKey, const std::string& groupKey)
-      : value(value), attrKey(attrKey), groupKey(groupKey) {}
+  CsrdFilter(const std::string& wantedValue, const std::string& wantedAttrKey,
+             const std::string& wantedGroupKey)
+      : value(wantedValue), attrKey(wantedAttrKey), groupKey(wantedGroupKey) {}
 
   // True lets the candidate `nameId` through (and remembers its key); any
   // failed read, a mismatch, a position outside the key range or a key

@@ -15,8 +15,8 @@
 #ifndef VN_PLATFORM_GEOMETRY_H_
 #define VN_PLATFORM_GEOMETRY_H_
 
+#include "platform/lon_lat.h"
 #include "platform/platform_api.h"
-#include "velnar/vnsearch.h"
 
 constexpr double kEarthRadiusMetres = 6371008.8;
 constexpr double kSegmentLengthInvalid = 1.0e9;

@@ -15,10 +15,10 @@ bool ValidText(const uint8_t* base, const Header& h, uint32_t offset, uint32_t m
   return QdxRecords::TextEnds(base + h.stringTable + offset, window);
 }
 
-bool CheckAll(const uint8_t* base, size_t size) {
-  Header h;
-  if (size < kHeaderSize || !QdxRecords::ParseHeader(base, size, h)) return false;
-
+// Every record of the tables, each as its reader decodes it; `features`
+// receives the decoded features.
+bool CheckRecords(const uint8_t* base, const Header& h,
+                  std::vector<QdxRecords::Feature>& features) {
   for (uint32_t a = 0; a < h.attributeCount; ++a) {
     const uint8_t* r = base + h.attributeTable + size_t(a) * kAttributeRecordSize;
     if (!ValidText(base, h, Get32(r), kMaxKindLength) ||
@@ -33,7 +33,7 @@ bool CheckAll(const uint8_t* base, size_t size) {
       return false;
     }
   }
-  std::vector<QdxRecords::Feature> features(h.featureCount);
+  features.assign(h.featureCount, QdxRecords::Feature());
   for (uint32_t f = 0; f < h.featureCount; ++f) {
     const uint8_t* r = base + h.featureTable + size_t(f) * kFeatureRecordSize;
     if (!QdxRecords::DecodeFeature(r, h, features[f]) ||
@@ -55,9 +55,13 @@ bool CheckAll(const uint8_t* base, size_t size) {
     QdxRecords::Area a;
     if (!QdxRecords::DecodeArea(base + h.areaTable + size_t(i) * kAreaRecordSize, a)) return false;
   }
+  return true;
+}
 
-  // Grid: cell starts rise to the member count; every feature with points
-  // is listed once, in the cell of its first point; no other feature is.
+// Grid: cell starts rise to the member count; every feature with points
+// is listed once, in the cell of its first point; no other feature is.
+bool CheckGrid(const uint8_t* base, const Header& h,
+               const std::vector<QdxRecords::Feature>& features) {
   auto start = [&](uint32_t cell) { return Get32(base + h.cellTable + size_t(cell) * 4); };
   const uint32_t cells = h.cells();
   if (start(0) != 0 || start(cells) != h.memberCount) return false;
@@ -78,6 +82,13 @@ bool CheckAll(const uint8_t* base, size_t size) {
     if (!seen[f] && features[f].pointCount != 0) return false;
   }
   return true;
+}
+
+bool CheckAll(const uint8_t* base, size_t size) {
+  Header h;
+  if (size < kHeaderSize || !QdxRecords::ParseHeader(base, size, h)) return false;
+  std::vector<QdxRecords::Feature> features;
+  return CheckRecords(base, h, features) && CheckGrid(base, h, features);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "velnar/vnsearch.h"
+#include "platform/lon_lat.h"
 
 struct QDX_FILES;
 struct QDX_READER;

@@ -8,6 +8,7 @@
 #   build-tsan/  ThreadSanitizer (the worker thread beside the caller's)
 #   build-fuzz/  every fuzz target for VN_FUZZ_SECONDS (default 10) each,
 #                fuzz/run.sh; VN_FUZZ_SECONDS=0 leaves them out
+# Every build treats warnings as errors (-DVN_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +25,7 @@ run() {
   echo "=== ${label} (${dir}) ==="
   # -O1 without debug information: the tests run in seconds either way,
   # and the builds stay short on a two-core machine.
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" "$@" \
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g0" -DVN_WERROR=ON "$@" \
     >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j"$jobs" 2>&1 | grep -v '^\[' || true
@@ -48,6 +49,6 @@ if [ "$fuzz_seconds" != 0 ]; then
   echo "=== fuzz targets, ${fuzz_seconds}s each (build-fuzz) ==="
   # A fixed seed: CI tries the same inputs every run (a longer run with
   # the same seed has tried them all), so a red run is a real finding.
-  VN_FUZZ_SEED=${VN_FUZZ_SEED:-1} ./fuzz/run.sh "$fuzz_seconds"
+  VN_FUZZ_SEED=${VN_FUZZ_SEED:-1} VN_WERROR=ON ./fuzz/run.sh "$fuzz_seconds"
 fi
 echo "all test builds passed"

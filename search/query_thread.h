@@ -33,9 +33,9 @@ struct BackgroundSearch {
 
 class QueryThread : public VnThread::Runnable {
  public:
-  // `owner` is borrowed; `latch` is finished when run ends.
-  QueryThread(VNSearch* owner, std::shared_ptr<WorkerLatch> latch, const BackgroundSearch& search)
-      : owner(owner), latch_(std::move(latch)), search_(search) {}
+  // `instance` (the owner) is borrowed; `latch` is finished when run ends.
+  QueryThread(VNSearch* instance, std::shared_ptr<WorkerLatch> latch, const BackgroundSearch& search)
+      : owner(instance), latch_(std::move(latch)), search_(search) {}
   ~QueryThread() override;
 
   void run() override;

@@ -182,6 +182,15 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
     return false;
   }
   maxResults_ = o.maxResults;
+  if (!ReadKeys(o, keys, error) || !SetCategory(o, error) ||
+      !SetRoad(o, keys, error) || !SetArea(o, error))
+    return false;
+  Start(o);
+  return true;
+}
+
+bool KeypadSession::ReadKeys(const SearchOptions& o, std::u16string& keys,
+                             std::string& error) const {
   if (!Utf8ToUnits(o.keys, keys)) {
     error = "the keys are not valid UTF-8";
     return false;
@@ -193,7 +202,10 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
   if (IsAsciiKeys(inputMethod_))
     for (char16_t& k : keys)
       if (k >= u'a' && k <= u'z') k = static_cast<char16_t>(k - u'a' + u'A');
+  return true;
+}
 
+bool KeypadSession::SetCategory(const SearchOptions& o, std::string& error) {
   if (type_ == VN_SEARCH_POI) {
     if (o.category < 0) {
       error = "a poi search needs --category N";
@@ -205,7 +217,11 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
     error = "--category applies to poi searches only";
     return false;
   }
+  return true;
+}
 
+bool KeypadSession::SetRoad(const SearchOptions& o, const std::u16string& keys,
+                            std::string& error) {
   RoadInfo road{};
   if (type_ == VN_SEARCH_CROSSROAD) {
     std::u16string name;
@@ -231,8 +247,11 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
     error = "--road applies to crossroad searches only";
     return false;
   }
+  return true;
+}
 
-  // The area: code 0 (or none) is the whole map.
+// The area: code 0 (or none) is the whole map.
+bool KeypadSession::SetArea(const SearchOptions& o, std::string& error) {
   areaText_ = "whole map";
   if (!o.hasArea && o.level != -2) {
     error = "--level needs --area CODE";
@@ -266,7 +285,10 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
   } else {
     VNSearchSetCountryID(handle_, 0);
   }
+  return true;
+}
 
+void KeypadSession::Start(const SearchOptions& o) {
   VNSearchSetSetting(handle_, SettingsFor(o.index, inputMethod_, maxResults_));
   VNSearchSetType(handle_, type_);
   unsigned matches = 0, nextCount = 0;
@@ -274,7 +296,6 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
   first_.isNull = next == nullptr;
   first_.matches = matches;
   if (next != nullptr) first_.next = next;
-  return true;
 }
 
 bool KeypadSession::CheckKeys(const std::u16string& keys,

@@ -77,6 +77,14 @@ class KeypadSession {
   std::vector<Velnar::SearchResult> Results();
 
  private:
+  // The pieces of Open, in its order; each false with a one-line `error`.
+  bool ReadKeys(const SearchOptions& options, std::u16string& keys, std::string& error) const;
+  bool SetCategory(const SearchOptions& options, std::string& error);
+  bool SetRoad(const SearchOptions& options, const std::u16string& keys, std::string& error);
+  bool SetArea(const SearchOptions& options, std::string& error);
+  // Configures the instance and takes the answer of the start.
+  void Start(const SearchOptions& options);
+
   void* handle_;
   VN_SearchStatusType type_ = VN_SEARCH_NONE;
   int inputMethod_ = 1;

@@ -25,11 +25,15 @@
 #define VN_SEARCH_API __attribute__((visibility("default")))
 
 // A geographic position in degrees, east and north positive. Valid only when
-// -180 < lon < 180 and -90 < lat < 90 (strict).
+// -180 < lon < 180 and -90 < lat < 90 (strict). The framework's map
+// libraries state the same record; whichever header comes first defines it.
+#ifndef VN_TAG_LON_LAT_DEFINED
+#define VN_TAG_LON_LAT_DEFINED
 struct alignas(8) tagLonLat {
   double lon;
   double lat;
 };
+#endif
 
 // Level of the area in AdaInfo.
 enum VN_AdaLevel : int32_t {
@@ -104,7 +108,7 @@ struct alignas(8) SearchResult {
 
 static_assert(sizeof(char16_t) == 2, "16-bit text unit");
 static_assert(sizeof(tagLonLat) == 16 && alignof(tagLonLat) == 8, "tagLonLat");
-static_assert(offsetof(tagLonLat, lat) == 8, "tagLonLat.lat");
+static_assert(offsetof(tagLonLat, lon) == 0 && offsetof(tagLonLat, lat) == 8, "tagLonLat fields");
 static_assert(sizeof(VN_AdaLevel) == 4 && sizeof(VN_SearchStatusType) == 4, "enums");
 static_assert(sizeof(SEARCH_SETTING) == 976 && alignof(SEARCH_SETTING) == 8, "SEARCH_SETTING");
 static_assert(offsetof(SEARCH_SETTING, mapPath) == 168, "mapPath");

@@ -1,8 +1,7 @@
 #!/bin/sh
 # Every `#include "folder/..."` of the tree's folders against the layers
 # table of docs/architecture.md ("Layers"): a folder includes its own
-# headers and those of the folders in its row, or a known exception listed
-# there as `file`: `header`.
+# headers and those of the folders in its row, nothing else.
 #   check_layers.sh SOURCE_DIR
 set -eu
 cd "$1"
@@ -10,7 +9,7 @@ table=$(sed -n '/^## Layers/,/^## /p' docs/architecture.md | grep '^| `[a-z]*/`'
 [ -n "$table" ] || { echo "docs/architecture.md has no layers table" >&2; exit 1; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-echo "$table" | while IFS='|' read -r _ folder allowed exceptions _; do
+echo "$table" | while IFS='|' read -r _ folder allowed _; do
   folder=$(echo "$folder" | tr -d ' `')
   allowed=$(echo "$allowed" | grep -o '`[a-z]*/`' | tr -d '`' | tr '\n' ' ')
   [ -d "$folder" ] || continue
@@ -21,9 +20,6 @@ echo "$table" | while IFS='|' read -r _ folder allowed exceptions _; do
     dir=${header%%/*}/
     [ "$dir" = "$folder" ] && continue
     case " $allowed " in *" $dir "*) continue ;; esac
-    if echo "$exceptions" | grep -q "\`$file\`" && echo "$exceptions" | grep -q "\`$header\`"; then
-      continue
-    fi
     echo "$file includes $header: $folder may include only ${allowed:-its own headers}" >&2
     echo fail
   done

@@ -2,6 +2,7 @@
 # Installs with apt-get what a fresh Debian machine lacks for one use of
 # the tree; installed packages are skipped, so it is safe to run again.
 #   ./scripts/install-deps.sh build   the library and the vnsearch command
+#                                     (ICU: the builder derives pinyin)
 #   ./scripts/install-deps.sh demo    build + node and npm (the sample data)
 #   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
 #                                     toolchain, clang (fuzzing), tmux (the
@@ -16,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 profile=${1:-all}
-build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev)
+build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev libicu-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
       pkgconf)
 bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #ifdef VN_HAVE_ICU
@@ -144,6 +147,15 @@ class HanReader {
     return syllables;
   }
 
+  // The Han-Latin rules as ICU holds them.
+  std::string Rules() const {
+    icu::UnicodeString rules;
+    reader_->toRules(rules, false);
+    std::string utf8;
+    rules.toUTF8String(utf8);
+    return utf8;
+  }
+
  private:
   std::unique_ptr<icu::Transliterator> reader_;
   const icu::Normalizer2* decompose_ = nullptr;
@@ -159,9 +171,99 @@ bool IsHan(UChar32 c) {
   return uscript_getScript(c, &status) == USCRIPT_HAN && U_SUCCESS(status);
 }
 
+// ICU transliterates under one lock for the whole process, so the builder's
+// threads would wait for each other on every name. Almost every Han-Latin
+// rule reads one character alone ("[...] > ān;"); a few read a character
+// by what follows it ("{重}' '?庆 > chóng;"). So each character is read
+// once, alone, and kept for every thread; a run holding a character that a
+// rule reads in context is read by ICU as a whole. The readings are those
+// of ICU for the whole run either way.
+class SyllableTable {
+ public:
+  static SyllableTable& Shared() {
+    static SyllableTable table;
+    return table;
+  }
+
+  // Han characters that some rule reads by their neighbours: the ones in
+  // braces of a context rule, and every Han character on the left of a
+  // rule that is not one set of single characters.
+  bool ReadInContext(UChar32 c) const { return context_.count(c) != 0; }
+
+  const std::vector<std::string>& Of(UChar32 c, const HanReader& reader) {
+    thread_local std::unordered_map<UChar32, std::vector<std::string>> near;
+    auto hit = near.find(c);
+    if (hit != near.end()) return hit->second;
+    std::vector<std::string> syllables;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      auto it = shared_.find(c);
+      if (it == shared_.end()) {
+        it = shared_.emplace(c, reader.Syllables(icu::UnicodeString(c))).first;
+      }
+      syllables = it->second;
+    }
+    return near.emplace(c, std::move(syllables)).first->second;
+  }
+
+ private:
+  SyllableTable() {
+    const HanReader& reader = ThreadReader();
+    if (!reader.ok()) return;
+    const std::string rules = reader.Rules();
+    size_t at = 0;
+    while (at < rules.size()) {
+      size_t end = rules.find('\n', at);
+      if (end == std::string::npos) end = rules.size();
+      Note(rules.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+
+  void Note(const std::string& rule) {
+    if (rule.empty() || rule[0] == '[' || rule.compare(0, 2, "::") == 0) {
+      return;
+    }
+    const size_t arrow = rule.find('>');
+    const std::string left = rule.substr(0, arrow);
+    const size_t open = left.find('{'), close = left.find('}');
+    const std::string read = open != std::string::npos && close > open
+                                 ? left.substr(open + 1, close - open - 1)
+                                 : left;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(read.data());
+    const int32_t length = static_cast<int32_t>(read.size());
+    for (int32_t i = 0; i < length;) {
+      UChar32 c = 0;
+      U8_NEXT(s, i, length, c);
+      if (c >= 0 && IsHan(c)) context_.insert(c);
+    }
+  }
+
+  std::unordered_set<UChar32> context_;
+  std::mutex lock_;
+  std::unordered_map<UChar32, std::vector<std::string>> shared_;
+};
+
+// The readings of a Han run (`characters`, the same as `han`).
+std::vector<std::string> RunSyllables(const std::vector<uint32_t>& characters,
+                                      const icu::UnicodeString& han,
+                                      const HanReader& reader, bool whole) {
+  SyllableTable& table = SyllableTable::Shared();
+  bool context = whole;
+  for (uint32_t c : characters) context = context || table.ReadInContext(c);
+  if (context) return reader.Syllables(han);
+  std::vector<std::string> syllables;
+  for (uint32_t c : characters) {
+    const std::vector<std::string>& one = table.Of(c, reader);
+    syllables.insert(syllables.end(), one.begin(), one.end());
+  }
+  return syllables;
+}
+
 // The runs of `name`; false when it has no Han character or nothing can
-// be read.
-bool SplitName(const std::string& name, std::vector<NameRun>& runs) {
+// be read. `whole`: every run read by ICU at once.
+bool SplitName(const std::string& name, std::vector<NameRun>& runs,
+               bool whole = false) {
   runs.clear();
   const HanReader& reader = ThreadReader();
   if (!reader.ok()) return false;
@@ -171,7 +273,8 @@ bool SplitName(const std::string& name, std::vector<NameRun>& runs) {
   icu::UnicodeString han;
   auto closeHan = [&]() {
     if (runs.empty() || !runs.back().han) return;
-    runs.back().syllables = reader.Syllables(han);
+    runs.back().syllables =
+        RunSyllables(runs.back().characters, han, reader, whole);
     han.remove();
   };
   for (int32_t i = 0; i < length;) {
@@ -198,7 +301,9 @@ bool SplitName(const std::string& name, std::vector<NameRun>& runs) {
 
 #else  // !VN_HAVE_ICU
 
-bool SplitName(const std::string&, std::vector<NameRun>&) { return false; }
+bool SplitName(const std::string&, std::vector<NameRun>&, bool = false) {
+  return false;
+}
 
 #endif
 
@@ -235,9 +340,11 @@ bool HasHanCharacter(const std::string& name) {
   return false;
 }
 
-std::string DerivedPinyin(const std::string& name) {
+namespace {
+
+std::string PinyinOf(const std::string& name, bool whole) {
   std::vector<NameRun> runs;
-  if (!SplitName(name, runs)) return std::string();
+  if (!SplitName(name, runs, whole)) return std::string();
   std::string out;
   for (const NameRun& run : runs) {
     if (run.han) {
@@ -247,6 +354,16 @@ std::string DerivedPinyin(const std::string& name) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string DerivedPinyin(const std::string& name) {
+  return PinyinOf(name, false);
+}
+
+std::string DerivedPinyinReadWhole(const std::string& name) {
+  return PinyinOf(name, true);
 }
 
 std::string DerivedEnglish(const std::string& name) {

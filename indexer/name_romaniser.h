@@ -10,7 +10,10 @@
 // (RomaniserAvailable() is false and every answer is empty).
 //
 // Each thread makes its transliterator once, on its first use; the calls
-// are safe from any number of threads.
+// are safe from any number of threads. ICU reads under one lock for the
+// whole process, so each Han character is read once and its reading kept
+// for every thread; only a run holding a character that ICU reads by its
+// neighbours (重 of 重庆) goes to ICU whole.
 #ifndef VN_INDEXER_NAME_ROMANISER_H_
 #define VN_INDEXER_NAME_ROMANISER_H_
 
@@ -34,6 +37,10 @@ bool HasHanCharacter(const std::string& name);
 // "KFCKenDeJi", "7天" -> "7Tian"), full-width letters and digits as their
 // ASCII forms. Empty when the name has no Han character.
 std::string DerivedPinyin(const std::string& name);
+
+// The same with every run of Han characters read by ICU at once, without
+// the kept readings: what DerivedPinyin must always equal (for tests).
+std::string DerivedPinyinReadWhole(const std::string& name);
 
 // English form of the UTF-8 `name`: each run of Han characters one
 // capitalised word of its syllables, a kind word at its end ("路", "街道",

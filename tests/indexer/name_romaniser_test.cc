@@ -44,7 +44,9 @@ TEST_F(NameRomaniser, NamesGiveTheirPinyinAndEnglishForm) {
       {"北京 大学", "BeiJing DaXue", "Beijing Daxue"},
       {"中国·北京", "ZhongGuo·BeiJing", "Zhongguo Beijing"},
       // Polyphonic characters: ICU's reading, right or not.
-      {"重庆", "ChongQing", "Chongqing"},
+      {"重庆", "ChongQing", "Chongqing"},  // read by what follows
+      {"重庆路", "ChongQingLu", "Chongqing Lu"},
+      {"重要", "ZhongYao", "Zhongyao"},
       {"长安", "ZhangAn", "Zhangan"},    // read Chang'an
       {"银行", "YinXing", "Yinxing"},    // read yinhang
       {"六安", "LiuAn", "Liuan"},        // read Lu'an
@@ -59,6 +61,9 @@ TEST_F(NameRomaniser, NamesGiveTheirPinyinAndEnglishForm) {
     EXPECT_EQ(r.pinyin, Indexer::DerivedPinyin(r.name));
     EXPECT_EQ(r.english, Indexer::DerivedEnglish(r.name));
     EXPECT_EQ(*r.pinyin != '\0', Indexer::HasHanCharacter(r.name));
+    // The readings kept per character are what ICU reads for the whole
+    // name, 重 before 庆 included.
+    EXPECT_EQ(Indexer::DerivedPinyinReadWhole(r.name), Indexer::DerivedPinyin(r.name));
   }
 }
 

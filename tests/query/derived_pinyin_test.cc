@@ -221,6 +221,22 @@ TEST_F(DerivedPinyin, AreasByDerivedInitials) {
   }
 }
 
+TEST_F(DerivedPinyin, KeptReadingsAreThoseOfWholeNames) {
+  // The builder reads each character once and keeps it; ICU reading every
+  // name of the sample whole gives the same.
+  size_t names = 0;
+  auto same = [&](const std::string& name) {
+    ++names;
+    EXPECT_EQ(Indexer::DerivedPinyinReadWhole(name), Indexer::DerivedPinyin(name)) << name;
+  };
+  for (const SourceArea& a : sample_->source.areas) same(a.name);
+  for (const SourceFeature& f : sample_->source.features) {
+    same(f.name);
+    if (!vntest::Attr(f, "xrd").empty()) same(vntest::Attr(f, "xrd"));
+  }
+  EXPECT_GT(names, 3000u);
+}
+
 TEST_F(DerivedPinyin, BuildsCountWhatWasDerived) {
   // Every area and every feature but the crossroads (which carry no pnm)
   // and those that kept theirs; the sample's crossroads keep their pxrd.

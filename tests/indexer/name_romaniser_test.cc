@@ -51,6 +51,12 @@ TEST_F(NameRomaniser, NamesGiveTheirPinyinAndEnglishForm) {
       {"银行", "YinXing", "Yinxing"},    // read yinhang
       {"六安", "LiuAn", "Liuan"},        // read Lu'an
       {"金地花园", "JinDeHuaYuan", "Jindehuayuan"},  // read Jindi
+      {"长沙", "ZhangSha", "Zhangsha"},
+      {"佛山市", "FuShanShi", "Fushan Shi"},
+      {"大兴安岭地区", "DaXingAnLingDeQu", "Daxinganlingde Qu"},
+      {"泊头市", "PoTouShi", "Potou Shi"},
+      {"宝坻区", "BaoChiQu", "Baochi Qu"},
+      {"民乐县", "MinLeXian", "Minle Xian"},
       // Nothing without a Han character.
       {"Paris", "", ""},
       {"7-11", "", ""},

@@ -27,33 +27,6 @@ struct NameRun {
   std::string text;                    // other: UTF-8, full-width folded
 };
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Full-width letters, digits and signs (U+FF01 .. U+FF5E) and the
-// ideographic space as their ASCII forms, so that the pinyin and English
-// generators, which read ASCII only, see them.
-uint32_t FoldedWidth(uint32_t c) {
-  if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
-  if (c == 0x3000) return 0x20;
-  return c;
-}
-
 bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 
 bool IsAsciiAlnum(char c) {
@@ -103,6 +76,33 @@ std::string Joined(const std::vector<std::string>& syllables, size_t from,
 }
 
 #ifdef VN_HAVE_ICU
+
+void AppendUtf8(uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Full-width letters, digits and signs (U+FF01 .. U+FF5E) and the
+// ideographic space as their ASCII forms, so that the pinyin and English
+// generators, which read ASCII only, see them.
+uint32_t FoldedWidth(uint32_t c) {
+  if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
+  if (c == 0x3000) return 0x20;
+  return c;
+}
 
 // One thread's transliterator, made on its first use.
 class HanReader {

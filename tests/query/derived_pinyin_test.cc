@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "indexer/index_builder_check.h"
 #include "indexer/name_romaniser.h"
 #include "tests/query/sample_data_fixture.h"
 
@@ -246,6 +247,9 @@ TEST_F(DerivedPinyin, BuildsCountWhatWasDerived) {
   EXPECT_EQ(expected, derived_.derivedPinyin);
   EXPECT_EQ(0u, derived_.derivedEnglish);  // the configuration does not ask
   EXPECT_EQ(0u, underived_.derivedPinyin);
+  // The derived texts are in the map data the deep check regenerates from.
+  const Indexer::CheckResult check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
+  EXPECT_TRUE(check.ok) << check.fault.message;
 }
 
 }  // namespace

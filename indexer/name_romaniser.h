@@ -9,11 +9,8 @@
 // Where the builder is compiled without it, nothing is derived
 // (RomaniserAvailable() is false and every answer is empty).
 //
-// Each thread makes its transliterator once, on its first use; the calls
-// are safe from any number of threads. ICU reads under one lock for the
-// whole process, so each Han character is read once and its reading kept
-// for every thread; only a run holding a character that ICU reads by its
-// neighbours (重 of 重庆) goes to ICU whole.
+// The calls are safe from any number of threads; how the characters are
+// read, and why each only once: indexer/han_reading.h.
 #ifndef VN_INDEXER_NAME_ROMANISER_H_
 #define VN_INDEXER_NAME_ROMANISER_H_
 
@@ -27,9 +24,6 @@ bool RomaniserAvailable();
 
 // The version of ICU whose readings are derived ("72.1"); empty without.
 std::string RomaniserVersion();
-
-// True when the UTF-8 `name` holds at least one Han character.
-bool HasHanCharacter(const std::string& name);
 
 // Pinyin of the UTF-8 `name`: every syllable of a Han character
 // capitalised and joined ("BeiJingDaXue"); a run of other characters kept

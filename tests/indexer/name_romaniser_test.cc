@@ -3,6 +3,7 @@
 // one a place uses: the documented limitation (docs/source-format.md).
 #include <gtest/gtest.h>
 
+#include "indexer/han_reading.h"
 #include "indexer/name_romaniser.h"
 
 namespace {

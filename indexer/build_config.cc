@@ -140,6 +140,12 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c,
   } else if (key == "padDepth") {
     if (!ReadUint(v, "padDepth", 16, n, error)) return false;
     c.padDepth = static_cast<uint32_t>(n);
+  } else if (key == "deriveEnglish") {
+    if (!v.is_boolean()) {
+      error = "\"deriveEnglish\" must be true or false";
+      return false;
+    }
+    c.deriveEnglish = v.get<bool>();
   } else {
     error = "unknown key \"" + key + "\"";
     return false;

@@ -56,6 +56,10 @@ struct BuildConfig {
   uint32_t minKeyCount = kDefaultMinKeyCount;  // entries a prefix key needs
   uint32_t padDepth = 3;  // longest keyword a pad answers, in characters
 
+  // English names derived for records without one ("ENM", area `english`)
+  // when the build derives (indexer/source_derivation.h).
+  bool deriveEnglish = false;
+
   BuildConfig();
 };
 

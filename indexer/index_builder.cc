@@ -17,6 +17,8 @@
 #include "indexer/index_builder_plan.h"
 #include "indexer/index_install.h"
 #include "indexer/index_builder_source.h"
+#include "indexer/name_romaniser.h"
+#include "indexer/source_derivation.h"
 #include "indexer/parallel_tasks.h"
 #include "indexer/source_parser.h"
 #include "platform/code_page.h"
@@ -116,6 +118,31 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
     }
   }
   return true;
+}
+
+// What `options` asks to derive.
+DerivationSettings DerivationOf(const BuildOptions& options) {
+  DerivationSettings d;
+  d.pinyin = options.derive;
+  d.english = options.derive && options.config.deriveEnglish;
+  d.codePage = options.config.codePage;
+  return d;
+}
+
+// The progress line of what was derived, and the counts in `summary`.
+void ReportDerived(const BuildOptions& options, const DerivationCounts& counts,
+                   BuildSummary& summary) {
+  summary.derivedPinyin = counts.pinyin;
+  summary.derivedEnglish = counts.english;
+  if (!options.progress || !options.derive) return;
+  if (!RomaniserAvailable()) {
+    options.progress(
+        "derived: nothing, this builder has no Han-Latin transliteration");
+    return;
+  }
+  options.progress("derived: " + std::to_string(counts.pinyin) +
+                   " pinyin, " + std::to_string(counts.english) +
+                   " English names (ICU " + RomaniserVersion() + ")");
 }
 
 }  // namespace
@@ -234,8 +261,9 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
         options.stageProgress({"source", bytes, sourceBytes});
       };
     }
-    SourceReadResult read = PlanSource(*in, options.strict, &threads, planner,
-                                       counts, limit, readProgress);
+    SourceReadResult read =
+        PlanSource(*in, options.strict, DerivationOf(options), &threads,
+                   planner, counts, limit, readProgress);
     summary.issues = read.issues;
     summary.sourceLines = read.lines;
     if (!read.ok) {
@@ -255,6 +283,7 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
                        std::to_string(counts.features) + " features, " +
                        std::to_string(read.skipped) + " lines left out");
     }
+    ReportDerived(options, counts.derived, summary);
     BuildPlanned(planner, dir, options, threads, summary);
   });
 }
@@ -270,8 +299,17 @@ BuildSummary BuildIndexDirectory(const SourceData& source,
     CodePageScope codePage(options.config.codePage);
     ThreadBudget threads(ThreadsFor(options.jobs));
     IndexPlanner planner(options.config);
-    for (const SourceArea& a : source.areas) planner.AddArea(a);
-    for (const SourceFeature& f : source.features) planner.AddFeature(f);
+    const DerivationSettings derive = DerivationOf(options);
+    DerivationCounts derived;
+    for (SourceArea a : source.areas) {
+      DeriveMissingTexts(a, derive, derived);
+      planner.AddArea(std::move(a));
+    }
+    for (SourceFeature f : source.features) {
+      DeriveMissingTexts(f, derive, derived);
+      planner.AddFeature(f);
+    }
+    ReportDerived(options, derived, summary);
     BuildPlanned(planner, dir, options, threads, summary);
   });
 }

@@ -50,6 +50,10 @@ struct BuildOptions {
   // Threads of the build; 0: one per core. The files written do not
   // depend on it.
   uint32_t jobs = 0;
+  // Pinyin (and, when the configuration asks, English names) derived from
+  // the Chinese names of records that lack them (indexer/
+  // source_derivation.h); false: the source's texts only (--no-derive).
+  bool derive = true;
   // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
   // empty. Called from the build's threads, one call at a time.
   std::function<void(const std::string&)> progress;
@@ -78,6 +82,8 @@ struct BuildSummary {
   // are no part of an index set are never deleted), one line each.
   std::vector<std::string> notes;
   uint64_t sortedRuns = 0;  // runs the sorts beyond the budget wrote to disk
+  uint64_t derivedPinyin = 0;   // pinyin texts the build derived
+  uint64_t derivedEnglish = 0;  // English names the build derived
   double seconds = 0;
 };
 

@@ -25,9 +25,11 @@ struct Part {
   IndexPlanner planner;
   std::vector<SourceIssue> faults;  // line order
   uint64_t areas = 0, features = 0;
+  DerivationCounts derived;
 };
 
-void ParsePart(const Batch& batch, size_t from, size_t to, Part& part) {
+void ParsePart(const Batch& batch, size_t from, size_t to,
+               const DerivationSettings& derive, Part& part) {
   SourceArea area;
   SourceFeature feature;
   std::string error;
@@ -43,10 +45,12 @@ void ParsePart(const Batch& batch, size_t from, size_t to, Part& part) {
       case SourceLineKind::kBlank:
         break;
       case SourceLineKind::kArea:
+        DeriveMissingTexts(area, derive, part.derived);
         part.planner.AddArea(std::move(area));
         ++part.areas;
         break;
       case SourceLineKind::kFeature:
+        DeriveMissingTexts(feature, derive, part.derived);
         part.planner.AddFeature(feature);
         ++part.features;
         break;
@@ -60,6 +64,7 @@ void ParsePart(const Batch& batch, size_t from, size_t to, Part& part) {
 }  // namespace
 
 SourceReadResult PlanSource(std::istream& in, bool strict,
+                            const DerivationSettings& derive,
                             ThreadBudget* threads, IndexPlanner& planner,
                             SourcePlanCounts& counts, std::string& error,
                             const std::function<void(uint64_t)>& progress) {
@@ -101,7 +106,8 @@ SourceReadResult PlanSource(std::istream& in, bool strict,
     std::vector<std::unique_ptr<Part>> done(parts);
     ParallelFor(threads, parts, [&](uint32_t p) {
       done[p] = std::make_unique<Part>(config);
-      ParsePart(batch, n * p / parts, n * (p + 1) / parts, *done[p]);
+      ParsePart(batch, n * p / parts, n * (p + 1) / parts, derive,
+                *done[p]);
     });
     for (uint32_t p = 0; p < parts; ++p) {
       Part& part = *done[p];
@@ -117,6 +123,7 @@ SourceReadResult PlanSource(std::istream& in, bool strict,
       }
       counts.areas += part.areas;
       counts.features += part.features;
+      counts.derived.Add(part.derived);
       planner.Append(std::move(part.planner));
       done[p].reset();
       if (planner.FeatureCount() > kMaxIndexedFeatures) {

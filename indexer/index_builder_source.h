@@ -14,6 +14,7 @@
 
 #include "indexer/index_builder_plan.h"
 #include "indexer/parallel_tasks.h"
+#include "indexer/source_derivation.h"
 #include "indexer/source_parser.h"
 
 namespace Indexer {
@@ -21,13 +22,16 @@ namespace Indexer {
 struct SourcePlanCounts {
   uint64_t areas = 0;     // area lines read
   uint64_t features = 0;  // feature lines read
+  DerivationCounts derived;  // texts added to the records read
 };
 
-// Reads `in` into `planner`. Faulty lines are reported in `read.issues`
+// Reads `in` into `planner`, deriving the texts `derive` asks for on the
+// threads that parse. Faulty lines are reported in `read.issues`
 // (in line order); with `strict` the first one ends the reading (read.ok
 // false). More features than a feature index holds end it too, with
 // `error` set. `progress` is called after each batch with the bytes read.
 SourceReadResult PlanSource(std::istream& in, bool strict,
+                            const DerivationSettings& derive,
                             ThreadBudget* threads, IndexPlanner& planner,
                             SourcePlanCounts& counts, std::string& error,
                             const std::function<void(uint64_t)>& progress);

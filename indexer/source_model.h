@@ -22,6 +22,9 @@ struct SourceArea {
   std::string name;        // Chinese name, required
   std::string pinyin;      // may be empty
   std::string english;     // may be empty
+  // The source gave the field (even empty): it is never derived then.
+  bool hasPinyin = false;
+  bool hasEnglish = false;
   tagLonLat southWest{0, 0};
   tagLonLat northEast{0, 0};
   uint32_t line = 0;  // source line, for messages

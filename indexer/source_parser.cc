@@ -112,6 +112,8 @@ bool ParseArea(const Json& j, SourceArea& a, std::string& error) {
       !GetText(j, "english", false, a.english, error)) {
     return false;
   }
+  a.hasPinyin = j.find("pinyin") != j.end();
+  a.hasEnglish = j.find("english") != j.end();
   if (parent == code) {
     error = "field \"parent\" names the area itself";
     return false;

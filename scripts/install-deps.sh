@@ -4,7 +4,8 @@
 #   ./scripts/install-deps.sh build   the library and the vnsearch command
 #                                     (opencc, libopencc-data: the
 #                                     character dictionary the build turns
-#                                     into the folding table)
+#                                     into the folding table; ICU: the
+#                                     builder derives pinyin)
 #   ./scripts/install-deps.sh demo    build + node and npm (the sample data)
 #   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
 #                                     toolchain, clang (fuzzing), tmux (the
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 profile=${1:-all}
 build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
-       libopencc-data)
+       libopencc-data libicu-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
       pkgconf)
 bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)

@@ -38,6 +38,7 @@ int RunBuild(const BuildArguments& a) {
   Indexer::BuildOptions options;
   options.strict = a.strict;
   options.jobs = a.jobs;
+  options.derive = !a.noDerive;
   if (!a.memory.empty() && !ParseSize(a.memory, options.memoryBudget)) {
     std::fprintf(stderr,
                  "vnsearch build: --memory %s: give a size such as 512M or "

@@ -1,7 +1,7 @@
 // vnsearch: builds, checks and dumps the index directories of the search
 // library, and searches them through the library's exported functions.
 //   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
-//                  [--memory SIZE] [--jobs N]
+//                  [--memory SIZE] [--jobs N] [--no-derive]
 //   vnsearch synthesize SAMPLE N OUT [--seed S]
 //   vnsearch check OUTDIR [--deep]
 //   vnsearch dump FILE [--limit N]
@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
       "memory budget of the build, e.g. 512M or 2G (default 1G)");
   buildCommand->add_option("--jobs", build.jobs,
                            "threads of the build (default: every core)");
+  buildCommand->add_flag(
+      "--no-derive", build.noDerive,
+      "derive no pinyin (\"pnm\", area pinyin) nor English names from the "
+      "Chinese names of records that lack them");
 
   VnTool::SynthesizeArguments synth;
   CLI::App* synthCommand = app.add_subcommand(

@@ -11,7 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "indexer/index_builder.h"
+#include "indexer/name_romaniser.h"
 #include "indexer/synthetic_source.h"
 #include "tests/indexer/index_builder_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -129,6 +132,38 @@ TEST(IndexBuilderIdentity, FixtureFilesAreTheSameForEveryBudgetAndJobCount) {
 
 TEST(IndexBuilderIdentity, GeneratedSourceFilesAreTheSameForEveryBudgetAndJobCount) {
   ExpectSameFiles(GeneratedSource(), kGenerated, 20);
+}
+
+TEST(IndexBuilderIdentity, DerivedTextsAreTheSameForEveryJobCount) {
+  if (!Indexer::RomaniserAvailable()) GTEST_SKIP() << "built without ICU";
+  // The generated source without any pinyin, English names derived too.
+  std::istringstream lines(GeneratedSource());
+  std::string source;
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    j.erase("pinyin");
+    j.erase("english");
+    if (j.contains("attributes")) {
+      for (const char* key : {"pnm", "pxrd", "ENM", "exrd"}) j["attributes"].erase(key);
+    }
+    source += j.dump() + "\n";
+  }
+  vntest::TempDir dir;
+  std::map<std::string, std::string> first;
+  for (uint32_t jobs : {1u, 4u, 0u, 1u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    Indexer::BuildOptions options;
+    options.jobs = jobs;
+    options.config.deriveEnglish = true;
+    Indexer::BuildSummary summary =
+        Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
+    ASSERT_TRUE(summary.ok) << summary.error;
+    EXPECT_GT(summary.derivedPinyin, 1000u);
+    EXPECT_GT(summary.derivedEnglish, 1000u);
+    std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
+    if (first.empty()) first = files;
+    for (const auto& f : files) EXPECT_TRUE(f.second == first[f.first]) << f.first;
+  }
 }
 
 TEST(IndexBuilderIdentity, TooSmallABudgetIsRefused) {

@@ -26,6 +26,16 @@ TEST(SourceParser, ReadsAreasAndFeatures) {
   EXPECT_EQ(a.pinyin, "ChaoYangQu");
   EXPECT_EQ(a.northEast.lat, 40.1);
   EXPECT_EQ(a.line, 7u);
+  // A field given, even empty, is never derived; one left out may be.
+  EXPECT_TRUE(a.hasPinyin);
+  EXPECT_FALSE(a.hasEnglish);
+  ASSERT_EQ(ParseSourceLine(
+                R"({"type":"area","code":110106,"level":0,"name":"丰台区","english":"","bounds":[116.4,39.8,116.6,40.1]})",
+                7, a, f, error),
+            SourceLineKind::kArea)
+      << error;
+  EXPECT_FALSE(a.hasPinyin);
+  EXPECT_TRUE(a.hasEnglish);
 
   ASSERT_EQ(ParseSourceLine(
                 R"({"type":"feature","layer":"poi","category":"P101","name":"店","admin":110105,"points":[[116.5,39.9],[116.6,39.9]],"attributes":{"TEL":"010-1","pnm":"Dian"},"rank":4})",

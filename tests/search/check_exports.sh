@@ -1,6 +1,6 @@
 #!/bin/sh
 # The shared library exports exactly the 27 Velnar entry points of ours:
-# every defined dynamic symbol is one of them.
+# every defined dynamic symbol is one of them, and it links nothing new.
 set -eu
 lib="$1"
 defined=$(nm -D --defined-only "$lib" | awk '{print $3}' | c++filt)
@@ -16,4 +16,13 @@ if [ -n "$others" ]; then
   printf '%s\n' "$others" >&2
   exit 1
 fi
-echo "27 entry points exported, nothing else"
+# The builder's libraries (ICU) stay out of it: it needs only the
+# framework stand-ins and the C and C++ runtimes.
+needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+extra=$(printf '%s\n' "$needed" | grep -v '^libvnplatform\.so\|^libstdc++\.so\|^libgcc_s\.so\|^libc\.so\|^libm\.so\|^ld-linux\|^libasan\|^libubsan\|^libtsan' || true)
+if [ -n "$extra" ]; then
+  echo "the library needs more than the stand-ins and the runtimes:" >&2
+  printf '%s\n' "$extra" >&2
+  exit 1
+fi
+echo "27 entry points exported, nothing else; needs: $(echo $needed)"

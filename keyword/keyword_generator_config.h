@@ -70,7 +70,12 @@
 //    as read becomes " Parkway" (cut at 256 units), then Latin fold, then
 //    ASCII words where digits are separators; word starts marked. 1 when
 //    unreadable, else 0.
-// 13-15: empty.
+// 13 "CHN-pinyin-full-vordex": "HongKong" read as "XiangGang", "Macau" as
+//    "AoMen" (whole text, exact case), then the full pinyin
+//    (keyword/chinese_rules.h): letters and digits upper-cased, every other
+//    unit dropped; the start of every syllable marked (where an initial
+//    begins), every other position 0. Always 0.
+// 14-15: empty.
 //
 // Thread use: FindGenerator only while nobody generates; Generate of a
 // configured generator from any number of threads.
@@ -86,7 +91,7 @@ class KeywordGeneratorConfig {
  public:
   static constexpr int kSlotCount = 16;
 
-  // Creates the thirteen generators, unconfigured; one that cannot be
+  // Creates the fourteen generators, unconfigured; one that cannot be
   // created leaves its slot empty.
   KeywordGeneratorConfig();
   virtual ~KeywordGeneratorConfig();

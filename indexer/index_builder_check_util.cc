@@ -29,7 +29,8 @@ bool HasLaterFiles(const std::string& dir) {
     struct stat st;
     // Anything in the file's place counts as present, for the file's own
     // check to judge.
-    (::lstat((dir + "/" + name).c_str(), &st) == 0 ? present : missing) = name;
+    std::string& first = ::lstat((dir + "/" + name).c_str(), &st) == 0 ? present : missing;
+    if (first.empty()) first = name;
   }
   if (!present.empty() && !missing.empty()) {
     Fail(missing, 0, "missing, while " + present + " of the same later files is there");

@@ -35,7 +35,6 @@ struct BuildConfig {
   IndexGenerator english{"CHN-eng-vordex", "ENM", ""};       // ENG_sfx.idx
   IndexGenerator telephone{"CHN-tele-vordex", "TEL", ""};    // TL_sfx.idx
   IndexGenerator areaPinyin{"chn-ada-py", "pnm", ""};        // Ada_PY_sfx.idx
-  // Full pinyin; written only when some name has a text under it.
   IndexGenerator fullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};  // FPY_sfx.idx
   IndexGenerator areaFullPinyin{"CHN-pinyin-full-vordex", "pnm",
                                 ""};  // Ada_FPY_sfx.idx

@@ -83,7 +83,8 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
   std::vector<StageResult> results(stages.size());
   std::vector<std::function<void()>> tasks;
   // The longest stages first (the pinyin, full pinyin, English and
-  // character indexes with their pads, the map data), so that no thread starts one last.
+  // character indexes with their pads, the map data), so that no thread
+  // starts one last.
   std::vector<size_t> order = {4, 8, 5, 3, 0, 6, 2, 1, 7, 9};
   if (order.size() != stages.size()) {
     order.clear();

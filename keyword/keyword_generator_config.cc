@@ -207,9 +207,10 @@ class kg_CHN_pinyin_full_vordex : public __chn_base {
   int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
                bool markSuffixStarts) override {
     FetchName(source, nameId, keyword);  // unreadable: an empty keyword
-    // The map writes these two in their usual romanisation, not in pinyin;
-    // a full-pinyin user types the pinyin. No other name can be exactly
-    // either, so the one generator serves the areas' index too.
+    // The map writes these two places in their usual romanisation, not in
+    // pinyin; a full-pinyin user types the pinyin. A name of exactly either
+    // value is the place, so the rule serves every name, and the one
+    // generator serves the areas' index too.
     Query::Internal::ReplaceAreaPinyinSyllables(keyword);
     Query::Internal::TakeFullPinyin(keyword, markSuffixStarts);
     return 0;

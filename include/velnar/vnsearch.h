@@ -62,7 +62,7 @@ struct alignas(8) SEARCH_SETTING {
   char configPath[200];
   char indexPath[200];    // directory of the index files
   // What the keys of a road and point-of-interest search spell:
-  //   1  pinyin initials ("WHJ" for 文化街, also "HJ");
+  //   1  pinyin initials ("WHJ" for Wenhua Jie, also "HJ");
   //   2  English names, from the start of any word;
   //   3  full pinyin ("WENHUAJIE", also "HUAJIE"), from the start of any
   //      syllable; an index directory without its files finds nothing;

@@ -91,6 +91,10 @@ BENCHMARK_CAPTURE(BM_Keystroke, road_pinyin_pad, VN_SEARCH_ROAD, 1, std::u16stri
 BENCHMARK_CAPTURE(BM_Keystroke, road_pinyin_cache, VN_SEARCH_ROAD, 1, std::u16string(u"CAJ"));
 BENCHMARK_CAPTURE(BM_Keystroke, road_hanzi_count, VN_SEARCH_ROAD, 0, std::u16string(u"长安"));
 BENCHMARK_CAPTURE(BM_Keystroke, poi_english, VN_SEARCH_POI, 2, std::u16string(u"HOT"));
+// Full pinyin: a keyword the pad holds, and one past its depth (from a
+// later syllable), answered from the suffix arrays.
+BENCHMARK_CAPTURE(BM_Keystroke, road_fullpinyin_pad, VN_SEARCH_ROAD, 3, std::u16string(u"JIE"));
+BENCHMARK_CAPTURE(BM_Keystroke, road_fullpinyin_deep, VN_SEARCH_ROAD, 3, std::u16string(u"DAJIE"));
 
 // Delivering every result record of one search.
 void BM_GetResult(benchmark::State& state) {

@@ -37,9 +37,10 @@ def main():
                 bytes([len(key)]) + key + ada[o:o + l])
     for name in ("Poi_Ac.fid", "Ada_POI.fid"):
         put("feature_index", name, read(name))
-    for name in ("PY_sfx.idx", "ENG_sfx.idx", "ZW_sfx.idx", "TL_sfx.idx", "Ada_PY_sfx.idx"):
+    for name in ("PY_sfx.idx", "ENG_sfx.idx", "ZW_sfx.idx", "TL_sfx.idx", "Ada_PY_sfx.idx",
+                 "FPY_sfx.idx", "Ada_FPY_sfx.idx"):
         put("suffix_index", name, read(name))
-    for name in ("PY.pad", "TL.pad", "Ada_PY.pad"):
+    for name in ("PY.pad", "TL.pad", "Ada_PY.pad", "FPY.pad", "Ada_FPY.pad"):
         put("pad_file", name, read(name))
     for name in ("name.rnk", "xrd.rnk"):
         put("rank_file", name, read(name))
@@ -59,6 +60,8 @@ def main():
         "ada": [bytes([4, 0]) + keys("BJ")],
         "crossroad": [bytes([5, 3]) + keys("\u957f\u5b89\u8857")],
         "nearest": [bytes([6, 0])],
+        "road_fullpinyin": [bytes([8, 0]) + keys("DAJIE")],
+        "ada_fullpinyin": [bytes([9, 0]) + keys("SHANG")],
         "telephone_files": [bytes([3, 1]) + keys("010"), ada, b"", b"",
                             read("TL_sfx.idx"), read("TL.pad"), read("name.rnk")],
         "ada_files": [bytes([4, 0]) + keys("B"), ada, read("Ada_POI.fid"),

@@ -68,7 +68,8 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c,
     const std::map<std::string, IndexGenerator*> files = {
         {"ZW_sfx.idx", &c.hanzi},        {"PY_sfx.idx", &c.pinyin},
         {"ENG_sfx.idx", &c.english},     {"TL_sfx.idx", &c.telephone},
-        {"Ada_PY_sfx.idx", &c.areaPinyin}};
+        {"Ada_PY_sfx.idx", &c.areaPinyin},
+        {"FPY_sfx.idx", &c.fullPinyin},  {"Ada_FPY_sfx.idx", &c.areaFullPinyin}};
     for (auto it = v.begin(); it != v.end(); ++it) {
       auto f = files.find(it.key());
       if (f == files.end()) {

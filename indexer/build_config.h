@@ -35,6 +35,9 @@ struct BuildConfig {
   IndexGenerator english{"CHN-eng-vordex", "ENM", ""};       // ENG_sfx.idx
   IndexGenerator telephone{"CHN-tele-vordex", "TEL", ""};    // TL_sfx.idx
   IndexGenerator areaPinyin{"chn-ada-py", "pnm", ""};        // Ada_PY_sfx.idx
+  IndexGenerator fullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};  // FPY_sfx.idx
+  IndexGenerator areaFullPinyin{"CHN-pinyin-full-vordex", "pnm",
+                                ""};  // Ada_FPY_sfx.idx
 
   // Point-of-interest category of a category code: the rule with the
   // longest code prefix that the code starts with. Default: "P1" .. "P9"

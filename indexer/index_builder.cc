@@ -84,9 +84,10 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
   };
   std::vector<StageResult> results(stages.size());
   std::vector<std::function<void()>> tasks;
-  // The longest stages first (the pinyin, English and character indexes
-  // with their pads, the map data), so that no thread starts one last.
-  std::vector<size_t> order = {4, 5, 3, 0, 6, 2, 1, 7};
+  // The longest stages first (the pinyin, full pinyin, English and
+  // character indexes with their pads, the map data), so that no thread
+  // starts one last.
+  std::vector<size_t> order = {4, 8, 5, 3, 0, 6, 2, 1, 7, 9};
   if (order.size() != stages.size()) {
     order.clear();
     for (size_t i = 0; i < stages.size(); ++i) order.push_back(i);
@@ -153,7 +154,14 @@ const std::vector<std::string>& IndexSetFileNames() {
       "query.ada",  "ZW_sfx.idx", "PY_sfx.idx",   "PY.pad",
       "ENG_sfx.idx", "ENG.pad",   "TL_sfx.idx",   "TL.pad",
       "Ada_PY_sfx.idx", "Ada_PY.pad", "name.rnk", "enm.rnk",
-      "xrd.rnk",    "exrd.rnk"};
+      "xrd.rnk",    "exrd.rnk", "FPY_sfx.idx", "FPY.pad",
+      "Ada_FPY_sfx.idx", "Ada_FPY.pad"};
+  return names;
+}
+
+const std::vector<std::string>& LaterIndexSetFileNames() {
+  static const std::vector<std::string> names = {
+      "FPY_sfx.idx", "FPY.pad", "Ada_FPY_sfx.idx", "Ada_FPY.pad"};
   return names;
 }
 

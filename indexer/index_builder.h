@@ -1,7 +1,7 @@
 // The index builder: from administrative areas and map features to a
 // complete index directory (docs/index-set.md), the files of every index
 // set: "Poi_Ac.qdx", "Poi_Ac.fid", "Ada_POI.qdx", "Ada_POI.fid",
-// "query.ada", the five suffix indexes, the four pads and the four rank
+// "query.ada", the seven suffix indexes, the six pads and the four rank
 // files.
 //
 // The build writes into a fresh directory next to `outDir` and only at the
@@ -89,6 +89,10 @@ struct BuildSummary {
 
 // Every file name of an index directory.
 const std::vector<std::string>& IndexSetFileNames();
+// Those of them that a directory built before they existed lacks (the
+// full-pinyin index and pad of the names and of the areas): such a
+// directory holds all of them or none.
+const std::vector<std::string>& LaterIndexSetFileNames();
 
 // Builds the directory `outDir` from `source`.
 BuildSummary BuildIndexDirectory(const SourceData& source,

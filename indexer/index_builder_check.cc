@@ -34,7 +34,9 @@ CheckResult CheckIndexDirectory(
       CheckRankFile(LoadCheckedFile(dir, name, uint64_t{poi.count} * 4), poi.count);
       passed(name);
     }
+    const bool later = HasLaterFiles(dir);
     for (const SearchFileSet& s : kSearchFileSets) {
+      if (s.later && !later) continue;  // built before these files existed
       CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir,
                        s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
                        s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas,
@@ -44,6 +46,10 @@ CheckResult CheckIndexDirectory(
       CheckPad(LoadCheckedFile(dir, s.pad), areas,
                s.areaSet ? ada.columns : poi.columns);
       passed(s.pad);
+    }
+    if (!later && progress) {
+      progress("FPY_sfx.idx, FPY.pad, Ada_FPY_sfx.idx, Ada_FPY.pad: absent (a directory built "
+               "before full pinyin; that input method finds nothing in it)");
     }
     if (deep) DeepCheckIndexDirectory(dir, areas, passed);
     result.ok = true;

@@ -1,8 +1,11 @@
 #include "indexer/index_builder_check_util.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "indexer/bounded_file.h"
+#include "indexer/index_builder.h"
 #include "sfx/key_directory_format.h"
 
 namespace Indexer {
@@ -18,6 +21,21 @@ CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
     Fail(name, 0, DescribeFileReadFault(fault, size, limit));
   }
   return f;
+}
+
+bool HasLaterFiles(const std::string& dir) {
+  std::string present, missing;
+  for (const std::string& name : LaterIndexSetFileNames()) {
+    struct stat st;
+    // Anything in the file's place counts as present, for the file's own
+    // check to judge.
+    std::string& first = ::lstat((dir + "/" + name).c_str(), &st) == 0 ? present : missing;
+    if (first.empty()) first = name;
+  }
+  if (!present.empty() && !missing.empty()) {
+    Fail(missing, 0, "missing, while " + present + " of the same later files is there");
+  }
+  return !present.empty();
 }
 
 void WalkKeyDirectory(

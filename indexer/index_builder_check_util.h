@@ -62,17 +62,26 @@ void WalkKeyDirectory(
                              uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
-// and whether its names are the areas' ("Ada_POI") or the map data's.
+// whether its names are the areas' ("Ada_POI") or the map data's, and
+// whether a directory built before it existed lacks it
+// (LaterIndexSetFileNames).
 struct SearchFileSet {
   const char* index;
   const char* pad;
   bool areaSet;
+  bool later = false;
 };
 constexpr SearchFileSet kSearchFileSets[] = {{"ZW_sfx.idx", nullptr, false},
                                              {"PY_sfx.idx", "PY.pad", false},
                                              {"ENG_sfx.idx", "ENG.pad", false},
                                              {"TL_sfx.idx", "TL.pad", false},
-                                             {"Ada_PY_sfx.idx", "Ada_PY.pad", true}};
+                                             {"Ada_PY_sfx.idx", "Ada_PY.pad", true},
+                                             {"FPY_sfx.idx", "FPY.pad", false, true},
+                                             {"Ada_FPY_sfx.idx", "Ada_FPY.pad", true, true}};
+
+// Whether `dir` holds the later files of an index set; fails when it
+// holds some of them only.
+bool HasLaterFiles(const std::string& dir);
 
 }  // namespace Indexer
 

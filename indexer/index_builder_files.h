@@ -50,7 +50,7 @@ bool WriteMapAndFeatureFiles(WriteContext& context);
 bool WriteAreaFile(WriteContext& context);
 // "name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk".
 bool WriteRankFiles(WriteContext& context);
-// The five suffix indexes and the four pads.
+// The seven suffix indexes and the six pads.
 bool WriteSearchFiles(WriteContext& context);
 // One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
 // order of WriteSearchFiles.

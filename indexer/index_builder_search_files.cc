@@ -238,12 +238,15 @@ std::vector<SearchFileRole> Roles(const BuildConfig& g) {
       {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
       {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
       {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
+      {"FPY_sfx.idx", "FPY.pad", g.fullPinyin, false, true, true, false},
+      {"Ada_FPY_sfx.idx", "Ada_FPY.pad", g.areaFullPinyin, true, true, true,
+       true},
   };
 }
 
 }  // namespace
 
-uint32_t SearchFileRoleCount() { return 5; }
+uint32_t SearchFileRoleCount() { return 7; }
 
 bool WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
   const std::vector<SearchFileRole> roles = Roles(c.config);

@@ -21,7 +21,8 @@ namespace fid = Query::FeatureIndexFormat;
 
 // Whether generator `g` may build the file `file`. The Chinese generators
 // make the texts of one file each (pinyin initials for "PY_sfx.idx",
-// telephone digits for "TL_sfx.idx", ...); the Latin-alphabet ones
+// telephone digits for "TL_sfx.idx", full pinyin for "FPY_sfx.idx" and
+// "Ada_FPY_sfx.idx", ...); the Latin-alphabet ones
 // ("alpha-...") may be configured for any (Latin data put them in
 // "PY_sfx.idx" and "Ada_PY_sfx.idx" too). A swap of two files with Latin
 // generators is found by their pads instead.
@@ -33,6 +34,7 @@ bool GeneratorFitsFile(const std::string& file, const std::string& g) {
   if (file == "ENG_sfx.idx") return g == "CHN-eng-vordex";
   if (file == "TL_sfx.idx") return g == "CHN-tele-vordex";
   if (file == "Ada_PY_sfx.idx") return starts("chn-ada-");
+  if (file == "FPY_sfx.idx" || file == "Ada_FPY_sfx.idx") return g == "CHN-pinyin-full-vordex";
   return false;
 }
 
@@ -276,7 +278,9 @@ void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
   passed("Poi_Ac.qdx: type names");
   CheckAreaFeatures(dir, areas);
   passed("Ada_POI.qdx: area codes");
+  const bool later = HasLaterFiles(dir);
   for (const SearchFileSet& s : kSearchFileSets) {
+    if (s.later && !later) continue;  // built before these files existed
     const CheckedFile index = LoadCheckedFile(dir, s.index);
     const HeaderGenerator g = ReadHeaderGenerator(index);
     if (!GeneratorFitsFile(s.index, g.name)) {

@@ -58,19 +58,26 @@ void RemoveIndexSet(const std::string& path, std::vector<std::string>& notes) {
   fs::remove(path, ec);
 }
 
-// True when `path` holds every file of an index set and nothing else.
+// True when `path` holds every file of an index set and nothing else; a
+// set built before the later files existed lacks all of them.
 bool CompleteIndexSet(const std::string& path) {
+  static const std::set<std::string> later(LaterIndexSetFileNames().begin(),
+                                           LaterIndexSetFileNames().end());
   std::error_code ec;
-  size_t found = 0;
+  size_t found = 0, foundLater = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec)) {
     std::error_code kind;
-    if (!IsIndexSetFile(e.path().filename().string()) ||
+    const std::string name = e.path().filename().string();
+    if (!IsIndexSetFile(name) ||
         e.symlink_status(kind).type() != fs::file_type::regular) {
       return false;
     }
     ++found;
+    foundLater += later.count(name);
   }
-  return !ec && found == IndexSetFileNames().size();
+  if (ec) return false;
+  const size_t all = IndexSetFileNames().size();
+  return found == all || (foundLater == 0 && found == all - later.size());
 }
 
 int RenameExchange(const std::string& a, const std::string& b) {

@@ -34,6 +34,25 @@ void TakeInitials(Keyword& keyword) {
   keyword.length = write;
 }
 
+void TakeFullPinyin(Keyword& keyword, bool markSyllables) {
+  const uint32_t n = TextLength(keyword);
+  uint32_t write = 0;
+  bool afterKept = false;  // the unit before was a letter or a digit
+  for (uint32_t read = 0; read < n; ++read) {
+    const char16_t c = keyword.text[read];
+    if (!IsLetter(c) && !IsDigit(c)) {
+      afterKept = false;
+      continue;
+    }
+    if (markSyllables) {
+      keyword.suffixStart[write] = !IsLower(c) || !afterKept ? 1 : 0;
+    }
+    keyword.text[write++] = Upper(c);
+    afterKept = true;
+  }
+  keyword.length = write;
+}
+
 void KeepAsciiWords(Keyword& keyword) {
   const uint32_t n = TextLength(keyword);
   uint32_t write = 0;
@@ -70,6 +89,14 @@ void ReplaceAreaPinyinName(Keyword& keyword) {
     AssignText(keyword, u"Xianggang");
   } else if (TextEquals(keyword, u"Macau")) {
     AssignText(keyword, u"Aomen");
+  }
+}
+
+void ReplaceAreaPinyinSyllables(Keyword& keyword) {
+  if (TextEquals(keyword, u"HongKong")) {
+    AssignText(keyword, u"XiangGang");
+  } else if (TextEquals(keyword, u"Macau")) {
+    AssignText(keyword, u"AoMen");
   }
 }
 

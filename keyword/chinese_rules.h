@@ -19,6 +19,14 @@ void UpperCaseAsciiLetters(Keyword& keyword);
 // "BeiJing DaXue" gives BJDX, "beijing daxue" BD, "Beijing2hao" B2.
 void TakeInitials(Keyword& keyword);
 
+// Full pinyin: letters and digits are kept, upper-cased; every other unit
+// (spaces, punctuation, Chinese characters) is dropped. A syllable begins
+// where an initial would: at a capital letter, a digit, or a lower-case
+// letter at the start or after a dropped unit. With `markSyllables`, the
+// suffix starts are 1 at those positions and 0 elsewhere. So
+// "BeiJing DaXue" gives BEIJINGDAXUE marked at B, J, D, X.
+void TakeFullPinyin(Keyword& keyword, bool markSyllables);
+
 // ASCII words: letters and digits are kept, upper-cased; every run of other
 // units becomes one space, except at the start. A separator at the end
 // leaves one trailing space.
@@ -32,6 +40,11 @@ bool KeepFirstTelephoneNumber(Keyword& keyword);
 // Area pinyin names written differently in the map: a text of exactly
 // "HongKong" becomes "Xianggang", exactly "Macau" becomes "Aomen".
 void ReplaceAreaPinyinName(Keyword& keyword);
+
+// The same names for full pinyin, spelt as every other pinyin value is,
+// one capital per syllable: "HongKong" becomes "XiangGang", "Macau"
+// becomes "AoMen" (whole text, exact case).
+void ReplaceAreaPinyinSyllables(Keyword& keyword);
 
 // '(' and ')' become spaces.
 void ReplaceParenthesesBySpaces(Keyword& keyword);

@@ -230,6 +230,22 @@ class kg_CHN_pinyin_vordex : public __chn_base {
   }
 };
 
+class kg_CHN_pinyin_full_vordex : public __chn_base {
+ public:
+  kg_CHN_pinyin_full_vordex() : __chn_base("CHN-pinyin-full-vordex") {}
+  int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
+               bool markSuffixStarts) override {
+    FetchName(source, nameId, keyword);  // unreadable: an empty keyword
+    // The map writes these two places in their usual romanisation, not in
+    // pinyin; a full-pinyin user types the pinyin. A name of exactly either
+    // value is the place, so the rule serves every name, and the one
+    // generator serves the areas' index too.
+    Query::Internal::ReplaceAreaPinyinSyllables(keyword);
+    Query::Internal::TakeFullPinyin(keyword, markSuffixStarts);
+    return 0;
+  }
+};
+
 class kg_CHN_eng_vordex : public __chn_base {
  public:
   kg_CHN_eng_vordex() : __chn_base("CHN-eng-vordex") {}
@@ -374,6 +390,7 @@ KeywordGeneratorConfig::KeywordGeneratorConfig() {
   generators[10] = CreateGenerator<kg_alpha_latin_digit_prefix>();
   generators[11] = CreateGenerator<kg_alpha_latin_digit_skip_space>();
   generators[12] = CreateGenerator<kg_alpha_skip_space_usa_pkwy>();
+  generators[13] = CreateGenerator<kg_CHN_pinyin_full_vordex>();
   generators[14] = CreateGenerator<kg_CHN_hanzi_fold_vordex>();
   generators[15] = CreateGenerator<kg_CHN_hanzi_fold_vordex_with_short_name>();
 }

@@ -70,7 +70,11 @@
 //    as read becomes " Parkway" (cut at 256 units), then Latin fold, then
 //    ASCII words where digits are separators; word starts marked. 1 when
 //    unreadable, else 0.
-// 13: empty.
+// 13 "CHN-pinyin-full-vordex": "HongKong" read as "XiangGang", "Macau" as
+//    "AoMen" (whole text, exact case), then the full pinyin
+//    (keyword/chinese_rules.h): letters and digits upper-cased, every other
+//    unit dropped; the start of every syllable marked (where an initial
+//    begins), every other position 0. Always 0.
 // 14 "CHN-hanzi-fold-vordex": as 0, then every traditional character
 //    folded to its simplified form (keyword/hanzi_fold.h): 臺北路 and 台北路
 //    give 台北路. Its TypedInIndexForm reads a typed keyword the same way

@@ -26,6 +26,18 @@ constexpr int32_t kCrossroadCategory = 32;
 constexpr int32_t kRoadLikePoiCategory = 35;
 constexpr uint32_t kKeypadKeywordUnits = 127;
 
+// SEARCH_SETTING.inputMethod. Telephone searches ignore it; crossroads
+// read English names for kEnglishInput and Chinese characters otherwise
+// (the full-pinyin user picks the road, whose Chinese name is the key).
+constexpr int32_t kPinyinInput = 1;
+constexpr int32_t kEnglishInput = 2;
+constexpr int32_t kFullPinyinInput = 3;
+
+// Chinese characters: every other value. Only their keywords are split.
+bool IsHanziInput(int32_t m) {
+  return m != kPinyinInput && m != kEnglishInput && m != kFullPinyinInput;
+}
+
 // Closes and deletes the current keypad query and creates a fresh one
 // (null when memory runs out).
 template <typename Q>
@@ -149,7 +161,11 @@ bool ChineseQuery::PrepareAda() {
   Replace(adaQuery);
   if (adaQuery == nullptr) return false;
   Query::IndexPaths paths;
-  adaQuery->Open(Query::BuildAreaPoiPaths(indexPath, paths));
+  // Full pinyin has its own area index; every other input method types
+  // the areas' pinyin initials.
+  if (inputMethod == kFullPinyinInput) Query::BuildAreaFullPinyinPaths(indexPath, paths);
+  else Query::BuildAreaPoiPaths(indexPath, paths);
+  adaQuery->Open(paths);
   adaQuery->template UseReader<Query::AdaPoiReader>();
   bool haveCode = true;
   if (code == -1) {
@@ -191,7 +207,7 @@ bool ChineseQuery::Rekey() {
   switch (searchType) {
     case VN_SEARCH_ROAD:
     case VN_SEARCH_POI:
-      SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, inputMethod != 1 && inputMethod != 2);
+      SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, IsHanziInput(inputMethod));
       break;
     case VN_SEARCH_TELEPHONE: SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false); break;
     default:  // crossroads search the road name of the set-up again
@@ -206,9 +222,10 @@ void ChineseQuery::RoadSetUp() {
   if (resultQuery == nullptr) return;
   resultSetUp = CurrentSetUp();
   Query::IndexPaths paths;
-  const bool hanzi = inputMethod != 1 && inputMethod != 2;
-  if (inputMethod == 1) Query::BuildPinyinPaths(indexPath, paths);
-  else if (inputMethod == 2) Query::BuildEnglishPaths(indexPath, paths);
+  const bool hanzi = IsHanziInput(inputMethod);
+  if (inputMethod == kPinyinInput) Query::BuildPinyinPaths(indexPath, paths);
+  else if (inputMethod == kEnglishInput) Query::BuildEnglishPaths(indexPath, paths);
+  else if (inputMethod == kFullPinyinInput) Query::BuildFullPinyinPaths(indexPath, paths);
   else Query::BuildHanziPaths(indexPath, paths);
   resultQuery->Open(paths);
   SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, hanzi);

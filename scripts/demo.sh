@@ -54,6 +54,8 @@ if [ "$sample" = china ]; then
   run search --index "$index" --type ada NX
   run search --index "$index" --type ada --area 640000 YC
   run search --index "$index" --type road --input pinyin --area 640104 WHJ
+  run search --index "$index" --type road --input fullpinyin --area 640104 HUAJIE
+  run search --index "$index" --type ada --input fullpinyin --area 640000 ZHONG
   run search --index "$index" --type road --input english --area 640100 WENH
   run search --index "$index" --type road --input hanzi 文化
   # The sample's Chinese-character index folds traditional characters:
@@ -70,6 +72,7 @@ else
   run search --index "$index" --type ada GD
   run search --index "$index" --type ada --area 440000 S
   run search --index "$index" --type road --input pinyin DSH
+  run search --index "$index" --type road --input fullpinyin SANHUAN
   run search --index "$index" --type road --input english CHANG
   run search --index "$index" --type road --input hanzi 长街
   run search --index "$index" --type poi --category 1 --input english HOT
@@ -84,3 +87,4 @@ echo
 echo "=== done ==="
 echo "Interactive keypad (Esc quits):"
 echo "  build/vnsearch keypad --index $index --type road --input pinyin"
+echo "  build/vnsearch keypad --index $index --type road --input fullpinyin"

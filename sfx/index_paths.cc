@@ -78,6 +78,8 @@ constexpr FileSet kHanziSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
                                 "ZW_sfx.idx", "name.rnk", nullptr}};
 constexpr FileSet kPinyinSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
                                  "PY_sfx.idx", "name.rnk", "PY.pad"}};
+constexpr FileSet kFullPinyinSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
+                                     "FPY_sfx.idx", "name.rnk", "FPY.pad"}};
 constexpr FileSet kEnglishSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
                                   "ENG_sfx.idx", "enm.rnk", "ENG.pad"}};
 constexpr FileSet kTelephoneSet = {
@@ -89,6 +91,9 @@ constexpr FileSet kEnglishCrossroadSet = {{"Poi_Ac.qdx", "Poi_Ac.fid",
                                            "exrd.rnk", nullptr}};
 constexpr FileSet kAreaPoiSet = {{"Ada_POI.qdx", "Ada_POI.fid", "query.ada",
                                   "Ada_PY_sfx.idx", nullptr, "Ada_PY.pad"}};
+constexpr FileSet kAreaFullPinyinSet = {{"Ada_POI.qdx", "Ada_POI.fid",
+                                         "query.ada", "Ada_FPY_sfx.idx",
+                                         nullptr, "Ada_FPY.pad"}};
 
 }  // namespace
 
@@ -105,6 +110,11 @@ IndexPaths& BuildHanziPaths(const char* directory, IndexPaths& paths,
 IndexPaths& BuildPinyinPaths(const char* directory, IndexPaths& paths,
                              size_t directoryField) {
   return Build(directory, directoryField, kPinyinSet, paths);
+}
+
+IndexPaths& BuildFullPinyinPaths(const char* directory, IndexPaths& paths,
+                                 size_t directoryField) {
+  return Build(directory, directoryField, kFullPinyinSet, paths);
 }
 
 IndexPaths& BuildEnglishPaths(const char* directory, IndexPaths& paths,
@@ -130,6 +140,11 @@ IndexPaths& BuildEnglishCrossroadPaths(const char* directory, IndexPaths& paths,
 IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths,
                               size_t directoryField) {
   return Build(directory, directoryField, kAreaPoiSet, paths);
+}
+
+IndexPaths& BuildAreaFullPinyinPaths(const char* directory, IndexPaths& paths,
+                                     size_t directoryField) {
+  return Build(directory, directoryField, kAreaFullPinyinSet, paths);
 }
 
 }  // namespace Query

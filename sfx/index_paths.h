@@ -59,6 +59,10 @@ IndexPaths& BuildHanziPaths(const char* directory, IndexPaths& paths,
 // The same names in pinyin.
 IndexPaths& BuildPinyinPaths(const char* directory, IndexPaths& paths,
                              size_t directoryField = kDirectoryFieldSize);
+// The same names in full pinyin ("FPY_sfx.idx", "FPY.pad"; ranked by
+// "name.rnk" like the pinyin initials).
+IndexPaths& BuildFullPinyinPaths(const char* directory, IndexPaths& paths,
+                                 size_t directoryField = kDirectoryFieldSize);
 // The same names in English.
 IndexPaths& BuildEnglishPaths(const char* directory, IndexPaths& paths,
                               size_t directoryField = kDirectoryFieldSize);
@@ -75,6 +79,11 @@ IndexPaths& BuildEnglishCrossroadPaths(
 // Administrative areas (their own map data and feature index; no rank file).
 IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths,
                               size_t directoryField = kDirectoryFieldSize);
+
+// Administrative areas in full pinyin ("Ada_FPY_sfx.idx", "Ada_FPY.pad").
+IndexPaths& BuildAreaFullPinyinPaths(
+    const char* directory, IndexPaths& paths,
+    size_t directoryField = kDirectoryFieldSize);
 
 }  // namespace Query
 

@@ -13,8 +13,8 @@ SearchCommands::SearchCommands(CLI::App& app) {
   searchCommand_->add_flag("--json", search_.json, "machine-readable output");
   searchCommand_->add_option(
       "KEYS", search_.keys,
-      "the keys typed, in order (letters are upper-cased for pinyin and "
-      "english input); none for a crossroad search");
+      "the keys typed, in order (letters are upper-cased for pinyin, "
+      "fullpinyin and english input); none for a crossroad search");
 
   keypadCommand_ = app.add_subcommand(
       "keypad",
@@ -48,7 +48,7 @@ void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o) {
   c->add_option("--type", o.type, "ada, road, poi, tel or crossroad")
       ->required();
   c->add_option("--input", o.input,
-                "hanzi, pinyin or english (default pinyin)");
+                "hanzi, pinyin (initials), fullpinyin or english (default pinyin)");
   c->add_option("--area", o.area,
                 "administrative code of the area searched (default: the "
                 "whole map); for ada, the areas one level below it are listed")

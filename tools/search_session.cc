@@ -68,7 +68,7 @@ int Descend(const std::string& dir, int level, std::vector<int32_t> areas,
   return -1;
 }
 
-bool IsAsciiKeys(int inputMethod) { return inputMethod == 1 || inputMethod == 2; }
+bool IsAsciiKeys(int inputMethod) { return inputMethod >= 1 && inputMethod <= 3; }
 
 std::string Hex(char32_t c) {
   char text[16];
@@ -143,9 +143,11 @@ bool ParseInputMethod(const std::string& name, int& method,
     method = 1;
   } else if (name == "english") {
     method = 2;
+  } else if (name == "fullpinyin") {
+    method = 3;
   } else {
     error = "unknown input method \"" + name +
-            "\" (one of hanzi, pinyin, english)";
+            "\" (one of hanzi, pinyin, fullpinyin, english)";
     return false;
   }
   return true;

@@ -59,7 +59,7 @@ class KeypadSession {
 
   // Checks the options, configures the instance and starts the search;
   // false with a one-line `error`. `keys` receives the typed keys as
-  // 16-bit units (upper-cased for pinyin and English input).
+  // 16-bit units (upper-cased for pinyin, full pinyin and English input).
   bool Open(const SearchOptions& options, std::u16string& keys,
             std::string& error);
   // Checks that the map data's code page holds every typed character.

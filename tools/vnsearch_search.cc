@@ -12,7 +12,7 @@ namespace VnTool {
 namespace {
 
 const char* InputName(int method) {
-  return method == 1 ? "pinyin" : method == 2 ? "english" : "hanzi";
+  return method == 1 ? "pinyin" : method == 2 ? "english" : method == 3 ? "fullpinyin" : "hanzi";
 }
 
 int Search(const SearchOptions& options) {

@@ -65,7 +65,16 @@ struct alignas(8) SEARCH_SETTING {
   char roamPath[200];
   char configPath[200];
   char indexPath[200];    // directory of the index files
-  int32_t inputMethod;    // 1 pinyin, 2 English, otherwise Chinese characters
+  // What the keys of a road and point-of-interest search spell:
+  //   1  pinyin initials ("WHJ" for Wenhua Jie, also "HJ");
+  //   2  English names, from the start of any word;
+  //   3  full pinyin ("WENHUAJIE", also "HUAJIE"), from the start of any
+  //      syllable; an index directory without its files finds nothing;
+  //   otherwise Chinese characters.
+  // Areas are typed in full pinyin for 3 and by the initials of their
+  // pinyin, from the start, for every other value. Telephone searches
+  // ignore it; crossroads read English names for 2, Chinese otherwise.
+  int32_t inputMethod;
   int32_t maxResults;     // 1..200; any other value means 200
 };
 

@@ -69,7 +69,13 @@ const Damage kDamages[] = {
        // The root's value: [0, count) becomes [1, count).
        Put32(b, dir + 4 + 3, 1);
      }},
+    {"FPY_sfx.idx", "the first entry moved inside its syllable",
+     [](std::string& b) {
+       const uint32_t sa = U32(b, U32(b, 4) + 4);
+       Put32(b, sa, U32(b, sa) + 1);
+     }},
     {"PY.pad", "alphabet size", [](std::string& b) { Put32(b, 8, 300); }},
+    {"Ada_FPY.pad", "alphabet size", [](std::string& b) { Put32(b, 8, 257); }},
     {"TL.pad", "a cell past the end",
      [](std::string& b) { Put32(b, U32(b, 12), static_cast<uint32_t>(b.size())); }},
     {"Ada_PY.pad", "a cell value cut short",
@@ -128,6 +134,36 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.fault.file, "ENG.pad");
+}
+
+TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem) {
+  ASSERT_TRUE(built_);
+  const std::vector<std::string>& later = Indexer::LaterIndexSetFileNames();
+  for (size_t kept = 0; kept < later.size(); ++kept) {
+    // All four removed, then all but one of them: the first one missing
+    // is named.
+    SCOPED_TRACE(kept);
+    const std::string copy = dir_->File("later" + std::to_string(kept));
+    fs::copy(dir_->File("good"), copy);
+    for (size_t i = 0; i < later.size(); ++i)
+      if (kept == 0 || i != kept) fs::remove(copy + "/" + later[i]);
+    std::vector<std::string> lines;
+    const Indexer::CheckResult quick =
+        Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
+    const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    if (kept == 0) {
+      EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
+      EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
+      bool said = false;
+      for (const std::string& l : lines) said = said || l.find("absent") != std::string::npos;
+      EXPECT_TRUE(said) << "the check says it found none of them";
+      continue;
+    }
+    EXPECT_FALSE(quick.ok);
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(later[0], quick.fault.file) << quick.fault.message;
+    fs::remove_all(copy);
+  }
 }
 
 // Files of the wrong kind or size are refused before anything is read: a
@@ -238,6 +274,16 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
      [](const std::string& d) { Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx"); }},
+    {"FPY.pad cell length 0", "FPY.pad",
+     [](const std::string& d) {
+       Edit(d + "/FPY.pad", [](std::string& b) { Put32(b, FirstFullCell(b) + 4, 0); });
+     }},
+    {"FPY_sfx.idx holding the initials", "FPY_sfx.idx",
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", Load(d + "/PY_sfx.idx"))); }},
+    {"FPY.pad holding the initials", "FPY.pad",
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY.pad", Load(d + "/PY.pad"))); }},
+    {"Ada_FPY.pad holding the initials", "Ada_FPY.pad",
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/Ada_FPY.pad", Load(d + "/Ada_PY.pad"))); }},
 };
 
 TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {

@@ -2,7 +2,8 @@
 // and the number of jobs of its build, and the same as the builder wrote
 // before it had either: the checksums below were taken from the files that
 // builder wrote for the builder fixture and for a source generated from it
-// (3000 features, seed 7).
+// (3000 features, seed 7). The full-pinyin files came later: they are the
+// same in every build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +98,9 @@ const Setting kSettings[] = {
 void ExpectSameFiles(const std::string& source, const Checksums& expected,
                      uint64_t minRunsAtLeastBudget) {
   vntest::TempDir dir;
+  // The files added since those checksums were taken: the same in every
+  // build.
+  std::map<std::string, std::string> firstLater;
   for (const Setting& s : kSettings) {
     SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " +
                  std::to_string(s.jobs));
@@ -117,11 +121,19 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       (void)e;
       ++entries;
     }
-    EXPECT_EQ(entries, expected.size());
+    const size_t later = Indexer::LaterIndexSetFileNames().size();
+    EXPECT_EQ(entries, expected.size() + later);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
-    ASSERT_EQ(files.size(), expected.size());
+    ASSERT_EQ(files.size(), expected.size() + later);
     for (const auto& f : files) {
-      EXPECT_EQ(Checksum(f.second), expected.at(f.first)) << f.first;
+      if (expected.count(f.first) != 0) {
+        EXPECT_EQ(Checksum(f.second), expected.at(f.first)) << f.first;
+      } else if (firstLater.count(f.first) == 0) {
+        EXPECT_FALSE(f.second.empty()) << f.first;
+        firstLater[f.first] = f.second;
+      } else {
+        EXPECT_TRUE(f.second == firstLater[f.first]) << f.first;
+      }
     }
   }
 }

@@ -188,6 +188,20 @@ TEST_F(BuiltFixture, PinyinSearchesAndPadMatchTheTexts) {
   Check<Query::Result>(set, searches);
 }
 
+TEST_F(BuiltFixture, FullPinyinSearchesAndPadMatchTheTexts) {
+  SetCase set{"FPY", &Query::BuildFullPinyinPaths, false, kDefaults.fullPinyin, true};
+  std::vector<Search> searches;
+  for (int32_t area : {0, 110000, 110101, 310104, 440000}) {
+    for (int32_t category : {33, 1, 2, 5, 35, 0}) {
+      for (const char16_t* k : {u"", u"C", u"CH", u"CHANGANJIE", u"JIE", u"DAJIE", u"LU", u"FANDIAN", u"Q",
+                                u"ANJ"}) {
+        searches.push_back({area, category, k});
+      }
+    }
+  }
+  Check<Query::Result>(set, searches);
+}
+
 TEST_F(BuiltFixture, EnglishSearchesAndPadMatchTheTexts) {
   SetCase set{"ENG", &Query::BuildEnglishPaths, false, kDefaults.english, true};
   std::vector<Search> searches;
@@ -216,6 +230,19 @@ TEST_F(BuiltFixture, AreaSearchesAndPadMatchTheTexts) {
   SetCase set{"Ada", &Query::BuildAreaPoiPaths, true, kDefaults.areaPinyin, true};
   std::vector<Search> searches;
   for (const char16_t* k : {u"", u"B", u"BJ", u"S", u"G", u"X", u"Z"}) {
+    searches.push_back({0, 0, k});
+    searches.push_back({110000, 1, k});
+    searches.push_back({110100, 2, k});
+    searches.push_back({440000, 1, k});
+    searches.push_back({440000, 2, k});
+  }
+  Check<Query::AdaPoi>(set, searches);
+}
+
+TEST_F(BuiltFixture, AreaFullPinyinSearchesAndPadMatchTheTexts) {
+  SetCase set{"Ada_FPY", &Query::BuildAreaFullPinyinPaths, true, kDefaults.areaFullPinyin, true};
+  std::vector<Search> searches;
+  for (const char16_t* k : {u"", u"B", u"BEIJING", u"SHI", u"S", u"QU", u"CHENGQU", u"ZHOU", u"X"}) {
     searches.push_back({0, 0, k});
     searches.push_back({110000, 1, k});
     searches.push_back({110100, 2, k});

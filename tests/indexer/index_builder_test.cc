@@ -139,6 +139,17 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   EXPECT_TRUE(Indexer::CategoryOfCode(config, "P123", category));
   EXPECT_EQ(category, 7u);
   EXPECT_FALSE(Indexer::CategoryOfCode(config, "P201", category));
+
+  // The full-pinyin indexes are configured like the others.
+  ASSERT_TRUE(vntest::WriteFile(
+      dir.File("c.json"),
+      "{\"indexes\": {\"FPY_sfx.idx\": {\"attributes\": \"fpnm\"}, \"Ada_FPY_sfx.idx\": "
+      "{\"generator\": \"alpha-latin-digit-prefix\"}}}"));
+  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  EXPECT_EQ(config.fullPinyin.name, "CHN-pinyin-full-vordex");
+  EXPECT_EQ(config.fullPinyin.attributeNames, "fpnm");
+  EXPECT_EQ(config.areaFullPinyin.name, "alpha-latin-digit-prefix");
+  EXPECT_EQ(config.areaFullPinyin.attributeNames, "pnm");
 }
 
 }  // namespace

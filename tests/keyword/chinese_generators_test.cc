@@ -1,6 +1,8 @@
 // The generators for Chinese map data, value by value.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "keyword/keyword_generator_config.h"
 #include "tests/keyword/generator_table.h"
 #include "tests/support/fake_query_data_reader.h"
@@ -59,6 +61,58 @@ TEST(ChineseGeneratorsTest, PinyinClearsTheTextAfterTheInitials) {
   ASSERT_EQ(g->Generate(reader, 0, k.keyword, false), 0);
   ASSERT_EQ(k.keyword.length, 4u);
   for (uint32_t i = 4; i < 256; ++i) ASSERT_EQ(k.keyword.text[i], 0) << i;
+  EXPECT_TRUE(k.GuardsIntact());
+}
+
+TEST(ChineseGeneratorsTest, FullPinyinKeepsEverySyllableAndMarksTheirStarts) {
+  // A syllable starts where an initial of CHN-pinyin-vordex does.
+  RunGeneratorTable("CHN-pinyin-full-vordex", {
+      {"FengHuangBeiJieJieDao", "FENGHUANGBEIJIEJIEDAO", "100010000100100100100", 0},
+      {"WenHuaJie", "WENHUAJIE", "100100100", 0},
+      {"BeiJing DaXue", "BEIJINGDAXUE", "100100010100", 0},
+      {"beijing daxue", "BEIJINGDAXUE", "100000010000", 0},
+      {"KFC", "KFC", "111", 0},
+      {"KFC Dian", "KFCDIAN", "1111000", 0},
+      {"Beijing2hao", "BEIJING2HAO", "10000001000", 0},
+      {"DiSan12Lu", "DISAN12LU", "101001110", 0},
+      {"X-ray", "XRAY", "1100", 0},
+      {"Mc'Donald", "MCDONALD", "10100000", 0},
+      {"北京Bei大学xue", "BEIXUE", "100100", 0},
+      {"ａé", "", "", 0},  // full-width and accented letters are not ASCII
+      {"北京", "", "", 0},
+      {"", "", "", 0},
+      {nullptr, "", "", 0},
+      {"\xFF\xFE", "", "", 0},  // not UTF-8: unreadable, still answer 0
+  });
+}
+
+TEST(ChineseGeneratorsTest, FullPinyinReadsTheTwoRomanisedAreaNamesAsPinyin) {
+  RunGeneratorTable("CHN-pinyin-full-vordex", {
+      {"HongKong", "XIANGGANG", "100001000", 0},
+      {"Macau", "AOMEN", "10100", 0},
+      {"Hong Kong", "HONGKONG", "10001000", 0},  // not the exact text
+      {"hongkong", "HONGKONG", "10000000", 0},
+      {"HongKongJie", "HONGKONGJIE", "10001000100", 0},
+  });
+}
+
+TEST(ChineseGeneratorsTest, FullPinyinWritesMarksOnlyWhenAskedAndNothingPastTheText) {
+  Query::Internal::KeywordGeneratorConfig registry;
+  auto* g = registry.FindGenerator("CHN-pinyin-full-vordex", "NAME", nullptr);
+  ASSERT_NE(g, nullptr);
+  FakeQueryDataReader reader;
+  const std::string longest(255, 'a');  // the longest value read
+  reader.Set(0, "NAME", "Wen Hua");
+  reader.Set(1, "NAME", longest);
+  CodePageScope codePage(kUtf8);
+  GuardedKeyword k;
+  ASSERT_EQ(g->Generate(reader, 0, k.keyword, false), 0);
+  EXPECT_EQ(k.keyword.length, 6u);
+  EXPECT_TRUE(k.MarksUntouched());
+  ASSERT_EQ(g->Generate(reader, 1, k.keyword, true), 0);
+  EXPECT_EQ(k.keyword.length, 255u);
+  EXPECT_EQ(k.keyword.suffixStart[0], 1);
+  EXPECT_EQ(k.keyword.suffixStart[254], 0);
   EXPECT_TRUE(k.GuardsIntact());
 }
 

@@ -31,6 +31,7 @@ const char* const kRegisteredNames[] = {
     "alpha-latin-digit-prefix",
     "alpha-latin-digit-skip-space",
     "alpha-skip-space---usa-Pkwy",
+    "CHN-pinyin-full-vordex",
     "CHN-hanzi-fold-vordex",
     "CHN-hanzi-fold-vordex-with-short-name",
 };

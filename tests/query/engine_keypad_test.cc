@@ -3,6 +3,7 @@
 // counts come from a scan of the fixture's texts with the indexes' text
 // rules written out here.
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ Text AllMarked(std::u16string t) { return {t, std::vector<bool>(t.size(), true)}
 
 // Pinyin initials, every position marked.
 Text Initials(const std::string& pinyin) { return AllMarked(vntest::Initials(pinyin)); }
+
+// Full pinyin; syllables start where a keyword may begin.
+Text Syllables(const std::string& pinyin) {
+  Text t;
+  t.text = vntest::FullPinyin(pinyin, &t.marks);
+  return t;
+}
 
 // English words; words start where a keyword may begin.
 Text Words(const std::string& english) {
@@ -323,6 +331,111 @@ TEST_F(EngineKeypad, MaxResultsCapsDelivery) {
   std::memset(&r[2], 0x33, sizeof r[2]);
   EXPECT_EQ(2, VNSearchGetResult(h, r));
   EXPECT_EQ(0x33, static_cast<unsigned char>(r[2].name[0])) << "room for maxResults only";
+}
+
+TEST_F(EngineKeypad, FullPinyinFromAnySyllable) {
+  // Counts, followers and the names delivered, from the first syllable and
+  // from later ones, for roads, points of interest and areas.
+  struct Named {
+    std::string name;
+    Text text;
+  };
+  auto check = [&](const std::vector<Named>& names, const std::u16string& keys) {
+    SCOPED_TRACE(std::string(keys.begin(), keys.end()));
+    std::vector<Text> texts;
+    for (const Named& n : names) texts.push_back(n.text);
+    TypeAndCheck(keys, texts);
+    std::set<std::string> expected;
+    for (const Named& n : names) {
+      std::vector<Text> one{n.text};
+      unsigned count;
+      std::set<char16_t> next;
+      Scan(one, keys, count, next);
+      if (count != 0) expected.insert(vntest::Gbk(n.name));
+    }
+    ASSERT_FALSE(expected.empty()) << "a keyword that finds something";
+    SearchResult r[20] = {};
+    const short delivered = VNSearchGetResult(h, r);
+    std::set<std::string> got;
+    for (short i = 0; i < delivered && i < 20; ++i) got.insert(r[i].name);
+    EXPECT_EQ(expected, got);
+  };
+  std::vector<Named> roads, dining;
+  for (const SourceFeature* f : Features(SourceLayer::kRoad)) roads.push_back({f->name, Syllables(Attr(*f, "pnm"))});
+  for (const SourceFeature* f : Features(SourceLayer::kPoi, "P1"))
+    dining.push_back({f->name, Syllables(Attr(*f, "pnm"))});
+  VNSearchSetCountryID(h, 0);
+  for (const char16_t* keys : {u"WANGFUJINGDAJIE", u"JIE", u"DAJIE", u"LU", u"HUANLU"}) {
+    Configure(VN_SEARCH_ROAD, 3);
+    check(roads, keys);
+  }
+  VNSearchSetPOICategory(h, 1);
+  for (const char16_t* keys : {u"QUANJUDE", u"KAOYA", u"DIAN"}) {
+    Configure(VN_SEARCH_POI, 3);
+    check(dining, keys);
+  }
+
+  std::vector<Named> provinces, guangdong;
+  for (const auto& a : index_->source.areas) {
+    if (a.level == 0) provinces.push_back({a.name, Syllables(a.pinyin)});
+    if (a.level == 1 && a.code / 10000 == 44) guangdong.push_back({a.name, Syllables(a.pinyin)});
+  }
+  VNSearchSetCountryID(h, 0);
+  for (const char16_t* keys : {u"GUANGDONGSHENG", u"SHI", u"SH", u"HAISHI"}) {
+    Configure(VN_SEARCH_ADA, 3);
+    check(provinces, keys);
+  }
+  AdaInfo province{};
+  province.adminCode = 440000;
+  VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, province);
+  for (const char16_t* keys : {u"SHENZHEN", u"ZHOU"}) {
+    Configure(VN_SEARCH_ADA, 3);
+    check(guangdong, keys);
+  }
+}
+
+TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryBuiltBeforeIt) {
+  // A directory without the four full-pinyin files, as the builder wrote
+  // them before: input method 3 finds nothing, the others are unchanged.
+  vntest::TempDir tmp;
+  const std::string old = tmp.File("old");
+  std::filesystem::copy(index_->Directory(), old);
+  for (const std::string& name : Indexer::LaterIndexSetFileNames()) {
+    ASSERT_TRUE(std::filesystem::remove(old + "/" + name)) << name;
+  }
+  AdaInfo beijing{};
+  beijing.adminCode = 110000;
+  for (bool inArea : {false, true}) {
+    for (VN_SearchStatusType type : {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI}) {
+      SCOPED_TRACE(::testing::Message() << "type " << type << (inArea ? ", Beijing" : ", whole map"));
+      if (inArea) VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, beijing);
+      else VNSearchSetCountryID(h, 0);
+      VNSearchSetPOICategory(h, 1);
+      for (int method : {3, 1, 2}) {
+        VNSearchSetSetting(h, vntest::SettingsFor(old, method, 20));
+        VNSearchSetType(h, type);
+        const vntest::KeyAnswer start = vntest::Start(h);
+        const vntest::KeyAnswer step = vntest::Step(h, u"J");
+        SearchResult r[20] = {};
+        const short delivered = VNSearchGetResult(h, r);
+        if (method == 3) {
+          EXPECT_EQ(0u, start.resultCount);
+          EXPECT_EQ(0u, start.nextCount);
+          EXPECT_EQ(0u, step.resultCount);
+          EXPECT_EQ(0u, step.nextCount);
+          EXPECT_EQ(0, delivered);
+          continue;
+        }
+        // The other methods answer as in the complete directory.
+        VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), method, 20));
+        VNSearchSetType(h, type);
+        const vntest::KeyAnswer whole = vntest::Start(h);
+        EXPECT_EQ(whole.resultCount, start.resultCount) << method;
+        EXPECT_EQ(whole.next, start.next) << method;
+        EXPECT_EQ(vntest::Step(h, u"J").resultCount, step.resultCount) << method;
+      }
+    }
+  }
 }
 
 TEST_F(EngineKeypad, MissingOrDamagedIndexFindsNothing) {

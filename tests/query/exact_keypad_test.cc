@@ -1,8 +1,8 @@
 // Keypad answers at every keystroke against a brute-force scan of the
 // source, on a generated source (fixed seed) large enough that keywords of
 // 4 to 8 keys match more than 64 and more than 4095 names: every keypad
-// kind, with and without an area and a category, through the exported
-// functions. Families of names with exactly 63, 64, 65, 4095 and 4096
+// kind (full pinyin of names and areas too), with and without an area and
+// a category, through the exported functions. Families of names with exactly 63, 64, 65, 4095 and 4096
 // members put the old name cache's limit and the count cap at the edge.
 #include <algorithm>
 #include <cstdint>
@@ -172,7 +172,16 @@ class GeneratedIndex {
 };
 
 // Which names a search kind holds and how their texts read.
-enum class Kind { kRoadPinyin, kRoadEnglish, kPoiPinyin, kPoiEnglish, kTelephone };
+enum class Kind {
+  kRoadPinyin,
+  kRoadEnglish,
+  kPoiPinyin,
+  kPoiEnglish,
+  kTelephone,
+  kRoadFullPinyin,
+  kPoiFullPinyin,
+  kAreaFullPinyin,  // the areas one level below `area`
+};
 
 struct Case {
   Kind kind;
@@ -181,6 +190,25 @@ struct Case {
   const char* label;
 };
 
+bool IsFullPinyin(Kind k) {
+  return k == Kind::kRoadFullPinyin || k == Kind::kPoiFullPinyin || k == Kind::kAreaFullPinyin;
+}
+bool IsEnglish(Kind k) { return k == Kind::kRoadEnglish || k == Kind::kPoiEnglish; }
+bool IsRoad(Kind k) { return k == Kind::kRoadPinyin || k == Kind::kRoadEnglish || k == Kind::kRoadFullPinyin; }
+
+const char* PadOf(Kind k) {
+  if (k == Kind::kTelephone) return "TL.pad";
+  if (k == Kind::kAreaFullPinyin) return "Ada_FPY.pad";
+  return IsFullPinyin(k) ? "FPY.pad" : IsEnglish(k) ? "ENG.pad" : "PY.pad";
+}
+
+// The level of an area code of kAreas; -1 for the whole map.
+int LevelOf(int32_t code) {
+  for (const Area& a : kAreas)
+    if (a.code == code) return a.level;
+  return -1;
+}
+
 Text TextOf(Kind kind, const Feature& f) {
   switch (kind) {
     case Kind::kRoadPinyin:
@@ -188,6 +216,9 @@ Text TextOf(Kind kind, const Feature& f) {
     case Kind::kRoadEnglish:
     case Kind::kPoiEnglish: return vntest::MarkWords(vntest::EnglishWords(f.english));
     case Kind::kTelephone: return vntest::MarkFirst(vntest::TelephoneDigits(f.tel));
+    case Kind::kRoadFullPinyin:
+    case Kind::kPoiFullPinyin:
+    case Kind::kAreaFullPinyin: return vntest::MarkSyllables(f.pnm);
   }
   return {};
 }
@@ -196,10 +227,13 @@ bool Holds(const Case& c, const Feature& f) {
   if (!InArea(f.admin, c.area)) return false;
   switch (c.kind) {
     case Kind::kRoadPinyin:
-    case Kind::kRoadEnglish: return f.road;
+    case Kind::kRoadEnglish:
+    case Kind::kRoadFullPinyin: return f.road;
     case Kind::kPoiPinyin:
-    case Kind::kPoiEnglish: return !f.road && (c.category == 0 || f.category == c.category);
+    case Kind::kPoiEnglish:
+    case Kind::kPoiFullPinyin: return !f.road && (c.category == 0 || f.category == c.category);
     case Kind::kTelephone: return !f.road && !f.tel.empty();
+    case Kind::kAreaFullPinyin: return false;  // areas are no features
   }
   return false;
 }
@@ -215,22 +249,29 @@ class ExactKeypad : public ::testing::Test {
   void TearDown() override { VNSearchDestroy(h); }
 
   void Configure(const Case& c) {
-    const bool english = c.kind == Kind::kRoadEnglish || c.kind == Kind::kPoiEnglish;
-    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), english ? 2 : 1, 50));
+    const int method = IsFullPinyin(c.kind) ? 3 : IsEnglish(c.kind) ? 2 : 1;
+    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), method, 50));
     AdaInfo a{};
     a.adminCode = c.area;
+    if (c.kind == Kind::kAreaFullPinyin) {
+      // The areas below `area`: its level names the level listed.
+      if (c.area == 0) VNSearchSetCountryID(h, 0);
+      else VNSearchSetAdaInfo(h, static_cast<VN_AdaLevel>(LevelOf(c.area)), a);
+      VNSearchSetType(h, VN_SEARCH_ADA);
+      return;
+    }
     VNSearchSetAdaInfo(h, c.area == 0 ? VN_ADA_LEVEL0 : VN_ADA_LEVEL2, a);
     VNSearchSetPOICategory(h, static_cast<short>(c.category));
-    const bool road = c.kind == Kind::kRoadPinyin || c.kind == Kind::kRoadEnglish;
-    VNSearchSetType(h, c.kind == Kind::kTelephone ? VN_SEARCH_TELEPHONE : road ? VN_SEARCH_ROAD : VN_SEARCH_POI);
+    VNSearchSetType(h, c.kind == Kind::kTelephone ? VN_SEARCH_TELEPHONE
+                       : IsRoad(c.kind)           ? VN_SEARCH_ROAD
+                                                  : VN_SEARCH_POI);
   }
 
   // Types `keys` one at a time after a start; every answer must be the
   // scan's: the count up to the cap, the followers in the order of the
   // pad's alphabet.
   void TypeAndCheck(const Case& c, const std::vector<Text>& texts, const std::u16string& keys) {
-    const bool english = c.kind == Kind::kRoadEnglish || c.kind == Kind::kPoiEnglish;
-    const char* pad = c.kind == Kind::kTelephone ? "TL.pad" : english ? "ENG.pad" : "PY.pad";
+    const char* pad = PadOf(c.kind);
     const std::u16string alphabet = vntest::PadAlphabet(index_->Directory() + "/" + pad);
     ASSERT_FALSE(alphabet.empty()) << pad;
     Configure(c);
@@ -245,6 +286,11 @@ class ExactKeypad : public ::testing::Test {
 
   static std::vector<Text> Texts(const Case& c) {
     std::vector<Text> texts;
+    if (c.kind == Kind::kAreaFullPinyin) {
+      for (const Area& a : kAreas)
+        if (a.level == LevelOf(c.area) + 1 && InArea(a.code, c.area)) texts.push_back(vntest::MarkSyllables(a.pinyin));
+      return texts;
+    }
     for (const Feature& f : index_->features)
       if (Holds(c, f)) texts.push_back(TextOf(c.kind, f));
     return texts;
@@ -269,11 +315,19 @@ TEST_F(ExactKeypad, EveryKindAtEveryDepth) {
       {Kind::kPoiEnglish, 0, 0, "points of interest, english"},
       {Kind::kPoiEnglish, 310000, 3, "points of interest, english, a province and category 3"},
       {Kind::kTelephone, 0, 0, "telephone"},
+      // Full pinyin spells about three times as many keys per name: up to
+      // 16 keys, from the first syllable or a later one.
+      {Kind::kRoadFullPinyin, 0, 0, "roads, full pinyin"},
+      {Kind::kRoadFullPinyin, 310000, 0, "roads, full pinyin, a province"},
+      {Kind::kPoiFullPinyin, 0, 0, "points of interest, full pinyin, every category"},
+      {Kind::kPoiFullPinyin, 0, 3, "points of interest, full pinyin, category 3"},
+      {Kind::kPoiFullPinyin, 110102, 2, "points of interest, full pinyin, a district and category 2"},
   };
   Generator pick(7);
   for (const Case& c : cases) {
     const std::vector<Text> texts = Texts(c);
     ASSERT_GT(texts.size(), 100u) << c.label;
+    const size_t keys = IsFullPinyin(c.kind) ? 16 : 8;
     for (int sequence = 0; sequence < 6; ++sequence) {
       const Text& t = texts[pick.Below(static_cast<uint32_t>(texts.size()))];
       std::vector<size_t> starts;
@@ -281,9 +335,33 @@ TEST_F(ExactKeypad, EveryKindAtEveryDepth) {
         if (t.marks[i]) starts.push_back(i);
       if (starts.empty()) continue;
       const size_t at = starts[pick.Below(static_cast<uint32_t>(starts.size()))];
-      TypeAndCheck(c, texts, t.text.substr(at, 8));
+      TypeAndCheck(c, texts, t.text.substr(at, keys));
     }
   }
+}
+
+TEST_F(ExactKeypad, FullPinyinFromTheFirstOrALaterSyllable) {
+  // Keys past the pad's depth that match more than 64 and more than 4095
+  // names, a syllable typed from its middle (no match there), and areas.
+  const struct {
+    Case c;
+    std::u16string keys;
+  } typed[] = {
+      {{Kind::kPoiFullPinyin, 0, 0, "beyond the cap"}, u"XIXIXIXIXIXIXIAN"},
+      {{Kind::kPoiFullPinyin, 0, 4, "category 4, the other family"}, u"XIXIXIXIXIXIXIBO"},
+      {{Kind::kPoiFullPinyin, 110000, 4, "a province, 65 names"}, u"WUWUWUWUWUCI"},
+      {{Kind::kPoiFullPinyin, 0, 0, "a later syllable"}, u"SHANLUZHONG"},
+      {{Kind::kPoiFullPinyin, 0, 1, "inside a syllable"}, u"HANLU"},
+      {{Kind::kRoadFullPinyin, 110101, 0, "roads of a district"}, u"ZHANGSHILI"},
+      {{Kind::kPoiFullPinyin, 0, 4, "the end of a name"}, u"ZHONGSHANCI"},
+      {{Kind::kAreaFullPinyin, 0, 0, "provinces"}, u"SHANGHAISHI"},
+      {{Kind::kAreaFullPinyin, 0, 0, "provinces, a later syllable"}, u"SHI"},
+      {{Kind::kAreaFullPinyin, 110000, 0, "cities of a province"}, u"BEIJINGJIAOQU"},
+      {{Kind::kAreaFullPinyin, 310000, 0, "cities, a later syllable"}, u"CHENGQU"},
+      {{Kind::kAreaFullPinyin, 310100, 0, "districts of a city"}, u"XUHUIQU"},
+      {{Kind::kAreaFullPinyin, 310100, 0, "districts, the last syllable"}, u"QU"},
+  };
+  for (const auto& t : typed) TypeAndCheck(t.c, Texts(t.c), t.keys);
 }
 
 TEST_F(ExactKeypad, LongKeywordsMatchingManyNames) {

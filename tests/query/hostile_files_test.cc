@@ -44,7 +44,7 @@ void SearchEverything(const std::string& dir, const std::string& map) {
   AdaInfo area{};
   area.adminCode = 110101;
   VNSearchSetAdaInfo(h, VN_ADA_LEVEL2, area);
-  for (int input : {1, 2}) {
+  for (int input : {1, 2, 3}) {
     s.inputMethod = input;
     VNSearchSetSetting(h, s);
     for (VN_SearchStatusType type : {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI,

@@ -110,6 +110,13 @@ inline Text MarkWords(std::u16string t) {
   return x;
 }
 
+// A full-pinyin text, marked at the start of every syllable.
+inline Text MarkSyllables(const std::string& pinyin) {
+  Text x;
+  x.text = FullPinyin(pinyin, &x.marks);
+  return x;
+}
+
 // The texts holding `key` at a marked position, and what may follow it;
 // `entries` counts the marked positions that match.
 inline unsigned Scan(const std::vector<Text>& texts, const std::u16string& key,

@@ -64,6 +64,14 @@ const BuilderCase kCases[] = {
      Query::BuildAreaPoiPaths,
      {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr,
       "Ada_PY.pad"}},
+    {"FullPinyin",
+     Query::BuildFullPinyinPaths,
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "FPY_sfx.idx", "name.rnk",
+      "FPY.pad"}},
+    {"AreaFullPinyin",
+     Query::BuildAreaFullPinyinPaths,
+     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_FPY_sfx.idx", nullptr,
+      "Ada_FPY.pad"}},
 };
 
 std::vector<std::string> Expected(const BuilderCase& c,

@@ -28,6 +28,29 @@ inline std::u16string Initials(const std::string& pinyin) {
   return t;
 }
 
+// Full pinyin: letters and digits upper-cased, anything else dropped. A
+// syllable begins at a capital or a digit, and at a lower-case letter at
+// the start or after a dropped character; `starts` receives one flag per
+// character, set there. The map writes 香港 and 澳门 in their usual
+// romanisation; the user types their pinyin.
+inline std::u16string FullPinyin(const std::string& pinyin, std::vector<bool>* starts = nullptr) {
+  if (pinyin == "HongKong") return FullPinyin("XiangGang", starts);
+  if (pinyin == "Macau") return FullPinyin("AoMen", starts);
+  std::u16string t;
+  if (starts != nullptr) starts->clear();
+  bool afterKept = false;
+  for (char c : pinyin) {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool kept = lower || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (kept) {
+      t.push_back(static_cast<char16_t>(lower ? c - 32 : c));
+      if (starts != nullptr) starts->push_back(!lower || !afterKept);
+    }
+    afterKept = kept;
+  }
+  return t;
+}
+
 // The digits of the first of a list of telephone numbers.
 inline std::u16string TelephoneDigits(const std::string& tel) {
   std::u16string t;

@@ -38,7 +38,7 @@ TEST(VnsearchErrors, OneClearMessageAndAFailingExit) {
        "tel, crossroad)\n", 1},
       {{"search", "--index", "@", "--type", "road", "--input", "morse", "X"},
        "vnsearch search: unknown input method \"morse\" (one of hanzi, pinyin, "
-       "english)\n", 1},
+       "fullpinyin, english)\n", 1},
       {{"search", "--index", "@", "--type", "road", "\xff\xfe"},
        "vnsearch search: the keys are not valid UTF-8\n", 1},
       {{"search", "--index", "@", "--type", "road", "--input", "hanzi",

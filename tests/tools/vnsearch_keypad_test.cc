@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "indexer/source_parser.h"
+#include "tests/query/sample_data_fixture.h"
 #include "tests/tools/tool_runner.h"
 
 namespace {
@@ -207,6 +209,37 @@ TEST_F(VnsearchKeypad, KeysHighlightWhatMayFollow) {
   Type({"BSpace"}, "Matches: 7");
   ExpectHighlighted("ACDFGHJLNSTW");
 
+  Type({"Escape"}, "");
+  ExpectQuitCleanly();
+}
+
+TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
+  // The fixture's roads in full pinyin, scanned for each keyword typed.
+  Indexer::SourceData source;
+  Indexer::ReadSourceFile(vntest::SourceDir() + "/tests/data/builder_fixture.jsonl", true, source);
+  std::vector<vntest::Text> roads;
+  for (const Indexer::SourceFeature& f : source.features)
+    if (f.layer == Indexer::SourceLayer::kRoad) roads.push_back(vntest::MarkSyllables(vntest::Attr(f, "pnm")));
+  tmux.Run({"kill-session"});
+  tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", vntest::ToolPath(), "keypad", "--index",
+            vntest::FixtureIndex(), "--type", "road", "--input", "fullpinyin"});
+  tmux.Run({"set-option", "remain-on-exit", "on"});
+  std::u16string typed;
+  for (const char* key : {"", "d", "a", "j", "i", "e"}) {
+    SCOPED_TRACE(std::string("after ") + key);
+    if (*key != 0) typed.push_back(static_cast<char16_t>(*key - 'a' + 'A'));
+    std::set<char16_t> next;
+    const unsigned matches = vntest::Scan(roads, typed, &next);
+    ASSERT_GT(matches, 0u);
+    if (*key != 0) tmux.Run({"send-keys", key});
+    // The count ends its line: "Matches: 1" is not "Matches: 12".
+    ASSERT_TRUE(tmux.WaitForText("Matches: " + std::to_string(matches) + "\n"))
+        << tmux.Run({"capture-pane", "-p"});
+    std::string highlighted;  // in the keypad's order: the letters, then the digits
+    for (char k : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890"))
+      if (next.count(static_cast<char16_t>(k)) != 0) highlighted += k;
+    ExpectHighlighted(highlighted);
+  }
   Type({"Escape"}, "");
   ExpectQuitCleanly();
 }

@@ -220,9 +220,12 @@ TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
   std::vector<vntest::Text> roads;
   for (const Indexer::SourceFeature& f : source.features)
     if (f.layer == Indexer::SourceLayer::kRoad) roads.push_back(vntest::MarkSyllables(vntest::Attr(f, "pnm")));
-  tmux.Run({"kill-session"});
-  tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", vntest::ToolPath(), "keypad", "--index",
-            vntest::FixtureIndex(), "--type", "road", "--input", "fullpinyin"});
+  // The new session first, then the fixture's one goes: killing the only
+  // session ends the server, and a session started while it ends is lost.
+  const std::string first = tmux.Run({"display-message", "-p", "#{session_name}"});
+  tmux.Run({"new-session", "-d", "-s", "fullpinyin", "-x", "80", "-y", "24", vntest::ToolPath(),
+            "keypad", "--index", vntest::FixtureIndex(), "--type", "road", "--input", "fullpinyin"});
+  tmux.Run({"kill-session", "-t", first.substr(0, first.find('\n'))});
   tmux.Run({"set-option", "remain-on-exit", "on"});
   std::u16string typed;
   for (const char* key : {"", "d", "a", "j", "i", "e"}) {

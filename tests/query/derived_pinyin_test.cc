@@ -1,6 +1,6 @@
 // A source with Chinese names only: the small china sample with its
 // pinyin taken out (features' "pnm", areas' pinyin) is built, and searched
-// by pinyin initials through the exported functions. Expected answers scan
+// by pinyin initials and by full pinyin through the exported functions. Expected answers scan
 // the pinyin derived from each name (or the source's, where a record keeps
 // it); built with derivation off, nothing is found by pinyin.
 #include <fstream>
@@ -97,8 +97,8 @@ class DerivedPinyin : public ::testing::Test {
 
   static std::string Directory(bool derive) { return temp_->File(derive ? "derived" : "underived"); }
 
-  void Configure(bool derive, VN_SearchStatusType type) {
-    VNSearchSetSetting(h, vntest::SettingsFor(Directory(derive), 1, kMaxResults));
+  void Configure(bool derive, VN_SearchStatusType type, int inputMethod = 1) {
+    VNSearchSetSetting(h, vntest::SettingsFor(Directory(derive), inputMethod, kMaxResults));
     VNSearchSetType(h, type);
   }
 
@@ -125,15 +125,18 @@ class DerivedPinyin : public ::testing::Test {
     return names;
   }
 
-  // The villages and communities (category 8) and their pinyin initials:
-  // the source's where a record kept it, else derived from the name.
-  static void Villages(std::vector<const SourceFeature*>& villages, std::vector<Text>& texts) {
+  // The villages and communities (category 8) and their pinyin initials
+  // (their full pinyin with `full`): the source's where a record kept it,
+  // else derived from the name.
+  static void Villages(std::vector<const SourceFeature*>& villages, std::vector<Text>& texts,
+                       bool full = false) {
     for (const SourceFeature& f : sample_->source.features) {
       if (f.layer != SourceLayer::kPoi || f.category.compare(0, 2, "P8") != 0) continue;
       const std::string pnm = vntest::Attr(f, "pnm");
       EXPECT_EQ(pnm.empty(), sample_->kept.count(f.name) == 0) << f.name;
       villages.push_back(&f);
-      texts.push_back(vntest::MarkAll(vntest::Initials(pnm.empty() ? Indexer::DerivedPinyin(f.name) : pnm)));
+      const std::string pinyin = pnm.empty() ? Indexer::DerivedPinyin(f.name) : pnm;
+      texts.push_back(full ? vntest::MarkSyllables(pinyin) : vntest::MarkAll(vntest::Initials(pinyin)));
     }
   }
 
@@ -184,6 +187,33 @@ TEST_F(DerivedPinyin, VillagesByDerivedInitials) {
     size_t keptHits = 0;
     for (size_t i : hits) keptHits += sample_->kept.count(villages[i]->name) != 0;
     EXPECT_EQ(keptHits, a.resultCount);
+  }
+}
+
+TEST_F(DerivedPinyin, VillagesByDerivedFullPinyin) {
+  // Full pinyin (input method 3) from the first and from a later syllable
+  // of a village's derived pinyin, key by key.
+  std::vector<const SourceFeature*> villages;
+  std::vector<Text> texts;
+  Villages(villages, texts, true);
+  ASSERT_GT(villages.size(), 100u);
+  const size_t pick = villages.size() / 3;
+  ASSERT_TRUE(vntest::Attr(*villages[pick], "pnm").empty()) << "this village keeps its pinyin";
+  const Text& full = texts[pick];
+  size_t later = 1;
+  while (later < full.text.size() && !full.marks[later]) ++later;
+  ASSERT_LT(later, full.text.size()) << "a name of one syllable";
+  for (const std::u16string& keys : {full.text.substr(0, 10), full.text.substr(later, 8)}) {
+    SCOPED_TRACE(std::string(keys.begin(), keys.end()));
+    VNSearchSetPOICategory(h, 8);
+    Configure(true, VN_SEARCH_POI, 3);
+    const std::multiset<std::string> delivered = TypeAndCheck("FPY.pad", keys, texts);
+    std::vector<size_t> hits;
+    ASSERT_LE(vntest::Scan(texts, keys, nullptr, &hits), static_cast<unsigned>(kMaxResults));
+    std::multiset<std::string> expected;
+    for (size_t i : hits) expected.insert(vntest::Gbk(villages[i]->name));
+    EXPECT_EQ(expected, delivered);
+    EXPECT_GE(expected.count(vntest::Gbk(villages[pick]->name)), 1u);
   }
 }
 

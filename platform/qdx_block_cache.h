@@ -18,8 +18,11 @@
 
 namespace QdxBlockCache {
 
-constexpr uint32_t kBlockSize = 4096;
-constexpr uint32_t kBlockCount = 1024;  // 4 MB
+// Blocks of 1 KB: a result page reads a few bytes at each of thousands of
+// scattered places (records, attributes, texts, points), where a larger
+// block costs its copy and holds fewer places in the same memory.
+constexpr uint32_t kBlockSize = 1024;
+constexpr uint32_t kBlockCount = 4096;  // 4 MB
 constexpr size_t kBytes = size_t(kBlockSize) * kBlockCount;
 
 // A number for a newly opened file, never given out again: the cache tells

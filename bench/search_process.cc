@@ -58,7 +58,6 @@ void TimePages(const std::string& dir, const vnbench::SearchCase& c,
       const auto t0 = Clock::now();
       records += Velnar::VNSearchGetResult(h, results);
       us.push_back(Ms(t0, Clock::now()) * 1000);
-      if (std::getenv("VN_PAGES_TRACE")) std::fprintf(stderr, "%d %zu %.1f\n", pass, us.size() - 1, us.back());
     }
     std::sort(us.begin(), us.end());
     std::printf("pages %-12s pass %d: %zu pages of %d (%.1f records), median %.1f us, p99 %.1f us, max %.1f us\n",

@@ -77,16 +77,43 @@ class SfxQuery : public KeywordGeneratorConfig {
 
   // The names of one section for the count, up to `cap`, into `found`: a
   // keyword of several terms whose rarest term is rare enough is counted
-  // by the texts of that term's names. False when a search fails.
+  // by the texts of that term's names. `smallest`: `found` is the smallest
+  // matching ids, and so is what DoQuery's search of the section would
+  // find (two or more terms, the rarest of them one batch of entries).
+  // False when a search fails.
   bool CountSection(const std::vector<Base::SuffixQueryEx::Term>& terms,
                     Base::SuffixQueryEx::SearchContextEx& context,
-                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found);
+                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found,
+                    bool& smallest);
   // Selects the area's sections and calls visit(terms, context,
   // filterContext) for each in order, with the keyword's terms there, until
   // it answers false. False when the area has no section list or a visit
   // fails.
   template <typename Visit>
   bool ForEachSection(Visit visit);
+
+  // What the last CountNames found in each section, kept for a DoQuery of
+  // the same search (a result page after the keystroke): the first ids of
+  // a section whose found ids are the smallest are DoQuery's. At most
+  // `cap` ids per section (16 KB at the keypad's cap of 4095).
+  struct CountedSection {
+    bool smallest = false;
+    Base::IdArray ids;
+  };
+  struct Counted {
+    bool valid = false;
+    int32_t area = 0;
+    int32_t category = 0;
+    bool splitWords = false;
+    uint32_t keywordLength = 0;
+    char16_t keyword[kKeywordUnits] = {};
+    uint32_t cap = 0;
+    std::vector<CountedSection> sections;
+  };
+  // Whether `counted` is of the search as it is set now.
+  bool CountedIsCurrent() const;
+
+  Counted counted;
 
   int32_t area = 0;
   int32_t category = 0;

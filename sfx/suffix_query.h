@@ -173,7 +173,11 @@ class SuffixQueryEx : public SuffixQuery {
     bool empty = false;
   };
   static bool FindTermRanges(const std::vector<Term>& terms, SearchContextEx& context, TermRanges& ranges);
-  // SearchTerms for two or more terms whose ranges are found.
+  // SearchTerms for two or more terms whose ranges are found. The pivot's
+  // entries are taken in batches of this many; when they are one batch
+  // (the pivot has no more entries), the answer is the smallest matching
+  // ids.
+  static constexpr uint32_t kBatchCandidates = 16384;
   static bool SearchTermRanges(const std::vector<Term>& terms, const TermRanges& ranges,
                                SearchContextEx& context, const FilterContext& filter, IdArray& out,
                                uint32_t limit);

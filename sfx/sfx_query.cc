@@ -166,12 +166,17 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
                                        const SuffixQuery::FilterContext& filterContext) {
       const uint32_t rest = out.size() < limit ? limit - static_cast<uint32_t>(out.size()) : 0;
       const size_t section = s++;
-      if (reuse && section < counted.sections.size() && counted.sections[section].smallest) {
+      if (reuse && section < counted.sections.size()) {
+        const CountedSection& kept = counted.sections[section];
         // The section's smallest matching ids, all of them (fewer than
         // the cap) or at least `rest`: the first `rest` are the search's.
-        const IdArray& ids = counted.sections[section].ids;
-        if (ids.size() < counted.cap || rest <= ids.size()) {
-          out.insert(out.end(), ids.begin(), ids.begin() + std::min<size_t>(rest, ids.size()));
+        if (kept.smallest && (kept.ids.size() < counted.cap || rest <= kept.ids.size())) {
+          out.insert(out.end(), kept.ids.begin(), kept.ids.begin() + std::min<size_t>(rest, kept.ids.size()));
+          return true;
+        }
+        if (kept.batched && rest <= counted.cap &&
+            SuffixQueryEx::AnswerFromBatches(kept.batches, kept.allBatches, rest, found)) {
+          out.insert(out.end(), found.begin(), found.end());
           return true;
         }
       }
@@ -190,8 +195,9 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
 
 bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms, SuffixQueryEx::SearchContextEx& context,
                             const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found,
-                            bool& smallest) {
-  smallest = false;
+                            CountedSection& kept) {
+  kept = CountedSection{};
+  bool& smallest = kept.smallest;
   if (terms.size() < 2) return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   found.clear();
   SuffixQueryEx::TermRanges r;
@@ -204,8 +210,14 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms, Suffi
   // Either way below answers the smallest matching ids; the search of
   // DoQuery does when the pivot's entries are one batch.
   smallest = pivotEntries <= SuffixQueryEx::kBatchCandidates;
-  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries))
-    return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
+  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) {
+    if (smallest) return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
+    if (!SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap, &kept.batches))
+      return false;
+    kept.batched = true;
+    kept.allBatches = found.size() < cap;  // the search stops early only once it holds `cap`
+    return true;
+  }
   return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot], filterContext, *generator,
                                      *dataSource, terms, cap, found);
 }
@@ -234,13 +246,9 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
                                        const SuffixQuery::FilterContext& filterContext) {
       sections.emplace_back();
       if (all.size() >= cap) return true;
-      bool smallest = false;
-      if (!CountSection(terms, context, filterContext, cap, found, smallest)) return false;
+      if (!CountSection(terms, context, filterContext, cap, found, sections.back())) return false;
       std::sort(found.begin(), found.end());
-      if (smallest) {
-        sections.back().smallest = true;
-        sections.back().ids = found;
-      }
+      if (sections.back().smallest) sections.back().ids = found;
       merged.clear();
       std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(merged));
       merged.erase(std::unique(merged.begin(), merged.end()), merged.end());

@@ -82,7 +82,8 @@ class SfxQuery : public KeywordGeneratorConfig {
   // which DoQuery's answer follows (SuffixQueryEx::AnswerFromBatches). At
   // most `cap` ids per section, or the ids of the batches taken up to the
   // cap (at most cap + SuffixQueryEx::kBatchCandidates): 16 to 82 KB at
-  // the keypad's cap of 4095.
+  // the keypad's cap of 4095. A count by texts leaves out a name whose
+  // text cannot be read (damaged map data); a page taken from it does too.
   struct CountedSection {
     bool smallest = false;
     Base::IdArray ids;

@@ -282,7 +282,8 @@ bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermR
                                      std::vector<IdArray>* batches) {
   out.clear();
   if (batches != nullptr) batches->clear();
-  if (!ResetIdArray(out, ReserveFor(limit))) return false;
+  const size_t capacity = ReserveFor(limit);
+  if (!ResetIdArray(out, static_cast<uint32_t>(capacity))) return false;
   if (r.empty) return true;
   const std::vector<uint32_t>& begins = r.begins;
   const std::vector<uint32_t>& ends = r.ends;
@@ -330,9 +331,11 @@ bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermR
         for (const Candidate& cand : candidates)
           if (ids.empty() || ids.back() != cand.nameId) ids.push_back(cand.nameId);
       }
-      for (size_t i = 0; i < candidates.size() && out.size() < out.capacity(); ++i) {
+      // At most `capacity` ids, repeats included; repeats are dropped
+      // whenever it is reached (AnswerFromBatches follows this rule).
+      for (size_t i = 0; i < candidates.size() && out.size() < capacity; ++i) {
         out.push_back(candidates[i].nameId);
-        if (i + 1 == candidates.size() || out.size() == out.capacity()) SortUnique(out);
+        if (i + 1 == candidates.size() || out.size() == capacity) SortUnique(out);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -4,9 +4,10 @@
 // the open time of a search (instance set-up and the start that opens the
 // index files).
 //
-//   search_process INDEX_DIR KEYS_FILE [china|world] [PAGE]
+//   search_process INDEX_DIR KEYS_FILE [china|world] [PAGE|every-key]
 //
-// With PAGE (a record count), it times result pages instead: for each
+// With every-key it reads the page of 200 after every keystroke instead of
+// after every sequence. With PAGE (a record count), it times result pages instead: for each
 // search of the keys file that sample_bench times pages of, every
 // sequence's first two keys then a GetResult of PAGE records, and prints
 // the median, 99th percentile and largest time of the calls, twice (the
@@ -71,7 +72,7 @@ void TimePages(const std::string& dir, const vnbench::SearchCase& c,
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: search_process INDEX_DIR KEYS_FILE [china|world] [PAGE]\n");
+    std::fprintf(stderr, "usage: search_process INDEX_DIR KEYS_FILE [china|world] [PAGE|every-key]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
     const size_t tab = line.find('\t');
     if (tab != std::string::npos) keys[line.substr(0, tab)].push_back(vnbench::Utf16(line.substr(tab + 1)));
   }
-  if (argc > 4) {
+  const bool everyKey = argc > 4 && std::string(argv[4]) == "every-key";
+  size_t pages = 0;
+  if (argc > 4 && !everyKey) {
     const int page = std::max(1, std::min(200, std::atoi(argv[4])));
     for (const auto& [name, sequences] : keys) {
       if (name != "poi-pinyin" && name != "poi-prefix" && name != "poi-hanzi") continue;
@@ -114,8 +117,15 @@ int main(int argc, char** argv) {
       for (size_t len = 1; len <= q.size(); ++len, ++typed) {
         std::u16string k = q.substr(0, len);
         Velnar::VNSearchStep(h, &k[0], r, n);
+        if (everyKey) {
+          Velnar::VNSearchGetResult(h, results);
+          ++pages;
+        }
       }
-      Velnar::VNSearchGetResult(h, results);
+      if (!everyKey) {
+        Velnar::VNSearchGetResult(h, results);
+        ++pages;
+      }
     }
     Velnar::VNSearchDestroy(h);
     std::printf("open %-12s median %.2f ms, max %.2f ms\n", name.c_str(), open[open.size() / 2],
@@ -134,6 +144,7 @@ int main(int argc, char** argv) {
   }
   struct rusage u;
   getrusage(RUSAGE_SELF, &u);
-  std::printf("typed %zu keystrokes; peak resident memory %.1f MB\n", typed, u.ru_maxrss / 1024.0);
+  std::printf("typed %zu keystrokes, read %zu pages of 200; peak resident memory %.1f MB\n", typed, pages,
+              u.ru_maxrss / 1024.0);
   return 0;
 }

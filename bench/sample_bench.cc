@@ -17,7 +17,8 @@
 // keystroke-LABEL.md (the tables), length-LABEL.dat (median latency by
 // keyword length, for the plot), length-case-LABEL.txt (median and 99th
 // percentile of this library by search and keyword length) and
-// keys-LABEL-SAMPLE.txt (the keywords typed, for search_process).
+// keys-LABEL-SAMPLE.txt (the keywords typed, for search_process),
+// result-calls-LABEL.txt (the time of every GetResult, in order).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ struct Store {
   std::map<std::string, double> reads;           // "sample/case": read calls per keystroke
   std::map<std::string, double> buildSeconds;    // "sample/case": FTS5 table built
   std::vector<std::string> lines;                // result and position rows
+  std::vector<std::string> calls;                // every result page: its time
 };
 Store& Results() {
   static Store s;
@@ -204,6 +206,9 @@ void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, i
       us.push_back(Micros(t0, t1));
       total += us.back();
       delivered += got;
+      Results().calls.push_back(s->name + " " + c->name + " " + std::to_string(page) + " " +
+                                std::to_string(q) + " " + std::to_string(got) + " " +
+                                std::to_string(us.back()));
     }
     const double reads = (ReadCalls() - before) / static_cast<double>(n);
     Velnar::VNSearchDestroy(h);
@@ -307,6 +312,11 @@ void Differences(std::ostream& md, const std::string& what, const SearchCase& c,
 }
 
 void WriteReport(const std::vector<Sample>& samples, const std::string& out, const std::string& label) {
+  {
+    std::ofstream calls(out + "/result-calls-" + label + ".txt");
+    calls << "# sample search page sequence records microseconds (every GetResult, in order)\n";
+    for (const std::string& line : Results().calls) calls << line << "\n";
+  }
   std::ofstream md(out + "/keystroke-" + label + ".md");
   md << "Keystrokes (`VNSearchStep` through libvnsearch.so), sample `" << label
      << "`: latency in microseconds, every sequence of every search, after a warm-up pass. "

@@ -12,7 +12,7 @@ DefaultSorter::~DefaultSorter() { rankReader.Close(); }
 bool DefaultSorter::Open(const char* path) {
   rankReader.Close();
   if (path == nullptr || path[0] == '\0') return false;
-  return rankReader.Open(path);
+  return rankReader.OpenThroughCache(path);
 }
 
 void DefaultSorter::Sort(QueryDataReader& /*data*/,

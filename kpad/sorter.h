@@ -39,12 +39,13 @@ class DefaultSorter : public Sorter {
 
   // Leaves `ids` as they are when the rank file is closed or empty, else
   // sorts them ascending by (rank, id), both unsigned. An id whose rank
-  // lies beyond the end of the file has rank 0. Reads the file for every
-  // id of every call; nothing is cached.
+  // lies beyond the end of the file has rank 0. Reads the rank of every
+  // id of every call, through the index block cache (Open opens the file
+  // with FileDataReader::OpenThroughCache: neighbouring ids share blocks).
   void SortByRank(std::vector<uint32_t>& ids);
 
   // The rank file; closed after construction. The owner may also open it
-  // directly.
+  // directly (then its reads go wherever that open sends them).
   Utility::FileDataReader rankReader;
 };
 

@@ -44,7 +44,11 @@ bool DataReader::ReadAdvance(uint32_t offset, void* destination,
 
 FileDataReader::~FileDataReader() { Close(); }
 
-bool FileDataReader::Open(const char* path) {
+bool FileDataReader::Open(const char* path) { return OpenFile(path, false); }
+
+bool FileDataReader::OpenThroughCache(const char* path) { return OpenFile(path, true); }
+
+bool FileDataReader::OpenFile(const char* path, bool throughCache) {
   Close();
   if (path == nullptr) return false;
   VnFile::RegularFile f;
@@ -57,6 +61,8 @@ bool FileDataReader::Open(const char* path) {
   fileLength = static_cast<uint32_t>(f.size);
   isOpen = true;
   position = 0;
+  cached = throughCache;
+  key = FileBlockCache::FileKey{f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds};
   return true;
 }
 
@@ -65,6 +71,8 @@ void FileDataReader::Close() {
   descriptor = -1;
   fileLength = 0;
   isOpen = false;
+  cached = false;
+  key = FileBlockCache::FileKey{};
   position = 0;
 }
 
@@ -73,7 +81,9 @@ namespace {
 std::atomic<uint64_t> fileReads{0};
 }  // namespace
 
-uint64_t FileDataReader::ReadCount() { return fileReads.load(std::memory_order_relaxed); }
+uint64_t FileDataReader::ReadCount() {
+  return fileReads.load(std::memory_order_relaxed) + FileBlockCache::LoadCount();
+}
 
 bool FileDataReader::Read(uint32_t offset, void* destination,
                           uint32_t length) {
@@ -82,6 +92,7 @@ bool FileDataReader::Read(uint32_t offset, void* destination,
   if (destination == nullptr || !InRange(offset, length, fileLength)) {
     return false;
   }
+  if (cached) return FileBlockCache::Read(key, descriptor, offset, destination, length);
   // pread may deliver less than asked (a signal); go on until the block is
   // complete or the file has no more bytes.
   fileReads.fetch_add(1, std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 // Random-access readers over the system's files. Nothing is loaded or
-// cached: every Read goes to the file in place.
+// cached: every Read goes to the file in place, except through a file
+// reader opened with OpenThroughCache, whose reads are served by the
+// process's index block cache (mapdata/file_block_cache.h).
 //
 //   DataReader      the interface: Size() and Read(offset, dst, length).
 //   FileDataReader  a whole file, opened read-only.
@@ -19,6 +21,8 @@
 #define VN_MAPDATA_DATA_READER_H_
 
 #include <cstdint>
+
+#include "mapdata/file_block_cache.h"
 
 namespace Query {
 namespace Utility {
@@ -57,6 +61,11 @@ class FileDataReader : public DataReader {
   // the reader closed, for a null path, a file that cannot be opened, one
   // that is not a regular file, or one longer than 4 GiB - 1 bytes.
   bool Open(const char* path);
+  // Open, with every later Read served by the index block cache: for files
+  // read a few bytes at a time at scattered places, many of them
+  // neighbours. A block read before the file was truncated or rewritten in
+  // place may then still answer its old bytes.
+  bool OpenThroughCache(const char* path);
   // Closes the file; `position` and the size become 0. Closing or
   // re-opening invalidates every window on this reader.
   void Close();
@@ -67,14 +76,19 @@ class FileDataReader : public DataReader {
   // range, or when the file yields fewer bytes (it shrank after Open).
   bool Read(uint32_t offset, void* destination, uint32_t length) override;
 
-  // Block reads of all file readers of the process so far (a relaxed
-  // counter: benchmarks and tests count the reads of one operation).
+  // Block reads of all file readers of the process so far, those of the
+  // index block cache included (a relaxed counter: benchmarks and tests
+  // count the reads of one operation).
   static uint64_t ReadCount();
 
  private:
+  bool OpenFile(const char* path, bool throughCache);
+
   int descriptor = -1;  // owned; -1 while closed
   uint32_t fileLength = 0;
   bool isOpen = false;
+  bool cached = false;  // reads go through the index block cache
+  FileBlockCache::FileKey key;  // the file's identity when cached
 };
 
 class DDataReader : public DataReader {

@@ -24,6 +24,7 @@ MapFileSet::~MapFileSet() {
 }
 
 void MapFileSet::ReleaseLocked() {
+  generation.fetch_add(1, std::memory_order_acq_rel);
   if (reader != nullptr) QdxReaderDestroy(reader);
   reader = nullptr;
   if (files != nullptr) {
@@ -75,6 +76,7 @@ bool GlobalMapFileSet::OpenLocked(const char* path) {
     ReleaseLocked();
     return false;
   }
+  generation.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 

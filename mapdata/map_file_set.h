@@ -9,6 +9,9 @@
 // - FirstPoint(id, point): the feature's first point. False, `point`
 //   untouched, without a reader handle or when the feature has no points.
 // - HasReader(): whether a reader handle is open.
+// - Generation(): a number that changes whenever the handles are let go
+//   of or opened, so that a caller keeping what it read of a feature can
+//   tell that the map data may be another file now.
 // Every call holds the set's mutex from before its first handle access to
 // after its last, so any thread may call; each call is one attribute.
 //
@@ -29,6 +32,7 @@
 #define VN_MAPDATA_MAP_FILE_SET_H_
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +57,7 @@ class MapFileSet {
                         char* code, char* value);
   bool FirstPoint(const _QDX_FEATURE_ID& featureId, tagLonLat& point);
   bool HasReader();
+  uint64_t Generation() const { return generation.load(std::memory_order_acquire); }
 
  protected:
   // Releases both handles; the caller holds the mutex.
@@ -60,6 +65,7 @@ class MapFileSet {
 
   QDX_FILES* files = nullptr;    // owned; null while closed
   QDX_READER* reader = nullptr;  // owned; null while closed
+  std::atomic<uint64_t> generation{0};  // counted up by ReleaseLocked and OpenLocked
   VnThread::FastMutex mutex;
 };
 

@@ -1,6 +1,7 @@
 #include "mapdata/query_data_reader.h"
 
 #include <cstring>
+#include <new>
 
 namespace Query {
 
@@ -42,7 +43,8 @@ void QueryDataReader::CloseFile() {
 bool QueryDataReader::OpenFeatureIndex(const char* path) {
   CloseFile();
   cachedNameId = -1;
-  if (!file.Open(path)) return false;
+  attributes = AttributeCache{};
+  if (!file.OpenThroughCache(path)) return false;
   // Offset 0, 32 bytes: rowCount, columnCount, -, maskCount, maskTableOffset,
   // featureCount, featureIdTableOffset, rangeTableOffset.
   uint8_t raw[kHeaderSize];
@@ -62,6 +64,7 @@ bool QueryDataReader::OpenFeatureIndex(const char* path) {
 
 void QueryDataReader::Close() {
   cachedNameId = -1;
+  attributes = AttributeCache{};
   CloseFile();
   mapFiles = nullptr;
 }
@@ -87,19 +90,58 @@ bool QueryDataReader::FeatureId(uint32_t nameId, _QDX_FEATURE_ID& featureId) {
   return true;
 }
 
+void QueryDataReader::UseAttributeCache(const _QDX_FEATURE_ID& featureId) {
+  const uint64_t generation = mapFiles->Generation();
+  if (attributes.set == mapFiles && attributes.generation == generation &&
+      std::memcmp(&attributes.featureId, &featureId, sizeof featureId) == 0) {
+    return;
+  }
+  attributes.set = mapFiles;
+  attributes.generation = generation;
+  attributes.featureId = featureId;
+  attributes.read.clear();
+  attributes.complete = false;
+}
+
+const QueryDataReader::CachedAttribute* QueryDataReader::CachedAttributeAt(
+    int32_t n, CachedAttribute& scratch) {
+  const size_t at = static_cast<size_t>(n);
+  if (at < attributes.read.size()) return &attributes.read[at];
+  if (attributes.complete) return nullptr;
+  char kind[kAttributeKindSize];
+  scratch.code[0] = 0;
+  scratch.value[0] = 0;
+  if (!mapFiles->ReadOneAttribute(attributes.featureId, n, kind, scratch.code, scratch.value)) {
+    attributes.complete = at == attributes.read.size();
+    return nullptr;
+  }
+  // Terminate defensively: the buffers are the library's full sizes.
+  scratch.code[kAttributeCodeSize - 1] = 0;
+  scratch.value[kAttributeValueSize - 1] = 0;
+  if (at == attributes.read.size()) {
+    try {
+      attributes.read.push_back(scratch);
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next search of this feature reads it again.
+    }
+  }
+  return &scratch;
+}
+
 bool QueryDataReader::FindAttribute(const _QDX_FEATURE_ID& featureId, const char* attributeName,
                                     char (&code)[kAttributeCodeSize],
                                     char (&value)[kAttributeValueSize]) {
   if (mapFiles == nullptr) return false;
-  char kind[kAttributeKindSize];
+  UseAttributeCache(featureId);
+  CachedAttribute scratch;
   for (int32_t n = 0; n < kMaxAttributes; ++n) {
-    code[0] = 0;
-    value[0] = 0;
-    if (!mapFiles->ReadOneAttribute(featureId, n, kind, code, value)) return false;
-    // Terminate defensively: the buffers are the library's full sizes.
-    code[kAttributeCodeSize - 1] = 0;
-    value[kAttributeValueSize - 1] = 0;
-    if (Matches(attributeName, code)) return true;
+    const CachedAttribute* a = CachedAttributeAt(n, scratch);
+    if (a == nullptr) return false;
+    if (Matches(attributeName, a->code)) {
+      std::memcpy(code, a->code, sizeof code);
+      std::memcpy(value, a->value, std::strlen(a->value) + 1);
+      return true;
+    }
   }
   return false;
 }

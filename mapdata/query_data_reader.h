@@ -7,14 +7,23 @@
 // Life cycle: closed after construction and after Close(). Usable once
 // OpenFeatureIndex succeeded and the owner pointed `mapFiles` at an open
 // map file set (the keypad query points it at GlobalMapFiles()). The
-// feature index file is read in place: its 32-byte header on open, one
-// 16-byte feature ID, mask or row per request.
+// feature index file is read through the index block cache
+// (mapdata/file_block_cache.h): its 32-byte header on open, one 16-byte
+// feature ID, mask or row per request, so that the neighbouring name ids
+// of a result page cost one block read.
 //
 // Attribute search: attribute numbers 0 to 99 are read one by one through
 // mapFiles->ReadOneAttribute until the first that does not exist. An
 // attribute matches a name when its code equals the name ignoring ASCII
 // letter case, or when the name is exactly "Pxxx" and the code is a type
 // code ("P" and three decimal digits). Only the first match counts.
+// The codes and values read stay for the next search of the same feature
+// (a result record asks for six or seven attributes of one feature), so
+// each attribute of it is read once: the cache holds one feature, at most
+// kMaxAttributes entries of kAttributeCodeSize + kAttributeValueSize bytes
+// (32 KB), and is dropped when another feature is asked for, on Close and
+// OpenFeatureIndex, when mapFiles changes, and when the map file set opens
+// or lets go of its map data (MapFileSet::Generation).
 //
 // Failure values: attribute reads answer -1 (string variants false with an
 // empty string) for a null argument, a closed reader or null `mapFiles`, an
@@ -31,6 +40,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_index_format.h"
@@ -109,6 +119,27 @@ class QueryDataReader : public Internal::QueryDataReader {
   // (null: the first type code); its code and value into the buffers.
   bool FindAttribute(const _QDX_FEATURE_ID& featureId, const char* attributeName,
                      char (&code)[kAttributeCodeSize], char (&value)[kAttributeValueSize]);
+
+  // The attributes of one feature as far as a search has read them.
+  struct CachedAttribute {
+    char code[kAttributeCodeSize];
+    char value[kAttributeValueSize];
+  };
+  struct AttributeCache {
+    const MapFileSet* set = nullptr;  // null: holds nothing
+    uint64_t generation = 0;
+    _QDX_FEATURE_ID featureId{};
+    std::vector<CachedAttribute> read;  // attributes 0 .. read.size() - 1
+    bool complete = false;  // the attribute after the last read does not exist
+  };
+  // Makes the cache the one of `featureId` in the current map data,
+  // emptying it when it held another.
+  void UseAttributeCache(const _QDX_FEATURE_ID& featureId);
+  // Attribute `n` of the cached feature, read now when it is not cached
+  // yet; null when it does not exist (or cannot be read).
+  const CachedAttribute* CachedAttributeAt(int32_t n, CachedAttribute& scratch);
+
+  AttributeCache attributes;
 
   // The feature index file.
   bool isOpen = false;

@@ -18,8 +18,13 @@
 
 namespace QdxBlockCache {
 
-constexpr uint32_t kBlockSize = 4096;
-constexpr uint32_t kBlockCount = 1024;  // 4 MB
+// Blocks of 2 KB: a result page reads a few bytes at each of thousands of
+// scattered places (records, attributes, texts, points), where 4 KB blocks
+// hold half as many places in the same memory (a page of 50 made 40 % more
+// reads); the texts of a keystroke's names read neighbouring records,
+// where 1 KB blocks made 5-20 % more reads than 2 KB.
+constexpr uint32_t kBlockSize = 2048;
+constexpr uint32_t kBlockCount = 2048;  // 4 MB
 constexpr size_t kBytes = size_t(kBlockSize) * kBlockCount;
 
 // A number for a newly opened file, never given out again: the cache tells

@@ -36,6 +36,7 @@ void SfxQuery::Close() {
   filter = nullptr;
   ranges.Clear();
   rangesValid = false;
+  counted = Counted{};
 }
 
 void SfxQuery::SetFilter(Filter* f) {
@@ -90,6 +91,7 @@ bool SfxQuery::BeginSearch() {
   // empty keyword's shortcut must not list the whole map for it.
   if (area < 0) return false;
   if (!rangesValid) {
+    counted.valid = false;  // found under other ranges
     if (!dataSource->FeatureRanges(area, category, ranges)) return false;
   }
   rangesValid = true;
@@ -142,9 +144,17 @@ bool SfxQuery::ForEachSection(Visit visit) {
   return true;
 }
 
+bool SfxQuery::CountedIsCurrent() const {
+  return counted.valid && rangesValid && filter == nullptr && counted.area == area &&
+         counted.category == category && counted.splitWords == splitWords &&
+         counted.keywordLength == keywordLength &&
+         std::equal(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits), counted.keyword);
+}
+
 bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
   out.clear();
   if (!BeginSearch()) return false;
+  const bool reuse = CountedIsCurrent();
   try {
     if (keywordLength == 0 && reader.listFlag) {
       // An empty keyword lists the allowed ids without reading the index.
@@ -155,10 +165,26 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
       return true;
     }
     IdArray found;
+    size_t s = 0;
     const bool ok = ForEachSection([&](const std::vector<SuffixQueryEx::Term>& terms,
                                        SuffixQueryEx::SearchContextEx& context,
                                        const SuffixQuery::FilterContext& filterContext) {
       const uint32_t rest = out.size() < limit ? limit - static_cast<uint32_t>(out.size()) : 0;
+      const size_t section = s++;
+      if (reuse && section < counted.sections.size()) {
+        const CountedSection& kept = counted.sections[section];
+        // The section's smallest matching ids, all of them (fewer than
+        // the cap) or at least `rest`: the first `rest` are the search's.
+        if (kept.smallest && (kept.ids.size() < counted.cap || rest <= kept.ids.size())) {
+          out.insert(out.end(), kept.ids.begin(), kept.ids.begin() + std::min<size_t>(rest, kept.ids.size()));
+          return true;
+        }
+        if (kept.batched && rest <= counted.cap &&
+            SuffixQueryEx::AnswerFromBatches(kept.batches, kept.allBatches, rest, found)) {
+          out.insert(out.end(), found.begin(), found.end());
+          return true;
+        }
+      }
       if (!SuffixQueryEx::SearchTerms(terms, context, filterContext, found, rest)) return false;
       out.insert(out.end(), found.begin(), found.end());
       return true;
@@ -173,23 +199,37 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
 }
 
 bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms, SuffixQueryEx::SearchContextEx& context,
-                            const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found) {
+                            const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found,
+                            CountedSection& kept) {
+  kept = CountedSection{};
+  bool& smallest = kept.smallest;
   if (terms.size() < 2) return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   found.clear();
   SuffixQueryEx::TermRanges r;
   if (!SuffixQueryEx::FindTermRanges(terms, context, r)) return false;
+  smallest = r.empty;
   if (r.empty) return true;
   uint64_t total = 0;
   for (size_t t = 0; t < terms.size(); ++t) total += r.ends[t] - r.begins[t];
   const uint32_t pivotEntries = r.ends[r.pivot] - r.begins[r.pivot];
-  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries))
-    return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
+  // Either way below answers the smallest matching ids; the search of
+  // DoQuery does when the pivot's entries are one batch.
+  smallest = pivotEntries <= SuffixQueryEx::kBatchCandidates;
+  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) {
+    if (smallest) return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
+    if (!SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap, &kept.batches))
+      return false;
+    kept.batched = true;
+    kept.allBatches = found.size() < cap;  // the search stops early only once it holds `cap`
+    return true;
+  }
   return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot], filterContext, *generator,
                                      *dataSource, terms, cap, found);
 }
 
 bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
   count = 0;
+  counted = Counted{};
   if (!BeginSearch()) return false;
   try {
     if (keywordLength == 0 && reader.listFlag) {
@@ -203,14 +243,17 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
       return true;
     }
     IdArray all, found, merged;
+    std::vector<CountedSection> sections;
     // Each section is asked for `cap` names of its own; the union counts a
     // name held by two sections once.
     const bool ok = ForEachSection([&](const std::vector<SuffixQueryEx::Term>& terms,
                                        SuffixQueryEx::SearchContextEx& context,
                                        const SuffixQuery::FilterContext& filterContext) {
+      sections.emplace_back();
       if (all.size() >= cap) return true;
-      if (!CountSection(terms, context, filterContext, cap, found)) return false;
+      if (!CountSection(terms, context, filterContext, cap, found, sections.back())) return false;
       std::sort(found.begin(), found.end());
+      if (sections.back().smallest) sections.back().ids = found;
       merged.clear();
       std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(merged));
       merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
@@ -219,7 +262,16 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
     });
     if (!ok) return false;
     count = static_cast<uint32_t>(std::min<size_t>(all.size(), cap));
+    counted.sections.swap(sections);
+    counted.area = area;
+    counted.category = category;
+    counted.splitWords = splitWords;
+    counted.keywordLength = keywordLength;
+    std::copy(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits), counted.keyword);
+    counted.cap = cap;
+    counted.valid = filter == nullptr;
   } catch (const std::bad_alloc&) {
+    counted = Counted{};
     count = 0;
     return false;
   }

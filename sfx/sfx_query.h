@@ -80,18 +80,56 @@ class SfxQuery : public KeywordGeneratorConfig {
   void BuildTerms(const uint8_t* bytes, uint32_t length, Base::SuffixQueryEx::IndexData& section,
                   std::vector<Base::SuffixQueryEx::Term>& terms) const;
 
+  // What the last CountNames found in each section, kept for a DoQuery of
+  // the same search (a result page after the keystroke): the first ids of
+  // a section whose found ids are the smallest are DoQuery's; a section
+  // searched in several batches keeps each batch's matching ids, from
+  // which DoQuery's answer follows (SuffixQueryEx::AnswerFromBatches). At
+  // most `cap` ids per section, or the ids of the batches taken up to the
+  // cap (at most cap + SuffixQueryEx::kBatchCandidates): 16 to 82 KB at
+  // the keypad's cap of 4095. A count by texts leaves out a name whose
+  // text cannot be read (damaged map data); a page taken from it does too.
+  struct CountedSection {
+    bool smallest = false;
+    Base::IdArray ids;
+    bool batched = false;
+    bool allBatches = false;
+    std::vector<Base::IdArray> batches;
+  };
+
   // The names of one section for the count, up to `cap`, into `found`: a
   // keyword of several terms whose rarest term is rare enough is counted
-  // by the texts of that term's names. False when a search fails.
+  // by the texts of that term's names. `kept.smallest`: `found` is the
+  // smallest matching ids, and so is what DoQuery's search of the section
+  // would find (two or more terms, the rarest of them one batch of
+  // entries); `kept.batched`: the batches of a search of several are in
+  // kept.batches (kept.ids is left to the caller). False when a search
+  // fails.
   bool CountSection(const std::vector<Base::SuffixQueryEx::Term>& terms,
                     Base::SuffixQueryEx::SearchContextEx& context,
-                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found);
+                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found,
+                    CountedSection& kept);
   // Selects the area's sections and calls visit(terms, context,
   // filterContext) for each in order, with the keyword's terms there, until
   // it answers false. False when the area has no section list or a visit
   // fails.
   template <typename Visit>
   bool ForEachSection(Visit visit);
+
+  struct Counted {
+    bool valid = false;
+    int32_t area = 0;
+    int32_t category = 0;
+    bool splitWords = false;
+    uint32_t keywordLength = 0;
+    char16_t keyword[kKeywordUnits] = {};
+    uint32_t cap = 0;
+    std::vector<CountedSection> sections;
+  };
+  // Whether `counted` is of the search as it is set now.
+  bool CountedIsCurrent() const;
+
+  Counted counted;
 
   int32_t area = 0;
   int32_t category = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace Query {
@@ -10,7 +11,7 @@ namespace Base {
 namespace {
 
 constexpr uint32_t kMaxReserve = 1000000;
-constexpr uint32_t kBatchCandidates = 16384;
+constexpr uint32_t kBatchCandidates = SuffixQueryEx::kBatchCandidates;
 
 uint32_t ReserveFor(uint32_t limit) { return 2 * std::min(limit, kMaxReserve); }
 
@@ -277,9 +278,12 @@ bool SuffixQueryEx::FindTermRanges(const std::vector<Term>& terms, SearchContext
 }
 
 bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermRanges& r, SearchContextEx& c,
-                                     const FilterContext& f, IdArray& out, uint32_t limit) {
+                                     const FilterContext& f, IdArray& out, uint32_t limit,
+                                     std::vector<IdArray>* batches) {
   out.clear();
-  if (!ResetIdArray(out, ReserveFor(limit))) return false;
+  if (batches != nullptr) batches->clear();
+  const size_t capacity = ReserveFor(limit);
+  if (!ResetIdArray(out, static_cast<uint32_t>(capacity))) return false;
   if (r.empty) return true;
   const std::vector<uint32_t>& begins = r.begins;
   const std::vector<uint32_t>& ends = r.ends;
@@ -321,12 +325,51 @@ bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermR
           return false;
         }
       }
-      for (size_t i = 0; i < candidates.size() && out.size() < out.capacity(); ++i) {
+      if (batches != nullptr) {  // the candidates are in name id order
+        batches->emplace_back();
+        IdArray& ids = batches->back();
+        for (const Candidate& cand : candidates)
+          if (ids.empty() || ids.back() != cand.nameId) ids.push_back(cand.nameId);
+      }
+      // At most `capacity` ids, repeats included; repeats are dropped
+      // whenever it is reached (AnswerFromBatches follows this rule).
+      for (size_t i = 0; i < candidates.size() && out.size() < capacity; ++i) {
         out.push_back(candidates[i].nameId);
-        if (i + 1 == candidates.size() || out.size() == out.capacity()) SortUnique(out);
+        if (i + 1 == candidates.size() || out.size() == capacity) SortUnique(out);
       }
     }
   } catch (const std::bad_alloc&) {
+    out.clear();
+    if (batches != nullptr) batches->clear();
+    return false;
+  }
+  KeepFirst(out, limit);
+  return true;
+}
+
+bool SuffixQueryEx::AnswerFromBatches(const std::vector<IdArray>& batches, bool allBatches, uint32_t limit,
+                                      IdArray& out) {
+  out.clear();
+  // As SearchTermRanges takes each batch: its ids in ascending order until
+  // the answer holds ReserveFor(limit) distinct ids, and no further batch
+  // once it holds `limit`.
+  const size_t capacity = ReserveFor(limit);
+  size_t taken = 0;
+  IdArray added, merged;
+  for (; taken < batches.size() && out.size() < limit; ++taken) {
+    size_t room = capacity > out.size() ? capacity - out.size() : 0;
+    added.clear();
+    for (uint32_t id : batches[taken]) {
+      if (room == 0) break;
+      if (std::binary_search(out.begin(), out.end(), id)) continue;
+      added.push_back(id);
+      --room;
+    }
+    merged.clear();
+    std::set_union(out.begin(), out.end(), added.begin(), added.end(), std::back_inserter(merged));
+    out.swap(merged);
+  }
+  if (out.size() < limit && !allBatches) {
     out.clear();
     return false;
   }

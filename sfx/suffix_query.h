@@ -173,10 +173,22 @@ class SuffixQueryEx : public SuffixQuery {
     bool empty = false;
   };
   static bool FindTermRanges(const std::vector<Term>& terms, SearchContextEx& context, TermRanges& ranges);
-  // SearchTerms for two or more terms whose ranges are found.
+  // SearchTerms for two or more terms whose ranges are found. The pivot's
+  // entries are taken in batches of this many; when they are one batch
+  // (the pivot has no more entries), the answer is the smallest matching
+  // ids.
+  static constexpr uint32_t kBatchCandidates = 16384;
+  // `batches`, when given, receives the matching ids of every batch taken
+  // (ascending, without repeats), so that the answer for a smaller limit
+  // can be had from them (AnswerFromBatches).
   static bool SearchTermRanges(const std::vector<Term>& terms, const TermRanges& ranges,
                                SearchContextEx& context, const FilterContext& filter, IdArray& out,
-                               uint32_t limit);
+                               uint32_t limit, std::vector<IdArray>* batches = nullptr);
+  // What SearchTermRanges answers for `limit` from the batches it recorded
+  // with a limit of `recorded` or more: false (and `out` empty) when they
+  // do not reach as far.
+  static bool AnswerFromBatches(const std::vector<IdArray>& batches, bool allBatches, uint32_t limit,
+                                IdArray& out);
 };
 
 }  // namespace Base

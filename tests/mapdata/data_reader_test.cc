@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "mapdata/file_block_cache.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -225,6 +227,66 @@ TEST_F(DataReaderTest, WindowOnAClosedParentFailsItsReads) {
   EXPECT_TRUE(window.Attach(&file_, 0, 4));
   EXPECT_EQ(window.Size(), 0u);
   EXPECT_FALSE(window.Attach(&file_, 1, 4));
+}
+
+// A reader opened through the index block cache answers the file's bytes
+// at every offset and length (across blocks, up to the end), refuses the
+// same ranges as one that reads in place, and does not mix up files.
+TEST_F(DataReaderTest, ReadsThroughTheBlockCacheAnswerTheFilesBytes) {
+  constexpr uint32_t kBlock = Query::Utility::FileBlockCache::kBlockSize;
+  std::string bytes(3 * kBlock + 17, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  const std::string path = dir_.File("blocks.bin");
+  ASSERT_TRUE(vntest::WriteFile(path, bytes));
+  FileDataReader cached;
+  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()));
+  const uint32_t size = static_cast<uint32_t>(bytes.size());
+  ASSERT_EQ(cached.Size(), size);
+  const uint32_t offsets[] = {0, 1, kBlock - 1, kBlock, 2 * kBlock - 3, size - 1, size};
+  const uint32_t lengths[] = {0, 1, 2, 16, kBlock, kBlock + 1, 2 * kBlock + 5};
+  for (uint32_t o : offsets) {
+    for (uint32_t n : lengths) {
+      std::string out(n, '?');
+      const bool fits = o <= size && n <= size - o;
+      EXPECT_EQ(cached.Read(o, &out[0], n), fits) << o << "+" << n;
+      if (fits) {
+        EXPECT_EQ(out, bytes.substr(o, n)) << o << "+" << n;
+      }
+    }
+  }
+  // The ten-byte file of the fixture through the cache: the same answers
+  // as in place, whatever is cached of the other file.
+  FileDataReader digits;
+  ASSERT_TRUE(digits.OpenThroughCache(path_.c_str()));
+  for (const RangeCase& c : kRanges) {
+    char buf[16];
+    if (c.length > sizeof buf) {
+      EXPECT_FALSE(digits.Read(c.offset, buf, c.length));
+      continue;
+    }
+    EXPECT_EQ(digits.Read(c.offset, buf, c.length), c.ok) << c.offset << "+" << c.length;
+    if (c.ok && c.length > 0) {
+      EXPECT_EQ(std::string(buf, c.length), std::string(kDigits + c.offset, c.length));
+    }
+  }
+}
+
+// A file replaced on disk is another file to the cache: opened again, the
+// reader sees the new bytes, not the blocks of the old file; a block
+// never read of a file cut while open fails.
+TEST_F(DataReaderTest, BlockCacheTellsReplacedFilesApart) {
+  const std::string path = dir_.File("replaced.bin");
+  ASSERT_TRUE(vntest::WriteFile(path, std::string(9000, 'a')));
+  FileDataReader cached;
+  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()));
+  EXPECT_EQ(ReadString(cached, 0, 3), "aaa");
+  ASSERT_TRUE(vntest::WriteFile(path + ".new", std::string(9000, 'b')));
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  EXPECT_EQ(ReadString(cached, 1, 3), "aaa");  // the open file is the old one
+  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()));
+  EXPECT_EQ(ReadString(cached, 0, 3), "bbb");
+  ASSERT_EQ(truncate(path.c_str(), 10), 0);
+  EXPECT_EQ(ReadString(cached, 8990, 3), "<fail>");
 }
 
 }  // namespace

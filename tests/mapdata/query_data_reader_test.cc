@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -167,6 +168,39 @@ TEST_F(QueryDataReaderTest, StringVariantsDeliverValuesBelow300Characters) {
   EXPECT_EQ(value, "");
 }
 
+// The attributes read of a feature are kept for its next searches, never
+// for another feature, and never across a change of the map data: a map
+// opened again at the same path answers its own values.
+TEST_F(QueryDataReaderTest, KeptAttributesBelongToOneFeatureOfOneMap) {
+  ASSERT_TRUE(Open());
+  std::string value;
+  EXPECT_TRUE(reader_.ReadAttributeString(0, "TEL", value));
+  EXPECT_EQ(value, "555");
+  EXPECT_TRUE(reader_.ReadAttributeString(0, "ADD", value));
+  EXPECT_EQ(value, "addr");
+  EXPECT_FALSE(reader_.ReadAttributeString(0, "MISSING", value));
+  EXPECT_TRUE(reader_.ReadAttributeString(2, "TEL", value));
+  EXPECT_EQ(value, "1");
+  EXPECT_TRUE(reader_.ReadAttributeString(0, "tel", value));
+  EXPECT_EQ(value, "555");
+
+  Indexer::MapData changed = TestMap();
+  changed.features[0].attributes[1].value = "777-8888";
+  changed.features[0].attributes.push_back({"M", "MISSING", "now here"});
+  ASSERT_TRUE(Indexer::WriteMapData(mapPath_ + ".new", changed));
+  ASSERT_EQ(std::rename((mapPath_ + ".new").c_str(), mapPath_.c_str()), 0);
+  ASSERT_TRUE(set_.UseMapFiles(mapPath_.c_str()));  // another file: opened anew
+  EXPECT_TRUE(reader_.ReadAttributeString(0, "TEL", value));
+  EXPECT_EQ(value, "777-8888");
+  EXPECT_TRUE(reader_.ReadAttributeString(0, "MISSING", value));
+  EXPECT_EQ(value, "now here");
+  Query::GlobalMapFileSet other;  // the same feature through another set
+  ASSERT_TRUE(other.OpenMapFiles(mapPath_.c_str()));
+  reader_.mapFiles = &other;
+  EXPECT_TRUE(reader_.ReadAttributeString(0, "ADD", value));
+  EXPECT_EQ(value, "addr");
+}
+
 TEST_F(QueryDataReaderTest, TypeCodeAndPosition) {
   ASSERT_TRUE(Open());
   _QDX_FEATURE_ID id;
@@ -195,18 +229,24 @@ TEST_F(QueryDataReaderTest, TypeCodeAndPosition) {
 }
 
 TEST_F(QueryDataReaderTest, RepeatedLookupsReadTheTableOnce) {
+  // 2000 name ids (32 KB of feature IDs, eight blocks of the index block
+  // cache), each naming map feature 3.
+  ASSERT_TRUE(WriteFid(vntest::FidAssemble(1, 1, std::vector<uint32_t>(2000, 3), 7, {0, 2000},
+                                           {"\x01"})));
   ASSERT_TRUE(Open());
   _QDX_FEATURE_ID id;
   ASSERT_TRUE(reader_.FeatureId(3, id));
-  // The table is gone from the file: only the cached entry still answers.
+  // The table is gone from the file: only the cached entry (and the block
+  // it was read from) still answers; an entry never read fails.
   std::filesystem::resize_file(fidPath_, 32);
   _QDX_FEATURE_ID again{};
   ASSERT_TRUE(reader_.FeatureId(3, again));
   EXPECT_EQ(std::memcmp(&id, &again, sizeof id), 0);
   char buffer[301];
   EXPECT_EQ(reader_.ReadAttribute(3, "ABC", buffer, 301), 4);
-  EXPECT_FALSE(reader_.FeatureId(2, again));
-  // Reopening empties the cache.
+  EXPECT_FALSE(reader_.FeatureId(1999, again));
+  // Reopening empties the cache, and the shorter file is another file to
+  // the block cache.
   ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()));
   EXPECT_FALSE(reader_.FeatureId(3, again));
 }

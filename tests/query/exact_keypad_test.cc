@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/code_page.h"
 #include "tests/query/sample_data_fixture.h"
 
 namespace {
@@ -436,6 +437,46 @@ TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
     const vntest::KeyAnswer a = vntest::Step(h, key);
     EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
     EXPECT_EQ(0u, a.nextCount);
+  }
+}
+
+TEST_F(ExactKeypad, ChineseCharacterPagesHoldMatchingNames) {
+  // A page after a Chinese-character keystroke holds as many names as
+  // match, up to the page, each holding the keyword's segments in order,
+  // whether the keystroke's count found them by the suffix ranges or by
+  // the texts of the rare term's names (the page may take them from the
+  // count); read twice, the same records.
+  std::vector<std::u16string> names;
+  for (const Feature& f : index_->features) names.push_back(vntest::Utf16(f.name));
+  constexpr unsigned kPage = 50;
+  VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), 0, kPage));
+  VNSearchSetPOICategory(h, 0);
+  VNSearchSetType(h, VN_SEARCH_POI);
+  vntest::Start(h);
+  std::vector<SearchResult> page(kPage);
+  for (const std::u16string key : {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"中词", u"中山词",
+                                   u"山中词", u"词中", u"吴吴吴吴吴词", u"中山词词"}) {
+    const std::vector<std::u16string> terms =
+        vntest::HanziSegments(key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
+    unsigned matching = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+      matching += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
+    SCOPED_TRACE(::testing::Message() << terms.size() << " terms, " << matching << " names");
+    vntest::Step(h, key);
+    std::vector<std::u16string> first;
+    for (int pass = 0; pass < 2; ++pass) {
+      const short n = VNSearchGetResult(h, page.data());
+      ASSERT_EQ(static_cast<short>(std::min(matching, kPage)), n);
+      std::vector<std::u16string> delivered;
+      for (int i = 0; i < n; ++i) {
+        char16_t name[128];
+        ASSERT_TRUE(MbyteToWchar(936, page[static_cast<size_t>(i)].name, name, sizeof name));
+        EXPECT_TRUE(vntest::HoldsInOrder(name, terms)) << i;
+        delivered.push_back(name);
+      }
+      if (pass == 0) first = delivered;
+      else EXPECT_EQ(first, delivered);
+    }
   }
 }
 

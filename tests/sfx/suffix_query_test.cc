@@ -224,4 +224,44 @@ TEST(SuffixSearch, LargePivotRunsInSeveralBatches) {
   for (uint32_t i = 0; i < got.size(); ++i) ASSERT_EQ(i, got[i]);
 }
 
+// The answer for a smaller limit, had from the batches a search with the
+// keypad's cap recorded, is the search's own for that limit: pivots of one
+// batch and of several, matches spread unevenly over the batches, names
+// admitted by a range or all, fewer matches than the cap and more.
+TEST(SuffixSearch, AnswersFromRecordedBatchesEqualTheSearch) {
+  std::mt19937 rng(20261218);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40000; ++i) {
+    std::string t;
+    const int n = 3 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < n; ++k) t.push_back("AABCD"[rng() % 5]);
+    texts.push_back(t);
+  }
+  MemoryNames names(texts);
+  MemorySection section(names, 1);
+  const std::vector<std::vector<std::string>> keywords = {{"A", "B"}, {"B", "A"}, {"A", "D", "C"}, {"D", "D", "B"},
+                                                          {"C", "C", "C", "C"}};
+  for (const FeatureRangeList& ranges : {Ranges({{0, 40000}}), Ranges({{5000, 9000}, {30000, 31000}})}) {
+    for (const auto& words : keywords) {
+      Search s(words);
+      Ex::SearchContextEx c{&names, &section};
+      Ex::FilterContext f{&ranges, nullptr};
+      Ex::TermRanges r;
+      ASSERT_TRUE(Ex::FindTermRanges(s.terms, c, r));
+      constexpr uint32_t kCap = 4095;
+      IdArray counted;
+      std::vector<IdArray> batches;
+      ASSERT_TRUE(Ex::SearchTermRanges(s.terms, r, c, f, counted, kCap, &batches));
+      SCOPED_TRACE(::testing::Message() << words.size() << " terms, " << batches.size() << " batches, "
+                                        << counted.size() << " counted");
+      for (uint32_t limit : {0u, 1u, 2u, 7u, 50u, 200u, 2047u, 2048u, 4094u, 4095u}) {
+        IdArray searched, answered;
+        ASSERT_TRUE(Ex::SearchTermRanges(s.terms, r, c, f, searched, limit));
+        ASSERT_TRUE(Ex::AnswerFromBatches(batches, counted.size() < kCap, limit, answered)) << limit;
+        EXPECT_EQ(searched, answered) << limit;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "indexer/index_builder.h"
+#include "indexer/build/index_builder.h"
 
 namespace vnfuzz {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "indexer/index_builder_check_util.h"
-#include "indexer/index_builder_text.h"
+#include "indexer/build/text_conversion.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"
 #include "platform/qdx_format.h"

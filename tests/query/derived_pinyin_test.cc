@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "indexer/index_builder_check.h"
-#include "indexer/name_romaniser.h"
+#include "indexer/build/name_romaniser.h"
 #include "tests/query/sample_data_fixture.h"
 
 namespace {

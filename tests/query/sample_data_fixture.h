@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "indexer/build_config.h"
-#include "indexer/index_builder.h"
-#include "indexer/source_parser.h"
+#include "indexer/build/build_config.h"
+#include "indexer/build/index_builder.h"
+#include "indexer/build/source_parser.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/source_dir.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "indexer/index_builder_check_util.h"
+#include "indexer/check/check_util.h"
 #include "indexer/build/text_conversion.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"

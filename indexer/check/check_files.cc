@@ -1,7 +1,7 @@
 // Checks of the area data, map data, feature index and rank files.
 #include <cstring>
 
-#include "indexer/index_builder_check_files.h"
+#include "indexer/check/check_files.h"
 #include "mapdata/data_set.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"

@@ -1,13 +1,13 @@
-// The per-file checks of indexer/index_builder_check.h; each fails through
-// Fail() (indexer/index_builder_check_util.h).
-#ifndef VN_INDEXER_INDEX_BUILDER_CHECK_FILES_H_
-#define VN_INDEXER_INDEX_BUILDER_CHECK_FILES_H_
+// The per-file checks of indexer/check/index_check.h; each fails through
+// Fail() (indexer/check/check_util.h).
+#ifndef VN_INDEXER_CHECK_CHECK_FILES_H_
+#define VN_INDEXER_CHECK_CHECK_FILES_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "indexer/index_builder_check_util.h"
+#include "indexer/check/check_util.h"
 
 namespace Indexer {
 
@@ -40,4 +40,4 @@ void CheckPad(const CheckedFile& f, const CheckedAreas& areas,
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_INDEX_BUILDER_CHECK_FILES_H_
+#endif  // VN_INDEXER_CHECK_CHECK_FILES_H_

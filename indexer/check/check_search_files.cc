@@ -1,8 +1,8 @@
 // Checks of the suffix index and pad files.
 #include <unordered_map>
 
-#include "indexer/index_builder_check_files.h"
-#include "indexer/index_check_texts.h"
+#include "indexer/check/check_files.h"
+#include "indexer/check/check_texts.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/map_file_set.h"
 #include "mapdata/query_data_reader.h"

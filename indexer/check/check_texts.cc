@@ -1,4 +1,4 @@
-#include "indexer/index_check_texts.h"
+#include "indexer/check/check_texts.h"
 
 #include "mapdata/map_file_set.h"
 #include "sfx/suffix_index_format.h"

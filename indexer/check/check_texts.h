@@ -1,16 +1,16 @@
 // The name texts of a suffix index, regenerated as the search regenerates
 // them: through the generator its header names, from the directory's own
 // map data and feature index. Shared by the checks of suffix indexes and
-// pads (indexer/index_builder_check.h).
-#ifndef VN_INDEXER_INDEX_CHECK_TEXTS_H_
-#define VN_INDEXER_INDEX_CHECK_TEXTS_H_
+// pads (indexer/check/index_check.h).
+#ifndef VN_INDEXER_CHECK_CHECK_TEXTS_H_
+#define VN_INDEXER_CHECK_CHECK_TEXTS_H_
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "indexer/index_builder_check_util.h"
+#include "indexer/check/check_util.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/query_data_reader.h"
 
@@ -51,4 +51,4 @@ class TextSource {
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_INDEX_CHECK_TEXTS_H_
+#endif  // VN_INDEXER_CHECK_CHECK_TEXTS_H_

@@ -1,4 +1,4 @@
-#include "indexer/index_builder_check_util.h"
+#include "indexer/check/check_util.h"
 
 #include <sys/stat.h>
 

@@ -1,14 +1,14 @@
-// Helpers of the index directory check (indexer/index_builder_check.h):
+// Helpers of the index directory check (indexer/check/index_check.h):
 // whole files in memory, bounded little-endian reads, and a walk over
 // every node of a key directory.
-#ifndef VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_
-#define VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_
+#ifndef VN_INDEXER_CHECK_CHECK_UTIL_H_
+#define VN_INDEXER_CHECK_CHECK_UTIL_H_
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "indexer/index_builder_check.h"
+#include "indexer/check/index_check.h"
 
 namespace Indexer {
 
@@ -85,4 +85,4 @@ bool HasLaterFiles(const std::string& dir);
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_INDEX_BUILDER_CHECK_UTIL_H_
+#endif  // VN_INDEXER_CHECK_CHECK_UTIL_H_

@@ -1,11 +1,11 @@
-#include "indexer/index_check_deep.h"
+#include "indexer/check/deep_check.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 
-#include "indexer/index_check_texts.h"
+#include "indexer/check/check_texts.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
 #include "sfx/area_data_format.h"

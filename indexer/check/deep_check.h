@@ -16,20 +16,20 @@
 //   feature index.
 // Its time grows with the names times their marked positions times the
 // pad depth; the quick check does none of this.
-#ifndef VN_INDEXER_INDEX_CHECK_DEEP_H_
-#define VN_INDEXER_INDEX_CHECK_DEEP_H_
+#ifndef VN_INDEXER_CHECK_DEEP_CHECK_H_
+#define VN_INDEXER_CHECK_DEEP_CHECK_H_
 
 #include <functional>
 #include <string>
 
-#include "indexer/index_builder_check_files.h"
+#include "indexer/check/check_files.h"
 
 namespace Indexer {
 
-// Fails through Fail() (indexer/index_builder_check_util.h).
+// Fails through Fail() (indexer/check/check_util.h).
 void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
                              const std::function<void(const std::string&)>& passed);
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_INDEX_CHECK_DEEP_H_
+#endif  // VN_INDEXER_CHECK_DEEP_CHECK_H_

@@ -1,7 +1,7 @@
-#include "indexer/index_builder_check.h"
+#include "indexer/check/index_check.h"
 
-#include "indexer/index_builder_check_files.h"
-#include "indexer/index_check_deep.h"
+#include "indexer/check/check_files.h"
+#include "indexer/check/deep_check.h"
 
 namespace Indexer {
 

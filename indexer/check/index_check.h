@@ -15,8 +15,8 @@
 //
 // The check reads whole files into memory; it is a maintenance tool, not
 // part of a search.
-#ifndef VN_INDEXER_INDEX_BUILDER_CHECK_H_
-#define VN_INDEXER_INDEX_BUILDER_CHECK_H_
+#ifndef VN_INDEXER_CHECK_INDEX_CHECK_H_
+#define VN_INDEXER_CHECK_INDEX_CHECK_H_
 
 #include <cstdint>
 #include <functional>
@@ -39,7 +39,7 @@ struct CheckResult {
 extern const char kQuickCheckLeavesOut[];
 
 // Checks the directory `dir`. `progress` (may be empty) gets one line per
-// file that passed. `deep` adds indexer/index_check_deep.h: every file's
+// file that passed. `deep` adds indexer/check/deep_check.h: every file's
 // claims confirmed against the data it is derived from.
 CheckResult CheckIndexDirectory(
     const std::string& dir,
@@ -47,4 +47,4 @@ CheckResult CheckIndexDirectory(
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_INDEX_BUILDER_CHECK_H_
+#endif  // VN_INDEXER_CHECK_INDEX_CHECK_H_

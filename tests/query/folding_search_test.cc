@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "indexer/build/index_builder.h"
-#include "indexer/index_builder_check.h"
+#include "indexer/check/index_check.h"
 #include "indexer/build/source_parser.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"

@@ -2,8 +2,8 @@
 // directory built from it must hold, derived from the source alone by the
 // documented rules: areas in pre-order below the root, name ids ordered by
 // column, area record and source order.
-#ifndef VN_TESTS_INDEXER_INDEX_BUILDER_FIXTURE_H_
-#define VN_TESTS_INDEXER_INDEX_BUILDER_FIXTURE_H_
+#ifndef VN_TESTS_INDEXER_BUILD_INDEX_BUILDER_FIXTURE_H_
+#define VN_TESTS_INDEXER_BUILD_INDEX_BUILDER_FIXTURE_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -108,4 +108,4 @@ inline BuilderFixture LoadBuilderFixture() {
 
 }  // namespace vntest
 
-#endif  // VN_TESTS_INDEXER_INDEX_BUILDER_FIXTURE_H_
+#endif  // VN_TESTS_INDEXER_BUILD_INDEX_BUILDER_FIXTURE_H_

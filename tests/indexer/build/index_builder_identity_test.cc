@@ -17,7 +17,7 @@
 #include "indexer/build/index_builder.h"
 #include "indexer/build/name_romaniser.h"
 #include "indexer/build/synthetic_source.h"
-#include "tests/indexer/index_builder_fixture.h"
+#include "tests/indexer/build/index_builder_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

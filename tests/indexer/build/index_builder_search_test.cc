@@ -13,7 +13,7 @@
 #include "kpad/kpad_query.h"
 #include "sfx/area_code_lookup.h"
 #include "sfx/index_paths.h"
-#include "tests/indexer/index_builder_fixture.h"
+#include "tests/indexer/build/index_builder_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

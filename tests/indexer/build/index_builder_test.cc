@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "indexer/index_builder_check.h"
-#include "tests/indexer/index_builder_fixture.h"
+#include "indexer/check/index_check.h"
+#include "tests/indexer/build/index_builder_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The directory check accepts what the builder writes and finds damage
 // injected at chosen places of every file type, naming the file.
-#include "indexer/index_builder_check.h"
+#include "indexer/check/index_check.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "indexer/build/index_builder.h"
-#include "tests/indexer/index_builder_fixture.h"
+#include "tests/indexer/build/index_builder_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "mapdata/data_set.h"
 #include "mapdata/little_endian.h"
@@ -188,7 +189,7 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
       static_cast<uint64_t>(n) * Query::Internal::kAreaRecordSize;
   const uint64_t total = Query::Utility::kDataSetHeaderSize + tableSize +
                          names.size() + directory.size();
-  if (total > UINT32_MAX) return false;
+  if (total > kMaxFileSize) return false;
 
   Query::Utility::DataSetHeader header;
   header.recordCount = n;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "indexer/file_encoding.h"
 #include "mapdata/feature_index_format.h"
 
 namespace Indexer {
@@ -52,12 +53,6 @@ bool NumberAreas(const std::vector<int32_t>& parent, std::vector<uint32_t>& firs
   return next == rows;  // rows on a cycle are never reached
 }
 
-void Put(std::string& out, uint32_t v) {
-  uint8_t b[4];
-  Put32(b, v);
-  out.append(reinterpret_cast<const char*>(b), 4);
-}
-
 }  // namespace
 
 bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
@@ -79,7 +74,7 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
   const uint64_t rangeBytes = uint64_t(rows) * columns * kRangeEntrySize;
   const uint64_t maskBytes = uint64_t(input.masks.size()) * MaskBytes(columns);
   const uint64_t total = kHeaderSize + uint64_t(count) * kFeatureIdSize + rangeBytes + maskBytes;
-  if (total > 0xFFFFFFFFu) return false;
+  if (total > kMaxFileSize) return false;
 
   // Name id order: column, then area preorder, then input order.
   std::vector<uint32_t> order(count);
@@ -104,15 +99,15 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
   std::string file(kHeaderSize, '\0');
   EncodeHeader(h, reinterpret_cast<uint8_t*>(&file[0]));
   for (uint32_t i : order) {
-    for (int w = 0; w < 4; ++w) Put(file, static_cast<uint32_t>(input.features[i].featureId.word[w]));
+    for (int w = 0; w < 4; ++w) AppendU32(file, static_cast<uint32_t>(input.features[i].featureId.word[w]));
   }
   for (size_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) {
       const uint64_t lo = uint64_t(c) << 32 | first[r];
       const uint64_t hi = uint64_t(c) << 32 | end[r];
-      Put(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), lo) -
+      AppendU32(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), lo) -
                                       sortedKeys.begin()));
-      Put(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), hi) -
+      AppendU32(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), hi) -
                                       sortedKeys.begin()));
     }
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "indexer/file_encoding.h"
 #include "platform/code_page.h"
 
 namespace Indexer {
@@ -307,7 +308,7 @@ bool Measure(const MapData& map, FeatureList& fs, Layout& l) {
   l.cellTableAt = l.areasAt + uint64_t{map.areas.size()} * kAreaRecordSize;
   l.membersAt = l.cellTableAt + (uint64_t{l.cells} + 1) * 4;
   l.stringsAt = l.membersAt + l.placed * 4;
-  return l.stringsAt <= 0xFFFFFFFFu;
+  return l.stringsAt <= kMaxFileSize;
 }
 
 // The feature, attribute and point tables; notes each placed feature's
@@ -437,7 +438,7 @@ bool Encode(const MapData& map, FeatureList& fs, Sink& sink) {
     return false;
   }
   const uint64_t total = l.stringsAt + strings.bytes().size();
-  if (strings.overflow() || total > 0xFFFFFFFFu) return false;
+  if (strings.overflow() || total > kMaxFileSize) return false;
   if (!sink.Write(l.stringsAt, strings.bytes().data(), strings.bytes().size())) return false;
   const std::string header =
       HeaderBytes(map, l, static_cast<uint32_t>(strings.bytes().size()));

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "indexer/marked_suffixes.h"
 #include "indexer/output_file.h"
@@ -25,7 +26,6 @@ using Query::Internal::KeywordGenerator;
 
 namespace {
 
-constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
 constexpr uint32_t kWriteChunkEntries = 16384;
 
 std::string DirectoryValue(uint32_t begin, uint32_t end) {

@@ -2,20 +2,20 @@
 
 #include "indexer/build/build_config.h"
 #include "indexer/feature_index_writer.h"
+#include "indexer/file_encoding.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
 
 namespace Indexer {
 namespace {
 
-constexpr uint64_t kMaxFileBytes = 0xFFFFFFFFull;
 // Areas below the root: the root's subtree count is 16 bits.
 constexpr uint64_t kMaxAreas = 0xFFFF;
 
 std::string TooLarge(const char* file, uint64_t bytes) {
   return std::string(file) + ": would take at least " +
          std::to_string(bytes) + " bytes, more than the " +
-         std::to_string(kMaxFileBytes) + " a file of the index set may hold";
+         std::to_string(kMaxFileSize) + " a file of the index set may hold";
 }
 
 // The map data's tables without its texts: a lower bound of its size.
@@ -67,7 +67,7 @@ bool CheckPlanLimits(const IndexPlan& plan, std::string& error) {
                                         kAreaLevelCount, kAreaLevelCount)},
   };
   for (const auto& s : sizes) {
-    if (s.bytes > kMaxFileBytes) {
+    if (s.bytes > kMaxFileSize) {
       error = TooLarge(s.file, s.bytes);
       return false;
     }

@@ -12,15 +12,15 @@
 #include <sstream>
 #include <system_error>
 
-#include "indexer/build/stages.h"
 #include "indexer/build/format_limits.h"
-#include "indexer/build/plan.h"
 #include "indexer/build/index_install.h"
-#include "indexer/build/source_reader.h"
 #include "indexer/build/name_romaniser.h"
+#include "indexer/build/plan.h"
 #include "indexer/build/source_derivation.h"
-#include "indexer/parallel_tasks.h"
 #include "indexer/build/source_parser.h"
+#include "indexer/build/source_reader.h"
+#include "indexer/build/stages.h"
+#include "indexer/parallel_tasks.h"
 #include "platform/code_page.h"
 
 namespace Indexer {

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "indexer/build/build_config.h"
-#include "indexer/map_data_writer.h"
 #include "indexer/build/planned_feature_store.h"
 #include "indexer/build/source_model.h"
+#include "indexer/map_data_writer.h"
 
 namespace Indexer {
 

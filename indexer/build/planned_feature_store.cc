@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "indexer/file_encoding.h"
+
 namespace Indexer {
 namespace {
 
@@ -10,7 +12,7 @@ void PutLength(std::string& out, size_t n, int bytes) {
   if (bytes == 1) {
     out.push_back(static_cast<char>(v));
   } else {
-    out.append(reinterpret_cast<const char*>(&v), 2);
+    AppendU16(out, v);
   }
 }
 
@@ -20,9 +22,7 @@ void PutText(std::string& out, const std::string& s, int lengthBytes) {
 }
 
 uint32_t GetU16(const char* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
+  return Query::Utility::DecodeU16(reinterpret_cast<const uint8_t*>(p));
 }
 
 }  // namespace

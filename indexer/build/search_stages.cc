@@ -1,8 +1,8 @@
 // The suffix indexes and pads of an index set.
 #include <algorithm>
 
-#include "indexer/build/stages.h"
 #include "indexer/build/planned_attribute_reader.h"
+#include "indexer/build/stages.h"
 #include "indexer/pad_writer.h"
 #include "indexer/suffix_index_writer.h"
 #include "keyword/keyword_generator_config.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "indexer/build/name_romaniser.h"
 #include "indexer/build/plan.h"
 #include "indexer/build/text_conversion.h"
-#include "indexer/build/name_romaniser.h"
 
 namespace Indexer {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "indexer/build/plan.h"
-#include "indexer/parallel_tasks.h"
 #include "indexer/build/source_derivation.h"
 #include "indexer/build/source_parser.h"
+#include "indexer/parallel_tasks.h"
 
 namespace Indexer {
 

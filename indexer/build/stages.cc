@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "indexer/area_data_writer.h"
-#include "indexer/feature_index_writer.h"
 #include "indexer/build/text_conversion.h"
+#include "indexer/feature_index_writer.h"
 #include "indexer/map_data_writer.h"
 #include "indexer/rank_file_writer.h"
 #include "mapdata/data_set.h"

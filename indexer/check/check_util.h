@@ -9,6 +9,7 @@
 #include <string>
 
 #include "indexer/check/index_check.h"
+#include "indexer/file_encoding.h"
 
 namespace Indexer {
 
@@ -35,9 +36,7 @@ struct CheckedFile {
   }
   uint32_t U32(uint64_t offset, const std::string& what) const {
     Need(offset, 4, what);
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-           uint32_t(p[3]) << 24;
+    return Query::Utility::DecodeU32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
   }
   uint8_t U8(uint64_t offset) const {
     return static_cast<uint8_t>(bytes[offset]);
@@ -45,12 +44,11 @@ struct CheckedFile {
 };
 
 // Every file of an index set is addressed by 32-bit offsets.
-constexpr uint64_t kMaxCheckedFileBytes = 0xFFFFFFFFu;
 
 // Reads `dir`/`name` whole; fails when it cannot be read, is no regular
 // file or is larger than its format allows, before reading anything.
 CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
-                            uint64_t limit = kMaxCheckedFileBytes);
+                            uint64_t limit = kMaxFileSize);
 
 // Walks every node of the key directory in [start, start + length) of
 // `file`, each reached once (child offsets must increase, so no cycle),

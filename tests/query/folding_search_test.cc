@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "indexer/build/index_builder.h"
-#include "indexer/check/index_check.h"
 #include "indexer/build/source_parser.h"
+#include "indexer/check/index_check.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/temp_dir.h"

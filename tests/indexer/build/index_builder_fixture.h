@@ -19,6 +19,7 @@
 #include "indexer/build/build_config.h"
 #include "indexer/build/source_model.h"
 #include "indexer/build/source_parser.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/source_dir.h"
 
 namespace vntest {
@@ -40,11 +41,7 @@ struct BuilderFixture {
 // The fixture's JSON Lines text; and the fixture parsed, with the
 // expected name ids.
 inline std::string BuilderFixtureText() {
-  std::string path = SourceDir() + "/tests/data/builder_fixture.jsonl";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadAll(SourceDir() + "/tests/data/builder_fixture.jsonl");
 }
 
 inline BuilderFixture LoadBuilderFixture() {

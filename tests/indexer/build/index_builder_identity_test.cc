@@ -18,6 +18,7 @@
 #include "indexer/build/name_romaniser.h"
 #include "indexer/build/synthetic_source.h"
 #include "tests/indexer/build/index_builder_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,12 +35,7 @@ uint64_t Checksum(const std::string& bytes) {
   return h;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vntest::ReadAll;
 
 std::map<std::string, std::string> ReadDirectory(const std::string& dir) {
   std::map<std::string, std::string> files;

@@ -10,16 +10,12 @@
 
 #include "indexer/check/index_check.h"
 #include "tests/indexer/build/index_builder_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vntest::ReadAll;
 
 const char kAreas[] =
     "{\"type\":\"area\",\"code\":110000,\"level\":0,\"name\":\"北京市\","

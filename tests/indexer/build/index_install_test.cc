@@ -14,18 +14,14 @@
 #include "indexer/build/index_builder.h"
 #include "indexer/check/index_check.h"
 #include "tests/indexer/build/index_builder_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vntest::ReadAll;
 
 // Directories next to `dir` whose names begin with its name and a dot.
 std::vector<std::string> Leftovers(const std::string& dir) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "indexer/build/plan.h"
 #include "indexer/build/name_romaniser.h"
+#include "indexer/build/plan.h"
 #include "indexer/build/source_derivation.h"
 
 namespace {

@@ -12,19 +12,15 @@
 #include "indexer/build/index_builder.h"
 #include "tests/indexer/build/index_builder_fixture.h"
 #include "tests/support/fifo_watchdog.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t U32(const std::string& b, size_t at) {
-  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
-void Put32(std::string& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-}
+using vntest::PutU32At;
+using vntest::U32At;
 
 struct Damage {
   const char* file;
@@ -33,54 +29,54 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"query.ada", "record count 0", [](std::string& b) { Put32(b, 0, 0); }},
+    {"query.ada", "record count 0", [](std::string& b) { PutU32At(b, 0, 0); }},
     {"query.ada", "a parent after its child",
-     [](std::string& b) { Put32(b, U32(b, 4) + 20, 7); }},
+     [](std::string& b) { PutU32At(b, U32At(b, 4) + 20, 7); }},
     {"query.ada", "code directory pointer width",
-     [](std::string& b) { b[U32(b, 16) + 3] = 9; }},
+     [](std::string& b) { b[U32At(b, 16) + 3] = 9; }},
     {"Poi_Ac.qdx", "magic", [](std::string& b) { b[0] = 'X'; }},
     // Records the open no longer reads; the whole-file check does.
     {"Poi_Ac.qdx", "the last feature's group",
-     [](std::string& b) { b[U32(b, 20) + 24 * (U32(b, 16) - 1) + 20] = 2; }},
+     [](std::string& b) { b[U32At(b, 20) + 24 * (U32At(b, 16) - 1) + 20] = 2; }},
     {"Ada_POI.qdx", "the last point's longitude",
-     [](std::string& b) { b[U32(b, 36) + 16 * (U32(b, 32) - 1) + 7] = 0x7f; }},
-    {"Poi_Ac.fid", "row count", [](std::string& b) { Put32(b, 0, U32(b, 0) + 1); }},
+     [](std::string& b) { b[U32At(b, 36) + 16 * (U32At(b, 32) - 1) + 7] = 0x7f; }},
+    {"Poi_Ac.fid", "row count", [](std::string& b) { PutU32At(b, 0, U32At(b, 0) + 1); }},
     {"Poi_Ac.fid", "a range past the names",
-     [](std::string& b) { Put32(b, U32(b, 28) + 8 * 33 + 4, 5000); }},
+     [](std::string& b) { PutU32At(b, U32At(b, 28) + 8 * 33 + 4, 5000); }},
     {"Ada_POI.fid", "feature ID of another file",
-     [](std::string& b) { Put32(b, U32(b, 24) + 4, 99); }},
+     [](std::string& b) { PutU32At(b, U32At(b, 24) + 4, 99); }},
     {"name.rnk", "one rank short", [](std::string& b) { b.resize(b.size() - 4); }},
     {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }},
-    {"ZW_sfx.idx", "section count", [](std::string& b) { Put32(b, 0, 1); }},
+    {"ZW_sfx.idx", "section count", [](std::string& b) { PutU32At(b, 0, 1); }},
     {"ZW_sfx.idx", "generator name", [](std::string& b) { b[40] = 'x'; }},
     {"ZW_sfx.idx", "first and last entries swapped",
      [](std::string& b) {
-       uint32_t table = U32(b, 4);
-       uint32_t sa = U32(b, table + 4), last = sa + U32(b, table) - 4;
-       uint32_t e0 = U32(b, sa);
-       Put32(b, sa, U32(b, last));
-       Put32(b, last, e0);
+       uint32_t table = U32At(b, 4);
+       uint32_t sa = U32At(b, table + 4), last = sa + U32At(b, table) - 4;
+       uint32_t e0 = U32At(b, sa);
+       PutU32At(b, sa, U32At(b, last));
+       PutU32At(b, last, e0);
      }},
     {"PY_sfx.idx", "entry at an unmarked position",
-     [](std::string& b) { Put32(b, U32(b, U32(b, 4) + 4), 200); }},
+     [](std::string& b) { PutU32At(b, U32At(b, U32At(b, 4) + 4), 200); }},
     {"ENG_sfx.idx", "directory range",
      [](std::string& b) {
-       uint32_t dir = U32(b, U32(b, 4) + 12);
+       uint32_t dir = U32At(b, U32At(b, 4) + 12);
        // The root's value: [0, count) becomes [1, count).
-       Put32(b, dir + 4 + 3, 1);
+       PutU32At(b, dir + 4 + 3, 1);
      }},
     {"FPY_sfx.idx", "the first entry moved inside its syllable",
      [](std::string& b) {
-       const uint32_t sa = U32(b, U32(b, 4) + 4);
-       Put32(b, sa, U32(b, sa) + 1);
+       const uint32_t sa = U32At(b, U32At(b, 4) + 4);
+       PutU32At(b, sa, U32At(b, sa) + 1);
      }},
-    {"PY.pad", "alphabet size", [](std::string& b) { Put32(b, 8, 300); }},
-    {"Ada_FPY.pad", "alphabet size", [](std::string& b) { Put32(b, 8, 257); }},
+    {"PY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 300); }},
+    {"Ada_FPY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 257); }},
     {"TL.pad", "a cell past the end",
-     [](std::string& b) { Put32(b, U32(b, 12), static_cast<uint32_t>(b.size())); }},
+     [](std::string& b) { PutU32At(b, U32At(b, 12), static_cast<uint32_t>(b.size())); }},
     {"Ada_PY.pad", "a cell value cut short",
      [](std::string& b) {
-       uint32_t off = U32(b, U32(b, 12));
+       uint32_t off = U32At(b, U32At(b, 12));
        b[off + 4 + 1] = 1;  // the root's value length
      }},
 };
@@ -115,9 +111,7 @@ TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
     std::string copy = dir_->File("bad" + std::to_string(n++));
     fs::copy(dir_->File("good"), copy);
     std::string path = copy + "/" + d.file;
-    std::stringstream s;
-    s << std::ifstream(path, std::ios::binary).rdbuf();
-    std::string bytes = s.str();
+    std::string bytes = vntest::ReadAll(path);
     d.apply(bytes);
     ASSERT_TRUE(vntest::WriteFile(path, bytes));
     Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
@@ -226,36 +220,30 @@ struct DeepDamage {
   void (*apply)(const std::string& dir);
 };
 
-std::string Load(const std::string& path) {
-  std::stringstream s;
-  s << std::ifstream(path, std::ios::binary).rdbuf();
-  return s.str();
-}
-
 void Edit(const std::string& path, const std::function<void(std::string&)>& edit) {
-  std::string b = Load(path);
+  std::string b = vntest::ReadAll(path);
   edit(b);
   ASSERT_TRUE(vntest::WriteFile(path, b));
 }
 
 void Swap(const std::string& a, const std::string& b) {
-  const std::string x = Load(a);
-  ASSERT_TRUE(vntest::WriteFile(a, Load(b)));
+  const std::string x = vntest::ReadAll(a);
+  ASSERT_TRUE(vntest::WriteFile(a, vntest::ReadAll(b)));
   ASSERT_TRUE(vntest::WriteFile(b, x));
 }
 
 // The first cell of PY.pad's root row whose category holds names.
 uint64_t FirstFullCell(const std::string& pad) {
-  const uint32_t categories = U32(pad, 4), cells = U32(pad, 12);
+  const uint32_t categories = U32At(pad, 4), cells = U32At(pad, 12);
   for (uint32_t c = 1; c < categories; ++c)
-    if (U32(pad, cells + 8 * c + 4) != 0) return cells + 8 * c;
+    if (U32At(pad, cells + 8 * c + 4) != 0) return cells + 8 * c;
   return 0;
 }
 
 const DeepDamage kDeepDamages[] = {
     {"pad cell length 0", "PY.pad",
      [](const std::string& d) {
-       Edit(d + "/PY.pad", [](std::string& b) { Put32(b, FirstFullCell(b) + 4, 0); });
+       Edit(d + "/PY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });
      }},
     {"PY.pad and TL.pad swapped", "PY.pad",
      [](const std::string& d) { Swap(d + "/PY.pad", d + "/TL.pad"); }},
@@ -264,26 +252,26 @@ const DeepDamage kDeepDamages[] = {
     {"an area feature's first attribute off by one", "Ada_POI.qdx",
      [](const std::string& d) {
        Edit(d + "/Ada_POI.qdx", [](std::string& b) {
-         const uint32_t features = U32(b, 20);
-         Put32(b, features, U32(b, features) + 1);
+         const uint32_t features = U32At(b, 20);
+         PutU32At(b, features, U32At(b, features) + 1);
        });
      }},
     {"type name count 0", "Poi_Ac.qdx",
-     [](const std::string& d) { Edit(d + "/Poi_Ac.qdx", [](std::string& b) { Put32(b, 40, 0); }); }},
+     [](const std::string& d) { Edit(d + "/Poi_Ac.qdx", [](std::string& b) { PutU32At(b, 40, 0); }); }},
     {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
      [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
      [](const std::string& d) { Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx"); }},
     {"FPY.pad cell length 0", "FPY.pad",
      [](const std::string& d) {
-       Edit(d + "/FPY.pad", [](std::string& b) { Put32(b, FirstFullCell(b) + 4, 0); });
+       Edit(d + "/FPY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });
      }},
     {"FPY_sfx.idx holding the initials", "FPY_sfx.idx",
-     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", Load(d + "/PY_sfx.idx"))); }},
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx"))); }},
     {"FPY.pad holding the initials", "FPY.pad",
-     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY.pad", Load(d + "/PY.pad"))); }},
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY.pad", vntest::ReadAll(d + "/PY.pad"))); }},
     {"Ada_FPY.pad holding the initials", "Ada_FPY.pad",
-     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/Ada_FPY.pad", Load(d + "/Ada_PY.pad"))); }},
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/Ada_FPY.pad", vntest::ReadAll(d + "/Ada_PY.pad"))); }},
 };
 
 TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {

@@ -222,16 +222,13 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
   return true;
 }
 
-bool WriteAreaData(const std::string& path,
-                   const std::vector<AreaEntry>& areas) {
+WriteResult WriteAreaData(const std::string& path,
+                          const std::vector<AreaEntry>& areas) {
   std::string bytes;
-  if (!EncodeAreaData(areas, &bytes)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  return written && closed;
+  if (!EncodeAreaData(areas, &bytes)) {
+    return WriteFailure("the area tree does not fit the area data format");
+  }
+  return WriteWholeFile(path, bytes);
 }
 
 }  // namespace Indexer

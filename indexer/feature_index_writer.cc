@@ -55,7 +55,7 @@ bool NumberAreas(const std::vector<int32_t>& parent, std::vector<uint32_t>& firs
 
 }  // namespace
 
-bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
+bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string* out,
                         std::vector<uint32_t>* nameIds) {
   const uint32_t columns = input.columnCount;
   const size_t rows = input.areaParent.size();
@@ -121,21 +121,20 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
     nameIds->assign(count, 0);
     for (size_t k = 0; k < count; ++k) (*nameIds)[order[k]] = static_cast<uint32_t>(k);
   }
-  out.swap(file);
+  out->swap(file);
   return true;
 }
 
-bool WriteFeatureIndex(const std::string& path, const FeatureIndexInput& input,
-                       std::vector<uint32_t>* nameIds) {
+WriteResult WriteFeatureIndex(const std::string& path, const FeatureIndexInput& input,
+                              std::vector<uint32_t>* nameIds) {
   std::string bytes;
   std::vector<uint32_t> ids;
-  if (!EncodeFeatureIndex(input, bytes, &ids)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) return false;
-  if (nameIds != nullptr) nameIds->swap(ids);
-  return true;
+  if (!EncodeFeatureIndex(input, &bytes, &ids)) {
+    return WriteFailure("the features do not fit the feature index format");
+  }
+  WriteResult r = WriteWholeFile(path, bytes);
+  if (r.ok && nameIds != nullptr) nameIds->swap(ids);
+  return r;
 }
 
 }  // namespace Indexer

@@ -426,6 +426,7 @@ std::string Write(const std::string& path, const PadInput& in,
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return "cannot write the pad file";
   }
+  result.bytes = out.size();
   return std::string();
 }
 

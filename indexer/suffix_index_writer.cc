@@ -299,7 +299,8 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
 std::string Write(const std::string& path, const SuffixIndexInput& in,
                   Query::Internal::QueryDataReader& source,
                   const SuffixIndexProgressCallback& progress,
-                  SuffixIndexProgress& totals) {
+                  SuffixIndexResult& result) {
+  SuffixIndexProgress& totals = result.totals;
   std::vector<uint8_t> header(fmt::kHeaderSize, 0);
   std::string error = CheckInput(in, header.data());
   if (!error.empty()) return error;
@@ -348,6 +349,7 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
   if (!out.PatchAndClose(fmt::kHeaderSize, table.data(), table.size())) {
     return "cannot write the index file";
   }
+  result.bytes = out.size();
   return std::string();
 }
 
@@ -359,7 +361,7 @@ SuffixIndexResult WriteSuffixIndex(const std::string& path,
                                    const SuffixIndexProgressCallback& progress) {
   SuffixIndexResult result;
   try {
-    result.error = Write(path, input, source, progress, result.totals);
+    result.error = Write(path, input, source, progress, result);
   } catch (const std::bad_alloc&) {
     result.error = "out of memory";
   } catch (const std::length_error&) {

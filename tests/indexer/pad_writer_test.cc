@@ -64,6 +64,7 @@ TEST(PadWriterTest, WritesTheDocumentedExample) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(std::vector<char16_t>({u'A', u'B'}), r.alphabet);
   EXPECT_EQ(3u, r.totals.keywordsWritten);
+  EXPECT_EQ(ReadAll(path).size(), r.bytes);
 
   std::string e;
   U32(e, 1);   // areaCount

@@ -78,6 +78,7 @@ TEST(SuffixIndexWriterTest, WritesTheDocumentedExample) {
   const SuffixIndexResult r = WriteSuffixIndex(path, in, source);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(3u, r.totals.entriesWritten);
+  EXPECT_EQ(ReadAll(path).size(), r.bytes);
 
   std::string e;
   U32(e, 0x01000002);  // sectionCount 2, listFlag byte 1

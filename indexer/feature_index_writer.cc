@@ -1,7 +1,6 @@
 #include "indexer/feature_index_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 
 #include "indexer/file_encoding.h"

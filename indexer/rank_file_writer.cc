@@ -1,7 +1,5 @@
 #include "indexer/rank_file_writer.h"
 
-#include <cstdio>
-
 #include "kpad/rank_file_format.h"
 
 namespace Indexer {

@@ -28,6 +28,11 @@ inline uint32_t U32At(const std::string& b, size_t at) {
   return Query::Utility::DecodeU32(reinterpret_cast<const uint8_t*>(b.data()) + at);
 }
 
+// The 16-bit value at byte `at` of `b` (at + 2 <= b.size()).
+inline uint16_t U16At(const std::string& b, size_t at) {
+  return Query::Utility::DecodeU16(reinterpret_cast<const uint8_t*>(b.data()) + at);
+}
+
 // Overwrites the 32-bit value at byte `at` of `b` (at + 4 <= b.size()).
 inline void PutU32At(std::string& b, size_t at, uint32_t v) {
   Query::Utility::EncodeU32(v, reinterpret_cast<uint8_t*>(&b[at]));

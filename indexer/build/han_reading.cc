@@ -21,24 +21,6 @@ namespace Indexer {
 
 namespace {
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Full-width letters, digits and signs (U+FF01 .. U+FF5E) and the
 // ideographic space as their ASCII forms, so that the pinyin and English
 // generators, which read ASCII only, see them.
@@ -236,7 +218,8 @@ bool SplitIntoHanRuns(const std::string& name, std::vector<NameRun>& runs,
       han.append(c);
       runs.back().characters.push_back(static_cast<uint32_t>(c));
     } else {
-      AppendUtf8(FoldedWidth(static_cast<uint32_t>(c)), runs.back().text);
+      const UChar32 folded = static_cast<UChar32>(FoldedWidth(static_cast<uint32_t>(c)));
+      icu::UnicodeString(folded).toUTF8String(runs.back().text);  // appends
     }
   }
   closeHan();

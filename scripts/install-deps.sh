@@ -10,6 +10,7 @@
 #   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
 #                                     toolchain, clang (fuzzing), tmux (the
 #                                     keypad test), pkg-config (the install
+#                                     check), clang-format 14 (the format
 #                                     check)
 #   ./scripts/install-deps.sh bench   demo + Google Benchmark, SQLite,
 #                                     gnuplot (the figures)
@@ -23,7 +24,7 @@ profile=${1:-all}
 build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
        libopencc-data libicu-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
-      pkgconf)
+      pkgconf clang-format-14)
 bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)
 case "$profile" in
   build) packages=("${build[@]}"); node=no ;;

@@ -69,6 +69,7 @@ class RunFinder {
 }  // namespace
 
 bool IdMarks::Cover(uint32_t count) {
+  if (count > kMaxIds) return false;
   const size_t words = (size_t{count} + 63) / 64;
   if (words_.size() >= words) return true;
   try {

@@ -42,8 +42,11 @@ class Admission {
 // clear between counts: a count clears the bits of the ids it set.
 class IdMarks {
  public:
+  // At most this many ids are marked (2 MB): a larger name count, true or
+  // read from a damaged file, is counted by sorting.
+  static constexpr uint32_t kMaxIds = 1u << 24;
   // Marks for the ids below `count` (one bit each: 106 KB for 848,609
-  // names). False when memory runs out.
+  // names). False for more than kMaxIds or when memory runs out.
   bool Cover(uint32_t count);
   uint32_t Covered() const { return static_cast<uint32_t>(words_.size() * 64); }
   // The bit of `id` (below Covered()).

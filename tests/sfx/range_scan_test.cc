@@ -150,7 +150,7 @@ TEST(RangeScan, AnUnreadableTextFailsTheFollowers) {
   EXPECT_FALSE(RangeScan::Followers(names, range, admit, 0, next));
 }
 
-TEST(RangeScan, MarksStopAtAnIdTheyDoNotCover) {
+TEST(RangeScan, MarksCoverWholeWordsUpToALimit) {
   // Ids 0 - 129; marks come in words of 64 ids: 64 and 128 ids marked
   // leave some uncovered, 129 (three words) and 130 cover them all.
   std::vector<std::string> texts(130, "AB");
@@ -166,6 +166,9 @@ TEST(RangeScan, MarksStopAtAnIdTheyDoNotCover) {
     uint32_t cover;
     bool beyond;
   } cases[] = {{64, true}, {128, true}, {129, false}, {130, false}};
+  IdMarks largest;  // the limit, and one past it
+  EXPECT_TRUE(largest.Cover(IdMarks::kMaxIds));
+  EXPECT_FALSE(largest.Cover(IdMarks::kMaxIds + 1));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cover);
     IdMarks marks;

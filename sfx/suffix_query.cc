@@ -11,7 +11,6 @@ namespace Base {
 namespace {
 
 constexpr uint32_t kMaxReserve = 1000000;
-constexpr uint32_t kBatchCandidates = SuffixQueryEx::kBatchCandidates;
 
 uint32_t ReserveFor(uint32_t limit) { return 2 * std::min(limit, kMaxReserve); }
 

@@ -27,27 +27,52 @@ struct Followers {
   }
 };
 
-bool Marked(Marks marks, const std::u16string& t, size_t i) {
+// `starts`: the text's syllable starts, for Marks::kSyllables.
+bool Marked(Marks marks, const std::u16string& t, size_t i, const std::vector<bool>* starts) {
   switch (marks) {
     case Marks::kEverywhere: return true;
     case Marks::kWordStarts: return t[i] != u' ' && (i == 0 || t[i - 1] == u' ');
     case Marks::kStart: return i == 0;
     case Marks::kTerms: return true;
+    case Marks::kSyllables: return starts != nullptr && i < starts->size() && (*starts)[i];
   }
   return false;
 }
 
 // Every marked position of `t` where `key` begins, reported to `hit`.
 template <typename Hit>
-void EachMatch(Marks marks, const std::u16string& t, const std::u16string& key, Hit hit) {
+void EachMatch(Marks marks, const std::u16string& t, const std::u16string& key, Hit hit,
+               const std::vector<bool>* starts = nullptr) {
   if (key.size() > t.size()) return;
   if (marks == Marks::kStart) {
     if (t.compare(0, key.size(), key) == 0) hit(0);
     return;
   }
   for (size_t at = t.find(key); at != std::u16string::npos; at = t.find(key, at + 1))
-    if (Marked(marks, t, at)) hit(at);
+    if (Marked(marks, t, at, starts)) hit(at);
 }
+
+// The syllable starts of name `n`, when the case has them.
+const std::vector<bool>* StartsOf(const SearchCase& c, size_t n) {
+  return n < c.starts.size() ? &c.starts[n] : nullptr;
+}
+
+// The row FTS5 stores for text `n`: with word starts, the text after a
+// space; with syllable starts, every suffix that begins at one, each after
+// a space (the texts hold no space), so that a keyword after a space
+// matches exactly at the syllable starts.
+std::string RowText(const SearchCase& c, size_t n) {
+  const std::u16string& t = c.texts[n];
+  if (c.marks == Marks::kWordStarts) return " " + Utf8(t);
+  if (c.marks != Marks::kSyllables) return Utf8(t);
+  std::u16string row;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (Marked(c.marks, t, i, StartsOf(c, n))) row += u" " + t.substr(i);
+  return Utf8(row);
+}
+
+// Keywords looked for after a space (RowText).
+bool AfterSpace(Marks marks) { return marks == Marks::kWordStarts || marks == Marks::kSyllables; }
 
 // The LIKE of a pattern around `text`. The trigram table serves a LIKE
 // holding three characters in a row from its index; for fewer it should
@@ -74,12 +99,16 @@ Answer BruteForce::Ask(const Question& q) {
   }
   Followers next;
   unsigned count = 0;
-  for (const std::u16string& t : c_.texts) {
+  for (size_t n = 0; n < c_.texts.size(); ++n) {
+    const std::u16string& t = c_.texts[n];
     bool hit = false;
-    EachMatch(c_.marks, t, q.key, [&](size_t at) {
-      hit = true;
-      if (at + q.key.size() < t.size()) next.Add(t[at + q.key.size()]);
-    });
+    EachMatch(
+        c_.marks, t, q.key,
+        [&](size_t at) {
+          hit = true;
+          if (at + q.key.size() < t.size()) next.Add(t[at + q.key.size()]);
+        },
+        StartsOf(c_, n));
     count += hit;
   }
   a.count = std::min(count, kCountCap);
@@ -127,7 +156,9 @@ Answer Incremental::Ask(const Question& q) {
       }
     } else {
       for (uint32_t n = 0; n < c_.texts.size(); ++n)
-        EachMatch(c_.marks, c_.texts[n], q.key, [&](size_t at) { keep(n, static_cast<uint32_t>(at)); });
+        EachMatch(
+            c_.marks, c_.texts[n], q.key, [&](size_t at) { keep(n, static_cast<uint32_t>(at)); },
+            StartsOf(c_, n));
     }
     a.count = std::min(count, kCountCap);
     a.next = next.Take();
@@ -148,7 +179,7 @@ Fts5Trigram::Fts5Trigram(const SearchCase& c) : c_(c) {
   if (sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, t) VALUES(?, ?)", -1, &insert, nullptr) != SQLITE_OK)
     return;
   for (size_t i = 0; i < c.texts.size(); ++i) {
-    const std::string t = (c.marks == Marks::kWordStarts ? " " : "") + Utf8(c.texts[i]);
+    const std::string t = RowText(c, i);
     sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i));
     sqlite3_bind_text(insert, 2, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
     sqlite3_step(insert);
@@ -188,7 +219,7 @@ Answer Fts5Trigram::Ask(const Question& q) {
       patterns.push_back("%" + Utf8((*q.terms)[i]) + "%");
     }
   } else {
-    const std::u16string key = c_.marks == Marks::kWordStarts ? u" " + q.key : q.key;
+    const std::u16string key = AfterSpace(c_.marks) ? u" " + q.key : q.key;
     if (c_.marks == Marks::kStart) {
       sql = "SELECT t FROM names WHERE " + Like(key);
       patterns.push_back(Utf8(key) + "%");
@@ -209,7 +240,7 @@ Answer Fts5Trigram::Ask(const Question& q) {
   // the terms' order and the marked positions are no part of the query.
   Followers next;
   unsigned count = 0;
-  const std::u16string key = c_.marks == Marks::kWordStarts ? u" " + q.key : q.key;
+  const std::u16string key = AfterSpace(c_.marks) ? u" " + q.key : q.key;
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::u16string t = Utf16(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     if (c_.marks == Marks::kTerms) {
@@ -217,9 +248,13 @@ Answer Fts5Trigram::Ask(const Question& q) {
       continue;
     }
     bool hit = false;
-    EachMatch(c_.marks == Marks::kWordStarts ? Marks::kEverywhere : c_.marks, t, key, [&](size_t at) {
+    // With syllable starts, a space after the keyword is where a stored
+    // suffix ends (RowText), not a following character.
+    const bool suffixes = c_.marks == Marks::kSyllables;
+    EachMatch(AfterSpace(c_.marks) ? Marks::kEverywhere : c_.marks, t, key, [&](size_t at) {
       hit = true;
-      if (at + key.size() < t.size()) next.Add(t[at + key.size()]);
+      if (at + key.size() < t.size() && !(suffixes && t[at + key.size()] == u' '))
+        next.Add(t[at + key.size()]);
     });
     count += hit;
   }

@@ -61,6 +61,8 @@ class Incremental {
 // SQLite FTS5 with the trigram tokenizer, in memory. Keywords anywhere:
 // a phrase MATCH from three characters, LIKE '%key%' below (a scan).
 // Word starts: the texts stored after a space and the keyword looked for
+// after one. Syllable starts (full pinyin): every suffix of a text that
+// begins at a syllable start stored after a space, the keyword looked for
 // after one. From the start: LIKE 'key%'. Chinese characters: one
 // LIKE '%term%' per term, the order checked in code. The count and the
 // following characters are computed in code from the rows returned.

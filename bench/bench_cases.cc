@@ -19,16 +19,26 @@ int CategoryOf(const Feature& f) {
   return f.category.size() > 1 ? f.category[1] - '0' : 0;
 }
 
-// One case over the features `keep` selects, each typed as `typed` gives.
-template <typename Item, typename Keep, typename Typed, typename Where>
+// The syllable starts of no text: the cases that need none.
+struct NoStarts {
+  template <typename Item>
+  std::vector<bool> operator()(const Item&) const {
+    return {};
+  }
+};
+
+// One case over the features `keep` selects, each typed as `typed` gives
+// (and, for Marks::kSyllables, its syllable starts as `starts` gives).
+template <typename Item, typename Keep, typename Typed, typename Where, typename Starts = NoStarts>
 SearchCase Collect(const std::vector<Item>& items, SearchCase c, size_t count, size_t maxKeys, Keep keep,
-                   Typed typed, Where where) {
+                   Typed typed, Where where, Starts starts = Starts()) {
   std::vector<const Item*> picked;
   for (const Item& f : items) {
     if (!keep(f)) continue;
     std::u16string t = typed(f);
     if (t.empty()) continue;
     c.texts.push_back(std::move(t));
+    if (c.marks == Marks::kSyllables) c.starts.push_back(starts(f));
     picked.push_back(&f);
   }
   std::mt19937 random(12);
@@ -98,6 +108,12 @@ std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count
   auto village = [](const Feature& f) { return f.layer == Layer::kPoi && CategoryOf(f) == 8; };
   auto city = [](const Feature& f) { return f.layer == Layer::kPoi && CategoryOf(f) == 1; };
   auto initials = [](const Feature& f) { return Initials(f.pnm); };
+  auto full = [](const Feature& f) { return vntest::FullPinyin(f.pnm); };
+  auto syllables = [](const Feature& f) {
+    std::vector<bool> starts;
+    vntest::FullPinyin(f.pnm, &starts);
+    return starts;
+  };
   // The text of the Chinese-character index: the name, or on a folding
   // index a-z upper-cased and traditional characters folded.
   auto hanzi = [foldHanzi](const Feature& f) {
@@ -128,6 +144,10 @@ std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count
                           [](const Area& a) { return Initials(a.pinyin); }, areaAt));
     out.push_back(Collect(source.features, Case("telephone", VN_SEARCH_TELEPHONE, 0, 0, Marks::kStart), count,
                           12, poi, phone, at));
+    out.push_back(Collect(source.features, Case("road-fullpinyin", VN_SEARCH_ROAD, 3, 0, Marks::kSyllables),
+                          count, 12, road, full, at, syllables));
+    out.push_back(Collect(source.features, Case("poi-fullpinyin", VN_SEARCH_POI, 3, 8, Marks::kSyllables),
+                          count, 12, village, full, at, syllables));
     std::vector<std::u16string> section;
     for (const Feature& f : source.features) section.push_back(hanzi(f));
     SplitTerms(section, {&out[1], &out[3]});

@@ -23,6 +23,7 @@ enum class Marks {
   kWordStarts,  // English words: the text's start and after each space
   kStart,       // telephone digits, areas, world names by the prefix index
   kTerms,       // Chinese characters: the keyword's terms in order, anywhere
+  kSyllables,   // full pinyin: at the syllable starts of each text (`starts`)
 };
 
 struct SearchCase {
@@ -34,6 +35,7 @@ struct SearchCase {
   int32_t adminCode = -1;
   Marks marks = Marks::kEverywhere;
   std::vector<std::u16string> texts;      // every admitted name as typed
+  std::vector<std::vector<bool>> starts;  // kSyllables: texts[n]'s syllable starts
   std::vector<std::u16string> sequences;  // typed names, cut to a few keys
   std::vector<tagLonLat> positions;       // of the names typed, for position searches
   // kTerms: the terms of sequences[q].substr(0, n) at terms[q][n - 1].

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "indexer/index_builder.h"
+#include "indexer/build/index_builder.h"
 #include "velnar/vnsearch.h"
 
 namespace {

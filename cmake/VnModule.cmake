@@ -10,9 +10,10 @@
 #
 # vn_test_folder(<folder> DEPS <libs...>)
 #   One GoogleTest executable `<folder>_tests` of every *_test.cc in
-#   tests/<folder>, registered with CTest. The source directory is compiled
-#   in (VN_SOURCE_DIR, tests/support/source_dir.h), so the executable also
-#   runs on its own from any directory; CTest's environment overrides it.
+#   tests/<folder> (for a sub-folder "a/b": `a_b_tests`), registered
+#   with CTest. The source directory is compiled in (VN_SOURCE_DIR,
+#   tests/support/source_dir.h), so the executable also runs on its own
+#   from any directory; CTest's environment overrides it.
 
 function(vn_module name)
   cmake_parse_arguments(M "PUBLIC_HEADER" "" "DEPS" ${ARGN})
@@ -39,7 +40,7 @@ function(vn_test_folder folder)
   if(NOT srcs)
     return()
   endif()
-  set(exe ${folder}_tests)
+  string(REPLACE "/" "_" exe "${folder}_tests")
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${T_DEPS} vn_test_support
                         GTest::gtest GTest::gtest_main Threads::Threads)

@@ -11,7 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "indexer/index_builder.h"
+#include "indexer/build/index_builder.h"
+#include "tests/support/file_bytes.h"
 
 namespace vnfuzz {
 namespace fs = std::filesystem;
@@ -82,12 +83,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   return WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadWholeFile(const std::string& path) { return vntest::ReadAll(path); }
 
 void CopyFixtureInto(const std::string& dir) {
   static std::set<std::string> done;

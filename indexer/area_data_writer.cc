@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "mapdata/data_set.h"
 #include "mapdata/little_endian.h"
@@ -188,7 +189,7 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
       static_cast<uint64_t>(n) * Query::Internal::kAreaRecordSize;
   const uint64_t total = Query::Utility::kDataSetHeaderSize + tableSize +
                          names.size() + directory.size();
-  if (total > UINT32_MAX) return false;
+  if (total > kMaxFileSize) return false;
 
   Query::Utility::DataSetHeader header;
   header.recordCount = n;
@@ -221,16 +222,13 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
   return true;
 }
 
-bool WriteAreaData(const std::string& path,
-                   const std::vector<AreaEntry>& areas) {
+WriteResult WriteAreaData(const std::string& path,
+                          const std::vector<AreaEntry>& areas) {
   std::string bytes;
-  if (!EncodeAreaData(areas, &bytes)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  return written && closed;
+  if (!EncodeAreaData(areas, &bytes)) {
+    return WriteFailure("the area tree does not fit the area data format");
+  }
+  return WriteWholeFile(path, bytes);
 }
 
 }  // namespace Indexer

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "indexer/write_result.h"
+
 namespace Indexer {
 
 struct AreaEntry {
@@ -47,10 +49,10 @@ std::map<std::string, std::vector<uint32_t>> AreaCodeKeys(
 // than 63 areas under one key.
 bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out);
 
-// Writes EncodeAreaData(areas) to `path`, replacing the file. False when
+// Writes EncodeAreaData(areas) to `path`, replacing the file. Fails when
 // the tree is refused or the file cannot be written completely.
-bool WriteAreaData(const std::string& path,
-                   const std::vector<AreaEntry>& areas);
+WriteResult WriteAreaData(const std::string& path,
+                          const std::vector<AreaEntry>& areas);
 
 }  // namespace Indexer
 

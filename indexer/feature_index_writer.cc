@@ -1,9 +1,9 @@
 #include "indexer/feature_index_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 
+#include "indexer/file_encoding.h"
 #include "mapdata/feature_index_format.h"
 
 namespace Indexer {
@@ -52,15 +52,9 @@ bool NumberAreas(const std::vector<int32_t>& parent, std::vector<uint32_t>& firs
   return next == rows;  // rows on a cycle are never reached
 }
 
-void Put(std::string& out, uint32_t v) {
-  uint8_t b[4];
-  Put32(b, v);
-  out.append(reinterpret_cast<const char*>(b), 4);
-}
-
 }  // namespace
 
-bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
+bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string* out,
                         std::vector<uint32_t>* nameIds) {
   const uint32_t columns = input.columnCount;
   const size_t rows = input.areaParent.size();
@@ -79,7 +73,7 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
   const uint64_t rangeBytes = uint64_t(rows) * columns * kRangeEntrySize;
   const uint64_t maskBytes = uint64_t(input.masks.size()) * MaskBytes(columns);
   const uint64_t total = kHeaderSize + uint64_t(count) * kFeatureIdSize + rangeBytes + maskBytes;
-  if (total > 0xFFFFFFFFu) return false;
+  if (total > kMaxFileSize) return false;
 
   // Name id order: column, then area preorder, then input order.
   std::vector<uint32_t> order(count);
@@ -104,15 +98,15 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
   std::string file(kHeaderSize, '\0');
   EncodeHeader(h, reinterpret_cast<uint8_t*>(&file[0]));
   for (uint32_t i : order) {
-    for (int w = 0; w < 4; ++w) Put(file, static_cast<uint32_t>(input.features[i].featureId.word[w]));
+    for (int w = 0; w < 4; ++w) AppendU32(file, static_cast<uint32_t>(input.features[i].featureId.word[w]));
   }
   for (size_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) {
       const uint64_t lo = uint64_t(c) << 32 | first[r];
       const uint64_t hi = uint64_t(c) << 32 | end[r];
-      Put(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), lo) -
+      AppendU32(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), lo) -
                                       sortedKeys.begin()));
-      Put(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), hi) -
+      AppendU32(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), hi) -
                                       sortedKeys.begin()));
     }
   }
@@ -126,21 +120,20 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
     nameIds->assign(count, 0);
     for (size_t k = 0; k < count; ++k) (*nameIds)[order[k]] = static_cast<uint32_t>(k);
   }
-  out.swap(file);
+  out->swap(file);
   return true;
 }
 
-bool WriteFeatureIndex(const std::string& path, const FeatureIndexInput& input,
-                       std::vector<uint32_t>* nameIds) {
+WriteResult WriteFeatureIndex(const std::string& path, const FeatureIndexInput& input,
+                              std::vector<uint32_t>* nameIds) {
   std::string bytes;
   std::vector<uint32_t> ids;
-  if (!EncodeFeatureIndex(input, bytes, &ids)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) return false;
-  if (nameIds != nullptr) nameIds->swap(ids);
-  return true;
+  if (!EncodeFeatureIndex(input, &bytes, &ids)) {
+    return WriteFailure("the features do not fit the feature index format");
+  }
+  WriteResult r = WriteWholeFile(path, bytes);
+  if (r.ok && nameIds != nullptr) nameIds->swap(ids);
+  return r;
 }
 
 }  // namespace Indexer

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "indexer/write_result.h"
 #include "platform/qdx_types.h"
 
 namespace Indexer {
@@ -49,12 +50,12 @@ constexpr uint32_t kMaxIndexedFeatures = 1u << 24;
 // The file's bytes in `out` (replaced) and, when `nameIds` is not null,
 // the name id given to each input feature, in input order. False, both
 // untouched, on refusal.
-bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string& out,
+bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string* out,
                         std::vector<uint32_t>* nameIds = nullptr);
 
-// Encodes and writes to `path`; false on refusal or a write error.
-bool WriteFeatureIndex(const std::string& path, const FeatureIndexInput& input,
-                       std::vector<uint32_t>* nameIds = nullptr);
+// Encodes and writes to `path`; fails on refusal or a write error.
+WriteResult WriteFeatureIndex(const std::string& path, const FeatureIndexInput& input,
+                              std::vector<uint32_t>* nameIds = nullptr);
 
 }  // namespace Indexer
 

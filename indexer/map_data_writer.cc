@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "indexer/file_encoding.h"
 #include "platform/code_page.h"
 
 namespace Indexer {
@@ -174,12 +175,17 @@ class FileSink : public Sink {
     if (f_ != nullptr) std::fclose(f_);
   }
   bool Write(uint64_t at, const char* bytes, size_t n) override {
-    if (f_ == nullptr && (f_ = std::fopen(path_.c_str(), "wb")) == nullptr) return false;
-    if (at > 0x7FFFFFFFull && sizeof(long) < 8) return false;
-    return std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0 &&
-           std::fwrite(bytes, 1, n, f_) == n;
+    if (f_ == nullptr && (f_ = std::fopen(path_.c_str(), "wb")) == nullptr) return Failed();
+    if (at > 0x7FFFFFFFull && sizeof(long) < 8) return Failed();
+    if (std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fwrite(bytes, 1, n, f_) != n) {
+      return Failed();
+    }
+    return true;
   }
   bool opened() const { return f_ != nullptr; }
+  // Whether a write to the file failed (not the data refused).
+  bool failed() const { return failed_; }
   // Closes the file; false when it cannot be completed.
   bool Close() {
     const bool ok = f_ != nullptr && std::fclose(f_) == 0;
@@ -188,8 +194,14 @@ class FileSink : public Sink {
   }
 
  private:
+  bool Failed() {
+    failed_ = true;
+    return false;
+  }
+
   std::string path_;
   std::FILE* f_ = nullptr;
+  bool failed_ = false;
 };
 
 // One table of the file, written in order from its offset through a
@@ -307,7 +319,7 @@ bool Measure(const MapData& map, FeatureList& fs, Layout& l) {
   l.cellTableAt = l.areasAt + uint64_t{map.areas.size()} * kAreaRecordSize;
   l.membersAt = l.cellTableAt + (uint64_t{l.cells} + 1) * 4;
   l.stringsAt = l.membersAt + l.placed * 4;
-  return l.stringsAt <= 0xFFFFFFFFu;
+  return l.stringsAt <= kMaxFileSize;
 }
 
 // The feature, attribute and point tables; notes each placed feature's
@@ -425,7 +437,7 @@ std::string HeaderBytes(const MapData& map, const Layout& l, uint32_t stringTabl
 // Pass 1 checks every feature and measures the tables; nothing reaches
 // `sink` unless everything fits. Pass 2 writes the tables, each at its
 // offset, the string table and the header last.
-bool Encode(const MapData& map, FeatureList& fs, Sink& sink) {
+bool Encode(const MapData& map, FeatureList& fs, Sink& sink, uint64_t* size) {
   Layout l;
   if (!Measure(map, fs, l)) return false;
 
@@ -437,42 +449,54 @@ bool Encode(const MapData& map, FeatureList& fs, Sink& sink) {
     return false;
   }
   const uint64_t total = l.stringsAt + strings.bytes().size();
-  if (strings.overflow() || total > 0xFFFFFFFFu) return false;
+  if (strings.overflow() || total > kMaxFileSize) return false;
   if (!sink.Write(l.stringsAt, strings.bytes().data(), strings.bytes().size())) return false;
   const std::string header =
       HeaderBytes(map, l, static_cast<uint32_t>(strings.bytes().size()));
+  *size = total;
   return sink.Write(0, header.data(), header.size());
 }
 
-bool WriteFileWith(const std::string& path, const MapData& map, FeatureList& fs) {
+WriteResult WriteFileWith(const std::string& path, const MapData& map, FeatureList& fs) {
   FileSink sink(path);
-  const bool written = Encode(map, fs, sink);
+  WriteResult r;
+  const bool written = Encode(map, fs, sink, &r.bytes);
   const bool opened = sink.opened();
   const bool closed = sink.Close();
   if (!written && opened) std::remove(path.c_str());
-  return written && closed;
+  if (!written && !sink.failed()) {
+    return WriteFailure("the map data does not fit the map data format");
+  }
+  if (!written || !closed) {
+    return WriteFailure((opened ? "cannot write " : "cannot create ") + path);
+  }
+  r.ok = true;
+  return r;
 }
 
 }  // namespace
 
-bool EncodeMapData(const MapData& map, std::string& out) {
+bool EncodeMapData(const MapData& map, std::string* out) {
   std::string file;
   StringSink sink(file);
   VectorFeatures fs(map.features);
-  if (!Encode(map, fs, sink)) return false;
-  out.swap(file);
+  uint64_t size = 0;
+  if (!Encode(map, fs, sink, &size)) return false;
+  out->swap(file);
   return true;
 }
 
-bool WriteMapData(const std::string& path, const MapData& map) {
+WriteResult WriteMapData(const std::string& path, const MapData& map) {
   VectorFeatures fs(map.features);
   return WriteFileWith(path, map, fs);
 }
 
-bool WriteMapDataFeatures(const std::string& path, const MapData& map,
-                          uint64_t featureCount,
-                          const MapDataFeatureSource& feature) {
-  if (!map.features.empty()) return false;
+WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map,
+                                 uint64_t featureCount,
+                                 const MapDataFeatureSource& feature) {
+  if (!map.features.empty()) {
+    return WriteFailure("features given both in the map and by the callback");
+  }
   CallbackFeatures fs(featureCount, feature);
   return WriteFileWith(path, map, fs);
 }

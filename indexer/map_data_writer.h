@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "indexer/write_result.h"
 #include "platform/qdx_format.h"
 #include "platform/qdx_types.h"
 
@@ -62,10 +63,10 @@ struct MapData {
 };
 
 // The file's bytes in `out` (replaced); false, `out` untouched, on refusal.
-bool EncodeMapData(const MapData& map, std::string& out);
+bool EncodeMapData(const MapData& map, std::string* out);
 
-// Encodes `map` and writes it to `path`; false on refusal or a write error.
-bool WriteMapData(const std::string& path, const MapData& map);
+// Encodes `map` and writes it to `path`; fails on refusal or a write error.
+WriteResult WriteMapData(const std::string& path, const MapData& map);
 
 // Fills `out` with feature `index`.
 using MapDataFeatureSource =
@@ -74,10 +75,10 @@ using MapDataFeatureSource =
 // The same file as WriteMapData of `map` with `featureCount` features, each
 // asked of `feature` when needed (twice) instead of held: beside the
 // string table only a few bytes per feature are kept. `map.features` must
-// be empty. False on refusal (nothing is left at `path`) or a write error.
-bool WriteMapDataFeatures(const std::string& path, const MapData& map,
-                          uint64_t featureCount,
-                          const MapDataFeatureSource& feature);
+// be empty. Fails on refusal (nothing is left at `path`) or a write error.
+WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map,
+                                 uint64_t featureCount,
+                                 const MapDataFeatureSource& feature);
 
 // The feature ID the stand-ins give feature `index` of a file written
 // from `map`.

@@ -38,9 +38,9 @@ class OutputFile {
     bool ok = at <= 0x7FFFFFFFu &&
               std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0 &&
               (n == 0 || std::fwrite(bytes, 1, n, f_) == n);
-    ok = std::fclose(f_) == 0 && ok;
+    std::FILE* closing = f_;
     f_ = nullptr;
-    return ok;
+    return std::fclose(closing) == 0 && ok;
   }
 
  private:

@@ -5,10 +5,11 @@
 #include <new>
 #include <stdexcept>
 
+#include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
-#include "keyword/keyword.h"
 #include "indexer/output_file.h"
 #include "indexer/parallel_tasks.h"
+#include "keyword/keyword.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/little_endian.h"
 #include "sfx/pad_format.h"
@@ -20,7 +21,6 @@ using Query::Internal::KeywordGenerator;
 
 namespace {
 
-constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
 constexpr uint32_t kUnitCount = 0x10000;
 constexpr int16_t kNotInAlphabet = -1;
 // Groups of areas counted apart in the first pass, and cells made at once
@@ -426,6 +426,7 @@ std::string Write(const std::string& path, const PadInput& in,
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return "cannot write the pad file";
   }
+  result.bytes = out.size();
   return std::string();
 }
 

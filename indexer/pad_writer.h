@@ -47,6 +47,7 @@
 
 #include "indexer/parallel_tasks.h"
 #include "indexer/suffix_index_writer.h"
+#include "indexer/write_result.h"
 #include "mapdata/query_data_reader_interface.h"
 
 namespace Indexer {
@@ -91,9 +92,8 @@ struct PadProgress {
   uint64_t namesSkipped = 0;  // texts that could not be generated
 };
 
-struct PadResult {
-  bool ok = false;
-  std::string error;
+// WriteResult with the counts of the whole file and its alphabet.
+struct PadResult : WriteResult {
   PadProgress totals;
   std::vector<char16_t> alphabet;
 };

@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "indexer/write_result.h"
+
 namespace Indexer {
 
-// The file's bytes. Empty when `ranks` holds more than
-// Query::RankFile::kMaxRanks entries (a length past 32 bits).
-std::string EncodeRankFile(const std::vector<uint32_t>& ranks);
+// The file's bytes into *out; false (out untouched) when `ranks` holds
+// more than Query::RankFile::kMaxRanks entries (a length past 32 bits).
+bool EncodeRankFile(const std::vector<uint32_t>& ranks, std::string* out);
 
-// Writes EncodeRankFile(ranks) to `path`, replacing the file. False when
+// Writes EncodeRankFile(ranks) to `path`, replacing the file. Fails when
 // there are too many ranks or the file cannot be written completely (a
 // partly written file may then be left behind).
-bool WriteRankFile(const std::string& path, const std::vector<uint32_t>& ranks);
+WriteResult WriteRankFile(const std::string& path, const std::vector<uint32_t>& ranks);
 
 }  // namespace Indexer
 

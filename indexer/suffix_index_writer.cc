@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "indexer/marked_suffixes.h"
 #include "indexer/output_file.h"
@@ -25,7 +26,6 @@ using Query::Internal::KeywordGenerator;
 
 namespace {
 
-constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
 constexpr uint32_t kWriteChunkEntries = 16384;
 
 std::string DirectoryValue(uint32_t begin, uint32_t end) {
@@ -299,7 +299,8 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
 std::string Write(const std::string& path, const SuffixIndexInput& in,
                   Query::Internal::QueryDataReader& source,
                   const SuffixIndexProgressCallback& progress,
-                  SuffixIndexProgress& totals) {
+                  SuffixIndexResult& result) {
+  SuffixIndexProgress& totals = result.totals;
   std::vector<uint8_t> header(fmt::kHeaderSize, 0);
   std::string error = CheckInput(in, header.data());
   if (!error.empty()) return error;
@@ -348,6 +349,7 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
   if (!out.PatchAndClose(fmt::kHeaderSize, table.data(), table.size())) {
     return "cannot write the index file";
   }
+  result.bytes = out.size();
   return std::string();
 }
 
@@ -359,7 +361,7 @@ SuffixIndexResult WriteSuffixIndex(const std::string& path,
                                    const SuffixIndexProgressCallback& progress) {
   SuffixIndexResult result;
   try {
-    result.error = Write(path, input, source, progress, result.totals);
+    result.error = Write(path, input, source, progress, result);
   } catch (const std::bad_alloc&) {
     result.error = "out of memory";
   } catch (const std::length_error&) {

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "indexer/parallel_tasks.h"
+#include "indexer/write_result.h"
 #include "mapdata/query_data_reader_interface.h"
 
 namespace Indexer {
@@ -95,9 +96,8 @@ struct SuffixIndexProgress {
   uint64_t sortedRuns = 0;    // runs written by sections sorted on disk
 };
 
-struct SuffixIndexResult {
-  bool ok = false;
-  std::string error;  // why not, when !ok
+// WriteResult with the counts of the whole file.
+struct SuffixIndexResult : WriteResult {
   SuffixIndexProgress totals;
 };
 

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "indexer/index_builder_check.h"
+#include "indexer/check/index_check.h"
 #include "tools/vnsearch_commands.h"
 
 namespace VnTool {

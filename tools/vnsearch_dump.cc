@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "indexer/index_builder_check_util.h"
-#include "indexer/index_builder_text.h"
+#include "indexer/build/text_conversion.h"
+#include "indexer/check/check_util.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"
 #include "platform/qdx_format.h"

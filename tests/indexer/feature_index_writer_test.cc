@@ -37,7 +37,7 @@ FeatureIndexInput WorkedExample() {
 TEST(FeatureIndexWriter, WritesTheDocumentedExample) {
   std::string bytes;
   std::vector<uint32_t> nameIds;
-  ASSERT_TRUE(Indexer::EncodeFeatureIndex(WorkedExample(), bytes, &nameIds));
+  ASSERT_TRUE(Indexer::EncodeFeatureIndex(WorkedExample(), &bytes, &nameIds));
   EXPECT_EQ(bytes, vntest::FidWorkedExample());
   EXPECT_EQ(nameIds, (std::vector<uint32_t>{1, 2, 3, 0}));
 }
@@ -59,13 +59,13 @@ TEST(FeatureIndexWriter, RefusesWhatTheFormatCannotHold) {
     FeatureIndexInput in = WorkedExample();
     c.spoil(in);
     std::string out = "untouched";
-    EXPECT_FALSE(Indexer::EncodeFeatureIndex(in, out)) << c.what;
+    EXPECT_FALSE(Indexer::EncodeFeatureIndex(in, &out)) << c.what;
     EXPECT_EQ(out, "untouched") << c.what;
   }
   FeatureIndexInput in = WorkedExample();
   in.columnCount = 1024;
   std::string out;
-  EXPECT_TRUE(Indexer::EncodeFeatureIndex(in, out));
+  EXPECT_TRUE(Indexer::EncodeFeatureIndex(in, &out));
 }
 
 // Random area trees and features: every row and column range read back

@@ -63,7 +63,7 @@ class Opened {
  public:
   explicit Opened(const MapData& m) {
     path_ = dir_.File("Poi_Ac.qdx");
-    written_ = Indexer::WriteMapData(path_, m);
+    written_ = Indexer::WriteMapData(path_, m).ok;
     files_ = QdxFilesCreate();
     opened_ = QdxFilesOpen(files_, path_.c_str(), 1) == 0;
     reader_ = QdxReaderCreate(files_);
@@ -99,7 +99,7 @@ class Opened {
 
 TEST(MapDataWriter, WritesTheDocumentedExample) {
   std::string bytes;
-  ASSERT_TRUE(Indexer::EncodeMapData(WorkedExample(), bytes));
+  ASSERT_TRUE(Indexer::EncodeMapData(WorkedExample(), &bytes));
   EXPECT_EQ(bytes, vntest::QdxWorkedExample());
 }
 
@@ -136,7 +136,7 @@ TEST(MapDataWriter, RefusesWhatTheFormatCannotHold) {
     MapData m = WorkedExample();
     c.spoil(m);
     std::string out = "untouched";
-    EXPECT_FALSE(Indexer::EncodeMapData(m, out)) << c.what;
+    EXPECT_FALSE(Indexer::EncodeMapData(m, &out)) << c.what;
     EXPECT_EQ(out, "untouched") << c.what;
   }
   // The limits themselves are accepted.
@@ -341,7 +341,7 @@ ReadBack ReadEverything(Opened& o, const MapData& m, bool exact) {
 TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
   const MapData m = RandomMap(21, 20000), other = RandomMap(22, 20000);
   std::string otherBytes;
-  ASSERT_TRUE(Indexer::EncodeMapData(other, otherBytes));
+  ASSERT_TRUE(Indexer::EncodeMapData(other, &otherBytes));
   enum Change { kTruncate, kOverwrite, kRename };
   struct Case {
     const char* what;
@@ -364,7 +364,7 @@ TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
     char kind[6], code[21], value[301];  // a read before: some blocks are cached
     ASSERT_NE(QdxFeatureOneAttr(o.reader(), Indexer::MapDataFeatureId(m, 0), 0, kind, code, value), 0);
     std::string bytes;
-    ASSERT_TRUE(Indexer::EncodeMapData(m, bytes));
+    ASSERT_TRUE(Indexer::EncodeMapData(m, &bytes));
     switch (c.change) {
       case kTruncate:
         ASSERT_EQ(::truncate(o.path().c_str(), off_t(bytes.size() * c.keep)), 0);
@@ -430,7 +430,7 @@ TEST(MapDataWriter, TwoThreadsReadOneMapThroughTheSharedCache) {
 TEST(MapDataWriter, WholeFileCheckAcceptsWrittenMaps) {
   for (unsigned seed : {1u, 2u, 3u}) {
     std::string bytes;
-    ASSERT_TRUE(Indexer::EncodeMapData(RandomMap(seed, 500 * seed), bytes));
+    ASSERT_TRUE(Indexer::EncodeMapData(RandomMap(seed, 500 * seed), &bytes));
     EXPECT_TRUE(QdxCheckMapData(bytes.data(), bytes.size())) << seed;
     EXPECT_FALSE(QdxCheckMapData(bytes.data(), bytes.size() - 1)) << seed;
   }

@@ -20,6 +20,7 @@
 #include "platform/code_page.h"
 #include "sfx/kpad_sfx_query.h"
 #include "tests/support/fake_query_data_reader.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,14 +29,9 @@ using Indexer::PadInput;
 using Indexer::PadResult;
 using Indexer::WritePad;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vntest::ReadAll;
 
-void U32(std::string& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
-}
+void U32(std::string& b, uint32_t v) { vntest::AppendU32(b, v); }
 
 using Cells = std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>>;
 
@@ -68,6 +64,7 @@ TEST(PadWriterTest, WritesTheDocumentedExample) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(std::vector<char16_t>({u'A', u'B'}), r.alphabet);
   EXPECT_EQ(3u, r.totals.keywordsWritten);
+  EXPECT_EQ(ReadAll(path).size(), r.bytes);
 
   std::string e;
   U32(e, 1);   // areaCount

@@ -6,14 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vntest::ReadAll;
 
 // The worked example of the format page, byte for byte.
 const char kExample[] =

@@ -18,6 +18,7 @@
 #include "sfx/sfx_query.h"
 #include "sfx/sfxidx_file_reader.h"
 #include "tests/support/fake_query_data_reader.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,20 +28,11 @@ using Indexer::SuffixIndexResult;
 using Indexer::WriteSuffixIndex;
 using Query::Internal::SfxidxFileReader;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vntest::ReadAll;
 
-uint32_t U32At(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-  return v;
-}
+using vntest::U32At;
 
-void U32(std::string& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
-}
+void U32(std::string& b, uint32_t v) { vntest::AppendU32(b, v); }
 
 // Big-endian units of an ASCII text, the order the index sorts by.
 std::string Bytes(const std::string& ascii) {
@@ -86,6 +78,7 @@ TEST(SuffixIndexWriterTest, WritesTheDocumentedExample) {
   const SuffixIndexResult r = WriteSuffixIndex(path, in, source);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(3u, r.totals.entriesWritten);
+  EXPECT_EQ(ReadAll(path).size(), r.bytes);
 
   std::string e;
   U32(e, 0x01000002);  // sectionCount 2, listFlag byte 1

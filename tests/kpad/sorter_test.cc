@@ -7,18 +7,14 @@
 
 #include "mapdata/query_data_reader.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
-// One rank, little-endian, as the format table gives it.
-std::string Le(uint32_t v) {
-  return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                     static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-
+// The ranks, little-endian, as the format table gives them.
 std::string Ranks(std::initializer_list<uint32_t> ranks) {
   std::string out;
-  for (uint32_t r : ranks) out += Le(r);
+  for (uint32_t r : ranks) vntest::AppendU32(out, r);
   return out;
 }
 

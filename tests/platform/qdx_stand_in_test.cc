@@ -20,14 +20,13 @@
 #include "platform/velmap_roam.h"
 #include "tests/support/qdx_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 _QDX_FEATURE_ID Id(int32_t index, int32_t stamp = 7) { return _QDX_FEATURE_ID{{index, stamp, 0, 0}}; }
 
-void Put32At(std::string& s, uint32_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
-}
+void Put32At(std::string& s, uint32_t at, uint32_t v) { vntest::PutU32At(s, at, v); }
 
 void PutF64At(std::string& s, uint32_t at, double d) {
   uint64_t bits;

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "indexer/index_builder_check.h"
-#include "indexer/name_romaniser.h"
+#include "indexer/build/name_romaniser.h"
+#include "indexer/check/index_check.h"
 #include "tests/query/sample_data_fixture.h"
 
 namespace {

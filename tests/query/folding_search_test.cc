@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
-#include "indexer/index_builder.h"
-#include "indexer/index_builder_check.h"
-#include "indexer/source_parser.h"
+#include "indexer/build/index_builder.h"
+#include "indexer/build/source_parser.h"
+#include "indexer/check/index_check.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "indexer/build_config.h"
-#include "indexer/index_builder.h"
-#include "indexer/source_parser.h"
+#include "indexer/build/build_config.h"
+#include "indexer/build/index_builder.h"
+#include "indexer/build/source_parser.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/typed_text_rules.h"
@@ -153,15 +154,14 @@ inline unsigned Occurrences(const std::vector<std::u16string>& names, const std:
 // whose third word is the alphabet size, then the alphabet's 16-bit
 // characters, little-endian); empty when the file cannot be read.
 inline std::u16string PadAlphabet(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char header[16];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return u"";
-  const uint32_t size = header[8] | header[9] << 8 | header[10] << 16 | static_cast<uint32_t>(header[11]) << 24;
+  const std::string bytes = ReadAll(path);
+  if (bytes.size() < 16) return u"";
+  const uint32_t size = U32At(bytes, 8);
   std::u16string alphabet;
   for (uint32_t i = 0; i < size && i < 256; ++i) {
-    unsigned char c[2];
-    if (!in.read(reinterpret_cast<char*>(c), 2)) return u"";
-    alphabet.push_back(static_cast<char16_t>(c[0] | c[1] << 8));
+    const size_t at = 16 + 2 * size_t{i};
+    if (at + 2 > bytes.size()) return u"";
+    alphabet.push_back(static_cast<char16_t>(U16At(bytes, at)));
   }
   return alphabet;
 }

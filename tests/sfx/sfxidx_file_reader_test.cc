@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -16,13 +17,8 @@ using Query::Internal::SfxidxFileReader;
 using Query::Internal::SuffixIndexGeneratorTexts;
 using Query::Internal::Base::SuffixEntry;
 
-void U32(std::string& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
-}
-void U16(std::string& b, uint16_t v) {
-  b.push_back(static_cast<char>(v));
-  b.push_back(static_cast<char>(v >> 8));
-}
+void U32(std::string& b, uint32_t v) { vntest::AppendU32(b, v); }
+void U16(std::string& b, uint16_t v) { vntest::AppendU16(b, v); }
 
 // Areas: 0 root { 1 { 2 }, 3 }.
 std::string AreaData() {

@@ -1,12 +1,11 @@
 #include "tests/support/fid_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace vntest {
 
 namespace {
 
-void U32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+void U32(std::string& s, uint32_t v) { AppendU32(s, v); }
 
 }  // namespace
 

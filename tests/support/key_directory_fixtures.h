@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "tests/support/file_bytes.h"
 
 namespace vntest {
 
@@ -34,10 +35,6 @@ constexpr uint32_t kFullRoot = 4;
 constexpr uint32_t kFullK = 1288;
 constexpr uint32_t kFullE = 1300;
 constexpr uint32_t kFullF = 1303;
-
-inline void AppendU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
-}
 
 inline std::string FullBranchKeyDirectory() {
   std::string d;

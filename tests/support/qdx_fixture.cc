@@ -1,4 +1,5 @@
 #include "tests/support/qdx_fixture.h"
+#include "tests/support/file_bytes.h"
 
 #include <cstring>
 
@@ -6,9 +7,7 @@ namespace vntest {
 
 namespace {
 
-void U32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+void U32(std::string& s, uint32_t v) { AppendU32(s, v); }
 
 void F64(std::string& s, double d) {
   uint64_t bits;

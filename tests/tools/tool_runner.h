@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,13 +30,6 @@ struct ToolRun {
 inline std::string ToolPath() {
   const char* tool = std::getenv("VN_TOOL");
   return tool != nullptr && *tool != 0 ? tool : VN_TOOL_PATH;
-}
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 inline ToolRun RunTool(const std::vector<std::string>& args) {

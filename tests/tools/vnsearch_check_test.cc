@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vntest::FixtureIndex;
+using vntest::ReadAll;
 using vntest::RunTool;
 using vntest::ToolRun;
 
@@ -31,11 +32,9 @@ TEST(VnsearchCheck, QuickSaysWhatItLeavesOutAndDeepConfirmsTheTexts) {
   EXPECT_NE(std::string::npos, deep.out.find("agrees with the data")) << deep.out;
 
   // Two pads of the same structure swapped: sound, but wrong.
-  std::stringstream py, tl;
-  py << std::ifstream(dir + "/PY.pad", std::ios::binary).rdbuf();
-  tl << std::ifstream(dir + "/TL.pad", std::ios::binary).rdbuf();
-  ASSERT_TRUE(vntest::WriteFile(dir + "/PY.pad", tl.str()));
-  ASSERT_TRUE(vntest::WriteFile(dir + "/TL.pad", py.str()));
+  const std::string py = ReadAll(dir + "/PY.pad"), tl = ReadAll(dir + "/TL.pad");
+  ASSERT_TRUE(vntest::WriteFile(dir + "/PY.pad", tl));
+  ASSERT_TRUE(vntest::WriteFile(dir + "/TL.pad", py));
   EXPECT_EQ(0, RunTool({"check", dir}).exitCode);
   deep = RunTool({"check", dir, "--deep"});
   EXPECT_EQ(1, deep.exitCode);

@@ -1,0 +1,43 @@
+// The per-file checks of indexer/check/index_check.h; each fails through
+// Fail() (indexer/check/check_util.h).
+#ifndef VN_INDEXER_CHECK_CHECK_FILES_H_
+#define VN_INDEXER_CHECK_CHECK_FILES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "indexer/check/check_util.h"
+
+namespace Indexer {
+
+struct CheckedAreas {
+  std::vector<int32_t> parent;        // record index, -1 for the root
+  std::vector<uint32_t> descendants;  // subtree size, itself excluded
+};
+
+struct CheckedFeatures {
+  uint32_t count = 0;    // name ids
+  uint32_t columns = 0;  // categories
+};
+
+// Also looks every record's code up in the file's code directory.
+CheckedAreas CheckAreaFile(const CheckedFile& f, const std::string& dir);
+// Opens the map data with the map file library and checks all of it
+// (QdxCheckMapData); answers its feature count and data stamp.
+void CheckMapFile(const std::string& dir, const std::string& name,
+                  uint32_t& features, uint32_t& stamp);
+CheckedFeatures CheckFeatureIndex(const CheckedFile& f,
+                                  const CheckedAreas& areas,
+                                  uint32_t mapFeatures, uint32_t stamp);
+void CheckRankFile(const CheckedFile& f, uint32_t features);
+// A suffix index over the names of `fidName` and `qdxName` in `dir`.
+void CheckSuffixIndex(const CheckedFile& f, const std::string& dir,
+                      const std::string& qdxName, const std::string& fidName,
+                      const CheckedAreas& areas, uint32_t features);
+void CheckPad(const CheckedFile& f, const CheckedAreas& areas,
+              uint32_t categories);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_CHECK_CHECK_FILES_H_

@@ -1,0 +1,86 @@
+// Helpers of the index directory check (indexer/check/index_check.h):
+// whole files in memory, bounded little-endian reads, and a walk over
+// every node of a key directory.
+#ifndef VN_INDEXER_CHECK_CHECK_UTIL_H_
+#define VN_INDEXER_CHECK_CHECK_UTIL_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "indexer/check/index_check.h"
+#include "indexer/file_encoding.h"
+
+namespace Indexer {
+
+// Thrown only inside the check, caught by CheckIndexDirectory.
+struct CheckFailure {
+  CheckFault fault;
+};
+
+[[noreturn]] inline void Fail(const std::string& file, uint64_t offset,
+                              const std::string& message) {
+  throw CheckFailure{{file, offset, message}};
+}
+
+struct CheckedFile {
+  std::string name;
+  std::string bytes;
+
+  uint64_t size() const { return bytes.size(); }
+  // Fails unless [offset, offset + length) lies inside the file.
+  void Need(uint64_t offset, uint64_t length, const std::string& what) const {
+    if (offset > bytes.size() || length > bytes.size() - offset) {
+      Fail(name, offset, what + " passes the end of the file");
+    }
+  }
+  uint32_t U32(uint64_t offset, const std::string& what) const {
+    Need(offset, 4, what);
+    return Query::Utility::DecodeU32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
+  }
+  uint8_t U8(uint64_t offset) const {
+    return static_cast<uint8_t>(bytes[offset]);
+  }
+};
+
+// Every file of an index set is addressed by 32-bit offsets.
+
+// Reads `dir`/`name` whole; fails when it cannot be read, is no regular
+// file or is larger than its format allows, before reading anything.
+CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
+                            uint64_t limit = kMaxFileSize);
+
+// Walks every node of the key directory in [start, start + length) of
+// `file`, each reached once (child offsets must increase, so no cycle),
+// and calls `value(key, offset of the value in the file, its length)` for
+// every node with a value, keys in pre-order.
+void WalkKeyDirectory(
+    const CheckedFile& file, uint64_t start, uint64_t length,
+    const std::function<void(const std::string& key, uint64_t valueOffset,
+                             uint32_t valueLength)>& value);
+
+// The suffix index and pad (null: none) of each search of the index set,
+// whether its names are the areas' ("Ada_POI") or the map data's, and
+// whether a directory built before it existed lacks it
+// (LaterIndexSetFileNames).
+struct SearchFileSet {
+  const char* index;
+  const char* pad;
+  bool areaSet;
+  bool later = false;
+};
+constexpr SearchFileSet kSearchFileSets[] = {{"ZW_sfx.idx", nullptr, false},
+                                             {"PY_sfx.idx", "PY.pad", false},
+                                             {"ENG_sfx.idx", "ENG.pad", false},
+                                             {"TL_sfx.idx", "TL.pad", false},
+                                             {"Ada_PY_sfx.idx", "Ada_PY.pad", true},
+                                             {"FPY_sfx.idx", "FPY.pad", false, true},
+                                             {"Ada_FPY_sfx.idx", "Ada_FPY.pad", true, true}};
+
+// Whether `dir` holds the later files of an index set; fails when it
+// holds some of them only.
+bool HasLaterFiles(const std::string& dir);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_CHECK_CHECK_UTIL_H_

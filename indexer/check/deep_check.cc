@@ -1,0 +1,300 @@
+#include "indexer/check/deep_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "indexer/check/check_texts.h"
+#include "mapdata/feature_index_format.h"
+#include "platform/qdx_format.h"
+#include "sfx/area_data_format.h"
+#include "sfx/pad_format.h"
+#include "sfx/suffix_index_format.h"
+
+namespace Indexer {
+namespace {
+
+namespace sx = Query::Internal::SuffixIndexFormat;
+namespace pf = Query::Internal::PadFormat;
+namespace fid = Query::FeatureIndexFormat;
+
+// Whether generator `g` may build the file `file`. The Chinese generators
+// make the texts of one file each (pinyin initials for "PY_sfx.idx",
+// telephone digits for "TL_sfx.idx", full pinyin for "FPY_sfx.idx" and
+// "Ada_FPY_sfx.idx", ...); the Latin-alphabet ones
+// ("alpha-...") may be configured for any (Latin data put them in
+// "PY_sfx.idx" and "Ada_PY_sfx.idx" too). A swap of two files with Latin
+// generators is found by their pads instead.
+bool GeneratorFitsFile(const std::string& file, const std::string& g) {
+  auto starts = [&](const char* p) { return g.rfind(p, 0) == 0; };
+  if (starts("alpha-")) return true;
+  if (file == "ZW_sfx.idx") return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex");
+  if (file == "PY_sfx.idx") return starts("CHN-pinyin-vordex");
+  if (file == "ENG_sfx.idx") return g == "CHN-eng-vordex";
+  if (file == "TL_sfx.idx") return g == "CHN-tele-vordex";
+  if (file == "Ada_PY_sfx.idx") return starts("chn-ada-");
+  if (file == "FPY_sfx.idx" || file == "Ada_FPY_sfx.idx") return g == "CHN-pinyin-full-vordex";
+  return false;
+}
+
+std::string Printable(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\u%04X", static_cast<unsigned>(c));
+      out += b;
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> IdsOf(const Query::Internal::FeatureRangeList& list) {
+  std::vector<uint32_t> ids;
+  for (uint32_t i = 0; i < list.count(); ++i)
+    for (int32_t id = list[i].start; id < list[i].end; ++id) ids.push_back(static_cast<uint32_t>(id));
+  return ids;
+}
+
+struct Section {
+  uint32_t saOffset = 0, count = 0;
+};
+
+Section SectionOf(const CheckedFile& f, uint32_t area) {
+  const uint32_t table = f.U32(sx::kSectionTableOffsetOffset, "header");
+  sx::SectionRecord s = sx::DecodeSectionRecord(
+      reinterpret_cast<const uint8_t*>(f.bytes.data()) + table + uint64_t{area} * sx::kSectionRecordSize);
+  return {s.saOffset, s.saOffset == 0 ? 0 : s.saLength / sx::kEntrySize};
+}
+
+std::set<uint32_t> EntriesOf(const CheckedFile& f, const Section& s) {
+  std::set<uint32_t> entries;
+  for (uint32_t e = 0; e < s.count; ++e) entries.insert(f.U32(s.saOffset + uint64_t{e} * 4, "entry"));
+  return entries;
+}
+
+// Sections hold exactly the marked positions of their area's names; the
+// root's names are the index's names. Answers those.
+std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts, const CheckedAreas& areas) {
+  const std::set<uint32_t> root = EntriesOf(f, SectionOf(f, 0));
+  std::set<uint32_t> members;
+  for (uint32_t v : root) members.insert(sx::EntryNameId(v));
+  for (uint32_t id : members) {
+    const CheckedText& t = texts.Of(id);
+    for (uint32_t p = 0; p < t.units.size() && p <= sx::kCharPosMask; ++p) {
+      if (t.marks[p] && root.count(sx::EntryValue(id, p)) == 0) {
+        Fail(f.name, f.U32(sx::kSectionTableOffsetOffset, "header"),
+             "root section lacks position " + std::to_string(p) + " of name " + std::to_string(id));
+      }
+    }
+  }
+  for (uint32_t a = 1; a < areas.parent.size(); ++a) {
+    const Section s = SectionOf(f, a);
+    if (s.saOffset == 0) continue;
+    Query::Internal::FeatureRangeList ranges;
+    if (!texts.Reader().FeatureRanges(static_cast<int32_t>(a), -1, ranges)) {
+      Fail(f.name, 0, "the ranges of area " + std::to_string(a) + " cannot be read");
+    }
+    std::set<uint32_t> want;
+    for (uint32_t id : IdsOf(ranges)) {
+      if (members.count(id) == 0) continue;
+      const CheckedText& t = texts.Of(id);
+      for (uint32_t p = 0; p < t.units.size() && p <= sx::kCharPosMask; ++p)
+        if (t.marks[p]) want.insert(sx::EntryValue(id, p));
+    }
+    if (EntriesOf(f, s) != want) {
+      Fail(f.name, s.saOffset, "section of area " + std::to_string(a) +
+                                   " does not hold exactly the marked positions of its area's names");
+    }
+  }
+  return members;
+}
+
+struct Expected {
+  uint32_t names = 0;
+  uint32_t lastName = UINT32_MAX;
+  std::set<char16_t> followers;
+};
+
+void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uint32_t>& members,
+                   const CheckedAreas& areas) {
+  const std::string& n = pad.name;
+  const uint32_t categories = pad.U32(pf::kCategoryCountOffset, "header");
+  const uint32_t alphabetSize = pad.U32(pf::kAlphabetSizeOffset, "header");
+  const uint32_t cells = pad.U32(pf::kCellTableOffsetOffset, "header");
+  std::map<char16_t, uint32_t> alphabet;
+  std::vector<char16_t> letters;
+  for (uint32_t j = 0; j < alphabetSize; ++j) {
+    const uint64_t at = pf::kAlphabetOffset + uint64_t{j} * 2;
+    const char16_t c = static_cast<char16_t>(pad.U8(at) | pad.U8(at + 1) << 8);
+    alphabet[c] = j;
+    letters.push_back(c);
+  }
+  // The pad depth is not recorded: the longest key written bounds it from
+  // below, and every keyword up to that must be there.
+  uint32_t depth = 0;
+  struct Key {
+    std::u16string keyword;
+    uint64_t at;
+  };
+  std::vector<std::vector<Key>> keys(uint64_t{areas.parent.size()} * categories);
+  for (uint64_t cell = 0; cell < keys.size(); ++cell) {
+    const uint64_t at = cells + cell * pf::kCellSize;
+    const uint32_t offset = pad.U32(at, "cell"), length = pad.U32(at + 4, "cell");
+    if (length == 0) continue;
+    WalkKeyDirectory(pad, offset, length, [&](const std::string& key, uint64_t v, uint32_t) {
+      std::u16string k;
+      for (char c : key) k += letters[static_cast<uint8_t>(c)];
+      depth = std::max<uint32_t>(depth, static_cast<uint32_t>(k.size()));
+      keys[cell].push_back({k, v});
+    });
+  }
+  for (uint32_t a = 0; a < areas.parent.size(); ++a) {
+    for (uint32_t c = 0; c < categories; ++c) {
+      const uint64_t cell = uint64_t{a} * categories + c;
+      const std::string where = "cell " + std::to_string(a) + "/" + std::to_string(c);
+      Query::Internal::FeatureRangeList ranges;
+      if (!texts.Reader().FeatureRanges(static_cast<int32_t>(a), static_cast<int32_t>(c), ranges)) {
+        Fail(n, cells + cell * pf::kCellSize, where + ": its ranges cannot be read");
+      }
+      std::map<std::u16string, Expected> want;
+      for (uint32_t id : IdsOf(ranges)) {
+        if (members.count(id) == 0) continue;
+        const CheckedText& t = texts.Of(id);
+        for (uint32_t p = 0; p < t.units.size(); ++p) {
+          if (!t.marks[p]) continue;
+          for (uint32_t len = 0; len <= depth && p + len <= t.units.size(); ++len) {
+            Expected& e = want[t.units.substr(p, len)];
+            if (e.lastName != id) ++e.names;
+            e.lastName = id;
+            if (p + len < t.units.size()) e.followers.insert(t.units[p + len]);
+          }
+        }
+      }
+      const uint64_t cellAt = cells + cell * pf::kCellSize;
+      if (want.empty() != keys[cell].empty()) {
+        Fail(n, cellAt, where + (want.empty() ? ": has keywords, but no name of its area and category has a marked position"
+                                              : ": is empty, but " + std::to_string(want[u""].names) +
+                                                    " names of its area and category have a marked position"));
+      }
+      std::set<std::u16string> listed;
+      for (const Key& k : keys[cell]) {
+        listed.insert(k.keyword);
+        auto it = want.find(k.keyword);
+        const uint8_t* v = reinterpret_cast<const uint8_t*>(pad.bytes.data()) + k.at;
+        const uint32_t names = it == want.end() ? 0 : std::min(it->second.names, pf::kMaxCount);
+        if (pf::ValueCount(v) != names) {
+          Fail(n, k.at, where + ": keyword \"" + Printable(k.keyword) + "\" counts " +
+                            std::to_string(pf::ValueCount(v)) + " names; the texts give " +
+                            std::to_string(names));
+        }
+        for (uint32_t j = 0; j < alphabetSize; ++j) {
+          const bool follows = it != want.end() && it->second.followers.count(letters[j]) != 0;
+          if (pf::ValueFlag(v, j) != follows) {
+            Fail(n, k.at, where + ": keyword \"" + Printable(k.keyword) + "\": \"" +
+                              Printable(std::u16string(1, letters[j])) +
+                              (follows ? "\" follows it in the texts but is not flagged"
+                                       : "\" is flagged but never follows it"));
+          }
+        }
+      }
+      for (const auto& w : want) {
+        if (listed.count(w.first) != 0) continue;
+        bool writable = true;  // every character and follower in the alphabet
+        for (char16_t ch : w.first) writable = writable && alphabet.count(ch) != 0;
+        for (char16_t ch : w.second.followers) writable = writable && alphabet.count(ch) != 0;
+        if (writable || w.first.empty()) {
+          Fail(n, cellAt, where + ": keyword \"" + Printable(w.first) + "\" of " +
+                              std::to_string(w.second.names) + " names is missing");
+        }
+      }
+    }
+  }
+}
+
+void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
+  const CheckedFile ada = LoadCheckedFile(dir, "query.ada");
+  const CheckedFile index = LoadCheckedFile(dir, "Ada_PY_sfx.idx");
+  TextSource source(index, dir, "Ada_POI.qdx", "Ada_POI.fid");
+  Query::QueryDataReader& reader = source.Reader();
+  const uint32_t table = ada.U32(4, "header");
+  for (uint32_t r = 1; r < areas.parent.size(); ++r) {
+    const uint64_t at = table + uint64_t{r} * Query::Internal::kAreaRecordSize;
+    const int32_t code = static_cast<int32_t>(ada.U32(at + 8, "record"));
+    const int32_t level = static_cast<int32_t>(ada.U32(at + 12, "record"));
+    Query::Internal::FeatureRangeList ranges;
+    if (level < 0 || !reader.FeatureRanges(static_cast<int32_t>(r), level, ranges) ||
+        ranges.count() != 1 || ranges[0].end - ranges[0].start != 1) {
+      Fail("Ada_POI.fid", 0, "area record " + std::to_string(r) +
+                                 " has not exactly one name of its own level");
+    }
+    const uint32_t id = static_cast<uint32_t>(ranges[0].start);
+    // Its name: the first of the record's names in the first section.
+    const uint64_t names = uint64_t{ada.U32(8, "header")} + ada.U32(at + 16, "record");
+    ada.Need(names, 1, "area names");
+    const std::string areaName = ada.bytes.substr(names, ada.bytes.find('\0', names) - names);
+    _QDX_FEATURE_ID feature;
+    char typeCode[32] = {};
+    std::string featureName;
+    if (!reader.FeatureId(id, feature) || !reader.FindTypeCode(feature, typeCode, featureName) ||
+        featureName != areaName) {
+      Fail("Ada_POI.qdx", 0, "the feature of name " + std::to_string(id) + " is called \"" +
+                                 featureName + "\"; its area record " + std::to_string(r) +
+                                 " is \"" + areaName + "\"");
+    }
+    std::string text;
+    if (!reader.ReadAttributeString(id, "axid", text) || text != std::to_string(code)) {
+      Fail("Ada_POI.qdx", 0, "the feature of name " + std::to_string(id) + " carries area code \"" +
+                                 text + "\"; its area record " + std::to_string(r) + " has " +
+                                 std::to_string(code));
+    }
+  }
+}
+
+void CheckTypeNames(const CheckedFile& qdx, uint32_t categories) {
+  const uint32_t count = qdx.U32(QdxFormat::kTypeNameCountAt, "header");
+  const uint32_t table = qdx.U32(QdxFormat::kTypeNameTableAt, "header");
+  qdx.Need(table, uint64_t{count} * QdxFormat::kTypeNameRecordSize, "type name table");
+  uint32_t group0 = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    group0 += qdx.U32(table + uint64_t{i} * QdxFormat::kTypeNameRecordSize, "type name") == 0;
+  if (group0 != categories) {
+    Fail(qdx.name, QdxFormat::kTypeNameCountAt,
+         std::to_string(group0) + " type names of group \"0\"; the feature index has " +
+             std::to_string(categories) + " categories, each searched by its type name");
+  }
+}
+
+}  // namespace
+
+void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
+                             const std::function<void(const std::string&)>& passed) {
+  const CheckedFile fidFile = LoadCheckedFile(dir, "Poi_Ac.fid");
+  const fid::Header h = fid::DecodeHeader(reinterpret_cast<const uint8_t*>(fidFile.bytes.data()));
+  CheckTypeNames(LoadCheckedFile(dir, "Poi_Ac.qdx"), h.columnCount);
+  passed("Poi_Ac.qdx: type names");
+  CheckAreaFeatures(dir, areas);
+  passed("Ada_POI.qdx: area codes");
+  const bool later = HasLaterFiles(dir);
+  for (const SearchFileSet& s : kSearchFileSets) {
+    if (s.later && !later) continue;  // built before these files existed
+    const CheckedFile index = LoadCheckedFile(dir, s.index);
+    const HeaderGenerator g = ReadHeaderGenerator(index);
+    if (!GeneratorFitsFile(s.index, g.name)) {
+      Fail(s.index, sx::kGeneratorNameOffset,
+           "generator \"" + g.name + "\" does not make the texts this file is searched by");
+    }
+    TextSource texts(index, dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
+                     s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid");
+    const std::set<uint32_t> members = CheckSections(index, texts, areas);
+    passed(std::string(s.index) + ": sections against the texts");
+    if (s.pad == nullptr) continue;
+    CheckPadCells(LoadCheckedFile(dir, s.pad), texts, members, areas);
+    passed(std::string(s.pad) + ": cells against the texts");
+  }
+}
+
+}  // namespace Indexer

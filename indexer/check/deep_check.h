@@ -1,0 +1,35 @@
+// The deep check of an index directory (`vnsearch check --deep`): after
+// the structural check has passed, it confirms what each file claims
+// against the data it is derived from:
+// - every suffix index's Chinese generator is the one its file name serves
+//   (pinyin for "PY_sfx.idx", telephone digits for "TL_sfx.idx", ...;
+//   the Latin-alphabet generators may be configured for any file);
+// - every section of a suffix index holds exactly the marked positions of
+//   the names of its area (those of the root section in the area's ranges);
+// - every pad cell holds, for the names of its area and category, the
+//   name counts and next characters of every keyword it lists, and lists
+//   every keyword it must (docs/formats/pad_file.md), with the texts
+//   regenerated from the map data by the paired suffix index's generator;
+// - every area record's feature in "Ada_POI" carries that area's code and
+//   is the only name of its own level in its ranges;
+// - the map data names one type name of group "0" per category of the
+//   feature index.
+// Its time grows with the names times their marked positions times the
+// pad depth; the quick check does none of this.
+#ifndef VN_INDEXER_CHECK_DEEP_CHECK_H_
+#define VN_INDEXER_CHECK_DEEP_CHECK_H_
+
+#include <functional>
+#include <string>
+
+#include "indexer/check/check_files.h"
+
+namespace Indexer {
+
+// Fails through Fail() (indexer/check/check_util.h).
+void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
+                             const std::function<void(const std::string&)>& passed);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_CHECK_DEEP_CHECK_H_

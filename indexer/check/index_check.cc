@@ -1,0 +1,62 @@
+#include "indexer/check/index_check.h"
+
+#include "indexer/check/check_files.h"
+#include "indexer/check/deep_check.h"
+
+namespace Indexer {
+
+const char kQuickCheckLeavesOut[] =
+    "structure only: pad cells, suffix index sections, area features and type names are not "
+    "confirmed against the map data's texts (run the check with --deep for that)";
+
+CheckResult CheckIndexDirectory(
+    const std::string& dir,
+    const std::function<void(const std::string&)>& progress, bool deep) {
+  CheckResult result;
+  auto passed = [&](const std::string& name) {
+    if (progress) progress(name + ": ok");
+  };
+  try {
+    CheckedAreas areas = CheckAreaFile(LoadCheckedFile(dir, "query.ada"), dir);
+    passed("query.ada");
+    CheckedFeatures poi, ada;
+    for (int set = 0; set < 2; ++set) {
+      std::string base = set == 0 ? "Poi_Ac" : "Ada_POI";
+      uint32_t mapFeatures = 0, stamp = 0;
+      CheckMapFile(dir, base + ".qdx", mapFeatures, stamp);
+      passed(base + ".qdx");
+      (set == 0 ? poi : ada) = CheckFeatureIndex(
+          LoadCheckedFile(dir, base + ".fid"), areas, mapFeatures, stamp);
+      passed(base + ".fid");
+    }
+    for (const char* name : {"name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk"}) {
+      // One rank per name: a larger file is refused before it is read.
+      CheckRankFile(LoadCheckedFile(dir, name, uint64_t{poi.count} * 4), poi.count);
+      passed(name);
+    }
+    const bool later = HasLaterFiles(dir);
+    for (const SearchFileSet& s : kSearchFileSets) {
+      if (s.later && !later) continue;  // built before these files existed
+      CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir,
+                       s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
+                       s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas,
+                       s.areaSet ? ada.count : poi.count);
+      passed(s.index);
+      if (s.pad == nullptr) continue;
+      CheckPad(LoadCheckedFile(dir, s.pad), areas,
+               s.areaSet ? ada.columns : poi.columns);
+      passed(s.pad);
+    }
+    if (!later && progress) {
+      progress("FPY_sfx.idx, FPY.pad, Ada_FPY_sfx.idx, Ada_FPY.pad: absent (a directory built "
+               "before full pinyin; that input method finds nothing in it)");
+    }
+    if (deep) DeepCheckIndexDirectory(dir, areas, passed);
+    result.ok = true;
+  } catch (const CheckFailure& failure) {
+    result.fault = failure.fault;
+  }
+  return result;
+}
+
+}  // namespace Indexer

@@ -1,0 +1,299 @@
+// The directory check accepts what the builder writes and finds damage
+// injected at chosen places of every file type, naming the file.
+#include "indexer/check/index_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "indexer/build/index_builder.h"
+#include "tests/indexer/build/index_builder_fixture.h"
+#include "tests/support/fifo_watchdog.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using vntest::PutU32At;
+using vntest::U32At;
+
+struct Damage {
+  const char* file;
+  const char* what;
+  void (*apply)(std::string& bytes);
+};
+
+const Damage kDamages[] = {
+    {"query.ada", "record count 0", [](std::string& b) { PutU32At(b, 0, 0); }},
+    {"query.ada", "a parent after its child",
+     [](std::string& b) { PutU32At(b, U32At(b, 4) + 20, 7); }},
+    {"query.ada", "code directory pointer width",
+     [](std::string& b) { b[U32At(b, 16) + 3] = 9; }},
+    {"Poi_Ac.qdx", "magic", [](std::string& b) { b[0] = 'X'; }},
+    // Records the open no longer reads; the whole-file check does.
+    {"Poi_Ac.qdx", "the last feature's group",
+     [](std::string& b) { b[U32At(b, 20) + 24 * (U32At(b, 16) - 1) + 20] = 2; }},
+    {"Ada_POI.qdx", "the last point's longitude",
+     [](std::string& b) { b[U32At(b, 36) + 16 * (U32At(b, 32) - 1) + 7] = 0x7f; }},
+    {"Poi_Ac.fid", "row count", [](std::string& b) { PutU32At(b, 0, U32At(b, 0) + 1); }},
+    {"Poi_Ac.fid", "a range past the names",
+     [](std::string& b) { PutU32At(b, U32At(b, 28) + 8 * 33 + 4, 5000); }},
+    {"Ada_POI.fid", "feature ID of another file",
+     [](std::string& b) { PutU32At(b, U32At(b, 24) + 4, 99); }},
+    {"name.rnk", "one rank short", [](std::string& b) { b.resize(b.size() - 4); }},
+    {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }},
+    {"ZW_sfx.idx", "section count", [](std::string& b) { PutU32At(b, 0, 1); }},
+    {"ZW_sfx.idx", "generator name", [](std::string& b) { b[40] = 'x'; }},
+    {"ZW_sfx.idx", "first and last entries swapped",
+     [](std::string& b) {
+       uint32_t table = U32At(b, 4);
+       uint32_t sa = U32At(b, table + 4), last = sa + U32At(b, table) - 4;
+       uint32_t e0 = U32At(b, sa);
+       PutU32At(b, sa, U32At(b, last));
+       PutU32At(b, last, e0);
+     }},
+    {"PY_sfx.idx", "entry at an unmarked position",
+     [](std::string& b) { PutU32At(b, U32At(b, U32At(b, 4) + 4), 200); }},
+    {"ENG_sfx.idx", "directory range",
+     [](std::string& b) {
+       uint32_t dir = U32At(b, U32At(b, 4) + 12);
+       // The root's value: [0, count) becomes [1, count).
+       PutU32At(b, dir + 4 + 3, 1);
+     }},
+    {"FPY_sfx.idx", "the first entry moved inside its syllable",
+     [](std::string& b) {
+       const uint32_t sa = U32At(b, U32At(b, 4) + 4);
+       PutU32At(b, sa, U32At(b, sa) + 1);
+     }},
+    {"PY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 300); }},
+    {"Ada_FPY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 257); }},
+    {"TL.pad", "a cell past the end",
+     [](std::string& b) { PutU32At(b, U32At(b, 12), static_cast<uint32_t>(b.size())); }},
+    {"Ada_PY.pad", "a cell value cut short",
+     [](std::string& b) {
+       uint32_t off = U32At(b, U32At(b, 12));
+       b[off + 4 + 1] = 1;  // the root's value length
+     }},
+};
+
+class IndexCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new vntest::TempDir();
+    Indexer::BuildOptions options;
+    built_ = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(),
+                                                  dir_->File("good"), options)
+                 .ok;
+  }
+  static void TearDownTestSuite() { delete dir_; }
+  static vntest::TempDir* dir_;
+  static bool built_;
+};
+vntest::TempDir* IndexCheck::dir_ = nullptr;
+bool IndexCheck::built_ = false;
+
+TEST_F(IndexCheck, AcceptsABuiltDirectory) {
+  ASSERT_TRUE(built_);
+  Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir_->File("good"));
+  EXPECT_TRUE(r.ok) << r.fault.file << " @" << r.fault.offset << ": " << r.fault.message;
+}
+
+TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
+  ASSERT_TRUE(built_);
+  int n = 0;
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(std::string(d.file) + ": " + d.what);
+    std::string copy = dir_->File("bad" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    std::string path = copy + "/" + d.file;
+    std::string bytes = vntest::ReadAll(path);
+    d.apply(bytes);
+    ASSERT_TRUE(vntest::WriteFile(path, bytes));
+    Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fault.file, d.file) << r.fault.message;
+  }
+}
+
+TEST_F(IndexCheck, ReportsAMissingFile) {
+  ASSERT_TRUE(built_);
+  std::string copy = dir_->File("missing");
+  fs::copy(dir_->File("good"), copy);
+  fs::remove(copy + "/ENG.pad");
+  Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.fault.file, "ENG.pad");
+}
+
+TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem) {
+  ASSERT_TRUE(built_);
+  const std::vector<std::string>& later = Indexer::LaterIndexSetFileNames();
+  for (size_t kept = 0; kept < later.size(); ++kept) {
+    // All four removed, then all but one of them: the first one missing
+    // is named.
+    SCOPED_TRACE(kept);
+    const std::string copy = dir_->File("later" + std::to_string(kept));
+    fs::copy(dir_->File("good"), copy);
+    for (size_t i = 0; i < later.size(); ++i)
+      if (kept == 0 || i != kept) fs::remove(copy + "/" + later[i]);
+    std::vector<std::string> lines;
+    const Indexer::CheckResult quick =
+        Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
+    const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    if (kept == 0) {
+      EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
+      EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
+      bool said = false;
+      for (const std::string& l : lines) said = said || l.find("absent") != std::string::npos;
+      EXPECT_TRUE(said) << "the check says it found none of them";
+      continue;
+    }
+    EXPECT_FALSE(quick.ok);
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(later[0], quick.fault.file) << quick.fault.message;
+    fs::remove_all(copy);
+  }
+}
+
+// Files of the wrong kind or size are refused before anything is read: a
+// FIFO would block the check for ever, a device or a sparse giant would
+// make it read without end (700 MB a second from /dev/zero).
+TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
+  ASSERT_TRUE(built_);
+  enum Kind { kFifo, kDevice, kSparse };
+  struct Case {
+    const char* file;
+    Kind kind;
+    uint64_t bytes;  // kSparse: the file's size
+    const char* message;
+  };
+  const Case cases[] = {
+      {"query.ada", kFifo, 0, "no regular file"},
+      {"Poi_Ac.qdx", kFifo, 0, "no regular file"},
+      {"Poi_Ac.fid", kFifo, 0, "no regular file"},
+      {"PY.pad", kFifo, 0, "no regular file"},
+      {"name.rnk", kDevice, 0, "no regular file"},
+      {"ZW_sfx.idx", kDevice, 0, "no regular file"},
+      {"enm.rnk", kSparse, 1u << 30, "not read"},          // one rank per name only
+      {"TL.pad", kSparse, (uint64_t{1} << 32) + 1, "not read"},  // past 32-bit offsets
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string copy = dir_->File("kind" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    const std::string path = copy + "/" + c.file;
+    fs::remove(path);
+    std::vector<std::string> fifos;
+    if (c.kind == kFifo) {
+      ASSERT_TRUE(vntest::MakeFifo(path));
+      fifos.push_back(path);
+    } else if (c.kind == kDevice) {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      { std::ofstream(path, std::ios::binary); }
+      std::error_code ec;
+      fs::resize_file(path, c.bytes, ec);
+      if (ec) GTEST_SKIP() << "no sparse file of " << c.bytes << " bytes here: " << ec.message();
+    }
+    Indexer::CheckResult r;
+    EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); },
+                                               fifos, 20));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(c.file, r.fault.file);
+    EXPECT_NE(std::string::npos, r.fault.message.find(c.message)) << r.fault.message;
+    fs::remove_all(copy);
+  }
+}
+
+// Damage that leaves every file well formed but makes the searches answer
+// differently: the quick check cannot see it (and says so), the deep check
+// finds it against the texts the map data regenerate.
+struct DeepDamage {
+  const char* what;
+  const char* file;  // the file the deep check must name
+  void (*apply)(const std::string& dir);
+};
+
+void Edit(const std::string& path, const std::function<void(std::string&)>& edit) {
+  std::string b = vntest::ReadAll(path);
+  edit(b);
+  ASSERT_TRUE(vntest::WriteFile(path, b));
+}
+
+void Swap(const std::string& a, const std::string& b) {
+  const std::string x = vntest::ReadAll(a);
+  ASSERT_TRUE(vntest::WriteFile(a, vntest::ReadAll(b)));
+  ASSERT_TRUE(vntest::WriteFile(b, x));
+}
+
+// The first cell of PY.pad's root row whose category holds names.
+uint64_t FirstFullCell(const std::string& pad) {
+  const uint32_t categories = U32At(pad, 4), cells = U32At(pad, 12);
+  for (uint32_t c = 1; c < categories; ++c)
+    if (U32At(pad, cells + 8 * c + 4) != 0) return cells + 8 * c;
+  return 0;
+}
+
+const DeepDamage kDeepDamages[] = {
+    {"pad cell length 0", "PY.pad",
+     [](const std::string& d) {
+       Edit(d + "/PY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });
+     }},
+    {"PY.pad and TL.pad swapped", "PY.pad",
+     [](const std::string& d) { Swap(d + "/PY.pad", d + "/TL.pad"); }},
+    {"PY.pad and ENG.pad swapped", "PY.pad",
+     [](const std::string& d) { Swap(d + "/PY.pad", d + "/ENG.pad"); }},
+    {"an area feature's first attribute off by one", "Ada_POI.qdx",
+     [](const std::string& d) {
+       Edit(d + "/Ada_POI.qdx", [](std::string& b) {
+         const uint32_t features = U32At(b, 20);
+         PutU32At(b, features, U32At(b, features) + 1);
+       });
+     }},
+    {"type name count 0", "Poi_Ac.qdx",
+     [](const std::string& d) { Edit(d + "/Poi_Ac.qdx", [](std::string& b) { PutU32At(b, 40, 0); }); }},
+    {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
+     [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
+    {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
+     [](const std::string& d) { Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx"); }},
+    {"FPY.pad cell length 0", "FPY.pad",
+     [](const std::string& d) {
+       Edit(d + "/FPY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });
+     }},
+    {"FPY_sfx.idx holding the initials", "FPY_sfx.idx",
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx"))); }},
+    {"FPY.pad holding the initials", "FPY.pad",
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY.pad", vntest::ReadAll(d + "/PY.pad"))); }},
+    {"Ada_FPY.pad holding the initials", "Ada_FPY.pad",
+     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/Ada_FPY.pad", vntest::ReadAll(d + "/Ada_PY.pad"))); }},
+};
+
+TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
+  ASSERT_TRUE(built_);
+  Indexer::CheckResult good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
+  EXPECT_TRUE(good.ok) << good.fault.file << " @" << good.fault.offset << ": " << good.fault.message;
+  int n = 0;
+  for (const DeepDamage& d : kDeepDamages) {
+    SCOPED_TRACE(d.what);
+    std::string copy = dir_->File("deep" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    d.apply(copy);
+    if (::testing::Test::HasFatalFailure()) return;
+    Indexer::CheckResult quick = Indexer::CheckIndexDirectory(copy);
+    Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    EXPECT_FALSE(deep.ok);
+    EXPECT_EQ(d.file, deep.fault.file) << deep.fault.message;
+    if (quick.ok) {
+      EXPECT_NE(std::string::npos, std::string(Indexer::kQuickCheckLeavesOut).find("--deep"));
+    }
+    fs::remove_all(copy);
+  }
+}
+
+}  // namespace

@@ -30,11 +30,16 @@ struct Followers {
 // `starts`: the text's syllable starts, for Marks::kSyllables.
 bool Marked(Marks marks, const std::u16string& t, size_t i, const std::vector<bool>* starts) {
   switch (marks) {
-    case Marks::kEverywhere: return true;
-    case Marks::kWordStarts: return t[i] != u' ' && (i == 0 || t[i - 1] == u' ');
-    case Marks::kStart: return i == 0;
-    case Marks::kTerms: return true;
-    case Marks::kSyllables: return starts != nullptr && i < starts->size() && (*starts)[i];
+    case Marks::kEverywhere:
+      return true;
+    case Marks::kWordStarts:
+      return t[i] != u' ' && (i == 0 || t[i - 1] == u' ');
+    case Marks::kStart:
+      return i == 0;
+    case Marks::kTerms:
+      return true;
+    case Marks::kSyllables:
+      return starts != nullptr && i < starts->size() && (*starts)[i];
   }
   return false;
 }
@@ -118,7 +123,8 @@ Answer BruteForce::Ask(const Question& q) {
 
 Answer Incremental::Ask(const Question& q) {
   Answer a;
-  const bool grows = valid_ && q.key.size() > key_.size() && q.key.compare(0, key_.size(), key_) == 0;
+  const bool grows =
+      valid_ && q.key.size() > key_.size() && q.key.compare(0, key_.size(), key_) == 0;
   std::vector<std::pair<uint32_t, uint32_t>> kept;
   if (c_.marks == Marks::kTerms) {
     // Names holding every character typed: a superset of the names that
@@ -171,12 +177,13 @@ Answer Incremental::Ask(const Question& q) {
 
 Fts5Trigram::Fts5Trigram(const SearchCase& c) : c_(c) {
   if (sqlite3_open(":memory:", &db_) != SQLITE_OK) return;
-  if (sqlite3_exec(db_, "CREATE VIRTUAL TABLE names USING fts5(t, tokenize='trigram')", nullptr, nullptr,
-                   nullptr) != SQLITE_OK)
+  if (sqlite3_exec(db_, "CREATE VIRTUAL TABLE names USING fts5(t, tokenize='trigram')", nullptr,
+                   nullptr, nullptr) != SQLITE_OK)
     return;
   sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
-  if (sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, t) VALUES(?, ?)", -1, &insert, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, t) VALUES(?, ?)", -1, &insert, nullptr) !=
+      SQLITE_OK)
     return;
   for (size_t i = 0; i < c.texts.size(); ++i) {
     const std::string t = RowText(c, i);
@@ -234,8 +241,8 @@ Answer Fts5Trigram::Ask(const Question& q) {
   sqlite3_stmt* s = Statement(sql);
   if (s == nullptr) return a;
   for (size_t i = 0; i < patterns.size(); ++i)
-    sqlite3_bind_text(s, static_cast<int>(i + 1), patterns[i].c_str(), static_cast<int>(patterns[i].size()),
-                      SQLITE_STATIC);
+    sqlite3_bind_text(s, static_cast<int>(i + 1), patterns[i].c_str(),
+                      static_cast<int>(patterns[i].size()), SQLITE_STATIC);
   // The rows are decoded to check them exactly: LIKE folds ASCII case and
   // the terms' order and the marked positions are no part of the query.
   Followers next;

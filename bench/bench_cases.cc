@@ -30,8 +30,8 @@ struct NoStarts {
 // One case over the features `keep` selects, each typed as `typed` gives
 // (and, for Marks::kSyllables, its syllable starts as `starts` gives).
 template <typename Item, typename Keep, typename Typed, typename Where, typename Starts = NoStarts>
-SearchCase Collect(const std::vector<Item>& items, SearchCase c, size_t count, size_t maxKeys, Keep keep,
-                   Typed typed, Where where, Starts starts = Starts()) {
+SearchCase Collect(const std::vector<Item>& items, SearchCase c, size_t count, size_t maxKeys,
+                   Keep keep, Typed typed, Where where, Starts starts = Starts()) {
   std::vector<const Item*> picked;
   for (const Item& f : items) {
     if (!keep(f)) continue;
@@ -50,7 +50,8 @@ SearchCase Collect(const std::vector<Item>& items, SearchCase c, size_t count, s
   return c;
 }
 
-SearchCase Case(const char* name, VN_SearchStatusType type, int inputMethod, short category, Marks marks) {
+SearchCase Case(const char* name, VN_SearchStatusType type, int inputMethod, short category,
+                Marks marks) {
   SearchCase c;
   c.name = name;
   c.type = type;
@@ -130,35 +131,44 @@ std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count
   auto top = [](const Area& a) { return a.level == 0; };
   auto areaAt = [](const Area& a) { return a.centre; };
   if (!world) {
-    out.push_back(Collect(source.features, Case("road-pinyin", VN_SEARCH_ROAD, 1, 0, Marks::kEverywhere), count,
-                          8, road, initials, at));
-    out.push_back(Collect(source.features, Case("road-hanzi", VN_SEARCH_ROAD, 0, 0, Marks::kTerms), count, 6,
-                          road, hanzi, at));
-    out.push_back(Collect(source.features, Case("poi-pinyin", VN_SEARCH_POI, 1, 8, Marks::kEverywhere), count,
-                          8, village, initials, at));
-    out.push_back(Collect(source.features, Case("poi-hanzi", VN_SEARCH_POI, 0, 8, Marks::kTerms), count, 6,
-                          village, hanzi, at));
-    out.push_back(Collect(source.features, Case("poi-english", VN_SEARCH_POI, 2, 8, Marks::kWordStarts), count,
-                          10, village, english, at));
-    out.push_back(Collect(source.areas, Case("area-pinyin", VN_SEARCH_ADA, 1, 0, Marks::kStart), count, 6, top,
-                          [](const Area& a) { return Initials(a.pinyin); }, areaAt));
-    out.push_back(Collect(source.features, Case("telephone", VN_SEARCH_TELEPHONE, 0, 0, Marks::kStart), count,
-                          12, poi, phone, at));
-    out.push_back(Collect(source.features, Case("road-fullpinyin", VN_SEARCH_ROAD, 3, 0, Marks::kSyllables),
-                          count, 12, road, full, at, syllables));
-    out.push_back(Collect(source.features, Case("poi-fullpinyin", VN_SEARCH_POI, 3, 8, Marks::kSyllables),
-                          count, 12, village, full, at, syllables));
+    out.push_back(Collect(source.features,
+                          Case("road-pinyin", VN_SEARCH_ROAD, 1, 0, Marks::kEverywhere), count, 8,
+                          road, initials, at));
+    out.push_back(Collect(source.features, Case("road-hanzi", VN_SEARCH_ROAD, 0, 0, Marks::kTerms),
+                          count, 6, road, hanzi, at));
+    out.push_back(Collect(source.features,
+                          Case("poi-pinyin", VN_SEARCH_POI, 1, 8, Marks::kEverywhere), count, 8,
+                          village, initials, at));
+    out.push_back(Collect(source.features, Case("poi-hanzi", VN_SEARCH_POI, 0, 8, Marks::kTerms),
+                          count, 6, village, hanzi, at));
+    out.push_back(Collect(source.features,
+                          Case("poi-english", VN_SEARCH_POI, 2, 8, Marks::kWordStarts), count, 10,
+                          village, english, at));
+    out.push_back(Collect(
+        source.areas, Case("area-pinyin", VN_SEARCH_ADA, 1, 0, Marks::kStart), count, 6, top,
+        [](const Area& a) { return Initials(a.pinyin); }, areaAt));
+    out.push_back(Collect(source.features,
+                          Case("telephone", VN_SEARCH_TELEPHONE, 0, 0, Marks::kStart), count, 12,
+                          poi, phone, at));
+    out.push_back(Collect(source.features,
+                          Case("road-fullpinyin", VN_SEARCH_ROAD, 3, 0, Marks::kSyllables), count,
+                          12, road, full, at, syllables));
+    out.push_back(Collect(source.features,
+                          Case("poi-fullpinyin", VN_SEARCH_POI, 3, 8, Marks::kSyllables), count, 12,
+                          village, full, at, syllables));
     std::vector<std::u16string> section;
     for (const Feature& f : source.features) section.push_back(hanzi(f));
     SplitTerms(section, {&out[1], &out[3]});
   } else {
     auto latin = [](const Feature& f) { return LatinFold(Utf16(f.enm)); };
-    out.push_back(Collect(source.features, Case("poi-english", VN_SEARCH_POI, 2, 1, Marks::kWordStarts), count,
-                          10, city, latin, at));
-    out.push_back(Collect(source.features, Case("poi-prefix", VN_SEARCH_POI, 1, 1, Marks::kStart), count, 10,
+    out.push_back(Collect(source.features,
+                          Case("poi-english", VN_SEARCH_POI, 2, 1, Marks::kWordStarts), count, 10,
                           city, latin, at));
-    out.push_back(Collect(source.areas, Case("area-prefix", VN_SEARCH_ADA, 1, 0, Marks::kStart), count, 8, top,
-                          [](const Area& a) { return LatinFold(Utf16(a.pinyin)); }, areaAt));
+    out.push_back(Collect(source.features, Case("poi-prefix", VN_SEARCH_POI, 1, 1, Marks::kStart),
+                          count, 10, city, latin, at));
+    out.push_back(Collect(
+        source.areas, Case("area-prefix", VN_SEARCH_ADA, 1, 0, Marks::kStart), count, 8, top,
+        [](const Area& a) { return LatinFold(Utf16(a.pinyin)); }, areaAt));
   }
   return out;
 }

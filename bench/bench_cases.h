@@ -47,7 +47,8 @@ struct SearchCase {
 // character index folds traditional characters ("CHN-hanzi-fold-vordex",
 // as the china sample's configuration selects), so its texts and the
 // keywords typed there are read folded.
-std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count, bool foldHanzi = false);
+std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count,
+                                  bool foldHanzi = false);
 
 // Instance settings for `indexDir`, started for the case.
 void* OpenSearch(const std::string& indexDir, const SearchCase& c, int maxResults);

@@ -82,8 +82,8 @@ void BM_Keystroke(benchmark::State& state, VN_SearchStatusType type, int inputMe
   }
   state.counters["matches"] = r;
   // Read calls per keystroke (index, pad, area data and rank files).
-  state.counters["reads"] = benchmark::Counter(ReadCalls() - readsBefore,
-      benchmark::Counter::kAvgIterations);
+  state.counters["reads"] =
+      benchmark::Counter(ReadCalls() - readsBefore, benchmark::Counter::kAvgIterations);
   Velnar::VNSearchDestroy(h);
 }
 

@@ -150,7 +150,8 @@ void LibraryKeystrokes(benchmark::State& state, const Sample* s, const SearchCas
     std::vector<Key> keys;
     const double before = ReadCalls();
     TypeAll(h, *c, &keys);
-    const double reads = (ReadCalls() - before) / static_cast<double>(std::max<size_t>(1, keys.size()));
+    const double reads =
+        (ReadCalls() - before) / static_cast<double>(std::max<size_t>(1, keys.size()));
     Velnar::VNSearchDestroy(h);
     Summarise(state, keys);
     state.counters["reads_per_key"] = reads;
@@ -173,7 +174,8 @@ void Type(Engine& engine, const SearchCase& c, size_t sequences, std::vector<Key
 }
 
 template <typename Engine>
-void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c, const char* label) {
+void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c,
+                   const char* label) {
   const auto b0 = Clock::now();
   Engine engine(*c);
   Results().buildSeconds[s->name + "/" + c->name + "/" + label] = Micros(b0, Clock::now()) / 1e6;
@@ -217,7 +219,8 @@ void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, i
     state.counters["p50_us"] = Percentile(us, 0.5);
     state.counters["p99_us"] = Percentile(us, 0.99);
     char line[256];
-    std::snprintf(line, sizeof line, "| %s | %s | GetResult, page of %d | %.0f | %.1f | %.1f | %.0f |",
+    std::snprintf(line, sizeof line,
+                  "| %s | %s | GetResult, page of %d | %.0f | %.1f | %.1f | %.0f |",
                   s->name.c_str(), c->name.c_str(), page, delivered / n, Percentile(us, 0.5) / 1000,
                   Percentile(us, 0.99) / 1000, reads);
     Results().lines.push_back(line);
@@ -231,8 +234,10 @@ void OnEvent(unsigned short code, void* data, void*) {
 bool WaitDone(int target) {
   const auto end = Clock::now() + std::chrono::seconds(20);
   while (doneEvents.load() < target)
-    if (Clock::now() > end) return false;
-    else std::this_thread::yield();
+    if (Clock::now() > end)
+      return false;
+    else
+      std::this_thread::yield();
   return true;
 }
 
@@ -251,8 +256,10 @@ void Position(benchmark::State& state, const Sample* s, const SearchCase* c, int
       const int target = doneEvents.load() + 1;
       const auto t0 = Clock::now();
       unsigned r = 0, nc = 0;
-      if (radius > 0) Velnar::VNSearchLonlatNearestInfo(h, '0', radius, 200);
-      else Velnar::VNSearchStartAdvanced(h, r, nc);
+      if (radius > 0)
+        Velnar::VNSearchLonlatNearestInfo(h, '0', radius, 200);
+      else
+        Velnar::VNSearchStartAdvanced(h, r, nc);
       const bool ok = WaitDone(target);
       const auto t1 = Clock::now();
       if (ok) {
@@ -266,10 +273,11 @@ void Position(benchmark::State& state, const Sample* s, const SearchCase* c, int
     state.counters["results"] = found / n;
     state.counters["p50_us"] = Percentile(us, 0.5);
     char line[256];
-    std::snprintf(line, sizeof line, "| %s | %s | %s | %.0f | %.1f | %.1f | |", s->name.c_str(),
-                  c->name.c_str(),
-                  radius > 0 ? ("nearest, " + std::to_string(radius) + " m").c_str() : "nearby listing",
-                  found / n, Percentile(us, 0.5) / 1000, Percentile(us, 0.99) / 1000);
+    std::snprintf(
+        line, sizeof line, "| %s | %s | %s | %.0f | %.1f | %.1f | |", s->name.c_str(),
+        c->name.c_str(),
+        radius > 0 ? ("nearest, " + std::to_string(radius) + " m").c_str() : "nearby listing",
+        found / n, Percentile(us, 0.5) / 1000, Percentile(us, 0.99) / 1000);
     Results().lines.push_back(line);
   }
 }
@@ -298,8 +306,8 @@ std::string Exactness(const std::vector<Key>& engine, const std::vector<Key>& br
 
 // A few keystrokes where the library's answer differs from the brute
 // force's, for the report.
-void Differences(std::ostream& md, const std::string& what, const SearchCase& c, const std::vector<Key>& lib,
-                 const std::vector<Key>& brute) {
+void Differences(std::ostream& md, const std::string& what, const SearchCase& c,
+                 const std::vector<Key>& lib, const std::vector<Key>& brute) {
   if (brute.empty() || lib.size() != brute.size()) return;
   int shown = 0;
   for (size_t i = 0; i < lib.size() && shown < 3; ++i) {
@@ -307,11 +315,13 @@ void Differences(std::ostream& md, const std::string& what, const SearchCase& c,
     ++shown;
     md << "- " << what << " `" << Utf8(c.sequences[lib[i].sequence].substr(0, lib[i].length))
        << "`: library count " << lib[i].answer.count << ", next `" << Utf8(lib[i].answer.next)
-       << "`; scan count " << brute[i].answer.count << ", next `" << Utf8(brute[i].answer.next) << "`\n";
+       << "`; scan count " << brute[i].answer.count << ", next `" << Utf8(brute[i].answer.next)
+       << "`\n";
   }
 }
 
-void WriteReport(const std::vector<Sample>& samples, const std::string& out, const std::string& label) {
+void WriteReport(const std::vector<Sample>& samples, const std::string& out,
+                 const std::string& label) {
   {
     std::ofstream calls(out + "/result-calls-" + label + ".txt");
     calls << "# sample search page sequence records microseconds (every GetResult, in order)\n";
@@ -320,19 +330,23 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
   std::ofstream md(out + "/keystroke-" + label + ".md");
   md << "Keystrokes (`VNSearchStep` through libvnsearch.so), sample `" << label
      << "`: latency in microseconds, every sequence of every search, after a warm-up pass. "
-     << "Exactness: the share of keystrokes whose set of next characters and whose count (capped at "
+     << "Exactness: the share of keystrokes whose set of next characters and whose count (capped "
+        "at "
      << kCountCap << ") equal the brute-force scan's. Chinese characters: the keyword's terms are "
-     << "computed once, outside the timing, from the occurrence counts of its pieces in the index's "
+     << "computed once, outside the timing, from the occurrence counts of its pieces in the "
+        "index's "
      << "names (the library's segmentation rule); every engine answers the count only there, "
      << "as the library does.\n\n"
-     << "| sample | search | keys | vnsearch median | p99 | reads/key | vnsearch exact | brute median | p99 | "
+     << "| sample | search | keys | vnsearch median | p99 | reads/key | vnsearch exact | brute "
+        "median | p99 | "
         "incremental median | p99 | incremental exact | FTS5 median | p99 | FTS5 exact |\n"
      << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   std::ostringstream bands, diffs;
-  bands << "\nRatios alternative / library by keyword length (×median, ×p99; above 1 the library is "
-           "faster), same keystrokes:\n\n"
-        << "| sample | search | keys typed | keystrokes | vnsearch median | p99 | brute × | "
-           "incremental × | FTS5 × |\n|---|---|---|---|---|---|---|---|---|\n";
+  bands
+      << "\nRatios alternative / library by keyword length (×median, ×p99; above 1 the library is "
+         "faster), same keystrokes:\n\n"
+      << "| sample | search | keys typed | keystrokes | vnsearch median | p99 | brute × | "
+         "incremental × | FTS5 × |\n|---|---|---|---|---|---|---|---|---|\n";
   std::ofstream dat(out + "/length-" + label + ".dat");
   dat << "# length vnsearch brute fts5 incremental (median us over every case of the sample)\n";
   std::ofstream byCase(out + "/length-case-" + label + ".txt");
@@ -349,8 +363,8 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
       std::map<size_t, std::vector<double>> caseLengths;
       for (const Key& k : lib) caseLengths[k.length].push_back(k.us);
       for (const auto& [len, v] : caseLengths)
-        byCase << s.name << " " << c.name << " " << len << " " << v.size() << " " << Percentile(v, 0.5) << " "
-               << Percentile(v, 0.99) << "\n";
+        byCase << s.name << " " << c.name << " " << len << " " << v.size() << " "
+               << Percentile(v, 0.5) << " " << Percentile(v, 0.99) << "\n";
       double p50[4], p99[4];
       for (int i = 0; i < 4; ++i) {
         const std::vector<double> us = Times(*e[i], 1, 1000);
@@ -358,13 +372,16 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
         p99[i] = Percentile(us, 0.99);
       }
       std::snprintf(row, sizeof row,
-                    "| %s | %s | %zu | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %s |\n",
-                    s.name.c_str(), c.name.c_str(), lib.size(), p50[0], p99[0], Results().reads[key],
-                    Exactness(lib, brute).c_str(), p50[1], p99[1], p50[2], p99[2],
-                    Exactness(*e[2], brute).c_str(), p50[3], p99[3], Exactness(*e[3], brute).c_str());
+                    "| %s | %s | %zu | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %.1f | %.1f | %s | "
+                    "%.1f | %.1f | %s |\n",
+                    s.name.c_str(), c.name.c_str(), lib.size(), p50[0], p99[0],
+                    Results().reads[key], Exactness(lib, brute).c_str(), p50[1], p99[1], p50[2],
+                    p99[2], Exactness(*e[2], brute).c_str(), p50[3], p99[3],
+                    Exactness(*e[3], brute).c_str());
       md << row;
       Differences(diffs, s.name + "/" + c.name, c, lib, brute);
-      for (const auto& [lo, hi, name] : {std::tuple{1, 3, "1–3"}, std::tuple{4, 8, "4–8"}, std::tuple{9, 1000, "9+"}}) {
+      for (const auto& [lo, hi, name] :
+           {std::tuple{1, 3, "1–3"}, std::tuple{4, 8, "4–8"}, std::tuple{9, 1000, "9+"}}) {
         const std::vector<double> l = Times(lib, lo, hi);
         if (l.empty()) continue;
         const double l50 = Percentile(l, 0.5), l99 = Percentile(l, 0.99);
@@ -372,12 +389,15 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
         for (int i = 1; i < 4; ++i) {
           const std::vector<double> a = Times(*e[i], lo, hi);
           char cell[64];
-          if (a.empty() || l50 <= 0) std::snprintf(cell, sizeof cell, " — |");
-          else std::snprintf(cell, sizeof cell, " %.2f, %.2f |", Percentile(a, 0.5) / l50, Percentile(a, 0.99) / l99);
+          if (a.empty() || l50 <= 0)
+            std::snprintf(cell, sizeof cell, " — |");
+          else
+            std::snprintf(cell, sizeof cell, " %.2f, %.2f |", Percentile(a, 0.5) / l50,
+                          Percentile(a, 0.99) / l99);
           cells += cell;
         }
-        std::snprintf(row, sizeof row, "| %s | %s | %s | %zu | %.1f | %.1f |%s\n", s.name.c_str(), c.name.c_str(),
-                      name, l.size(), l50, l99, cells.c_str());
+        std::snprintf(row, sizeof row, "| %s | %s | %s | %zu | %.1f | %.1f |%s\n", s.name.c_str(),
+                      c.name.c_str(), name, l.size(), l50, l99, cells.c_str());
         bands << row;
       }
       for (int i = 0; i < 4; ++i)
@@ -393,12 +413,17 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out, con
     dat << "\n\n";
   }
   md << bands.str();
-  if (!diffs.str().empty()) md << "\nKeystrokes where the library's answer differs from the scan (first three of each search):\n\n" << diffs.str();
+  if (!diffs.str().empty())
+    md << "\nKeystrokes where the library's answer differs from the scan (first three of each "
+          "search):\n\n"
+       << diffs.str();
   md << "\nFTS5 tables built in:";
   for (const auto& [k, sec] : Results().buildSeconds)
-    if (k.size() > 5 && k.compare(k.size() - 5, 5, "/fts5") == 0) md << " " << k.substr(0, k.size() - 5) << " " << sec << " s;";
+    if (k.size() > 5 && k.compare(k.size() - 5, 5, "/fts5") == 0)
+      md << " " << k.substr(0, k.size() - 5) << " " << sec << " s;";
   md << "\n\nResult pages and position searches (milliseconds; reads: read calls per call):\n\n"
-     << "| sample | search | call | records | median ms | p99 ms | reads |\n|---|---|---|---|---|---|---|\n";
+     << "| sample | search | call | records | median ms | p99 ms | reads "
+        "|\n|---|---|---|---|---|---|---|\n";
   for (const std::string& l : Results().lines) md << l << "\n";
 }
 
@@ -424,10 +449,13 @@ int main(int argc, char** argv) {
     // whether its Chinese-character texts fold.
     Indexer::BuildConfig config;
     std::string configError;
-    const bool fold = Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config, configError) &&
-                      config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) == 0;
-    Sample s{name, indexDir + "/" + name + "-index", MakeCases(source, name[0] == 'w', sequences, fold)};
-    std::fprintf(stderr, "%s: source read and cases drawn in %.1f s\n", path.c_str(), Micros(t0, Clock::now()) / 1e6);
+    const bool fold =
+        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config, configError) &&
+        config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) == 0;
+    Sample s{name, indexDir + "/" + name + "-index",
+             MakeCases(source, name[0] == 'w', sequences, fold)};
+    std::fprintf(stderr, "%s: source read and cases drawn in %.1f s\n", path.c_str(),
+                 Micros(t0, Clock::now()) / 1e6);
     std::ofstream keys(out + "/keys-" + label + "-" + name + ".txt");
     for (const SearchCase& c : s.cases)
       for (const std::u16string& q : c.sequences) keys << c.name << "\t" << Utf8(q) << "\n";
@@ -443,29 +471,44 @@ int main(int argc, char** argv) {
     for (const SearchCase& c : s.cases) {
       const std::string base = "keystroke/" + label + "/" + s.name + "/" + c.name;
       // The brute force first: every other engine's answers are compared with its.
-      benchmark::RegisterBenchmark((base + "/brute").c_str(), AltKeystrokes<BruteForce>, &s, &c, "brute")
-          ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((base + "/brute").c_str(), AltKeystrokes<BruteForce>, &s, &c,
+                                   "brute")
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark((base + "/vnsearch").c_str(), LibraryKeystrokes, &s, &c)
-          ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark((base + "/incremental").c_str(), AltKeystrokes<Incremental>, &s, &c,
-                                   "incremental")
-          ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark((base + "/fts5").c_str(), AltKeystrokes<Fts5Trigram>, &s, &c, "fts5")
-          ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((base + "/incremental").c_str(), AltKeystrokes<Incremental>, &s,
+                                   &c, "incremental")
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((base + "/fts5").c_str(), AltKeystrokes<Fts5Trigram>, &s, &c,
+                                   "fts5")
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
     }
     for (const SearchCase& c : s.cases) {
       if (c.name != "poi-pinyin" && c.name != "poi-prefix" && c.name != "poi-hanzi") continue;
       for (int page : {10, 50, 200})
-        benchmark::RegisterBenchmark(("result/" + label + "/" + s.name + "/" + c.name + "/" +
-                                      std::to_string(page)).c_str(),
-                                     ResultPage, &s, &c, page)
-            ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            ("result/" + label + "/" + s.name + "/" + c.name + "/" + std::to_string(page)).c_str(),
+            ResultPage, &s, &c, page)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
       if (c.name == "poi-hanzi") continue;
       for (int radius : {0, 500, 2000, 10000})
-        benchmark::RegisterBenchmark(("position/" + label + "/" + s.name + "/" + c.name + "/" +
-                                      std::to_string(radius)).c_str(),
-                                     Position, &s, &c, radius)
-            ->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            ("position/" + label + "/" + s.name + "/" + c.name + "/" + std::to_string(radius))
+                .c_str(),
+            Position, &s, &c, radius)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -61,9 +61,11 @@ void TimePages(const std::string& dir, const vnbench::SearchCase& c,
       us.push_back(Ms(t0, Clock::now()) * 1000);
     }
     std::sort(us.begin(), us.end());
-    std::printf("pages %-12s pass %d: %zu pages of %d (%.1f records), median %.1f us, p99 %.1f us, max %.1f us\n",
-                c.name.c_str(), pass, us.size(), page, records / std::max<size_t>(1, us.size()),
-                us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)], us.back());
+    std::printf(
+        "pages %-12s pass %d: %zu pages of %d (%.1f records), median %.1f us, p99 %.1f us, max "
+        "%.1f us\n",
+        c.name.c_str(), pass, us.size(), page, records / std::max<size_t>(1, us.size()),
+        us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)], us.back());
   }
   Velnar::VNSearchDestroy(h);
 }
@@ -72,7 +74,8 @@ void TimePages(const std::string& dir, const vnbench::SearchCase& c,
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: search_process INDEX_DIR KEYS_FILE [china|world] [PAGE|every-key]\n");
+    std::fprintf(stderr,
+                 "usage: search_process INDEX_DIR KEYS_FILE [china|world] [PAGE|every-key]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -81,7 +84,8 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[2]);
   for (std::string line; std::getline(in, line);) {
     const size_t tab = line.find('\t');
-    if (tab != std::string::npos) keys[line.substr(0, tab)].push_back(vnbench::Utf16(line.substr(tab + 1)));
+    if (tab != std::string::npos)
+      keys[line.substr(0, tab)].push_back(vnbench::Utf16(line.substr(tab + 1)));
   }
   const bool everyKey = argc > 4 && std::string(argv[4]) == "every-key";
   size_t pages = 0;
@@ -89,8 +93,8 @@ int main(int argc, char** argv) {
     const int page = std::max(1, std::min(200, std::atoi(argv[4])));
     for (const auto& [name, sequences] : keys) {
       if (name != "poi-pinyin" && name != "poi-prefix" && name != "poi-hanzi") continue;
-      std::vector<std::u16string> first(sequences.begin(),
-                                        sequences.begin() + std::min<size_t>(200, sequences.size()));
+      std::vector<std::u16string> first(
+          sequences.begin(), sequences.begin() + std::min<size_t>(200, sequences.size()));
       TimePages(dir, CaseNamed(name, world), first, page);
     }
     return 0;
@@ -144,7 +148,7 @@ int main(int argc, char** argv) {
   }
   struct rusage u;
   getrusage(RUSAGE_SELF, &u);
-  std::printf("typed %zu keystrokes, read %zu pages of 200; peak resident memory %.1f MB\n", typed, pages,
-              u.ru_maxrss / 1024.0);
+  std::printf("typed %zu keystrokes, read %zu pages of 200; peak resident memory %.1f MB\n", typed,
+              pages, u.ru_maxrss / 1024.0);
   return 0;
 }

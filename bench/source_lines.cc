@@ -30,18 +30,30 @@ std::string StringAt(const std::string& line, size_t at) {
     }
     const char e = line[++i];
     switch (e) {
-      case 'n': out.push_back('\n'); break;
-      case 't': out.push_back('\t'); break;
-      case 'r': out.push_back('\r'); break;
-      case 'b': out.push_back('\b'); break;
-      case 'f': out.push_back('\f'); break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 'b':
+        out.push_back('\b');
+        break;
+      case 'f':
+        out.push_back('\f');
+        break;
       case 'u':
         if (i + 4 < line.size()) {
-          PutUtf8(out, static_cast<uint32_t>(std::strtoul(line.substr(i + 1, 4).c_str(), nullptr, 16)));
+          PutUtf8(out,
+                  static_cast<uint32_t>(std::strtoul(line.substr(i + 1, 4).c_str(), nullptr, 16)));
           i += 4;
         }
         break;
-      default: out.push_back(e);
+      default:
+        out.push_back(e);
     }
   }
   return out;
@@ -93,9 +105,12 @@ bool ReadSource(const std::string& path, Source& out) {
     } else if (type == "feature") {
       Feature f;
       const std::string layer = Text(line, "layer");
-      f.layer = layer == "road" ? Layer::kRoad : layer == "crossroad" ? Layer::kCrossroad : Layer::kPoi;
+      f.layer = layer == "road"        ? Layer::kRoad
+                : layer == "crossroad" ? Layer::kCrossroad
+                                       : Layer::kPoi;
       f.category = Text(line, "category");
-      if (f.category.empty()) f.category = f.layer == Layer::kRoad ? "P899" : f.layer == Layer::kCrossroad ? "P898" : "";
+      if (f.category.empty())
+        f.category = f.layer == Layer::kRoad ? "P899" : f.layer == Layer::kCrossroad ? "P898" : "";
       f.name = Text(line, "name");
       f.admin = static_cast<int32_t>(Number(line, "admin"));
       const size_t attrs = ValueOf(line, "attributes");

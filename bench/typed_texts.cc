@@ -26,7 +26,8 @@ std::string Utf8(const std::u16string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t u = text[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size()) u = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size())
+      u = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
     if (u < 0x80) {
       out.push_back(static_cast<char>(u));
     } else if (u < 0x800) {

@@ -43,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   Utility::LoadGlobalDataSet(path.c_str());
-  for (int32_t code : {110101, 440100, 310000, 1, -7})
-    Internal::LookupAreaCode(code);
+  for (int32_t code : {110101, 440100, 310000, 1, -7}) Internal::LookupAreaCode(code);
   return 0;
 }

@@ -28,17 +28,31 @@ struct Search {
 };
 
 const Search kSearches[] = {
-    {VN_SEARCH_ROAD, 1, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "PY_sfx.idx", "PY.pad", "name.rnk"}},
-    {VN_SEARCH_ROAD, 2, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ENG_sfx.idx", "ENG.pad", "enm.rnk"}},
+    {VN_SEARCH_ROAD,
+     1,
+     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "PY_sfx.idx", "PY.pad", "name.rnk"}},
+    {VN_SEARCH_ROAD,
+     2,
+     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ENG_sfx.idx", "ENG.pad", "enm.rnk"}},
     {VN_SEARCH_POI, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ZW_sfx.idx", "", "name.rnk"}},
-    {VN_SEARCH_TELEPHONE, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "TL_sfx.idx", "TL.pad", "name.rnk"}},
-    {VN_SEARCH_ADA, 1, {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_PY_sfx.idx", "Ada_PY.pad", ""}},
-    {VN_SEARCH_CROSSROAD, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ZW_sfx.idx", "", "xrd.rnk"}},
+    {VN_SEARCH_TELEPHONE,
+     0,
+     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "TL_sfx.idx", "TL.pad", "name.rnk"}},
+    {VN_SEARCH_ADA,
+     1,
+     {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_PY_sfx.idx", "Ada_PY.pad", ""}},
+    {VN_SEARCH_CROSSROAD,
+     0,
+     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ZW_sfx.idx", "", "xrd.rnk"}},
     {VN_SEARCH_NEAREST, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "", "", ""}},
     // Position searches that cannot run: delivery must answer at once.
     {VN_SEARCH_EMPTY, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "", "", ""}},
-    {VN_SEARCH_ROAD, 3, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "FPY_sfx.idx", "FPY.pad", "name.rnk"}},
-    {VN_SEARCH_ADA, 3, {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_FPY_sfx.idx", "Ada_FPY.pad", ""}},
+    {VN_SEARCH_ROAD,
+     3,
+     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "FPY_sfx.idx", "FPY.pad", "name.rnk"}},
+    {VN_SEARCH_ADA,
+     3,
+     {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_FPY_sfx.idx", "Ada_FPY.pad", ""}},
 };
 const int32_t kAreas[] = {0, -1, 110000, 110101, 110105, 440100, 1};
 

@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (reader.FeatureRanges(row, mask, ranges)) {
         for (uint32_t i = 0; i < ranges.count(); ++i)
           // Sorted, merged, nothing empty or reversed.
-          if (ranges[i].start >= ranges[i].end ||
-              (i > 0 && ranges[i - 1].end > ranges[i].start))
+          if (ranges[i].start >= ranges[i].end || (i > 0 && ranges[i - 1].end > ranges[i].start))
             __builtin_trap();
       }
     }

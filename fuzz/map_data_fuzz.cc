@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tagLonLat* points = nullptr;
     const int count = QdxFeaturePoints(reader, id, points);
     for (int i = 0; i < count; ++i)
-      if (!(points[i].lon > -180 && points[i].lon < 180 && points[i].lat > -90 && points[i].lat < 90))
+      if (!(points[i].lon > -180 && points[i].lon < 180 && points[i].lat > -90 &&
+            points[i].lat < 90))
         __builtin_trap();
   }
   Velmap::CMapReader mapReader;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   Query::DefaultSorter sorter;
   sorter.Open(path.c_str());
-  std::vector<uint32_t> ids = {7, 3, 0, 1, 2, 3, 30, 29, 1000, 0x3FFFFFFF, 0x40000000, 0xFFFFFFFF, 5};
+  std::vector<uint32_t> ids = {7,  3,    0,          1,          2,          3, 30,
+                               29, 1000, 0x3FFFFFFF, 0x40000000, 0xFFFFFFFF, 5};
   std::vector<uint32_t> sorted = ids;
   sorter.SortByRank(sorted);
   // A permutation of its input.

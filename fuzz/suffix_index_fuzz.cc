@@ -11,8 +11,8 @@
 
 namespace {
 
-const char16_t* const kKeywords[] = {u"", u"C", u"CAJ", u"B", u"010", u"CHANG AN", u"\u957f\u5b89",
-                                     u"ZZZZZZZZ"};
+const char16_t* const kKeywords[] = {u"",    u"C",        u"CAJ",          u"B",
+                                     u"010", u"CHANG AN", u"\u957f\u5b89", u"ZZZZZZZZ"};
 
 }  // namespace
 

@@ -66,8 +66,8 @@ std::string WithoutTrailingZeros(std::string s) {
 
 // Keys of `area` under `parent` (null for the root): its own codes and
 // extra keys into `fixed`, its fragment under the parent into `fragment`.
-void KeysOf(const AreaEntry& area, const AreaEntry* parent,
-            std::vector<std::string>* fixed, std::string* fragment) {
+void KeysOf(const AreaEntry& area, const AreaEntry* parent, std::vector<std::string>* fixed,
+            std::string* fragment) {
   fixed->clear();
   fragment->clear();
   if (area.code != 0) fixed->push_back(Decimal(area.code));
@@ -75,8 +75,7 @@ void KeysOf(const AreaEntry& area, const AreaEntry* parent,
     const std::string shortCode = WithoutTrailingZeros((*fixed)[0]);
     if (shortCode != (*fixed)[0]) fixed->push_back(shortCode);
     if (parent != nullptr && parent->code > 0) {
-      const std::string parentCode =
-          WithoutTrailingZeros(Decimal(parent->code));
+      const std::string parentCode = WithoutTrailingZeros(Decimal(parent->code));
       if (!parentCode.empty() && shortCode.size() > parentCode.size() &&
           shortCode.compare(0, parentCode.size(), parentCode) == 0) {
         *fragment = shortCode.substr(parentCode.size());
@@ -97,16 +96,14 @@ void AddRecord(std::vector<uint32_t>& list, uint32_t record) {
 // fragments: a code followed by such a fragment is then not found, while
 // every full code still is. Codes or extra keys alone naming too many
 // areas refuse the tree.
-bool CollectKeys(const std::vector<AreaEntry>& areas,
-                 const std::vector<int32_t>& order,
+bool CollectKeys(const std::vector<AreaEntry>& areas, const std::vector<int32_t>& order,
                  std::map<std::string, std::vector<uint32_t>>* keys) {
   std::map<std::string, std::vector<uint32_t>> fixedLists, fragmentLists;
   std::vector<std::string> fixed;
   std::string fragment;
   for (uint32_t record = 0; record < order.size(); ++record) {
     const AreaEntry& area = areas[order[record]];
-    const AreaEntry* parent =
-        area.parent >= 0 ? &areas[area.parent] : nullptr;
+    const AreaEntry* parent = area.parent >= 0 ? &areas[area.parent] : nullptr;
     KeysOf(area, parent, &fixed, &fragment);
     for (const std::string& key : fixed) {
       if (key.empty()) return false;
@@ -130,8 +127,7 @@ bool CollectKeys(const std::vector<AreaEntry>& areas,
 
 }  // namespace
 
-std::map<std::string, std::vector<uint32_t>> AreaCodeKeys(
-    const std::vector<AreaEntry>& areas) {
+std::map<std::string, std::vector<uint32_t>> AreaCodeKeys(const std::vector<AreaEntry>& areas) {
   std::map<std::string, std::vector<uint32_t>> keys;
   const std::vector<int32_t> order = PreOrder(areas);
   if (order.empty() || !CollectKeys(areas, order, &keys)) keys.clear();
@@ -185,20 +181,17 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
   std::string directory;
   if (!EncodeKeyDirectory(values, &directory)) return false;
 
-  const uint64_t tableSize =
-      static_cast<uint64_t>(n) * Query::Internal::kAreaRecordSize;
-  const uint64_t total = Query::Utility::kDataSetHeaderSize + tableSize +
-                         names.size() + directory.size();
+  const uint64_t tableSize = static_cast<uint64_t>(n) * Query::Internal::kAreaRecordSize;
+  const uint64_t total =
+      Query::Utility::kDataSetHeaderSize + tableSize + names.size() + directory.size();
   if (total > kMaxFileSize) return false;
 
   Query::Utility::DataSetHeader header;
   header.recordCount = n;
   header.recordTableOffset = Query::Utility::kDataSetHeaderSize;
-  header.firstSectionOffset =
-      header.recordTableOffset + static_cast<uint32_t>(tableSize);
+  header.firstSectionOffset = header.recordTableOffset + static_cast<uint32_t>(tableSize);
   header.firstSectionLength = static_cast<uint32_t>(names.size());
-  header.secondSectionOffset =
-      header.firstSectionOffset + header.firstSectionLength;
+  header.secondSectionOffset = header.firstSectionOffset + header.firstSectionLength;
   header.secondSectionLength = static_cast<uint32_t>(directory.size());
 
   out->resize(static_cast<size_t>(header.firstSectionOffset));
@@ -214,16 +207,14 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
     record.level = area.level;
     record.nameOffset = nameOffset[r];
     Query::Internal::EncodeAreaRecord(
-        record, bytes + header.recordTableOffset +
-                    r * Query::Internal::kAreaRecordSize);
+        record, bytes + header.recordTableOffset + r * Query::Internal::kAreaRecordSize);
   }
   out->append(names);
   out->append(directory);
   return true;
 }
 
-WriteResult WriteAreaData(const std::string& path,
-                          const std::vector<AreaEntry>& areas) {
+WriteResult WriteAreaData(const std::string& path, const std::vector<AreaEntry>& areas) {
   std::string bytes;
   if (!EncodeAreaData(areas, &bytes)) {
     return WriteFailure("the area tree does not fit the area data format");

@@ -29,17 +29,16 @@
 namespace Indexer {
 
 struct AreaEntry {
-  int32_t code = 0;     // decimal area code; 0: none (usually the root)
-  int32_t parent = -1;  // index of the parent in the input; -1: the root
-  int32_t level = 0;    // administrative level, kept for tools
+  int32_t code = 0;                    // decimal area code; 0: none (usually the root)
+  int32_t parent = -1;                 // index of the parent in the input; -1: the root
+  int32_t level = 0;                   // administrative level, kept for tools
   std::vector<std::string> names;      // texts without NUL bytes
   std::vector<std::string> extraKeys;  // further non-empty keys
 };
 
 // The code directory keys and their record lists for `areas`, records
 // numbered in file order. Empty when the tree is refused (see below).
-std::map<std::string, std::vector<uint32_t>> AreaCodeKeys(
-    const std::vector<AreaEntry>& areas);
+std::map<std::string, std::vector<uint32_t>> AreaCodeKeys(const std::vector<AreaEntry>& areas);
 
 // Replaces `*out` with the file's bytes. False, with `*out` empty, unless
 // exactly one area has parent -1, every other parent is the index of an
@@ -51,8 +50,7 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out);
 
 // Writes EncodeAreaData(areas) to `path`, replacing the file. Fails when
 // the tree is refused or the file cannot be written completely.
-WriteResult WriteAreaData(const std::string& path,
-                          const std::vector<AreaEntry>& areas);
+WriteResult WriteAreaData(const std::string& path, const std::vector<AreaEntry>& areas);
 
 }  // namespace Indexer
 

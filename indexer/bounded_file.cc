@@ -31,14 +31,17 @@ class Descriptor {
 
 std::string DescribeFileReadFault(FileReadFault fault, uint64_t size, uint64_t limit) {
   switch (fault) {
-    case FileReadFault::kNone: return "read";
-    case FileReadFault::kMissing: return "missing or unreadable";
+    case FileReadFault::kNone:
+      return "read";
+    case FileReadFault::kMissing:
+      return "missing or unreadable";
     case FileReadFault::kNotRegular:
       return "is no regular file (a FIFO, device, socket or directory); not read";
     case FileReadFault::kTooLarge:
-      return "holds " + std::to_string(size) + " bytes, more than the " +
-             std::to_string(limit) + " its format allows; not read";
-    case FileReadFault::kShort: return "ended while it was read";
+      return "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+             " its format allows; not read";
+    case FileReadFault::kShort:
+      return "ended while it was read";
     case FileReadFault::kNoMemory:
       return "of " + std::to_string(size) + " bytes does not fit in memory";
   }
@@ -68,7 +71,8 @@ FileReadFault ReadBoundedFile(const std::string& path, uint64_t limit, std::stri
   uint64_t done = 0;
   while (done < f.size) {
     const uint64_t want = f.size - done < kPieceBytes ? f.size - done : kPieceBytes;
-    const ssize_t n = ::read(fd.get(), &bytes[static_cast<size_t>(done)], static_cast<size_t>(want));
+    const ssize_t n =
+        ::read(fd.get(), &bytes[static_cast<size_t>(done)], static_cast<size_t>(want));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       bytes.clear();

@@ -98,15 +98,18 @@ bool EncodeFeatureIndex(const FeatureIndexInput& input, std::string* out,
   std::string file(kHeaderSize, '\0');
   EncodeHeader(h, reinterpret_cast<uint8_t*>(&file[0]));
   for (uint32_t i : order) {
-    for (int w = 0; w < 4; ++w) AppendU32(file, static_cast<uint32_t>(input.features[i].featureId.word[w]));
+    for (int w = 0; w < 4; ++w)
+      AppendU32(file, static_cast<uint32_t>(input.features[i].featureId.word[w]));
   }
   for (size_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) {
       const uint64_t lo = uint64_t(c) << 32 | first[r];
       const uint64_t hi = uint64_t(c) << 32 | end[r];
-      AppendU32(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), lo) -
+      AppendU32(file,
+                static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), lo) -
                                       sortedKeys.begin()));
-      AppendU32(file, static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), hi) -
+      AppendU32(file,
+                static_cast<uint32_t>(std::lower_bound(sortedKeys.begin(), sortedKeys.end(), hi) -
                                       sortedKeys.begin()));
     }
   }

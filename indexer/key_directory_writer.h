@@ -21,8 +21,7 @@ constexpr uint32_t kDefaultKeyDirectoryTag = 0x00444B;
 // bytes, the empty key included) to its value. False, with `*out` empty,
 // when a value is longer than 254 bytes, `headerTag` is 0 or wider than 24
 // bits, or the directory would pass 7FFFFFFF bytes.
-bool EncodeKeyDirectory(const std::map<std::string, std::string>& entries,
-                        std::string* out,
+bool EncodeKeyDirectory(const std::map<std::string, std::string>& entries, std::string* out,
                         uint32_t headerTag = kDefaultKeyDirectoryTag);
 
 }  // namespace Indexer

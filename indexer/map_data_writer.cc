@@ -177,8 +177,7 @@ class FileSink : public Sink {
   bool Write(uint64_t at, const char* bytes, size_t n) override {
     if (f_ == nullptr && (f_ = std::fopen(path_.c_str(), "wb")) == nullptr) return Failed();
     if (at > 0x7FFFFFFFull && sizeof(long) < 8) return Failed();
-    if (std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 ||
-        std::fwrite(bytes, 1, n, f_) != n) {
+    if (std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 || std::fwrite(bytes, 1, n, f_) != n) {
       return Failed();
     }
     return true;
@@ -277,7 +276,7 @@ class CallbackFeatures : public FeatureList {
 // Where each table of the file lies and what the header counts, measured
 // by pass 1.
 struct Layout {
-  uint64_t count = 0;  // features
+  uint64_t count = 0;            // features
   tagLonLat sw{0, 0}, ne{0, 0};  // extent over every point and area
   uint64_t placed = 0, attributeTotal = 0, pointTotal = 0, typeNameCount = 0;
   uint32_t columns = 0, rows = 0, cells = 0;
@@ -326,8 +325,7 @@ bool Measure(const MapData& map, FeatureList& fs, Layout& l) {
 // cell in `cellOf` and counts the cell's members in memberEnd[cell + 1].
 bool WriteFeatures(FeatureList& fs, const Layout& l, Sink& sink, StringTable& strings,
                    std::vector<uint32_t>& cellOf, std::vector<uint32_t>& memberEnd) {
-  Region features(sink, l.featuresAt), attributes(sink, l.attributesAt),
-      points(sink, l.pointsAt);
+  Region features(sink, l.featuresAt), attributes(sink, l.attributesAt), points(sink, l.pointsAt);
   uint32_t nextAttribute = 0, nextPoint = 0;
   for (uint64_t i = 0; i < l.count; ++i) {
     const MapDataFeature& f = fs.Get(i);
@@ -342,7 +340,8 @@ bool WriteFeatures(FeatureList& fs, const Layout& l, Sink& sink, StringTable& st
     features.Put(nextPoint);
     features.Put(static_cast<uint32_t>(f.points.size()));
     features.Put(strings.Add(f.name));
-    features.PutBytes(std::string{static_cast<char>(f.group), static_cast<char>(f.cls), '\0', '\0'});
+    features.PutBytes(
+        std::string{static_cast<char>(f.group), static_cast<char>(f.cls), '\0', '\0'});
     for (const MapDataAttribute& a : f.attributes) {
       attributes.Put(strings.Add(a.kind));
       attributes.Put(strings.Add(a.code));
@@ -358,8 +357,7 @@ bool WriteFeatures(FeatureList& fs, const Layout& l, Sink& sink, StringTable& st
   return features.Flush() && attributes.Flush() && points.Flush();
 }
 
-bool WriteTypeNamesAndAreas(const MapData& map, const Layout& l, Sink& sink,
-                            StringTable& strings) {
+bool WriteTypeNamesAndAreas(const MapData& map, const Layout& l, Sink& sink, StringTable& strings) {
   Region typeNames(sink, l.typeNamesAt);
   for (const std::string& n : map.poiTypeNames) {
     typeNames.Put(0);
@@ -451,8 +449,7 @@ bool Encode(const MapData& map, FeatureList& fs, Sink& sink, uint64_t* size) {
   const uint64_t total = l.stringsAt + strings.bytes().size();
   if (strings.overflow() || total > kMaxFileSize) return false;
   if (!sink.Write(l.stringsAt, strings.bytes().data(), strings.bytes().size())) return false;
-  const std::string header =
-      HeaderBytes(map, l, static_cast<uint32_t>(strings.bytes().size()));
+  const std::string header = HeaderBytes(map, l, static_cast<uint32_t>(strings.bytes().size()));
   *size = total;
   return sink.Write(0, header.data(), header.size());
 }
@@ -491,8 +488,7 @@ WriteResult WriteMapData(const std::string& path, const MapData& map) {
   return WriteFileWith(path, map, fs);
 }
 
-WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map,
-                                 uint64_t featureCount,
+WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map, uint64_t featureCount,
                                  const MapDataFeatureSource& feature) {
   if (!map.features.empty()) {
     return WriteFailure("features given both in the map and by the callback");

@@ -39,8 +39,8 @@ struct MapDataAttribute {
 
 struct MapDataFeature {
   std::string name;  // what the geocoder reports and searches; at most 255 bytes
-  uint8_t group = QdxFormat::kGroupOther;  // kGroupPoi, kGroupRoad or kGroupOther
-  uint8_t cls = 0;   // category 0 to 36 (group 0) or road class (group 1)
+  uint8_t group = QdxFormat::kGroupOther;    // kGroupPoi, kGroupRoad or kGroupOther
+  uint8_t cls = 0;                           // category 0 to 36 (group 0) or road class (group 1)
   std::vector<MapDataAttribute> attributes;  // in stored order
   std::vector<tagLonLat> points;             // the first is the position
 };
@@ -53,7 +53,7 @@ struct MapDataArea {
 
 struct MapData {
   uint32_t codePage = 936;
-  uint32_t stamp = 1;  // word 1 of every feature ID of the file
+  uint32_t stamp = 1;                      // word 1 of every feature ID of the file
   std::vector<std::string> poiTypeNames;   // group '0': name c is category c
   std::vector<std::string> roadTypeNames;  // group '1': the first selects every road
   std::vector<MapDataFeature> features;    // feature number = position here
@@ -69,15 +69,13 @@ bool EncodeMapData(const MapData& map, std::string* out);
 WriteResult WriteMapData(const std::string& path, const MapData& map);
 
 // Fills `out` with feature `index`.
-using MapDataFeatureSource =
-    std::function<void(uint64_t index, MapDataFeature& out)>;
+using MapDataFeatureSource = std::function<void(uint64_t index, MapDataFeature& out)>;
 
 // The same file as WriteMapData of `map` with `featureCount` features, each
 // asked of `feature` when needed (twice) instead of held: beside the
 // string table only a few bytes per feature are kept. `map.features` must
 // be empty. Fails on refusal (nothing is left at `path`) or a write error.
-WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map,
-                                 uint64_t featureCount,
+WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map, uint64_t featureCount,
                                  const MapDataFeatureSource& feature);
 
 // The feature ID the stand-ins give feature `index` of a file written

@@ -9,20 +9,17 @@ namespace Indexer {
 
 bool MarkedSuffixes::Collect(std::vector<uint32_t> ids,
                              Query::Internal::KeywordGenerator& generator,
-                             Query::Internal::QueryDataReader& source,
-                             uint64_t& skipped) {
+                             Query::Internal::QueryDataReader& source, uint64_t& skipped) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   size_t next = 0;
   return CollectSorted(ids, 0, generator, source, skipped, UINT64_MAX, next);
 }
 
-bool MarkedSuffixes::CollectSorted(const std::vector<uint32_t>& ids,
-                                   size_t from,
+bool MarkedSuffixes::CollectSorted(const std::vector<uint32_t>& ids, size_t from,
                                    Query::Internal::KeywordGenerator& generator,
-                                   Query::Internal::QueryDataReader& source,
-                                   uint64_t& skipped, uint64_t memoryLimit,
-                                   size_t& next) {
+                                   Query::Internal::QueryDataReader& source, uint64_t& skipped,
+                                   uint64_t memoryLimit, size_t& next) {
   ids_.clear();
   start_.assign(1, 0);
   pool_.clear();
@@ -34,8 +31,7 @@ bool MarkedSuffixes::CollectSorted(const std::vector<uint32_t>& ids,
       ++skipped;
       continue;
     }
-    const uint32_t length =
-        std::min(keyword.length, Query::Internal::kKeywordCapacity);
+    const uint32_t length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
     // Local indexes must fit the entry's upper 24 bits.
     if (ids_.size() >= (1u << 24) || pool_.size() + length > UINT32_MAX ||
         entries_.size() + length > UINT32_MAX / 4) {
@@ -67,8 +63,7 @@ bool MarkedSuffixes::Less(uint32_t a, uint32_t b) const {
 }
 
 void MarkedSuffixes::Sort(ThreadBudget* threads) {
-  ParallelSort(threads, entries_,
-               [this](uint32_t a, uint32_t b) { return Less(a, b); });
+  ParallelSort(threads, entries_, [this](uint32_t a, uint32_t b) { return Less(a, b); });
 }
 
 }  // namespace Indexer

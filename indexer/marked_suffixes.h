@@ -19,8 +19,7 @@ class MarkedSuffixes {
   // Regenerates the texts of `ids` (sorted and freed of repeats first).
   // Names whose generator answers "no keyword" are left out and counted in
   // `skipped`. False when the pool or the entries would pass 32 bits.
-  bool Collect(std::vector<uint32_t> ids,
-               Query::Internal::KeywordGenerator& generator,
+  bool Collect(std::vector<uint32_t> ids, Query::Internal::KeywordGenerator& generator,
                Query::Internal::QueryDataReader& source, uint64_t& skipped);
 
   // The same for the ascending, repeat-free ids[from ..], stopping after
@@ -28,13 +27,12 @@ class MarkedSuffixes {
   // name is taken); `next` is the first id left. False as Collect.
   bool CollectSorted(const std::vector<uint32_t>& ids, size_t from,
                      Query::Internal::KeywordGenerator& generator,
-                     Query::Internal::QueryDataReader& source,
-                     uint64_t& skipped, uint64_t memoryLimit, size_t& next);
+                     Query::Internal::QueryDataReader& source, uint64_t& skipped,
+                     uint64_t memoryLimit, size_t& next);
 
   // Bytes held by texts, entries and ids.
   uint64_t MemoryBytes() const {
-    return uint64_t{pool_.size()} * 2 + uint64_t{entries_.size()} * 4 +
-           uint64_t{ids_.size()} * 8;
+    return uint64_t{pool_.size()} * 2 + uint64_t{entries_.size()} * 4 + uint64_t{ids_.size()} * 8;
   }
 
   // Orders the entries by suffix: 16-bit units compared as unsigned values

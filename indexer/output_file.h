@@ -35,8 +35,7 @@ class OutputFile {
   // suffices on every target) and closes the file; the last call.
   bool PatchAndClose(uint32_t at, const void* bytes, size_t n) {
     if (f_ == nullptr) return false;
-    bool ok = at <= 0x7FFFFFFFu &&
-              std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0 &&
+    bool ok = at <= 0x7FFFFFFFu && std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0 &&
               (n == 0 || std::fwrite(bytes, 1, n, f_) == n);
     std::FILE* closing = f_;
     f_ = nullptr;

@@ -49,8 +49,7 @@ std::string CellName(uint32_t area, uint32_t category) {
 
 // Chooses the alphabet from the uses of each code unit: every first
 // character, then the most used others, ties by code unit; ascending.
-std::string ChooseAlphabet(const std::vector<uint64_t>& uses,
-                           const std::vector<bool>& first,
+std::string ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<bool>& first,
                            std::vector<char16_t>& alphabet) {
   alphabet.clear();
   std::vector<char16_t> others;
@@ -62,8 +61,7 @@ std::string ChooseAlphabet(const std::vector<uint64_t>& uses,
     }
   }
   if (alphabet.size() > fmt::kMaxAlphabetSize) {
-    return std::to_string(alphabet.size()) +
-           " characters begin keywords; a pad holds at most 256";
+    return std::to_string(alphabet.size()) + " characters begin keywords; a pad holds at most 256";
   }
   std::stable_sort(others.begin(), others.end(),
                    [&uses](char16_t a, char16_t b) { return uses[a] > uses[b]; });
@@ -79,8 +77,7 @@ std::string ChooseAlphabet(const std::vector<uint64_t>& uses,
 // counted in `skipped`.
 template <typename F>
 void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
-                 Query::Internal::QueryDataReader& source, uint64_t& skipped,
-                 F f) {
+                 Query::Internal::QueryDataReader& source, uint64_t& skipped, F f) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Query::Internal::Keyword keyword;
@@ -104,8 +101,7 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
 // mattered.
 class CellKeywords {
  public:
-  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize,
-               const PadInput& in)
+  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in)
       : index_(index),
         valueSize_(fmt::ValueSize(alphabetSize)),
         maxLength_(in.maxKeywordLength),
@@ -171,8 +167,7 @@ class CellKeywords {
     return child;
   }
 
-  void Emit(uint32_t node, std::string& key,
-            std::map<std::string, std::string>& keys) {
+  void Emit(uint32_t node, std::string& key, std::map<std::string, std::string>& keys) {
     Node& n = nodes_[node];
     fmt::SetValueCount(n.value.data(), n.names);
     // The root always holds a value; its characters are all in the
@@ -217,19 +212,17 @@ std::string CheckInput(const PadInput& in, uint64_t& cellCount) {
 // A name's texts count once for every cell that holds it: with
 // cellsOfName, each name is generated once and its counts multiplied.
 std::string CountAlphabet(const PadInput& in, KeywordGenerator* generator,
-                          Query::Internal::QueryDataReader& source,
-                          std::vector<uint64_t>& uses, std::vector<bool>& first) {
+                          Query::Internal::QueryDataReader& source, std::vector<uint64_t>& uses,
+                          std::vector<bool>& first) {
   const bool byName = static_cast<bool>(in.cellsOfName);
   // Each group counts into 65536 counters of its own, added up below:
   // only as many groups as the work is worth.
   constexpr uint32_t kNamesPerGroup = 16384;
   const uint32_t groups =
-      byName ? std::max<uint32_t>(
-                   1, std::min<uint32_t>(kAreaGroups, in.nameCount / kNamesPerGroup))
+      byName ? std::max<uint32_t>(1, std::min<uint32_t>(kAreaGroups, in.nameCount / kNamesPerGroup))
              : std::max<uint32_t>(1, std::min<uint32_t>(in.areaCount, kAreaGroups));
   std::vector<AlphabetCount> counts(groups);
-  auto countText = [&](AlphabetCount& n, uint64_t times,
-                       const Query::Internal::Keyword& k) {
+  auto countText = [&](AlphabetCount& n, uint64_t times, const Query::Internal::Keyword& k) {
     for (uint32_t p = 0; p < k.length; ++p) {
       if (k.suffixStart[p] == 0) continue;
       const uint32_t len = std::min(k.length - p, in.maxKeywordLength + 1);
@@ -269,9 +262,7 @@ std::string CountAlphabet(const PadInput& in, KeywordGenerator* generator,
           break;
         }
         ForEachText(ids, *generator, source, n.skipped,
-                    [&](uint32_t, const Query::Internal::Keyword& k) {
-                      countText(n, 1, k);
-                    });
+                    [&](uint32_t, const Query::Internal::Keyword& k) { countText(n, 1, k); });
       }
     }
   });
@@ -318,14 +309,12 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
 // of cells at once and appended to `out` in cell order; each cell's
 // place goes to `cells`, the cell table.
 std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
-                       Query::Internal::QueryDataReader& source,
-                       const std::vector<int16_t>& index, uint32_t alphabetSize,
-                       uint64_t cellCount, std::vector<uint8_t>& cells, OutputFile& out,
-                       const PadProgressCallback& progress, PadProgress& totals) {
+                       Query::Internal::QueryDataReader& source, const std::vector<int16_t>& index,
+                       uint32_t alphabetSize, uint64_t cellCount, std::vector<uint8_t>& cells,
+                       OutputFile& out, const PadProgressCallback& progress, PadProgress& totals) {
   std::vector<CellDirectory> wave;
   for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
-    const uint32_t n =
-        static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
     wave.assign(n, CellDirectory());
     ParallelFor(in.threads, n, [&](uint32_t w) {
       const uint64_t cell = begin + w;
@@ -338,10 +327,9 @@ std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
         return;
       }
       CellKeywords keywords(index, alphabetSize, in);
-      ForEachText(ids, *generator, source, d.skipped,
-                  [&](uint32_t local, const Query::Internal::Keyword& k) {
-                    keywords.AddName(local, k);
-                  });
+      ForEachText(
+          ids, *generator, source, d.skipped,
+          [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
       std::map<std::string, std::string> keys;
       if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {
@@ -376,22 +364,21 @@ std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
 }
 
 std::string Write(const std::string& path, const PadInput& in,
-                  Query::Internal::QueryDataReader& source,
-                  const PadProgressCallback& progress, PadResult& result) {
+                  Query::Internal::QueryDataReader& source, const PadProgressCallback& progress,
+                  PadResult& result) {
   PadProgress& totals = result.totals;
   uint64_t cellCount = 0;
   std::string error = CheckInput(in, cellCount);
   if (!error.empty()) return error;
 
   Query::Internal::KeywordGeneratorConfig registry;
-  KeywordGenerator* generator = registry.FindGenerator(
-      in.generator.name.c_str(), in.generator.attributeNames.c_str(),
-      in.generator.parameter.c_str());
+  KeywordGenerator* generator =
+      registry.FindGenerator(in.generator.name.c_str(), in.generator.attributeNames.c_str(),
+                             in.generator.parameter.c_str());
   if (generator == nullptr) {
     return "generator \"" + in.generator.name +
-           "\" is not registered or refuses attribute names \"" +
-           in.generator.attributeNames + "\" and parameter \"" +
-           in.generator.parameter + "\"";
+           "\" is not registered or refuses attribute names \"" + in.generator.attributeNames +
+           "\" and parameter \"" + in.generator.parameter + "\"";
   }
   totals.cellCount = static_cast<uint32_t>(cellCount);
 
@@ -416,12 +403,11 @@ std::string Write(const std::string& path, const PadInput& in,
 
   OutputFile out;
   if (!out.Open(path)) return "cannot create " + path;
-  if (!out.Append(head.data(), head.size()) ||
-      !out.Append(cells.data(), cells.size())) {
+  if (!out.Append(head.data(), head.size()) || !out.Append(cells.data(), cells.size())) {
     return "cannot write the pad file";
   }
-  error = WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out,
-                     progress, totals);
+  error = WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out, progress,
+                     totals);
   if (!error.empty()) return error;
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return "cannot write the pad file";
@@ -433,8 +419,7 @@ std::string Write(const std::string& path, const PadInput& in,
 }  // namespace
 
 PadResult WritePad(const std::string& path, const PadInput& input,
-                   Query::Internal::QueryDataReader& source,
-                   const PadProgressCallback& progress) {
+                   Query::Internal::QueryDataReader& source, const PadProgressCallback& progress) {
   PadResult result;
   try {
     result.error = Write(path, input, source, progress, result);

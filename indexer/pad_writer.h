@@ -60,8 +60,8 @@ constexpr uint32_t kMaxPadKeywordLength = 126;
 // the search finds for them, that is those of the area's index sections
 // within the allowed id ranges of area and category. Empty: no names.
 // False aborts the writer.
-using PadCellNames = std::function<bool(uint32_t area, uint32_t category,
-                                        std::vector<uint32_t>& ids)>;
+using PadCellNames =
+    std::function<bool(uint32_t area, uint32_t category, std::vector<uint32_t>& ids)>;
 
 // Optional: the number of cells whose names include name `id` (0 for a
 // name of no cell), for ids 0 .. nameCount - 1. It must agree with the
@@ -74,10 +74,10 @@ struct PadInput {
   uint32_t areaCount = 0;
   uint32_t categoryCount = 0;
   PadCellNames cellNames;
-  PadCellsOfName cellsOfName;  // may be empty
-  uint32_t nameCount = 0;      // ids the cellsOfName callback answers for
+  PadCellsOfName cellsOfName;                            // may be empty
+  uint32_t nameCount = 0;                                // ids the cellsOfName callback answers for
   uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
-  uint32_t minNameCount = 1;                              // >= 1
+  uint32_t minNameCount = 1;                             // >= 1
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.

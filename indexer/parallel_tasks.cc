@@ -21,10 +21,8 @@ uint32_t ThreadBudget::Take(uint32_t most) {
   }
 }
 
-void ParallelFor(ThreadBudget* budget, uint32_t count,
-                 const std::function<void(uint32_t)>& body) {
-  const uint32_t helpers =
-      budget == nullptr || count < 2 ? 0 : budget->Take(count - 1);
+void ParallelFor(ThreadBudget* budget, uint32_t count, const std::function<void(uint32_t)>& body) {
+  const uint32_t helpers = budget == nullptr || count < 2 ? 0 : budget->Take(count - 1);
   if (helpers == 0) {
     for (uint32_t i = 0; i < count; ++i) body(i);
     return;
@@ -57,10 +55,8 @@ void ParallelFor(ThreadBudget* budget, uint32_t count,
   if (failure) std::rethrow_exception(failure);
 }
 
-void RunParallel(ThreadBudget* budget,
-                 const std::vector<std::function<void()>>& tasks) {
-  ParallelFor(budget, static_cast<uint32_t>(tasks.size()),
-              [&](uint32_t i) { tasks[i](); });
+void RunParallel(ThreadBudget* budget, const std::vector<std::function<void()>>& tasks) {
+  ParallelFor(budget, static_cast<uint32_t>(tasks.size()), [&](uint32_t i) { tasks[i](); });
 }
 
 }  // namespace Indexer

@@ -20,8 +20,7 @@ uint32_t ThreadsFor(uint32_t jobs);
 
 class ThreadBudget {
  public:
-  explicit ThreadBudget(uint32_t threads)
-      : spare_(threads > 0 ? threads - 1 : 0) {}
+  explicit ThreadBudget(uint32_t threads) : spare_(threads > 0 ? threads - 1 : 0) {}
   // Takes up to `most` spare threads; answers how many.
   uint32_t Take(uint32_t most);
   void Give(uint32_t n) { spare_.fetch_add(n); }
@@ -34,12 +33,10 @@ class ThreadBudget {
 // spare threads of `budget` (null: the calling thread alone, in order).
 // An exception of a body (memory running out) ends the loop and is thrown
 // again on the calling thread.
-void ParallelFor(ThreadBudget* budget, uint32_t count,
-                 const std::function<void(uint32_t)>& body);
+void ParallelFor(ThreadBudget* budget, uint32_t count, const std::function<void(uint32_t)>& body);
 
 // Runs every task of `tasks` and returns when all are done.
-void RunParallel(ThreadBudget* budget,
-                 const std::vector<std::function<void()>>& tasks);
+void RunParallel(ThreadBudget* budget, const std::vector<std::function<void()>>& tasks);
 
 // Sorts `v` by `less` (a strict total order, so the result is the one
 // std::sort gives): parts sorted at once, then merged in pairs.

@@ -22,9 +22,8 @@ void ParallelSort(ThreadBudget* budget, std::vector<T>& v, const Less& less) {
   }
   std::vector<size_t> bound(parts + 1);
   for (uint32_t p = 0; p <= parts; ++p) bound[p] = v.size() * p / parts;
-  ParallelFor(budget, parts, [&](uint32_t p) {
-    std::sort(v.begin() + bound[p], v.begin() + bound[p + 1], less);
-  });
+  ParallelFor(budget, parts,
+              [&](uint32_t p) { std::sort(v.begin() + bound[p], v.begin() + bound[p + 1], less); });
   for (uint32_t width = 1; width < parts; width *= 2) {
     const uint32_t merges = parts / (2 * width);
     ParallelFor(budget, merges, [&](uint32_t m) {

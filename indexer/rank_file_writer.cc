@@ -15,8 +15,7 @@ bool EncodeRankFile(const std::vector<uint32_t>& ranks, std::string* out) {
   return true;
 }
 
-WriteResult WriteRankFile(const std::string& path,
-                          const std::vector<uint32_t>& ranks) {
+WriteResult WriteRankFile(const std::string& path, const std::vector<uint32_t>& ranks) {
   std::string bytes;
   if (!EncodeRankFile(ranks, &bytes)) {
     return WriteFailure("more ranks than the rank file format holds");

@@ -42,9 +42,8 @@ struct KeyOptions {
 // Adds the keys of the entries [b, e), which share their first k
 // characters (`prefix`): one per next character that at least minCount of
 // them have. Entries whose suffix is exactly k characters sort first.
-void AddKeys(const MarkedSuffixes& t, const KeyOptions& options, uint32_t b,
-             uint32_t e, uint32_t k, const std::string& prefix,
-             std::map<std::string, std::string>& keys) {
+void AddKeys(const MarkedSuffixes& t, const KeyOptions& options, uint32_t b, uint32_t e, uint32_t k,
+             const std::string& prefix, std::map<std::string, std::string>& keys) {
   uint32_t i = b;
   while (i < e && t.Length(t.entries()[i]) == k) ++i;
   while (i < e) {
@@ -82,8 +81,7 @@ std::string CheckInput(const SuffixIndexInput& in, uint8_t* header) {
                header + fmt::kAttributeNamesOffset)) {
     return "attribute names longer than 31 bytes or holding a NUL";
   }
-  if (!PutText(in.generator.name, fmt::kGeneratorNameSize,
-               header + fmt::kGeneratorNameOffset)) {
+  if (!PutText(in.generator.name, fmt::kGeneratorNameSize, header + fmt::kGeneratorNameOffset)) {
     return "generator name longer than 127 bytes or holding a NUL";
   }
   if (!PutText(in.generator.parameter, fmt::kGeneratorParameterSize,
@@ -102,8 +100,8 @@ std::string CheckInput(const SuffixIndexInput& in, uint8_t* header) {
     seen[static_cast<uint32_t>(s.area)] = true;
     for (uint32_t id : s.nameIds) {
       if (id > fmt::kMaxNameId) {
-        return "name id " + std::to_string(id) + " of area " +
-               std::to_string(s.area) + " is 2^24 or more";
+        return "name id " + std::to_string(id) + " of area " + std::to_string(s.area) +
+               " is 2^24 or more";
       }
     }
   }
@@ -162,9 +160,8 @@ class StreamKeys {
 };
 
 std::string SectionTooLarge(uint64_t end) {
-  return "index file would reach " + std::to_string(end) +
-         " bytes, more than the " + std::to_string(kMaxFileSize) +
-         " a file may hold";
+  return "index file would reach " + std::to_string(end) + " bytes, more than the " +
+         std::to_string(kMaxFileSize) + " a file may hold";
 }
 
 std::string WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
@@ -175,8 +172,7 @@ std::string WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t e = t.entries()[i + k];
       Query::Utility::EncodeU32(
-          fmt::EntryValue(t.IdOf(MarkedSuffixes::NameOf(e)),
-                          MarkedSuffixes::PositionOf(e)),
+          fmt::EntryValue(t.IdOf(MarkedSuffixes::NameOf(e)), MarkedSuffixes::PositionOf(e)),
           &chunk[k * fmt::kEntrySize]);
     }
     if (!out.Append(chunk.data(), n * fmt::kEntrySize)) {
@@ -189,8 +185,7 @@ std::string WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
 
 // The entries of a section sorted in runs: merged, written and keyed as
 // they pass.
-std::string WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options,
-                               OutputFile& out,
+std::string WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, OutputFile& out,
                                std::map<std::string, std::string>& keys) {
   if (!runs.StartMerge()) return "cannot read back the sorted runs";
   StreamKeys streamKeys(options, keys);
@@ -220,22 +215,18 @@ std::string WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options,
 
 // Appends one section's array and directory and fills its record.
 std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
-                         const SuffixIndexSection& section,
-                         KeywordGenerator& generator,
-                         Query::Internal::QueryDataReader& source,
-                         OutputFile& out, fmt::SectionRecord& record,
-                         SuffixIndexProgress& totals) {
+                         const SuffixIndexSection& section, KeywordGenerator& generator,
+                         Query::Internal::QueryDataReader& source, OutputFile& out,
+                         fmt::SectionRecord& record, SuffixIndexProgress& totals) {
   const std::string tooMany =
-      "section of area " + std::to_string(section.area) +
-      " holds too many suffixes";
+      "section of area " + std::to_string(section.area) + " holds too many suffixes";
   std::vector<uint32_t> ids = section.nameIds;
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   const uint64_t limit = in.sortMemory == 0 ? UINT64_MAX : in.sortMemory;
   MarkedSuffixes t;
   size_t next = 0;
-  if (!t.CollectSorted(ids, 0, generator, source, totals.namesSkipped, limit,
-                       next)) {
+  if (!t.CollectSorted(ids, 0, generator, source, totals.namesSkipped, limit, next)) {
     return tooMany;
   }
   const KeyOptions keyOptions{in.keyDepth, in.minKeyCount};
@@ -244,14 +235,12 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
   uint64_t count64 = t.entries().size();
   if (next < ids.size()) {
     // Past the memory limit: sorted runs on disk, merged below.
-    runs = std::make_unique<SuffixRuns>(
-        path + ".sort-" + std::to_string(section.area) + "-");
+    runs = std::make_unique<SuffixRuns>(path + ".sort-" + std::to_string(section.area) + "-");
     for (;;) {
       t.Sort(in.threads);
       if (!runs->Add(t)) return "cannot write a sorted run next to " + path;
       if (next == ids.size()) break;
-      if (!t.CollectSorted(ids, next, generator, source, totals.namesSkipped,
-                           limit, next)) {
+      if (!t.CollectSorted(ids, next, generator, source, totals.namesSkipped, limit, next)) {
         return tooMany;
       }
     }
@@ -281,8 +270,8 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
   if (!error.empty()) return error;
   std::string directory;
   if (!EncodeKeyDirectory(keys, &directory)) {
-    return "key directory of area " + std::to_string(section.area) +
-           " too large (" + std::to_string(keys.size()) + " keys)";
+    return "key directory of area " + std::to_string(section.area) + " too large (" +
+           std::to_string(keys.size()) + " keys)";
   }
   if (out.size() + directory.size() > kMaxFileSize) {
     return SectionTooLarge(out.size() + directory.size());
@@ -298,8 +287,7 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
 
 std::string Write(const std::string& path, const SuffixIndexInput& in,
                   Query::Internal::QueryDataReader& source,
-                  const SuffixIndexProgressCallback& progress,
-                  SuffixIndexResult& result) {
+                  const SuffixIndexProgressCallback& progress, SuffixIndexResult& result) {
   SuffixIndexProgress& totals = result.totals;
   std::vector<uint8_t> header(fmt::kHeaderSize, 0);
   std::string error = CheckInput(in, header.data());
@@ -307,42 +295,37 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
 
   Query::Internal::KeywordGeneratorConfig registry;
   KeywordGenerator* generator =
-      registry.FindGenerator(in.generator.name.c_str(),
-                             in.generator.attributeNames.c_str(),
+      registry.FindGenerator(in.generator.name.c_str(), in.generator.attributeNames.c_str(),
                              in.generator.parameter.c_str());
   if (generator == nullptr) {
     return "generator \"" + in.generator.name +
-           "\" is not registered or refuses attribute names \"" +
-           in.generator.attributeNames + "\" and parameter \"" +
-           in.generator.parameter + "\"";
+           "\" is not registered or refuses attribute names \"" + in.generator.attributeNames +
+           "\" and parameter \"" + in.generator.parameter + "\"";
   }
 
   Query::Utility::EncodeU32(fmt::HeaderFirstWord(in.areaCount, in.listShortcut),
                             &header[fmt::kFirstWordOffset]);
-  Query::Utility::EncodeU32(fmt::kHeaderSize,
-                            &header[fmt::kSectionTableOffsetOffset]);
+  Query::Utility::EncodeU32(fmt::kHeaderSize, &header[fmt::kSectionTableOffsetOffset]);
   std::vector<uint8_t> table(uint64_t{in.areaCount} * fmt::kSectionRecordSize, 0);
 
   OutputFile out;
   if (!out.Open(path)) return "cannot create " + path;
-  if (!out.Append(header.data(), header.size()) ||
-      !out.Append(table.data(), table.size())) {
+  if (!out.Append(header.data(), header.size()) || !out.Append(table.data(), table.size())) {
     return "cannot write the index file";
   }
 
   std::vector<const SuffixIndexSection*> order;
   for (const SuffixIndexSection& s : in.sections) order.push_back(&s);
-  std::sort(order.begin(), order.end(),
-            [](const SuffixIndexSection* a, const SuffixIndexSection* b) {
-              return a->area < b->area;
-            });
+  std::sort(
+      order.begin(), order.end(),
+      [](const SuffixIndexSection* a, const SuffixIndexSection* b) { return a->area < b->area; });
   totals.sectionCount = static_cast<uint32_t>(order.size());
   for (const SuffixIndexSection* s : order) {
     fmt::SectionRecord record{};
     error = WriteSection(path, in, *s, *generator, source, out, record, totals);
     if (!error.empty()) return error;
-    fmt::EncodeSectionRecord(
-        record, &table[static_cast<uint32_t>(s->area) * fmt::kSectionRecordSize]);
+    fmt::EncodeSectionRecord(record,
+                             &table[static_cast<uint32_t>(s->area) * fmt::kSectionRecordSize]);
     ++totals.sectionsDone;
     if (progress) progress(totals);
   }
@@ -355,8 +338,7 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
 
 }  // namespace
 
-SuffixIndexResult WriteSuffixIndex(const std::string& path,
-                                   const SuffixIndexInput& input,
+SuffixIndexResult WriteSuffixIndex(const std::string& path, const SuffixIndexInput& input,
                                    Query::Internal::QueryDataReader& source,
                                    const SuffixIndexProgressCallback& progress) {
   SuffixIndexResult result;

@@ -102,8 +102,7 @@ struct SuffixIndexResult : WriteResult {
 };
 
 // Called after each section is written.
-using SuffixIndexProgressCallback =
-    std::function<void(const SuffixIndexProgress&)>;
+using SuffixIndexProgressCallback = std::function<void(const SuffixIndexProgress&)>;
 
 // Writes the index of `input` to `path`, replacing the file. Refused, with
 // a message and nothing usable written: a generator that is not registered
@@ -113,10 +112,9 @@ using SuffixIndexProgressCallback =
 // or minimum count out of range, a file of 4 GiB or more, and a file that
 // cannot be written (a partial file may then remain). A name whose text
 // cannot be generated is not indexed (counted in namesSkipped).
-SuffixIndexResult WriteSuffixIndex(
-    const std::string& path, const SuffixIndexInput& input,
-    Query::Internal::QueryDataReader& source,
-    const SuffixIndexProgressCallback& progress = nullptr);
+SuffixIndexResult WriteSuffixIndex(const std::string& path, const SuffixIndexInput& input,
+                                   Query::Internal::QueryDataReader& source,
+                                   const SuffixIndexProgressCallback& progress = nullptr);
 
 }  // namespace Indexer
 

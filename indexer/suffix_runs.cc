@@ -24,8 +24,7 @@ struct SuffixRuns::Reader {
     if (got == 0) return false;
     suffix.resize(length);
     uint8_t position8 = 0;
-    if (got != 2 ||
-        std::fread(suffix.data(), 2, length, f) != length ||
+    if (got != 2 || std::fread(suffix.data(), 2, length, f) != length ||
         std::fread(&nameId, 4, 1, f) != 1 || std::fread(&position8, 1, 1, f) != 1) {
       bad = true;
       return false;

@@ -10,9 +10,7 @@ namespace {
 bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
 bool IsLetter(char16_t c) { return IsLower(c) || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-char16_t Upper(char16_t c) {
-  return IsLower(c) ? static_cast<char16_t>(c - 0x20) : c;
-}
+char16_t Upper(char16_t c) { return IsLower(c) ? static_cast<char16_t>(c - 0x20) : c; }
 
 }  // namespace
 
@@ -71,8 +69,7 @@ bool KeepFirstTelephoneNumber(Keyword& keyword) {
   const uint32_t n = TextLength(keyword);
   for (uint32_t i = 0; i < n; ++i) {
     const char16_t c = keyword.text[i];
-    if (!IsDigit(c) && c != u' ' && c != u'\n' && c != u'\t' && c != u'-' &&
-        c != u';') {
+    if (!IsDigit(c) && c != u' ' && c != u'\n' && c != u'\t' && c != u'-' && c != u';') {
       return false;
     }
   }

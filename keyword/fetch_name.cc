@@ -8,12 +8,11 @@ namespace Internal {
 static_assert(sizeof(Keyword::text) == kAttributeValueBufferSize,
               "the conversion is given the text's capacity in bytes");
 
-bool FetchName(QueryDataReader& source, uint32_t nameId,
-               const char* attributeName, Keyword& keyword) {
+bool FetchName(QueryDataReader& source, uint32_t nameId, const char* attributeName,
+               Keyword& keyword) {
   keyword.length = 0;
   char value[kAttributeValueBufferSize];
-  const int32_t read =
-      source.ReadAttribute(nameId, attributeName, value, sizeof value);
+  const int32_t read = source.ReadAttribute(nameId, attributeName, value, sizeof value);
   // A reader may not claim more than it could have copied.
   if (read < 0 || static_cast<uint32_t>(read) >= sizeof value) return false;
   if (read == 0) return true;

@@ -25,8 +25,8 @@ constexpr uint32_t kAttributeValueBufferSize = 512;
 // more, unreadable feature), when the conversion fails (invalid bytes, or
 // more than 255 units), or when a non-empty value converts to no unit.
 // Does not touch suffixStart.
-bool FetchName(QueryDataReader& source, uint32_t nameId,
-               const char* attributeName, Keyword& keyword);
+bool FetchName(QueryDataReader& source, uint32_t nameId, const char* attributeName,
+               Keyword& keyword);
 
 }  // namespace Internal
 }  // namespace Query

@@ -9,9 +9,7 @@ namespace {
 // number of at most 7 digits, which cannot overflow.
 constexpr uint32_t kUncheckedParameterLength = 8;
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool HasQdxPrefix(const char* p) {
   static const char kPrefix[] = "qdx-";
@@ -23,8 +21,7 @@ bool HasQdxPrefix(const char* p) {
 
 }  // namespace
 
-bool CopyAttributeName(const char* name,
-                       char (&field)[kAttributeNameCapacity]) {
+bool CopyAttributeName(const char* name, char (&field)[kAttributeNameCapacity]) {
   field[0] = '\0';
   if (name == nullptr) return false;
   uint32_t n = 0;
@@ -34,8 +31,7 @@ bool CopyAttributeName(const char* name,
   return true;
 }
 
-bool AcceptGeneratorParameter(const char* parameter, bool& prefixFlag,
-                              int32_t& parameterNumber) {
+bool AcceptGeneratorParameter(const char* parameter, bool& prefixFlag, int32_t& parameterNumber) {
   if (parameter == nullptr) return true;
   prefixFlag = HasQdxPrefix(parameter);
   const char* rest = prefixFlag ? parameter + 4 : parameter;

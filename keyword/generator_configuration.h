@@ -24,8 +24,7 @@ bool CopyAttributeName(const char* name, char (&field)[kAttributeNameCapacity]);
 //   too) and sets `parameterNumber` to its value (0 when empty). A shorter
 //   rest with any other character is refused: `prefixFlag` false,
 //   `parameterNumber` 0.
-bool AcceptGeneratorParameter(const char* parameter, bool& prefixFlag,
-                              int32_t& parameterNumber);
+bool AcceptGeneratorParameter(const char* parameter, bool& prefixFlag, int32_t& parameterNumber);
 
 }  // namespace Internal
 }  // namespace Query

@@ -37,8 +37,8 @@ class KeywordGenerator {
   //
   // Allocates nothing; keeps its working state in `keyword` and on the
   // stack, so calls may run concurrently while nobody configures.
-  virtual int Generate(QueryDataReader& source, uint32_t nameId,
-                       Keyword& keyword, bool markSuffixStarts) = 0;  // 1
+  virtual int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
+                       bool markSuffixStarts) = 0;  // 1
 
   // The registered name, e.g. "CHN-hanzi-vordex"; owned by the generator.
   virtual const char* Name() const = 0;  // 2

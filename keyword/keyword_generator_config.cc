@@ -36,9 +36,7 @@ T* CreateGenerator() {
 class KeywordGenerator : public Query::Internal::KeywordGenerator {
  public:
   ~KeywordGenerator() override { delete[] generatorName; }
-  const char* Name() const override {
-    return generatorName != nullptr ? generatorName : "";
-  }
+  const char* Name() const override { return generatorName != nullptr ? generatorName : ""; }
   bool Created() const { return generatorName != nullptr; }
 
  protected:
@@ -66,8 +64,7 @@ class __kg_calc_sfxpos : public KeywordGenerator {
 
   bool Configure(const char* name, const char* parameter) override {
     if (!Query::Internal::CopyAttributeName(name, attributeName)) return false;
-    return Query::Internal::AcceptGeneratorParameter(parameter, prefixFlag,
-                                                     parameterNumber);
+    return Query::Internal::AcceptGeneratorParameter(parameter, prefixFlag, parameterNumber);
   }
 
   // Turns the text just read into the keyword and marks it if asked; 0 or 1
@@ -122,12 +119,10 @@ class CompositedKeywordGenerator : public KeywordGenerator {
     for (int i = 0; i < kMaxParts && parts[i] != nullptr; ++i) {
       if (*rest == '\0') return false;
       const char* bar = std::strchr(rest, '|');
-      const size_t segment =
-          bar != nullptr ? static_cast<size_t>(bar - rest) : std::strlen(rest);
+      const size_t segment = bar != nullptr ? static_cast<size_t>(bar - rest) : std::strlen(rest);
       // A name too long for a part stays too long: the part refuses it.
       char name[kAttributeNameCapacity + 1];
-      const size_t kept =
-          segment < kAttributeNameCapacity ? segment : kAttributeNameCapacity;
+      const size_t kept = segment < kAttributeNameCapacity ? segment : kAttributeNameCapacity;
       std::memcpy(name, rest, kept);
       name[kept] = '\0';
       if (!parts[i]->Configure(name, parameter)) return false;
@@ -142,8 +137,7 @@ class CompositedKeywordGenerator : public KeywordGenerator {
   }
 
  protected:
-  explicit CompositedKeywordGenerator(const char* name)
-      : KeywordGenerator(name) {
+  explicit CompositedKeywordGenerator(const char* name) : KeywordGenerator(name) {
     for (KeywordGenerator*& p : parts) p = nullptr;
   }
 
@@ -311,8 +305,7 @@ class kg_CHN_pinyin_vordex_with_short_name : public CompositedKeywordGenerator {
   }
 };
 
-class kg_CHN_hanzi_vordex_with_short_name_v2
-    : public CompositedKeywordGenerator {
+class kg_CHN_hanzi_vordex_with_short_name_v2 : public CompositedKeywordGenerator {
  public:
   kg_CHN_hanzi_vordex_with_short_name_v2()
       : CompositedKeywordGenerator("CHN-hanzi-vordex-with-short-name-v2") {
@@ -320,8 +313,7 @@ class kg_CHN_hanzi_vordex_with_short_name_v2
   }
 };
 
-class kg_CHN_hanzi_fold_vordex_with_short_name
-    : public CompositedKeywordGenerator {
+class kg_CHN_hanzi_fold_vordex_with_short_name : public CompositedKeywordGenerator {
  public:
   kg_CHN_hanzi_fold_vordex_with_short_name()
       : CompositedKeywordGenerator("CHN-hanzi-fold-vordex-with-short-name") {
@@ -333,8 +325,7 @@ class kg_CHN_hanzi_fold_vordex_with_short_name
 
 class kg_alpha_latin_digit_prefix : public __kg_calc_sfxpos {
  public:
-  kg_alpha_latin_digit_prefix()
-      : __kg_calc_sfxpos("alpha-latin-digit-prefix") {}
+  kg_alpha_latin_digit_prefix() : __kg_calc_sfxpos("alpha-latin-digit-prefix") {}
   int CalcSuffixPositions(Keyword& keyword, bool markSuffixStarts) override {
     Query::Internal::FoldLatinLetters(keyword);
     Query::Internal::NormaliseLatin(keyword, true);
@@ -345,8 +336,7 @@ class kg_alpha_latin_digit_prefix : public __kg_calc_sfxpos {
 
 class kg_alpha_latin_digit_skip_space : public __kg_calc_sfxpos {
  public:
-  kg_alpha_latin_digit_skip_space()
-      : __kg_calc_sfxpos("alpha-latin-digit-skip-space") {}
+  kg_alpha_latin_digit_skip_space() : __kg_calc_sfxpos("alpha-latin-digit-skip-space") {}
   int CalcSuffixPositions(Keyword& keyword, bool markSuffixStarts) override {
     Query::Internal::FoldLatinLetters(keyword);
     Query::Internal::NormaliseLatin(keyword, true);
@@ -357,8 +347,7 @@ class kg_alpha_latin_digit_skip_space : public __kg_calc_sfxpos {
 
 class kg_alpha_skip_space_usa_pkwy : public __kg_calc_sfxpos {
  public:
-  kg_alpha_skip_space_usa_pkwy()
-      : __kg_calc_sfxpos("alpha-skip-space---usa-Pkwy") {}
+  kg_alpha_skip_space_usa_pkwy() : __kg_calc_sfxpos("alpha-skip-space---usa-Pkwy") {}
   int CalcSuffixPositions(Keyword& keyword, bool markSuffixStarts) override {
     // A keypad user types the word, not its abbreviation, so the keyword is
     // built from the long form alone: "Elm Pkwy" is found as ELM PARKWAY.
@@ -399,9 +388,9 @@ KeywordGeneratorConfig::~KeywordGeneratorConfig() {
   for (KeywordGenerator* g : generators) delete g;
 }
 
-KeywordGenerator* KeywordGeneratorConfig::FindGenerator(
-    const char* generatorName, const char* attributeNames,
-    const char* parameter) {
+KeywordGenerator* KeywordGeneratorConfig::FindGenerator(const char* generatorName,
+                                                        const char* attributeNames,
+                                                        const char* parameter) {
   if (generatorName == nullptr || attributeNames == nullptr) return nullptr;
   for (KeywordGenerator* g : generators) {
     if (g == nullptr || std::strcmp(g->Name(), generatorName) != 0) continue;

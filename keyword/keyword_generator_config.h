@@ -107,8 +107,7 @@ class KeywordGeneratorConfig {
 
   // The generator registered as `generatorName`, configured; null when the
   // name is unknown or its Configure refuses. Owned by the registry.
-  KeywordGenerator* FindGenerator(const char* generatorName,
-                                  const char* attributeNames,
+  KeywordGenerator* FindGenerator(const char* generatorName, const char* attributeNames,
                                   const char* parameter);
 
  private:

@@ -92,16 +92,14 @@ constexpr CasePair kCaseTable[] = {
     {0x00F2, 0x00D2},  // o grave
 };
 // clang-format on
-static_assert(sizeof kCaseTable / sizeof kCaseTable[0] == 109,
-              "the case table has 109 pairs");
+static_assert(sizeof kCaseTable / sizeof kCaseTable[0] == 109, "the case table has 109 pairs");
 constexpr uint32_t kAsciiPairs = 26;  // a-z come first
 
 char16_t UpperCase(char16_t c) {
   if (c < 0x80) {  // only a-z can match, and they are the first entries
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
   }
-  for (uint32_t i = kAsciiPairs; i < sizeof kCaseTable / sizeof kCaseTable[0];
-       ++i) {
+  for (uint32_t i = kAsciiPairs; i < sizeof kCaseTable / sizeof kCaseTable[0]; ++i) {
     if (kCaseTable[i].lower == c) return kCaseTable[i].upper;
   }
   return c;
@@ -175,8 +173,7 @@ bool ExpandParkway(Keyword& keyword) {
   uint32_t read = 0;
   while (read < n && write < kKeywordCapacity) {
     if (ShortFormAt(keyword.text, n, read)) {
-      for (const char16_t* p = kParkwayLong;
-           *p != 0 && write < kKeywordCapacity; ++p) {
+      for (const char16_t* p = kParkwayLong; *p != 0 && write < kKeywordCapacity; ++p) {
         expanded[write++] = *p;
       }
       read += kParkwayShortLength;

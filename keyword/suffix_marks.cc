@@ -31,8 +31,7 @@ void MarkWordStarts(Keyword& keyword) {
   }
   keyword.suffixStart[0] = 1;
   for (uint32_t i = 1; i < n; ++i) {
-    keyword.suffixStart[i] =
-        keyword.text[i] != u' ' && keyword.text[i - 1] == u' ' ? 1 : 0;
+    keyword.suffixStart[i] = keyword.text[i] != u' ' && keyword.text[i - 1] == u' ' ? 1 : 0;
   }
 }
 

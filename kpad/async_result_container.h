@@ -107,9 +107,7 @@ class AsyncResultContainer {
   }
 
   // The entry count while `ready` is true, otherwise 0.
-  uint32_t Count() const {
-    return ready ? static_cast<uint32_t>(ids.size()) : 0;
-  }
+  uint32_t Count() const { return ready ? static_cast<uint32_t>(ids.size()) : 0; }
 
   // The record of entry `i`, read first when `ready` is true and it is
   // still unread. An index at or above the entry count (outside the

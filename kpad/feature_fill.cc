@@ -38,8 +38,10 @@ int32_t DecimalValue(const std::string& text) {
 void SetLatinInitial(int32_t& initial, const std::string& text) {
   if (text.empty()) return;
   const unsigned char c = static_cast<unsigned char>(text[0]);
-  if (c >= 'A' && c <= 'Z') initial = c;
-  else if (c >= 'a' && c <= 'z') initial = c - 'a' + 'A';
+  if (c >= 'A' && c <= 'Z')
+    initial = c;
+  else if (c >= 'a' && c <= 'z')
+    initial = c - 'a' + 'A';
 }
 
 bool ChineseFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId) {

@@ -27,7 +27,7 @@ class QueryDataReader;
 // The category code every crossroad record carries.
 extern const char kCrossroadCode[kCategoryCodeSize];  // "P898"
 // The category code of crossroad features themselves.
-extern const char kCrossingCode[kCategoryCodeSize];   // "P899"
+extern const char kCrossingCode[kCategoryCodeSize];  // "P899"
 
 // True when `code` holds exactly "P899" and its terminator.
 bool IsCrossingCode(const char (&code)[kCategoryCodeSize]);

@@ -28,15 +28,11 @@ bool LocateCrossroad(Result& record, QueryDataReader& data, uint32_t nameId) {
 }  // namespace
 
 bool RoadReader::Read(Result& record, QueryDataReader& data, uint32_t nameId) {
-  return NoThrow([&] {
-    return ChineseFeatureFill(record, data, nameId) && AcceptRoad(record);
-  });
+  return NoThrow([&] { return ChineseFeatureFill(record, data, nameId) && AcceptRoad(record); });
 }
 
 bool Eng_RoadReader::Read(Result& record, QueryDataReader& data, uint32_t nameId) {
-  return NoThrow([&] {
-    return EnglishFeatureFill(record, data, nameId) && AcceptRoad(record);
-  });
+  return NoThrow([&] { return EnglishFeatureFill(record, data, nameId) && AcceptRoad(record); });
 }
 
 bool CsrdReader::Read(Result& record, QueryDataReader& data, uint32_t nameId) {

@@ -15,10 +15,7 @@ bool DefaultSorter::Open(const char* path) {
   return rankReader.OpenThroughCache(path);
 }
 
-void DefaultSorter::Sort(QueryDataReader& /*data*/,
-                         std::vector<uint32_t>& ids) {
-  SortByRank(ids);
-}
+void DefaultSorter::Sort(QueryDataReader& /*data*/, std::vector<uint32_t>& ids) { SortByRank(ids); }
 
 void DefaultSorter::SortByRank(std::vector<uint32_t>& ids) {
   if (rankReader.Size() == 0 || ids.empty()) return;

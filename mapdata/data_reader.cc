@@ -35,8 +35,7 @@ bool DataReader::Seek(uint32_t p) {
   return true;
 }
 
-bool DataReader::ReadAdvance(uint32_t offset, void* destination,
-                             uint32_t length) {
+bool DataReader::ReadAdvance(uint32_t offset, void* destination, uint32_t length) {
   if (!Read(offset, destination, length)) return false;
   position = offset + length;  // in range: Read checked it
   return true;
@@ -62,7 +61,8 @@ bool FileDataReader::OpenFile(const char* path, bool throughCache) {
   isOpen = true;
   position = 0;
   cached = throughCache;
-  key = FileBlockCache::FileKey{f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds};
+  key =
+      FileBlockCache::FileKey{f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds};
   return true;
 }
 
@@ -85,8 +85,7 @@ uint64_t FileDataReader::ReadCount() {
   return fileReads.load(std::memory_order_relaxed) + FileBlockCache::LoadCount();
 }
 
-bool FileDataReader::Read(uint32_t offset, void* destination,
-                          uint32_t length) {
+bool FileDataReader::Read(uint32_t offset, void* destination, uint32_t length) {
   if (!isOpen) return false;
   if (length == 0) return true;
   if (destination == nullptr || !InRange(offset, length, fileLength)) {
@@ -99,8 +98,8 @@ bool FileDataReader::Read(uint32_t offset, void* destination,
   uint8_t* out = static_cast<uint8_t*>(destination);
   uint32_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(descriptor, out + done, length - done,
-                              static_cast<off_t>(offset) + done);
+    const ssize_t n =
+        ::pread(descriptor, out + done, length - done, static_cast<off_t>(offset) + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<uint32_t>(n);
@@ -110,8 +109,7 @@ bool FileDataReader::Read(uint32_t offset, void* destination,
 
 DDataReader::~DDataReader() = default;
 
-bool DDataReader::Attach(DataReader* newParent, uint32_t start,
-                         uint32_t length) {
+bool DDataReader::Attach(DataReader* newParent, uint32_t start, uint32_t length) {
   Detach();
   if (newParent == nullptr) return false;
   const uint32_t s = newParent->Size();
@@ -133,8 +131,7 @@ bool DDataReader::Read(uint32_t offset, void* destination, uint32_t length) {
   if (length == 0) return true;
   if (!InRange(offset, length, windowEnd - windowStart)) return false;
   const uint32_t saved = parent->position;
-  const bool ok =
-      parent->ReadAdvance(windowStart + offset, destination, length);
+  const bool ok = parent->ReadAdvance(windowStart + offset, destination, length);
   parent->Seek(saved);
   return ok;
 }

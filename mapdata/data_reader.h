@@ -87,7 +87,7 @@ class FileDataReader : public DataReader {
   int descriptor = -1;  // owned; -1 while closed
   uint32_t fileLength = 0;
   bool isOpen = false;
-  bool cached = false;  // reads go through the index block cache
+  bool cached = false;          // reads go through the index block cache
   FileBlockCache::FileKey key;  // the file's identity when cached
 };
 

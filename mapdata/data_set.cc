@@ -30,14 +30,11 @@ DataSet::~DataSet() { Close(); }
 bool DataSet::Load(const char* path) {
   if (isOpen) Close();
   uint8_t bytes[kDataSetHeaderSize];
-  const bool ok = file.Open(path) &&
-                  file.ReadAdvance(file.position, bytes, sizeof bytes);
+  const bool ok = file.Open(path) && file.ReadAdvance(file.position, bytes, sizeof bytes);
   if (ok) {
     header = DecodeDataSetHeader(bytes);
-    isOpen = firstSection.Attach(&file, header.firstSectionOffset,
-                                 header.firstSectionLength) &&
-             secondSection.Attach(&file, header.secondSectionOffset,
-                                  header.secondSectionLength);
+    isOpen = firstSection.Attach(&file, header.firstSectionOffset, header.firstSectionLength) &&
+             secondSection.Attach(&file, header.secondSectionOffset, header.secondSectionLength);
   }
   if (!isOpen) Close();
   return isOpen;
@@ -53,11 +50,10 @@ void DataSet::Close() {
 
 bool DataSet::ReadRecord(int64_t index, uint8_t* record) {
   if (!isOpen || index < 0 || index >= header.recordCount) return false;
-  const uint64_t offset = header.recordTableOffset +
-                          static_cast<uint64_t>(index) * kDataSetRecordSize;
+  const uint64_t offset =
+      header.recordTableOffset + static_cast<uint64_t>(index) * kDataSetRecordSize;
   if (offset > UINT32_MAX) return false;
-  return file.ReadAdvance(static_cast<uint32_t>(offset), record,
-                          kDataSetRecordSize);
+  return file.ReadAdvance(static_cast<uint32_t>(offset), record, kDataSetRecordSize);
 }
 
 }  // namespace Utility

@@ -15,18 +15,18 @@ namespace Query {
 namespace FeatureIndexFormat {
 
 constexpr uint32_t kHeaderSize = 32;
-constexpr uint32_t kRowCountAt = 0;            // range table rows (area indexes)
-constexpr uint32_t kColumnCountAt = 4;         // ranges per row = bits per mask
-constexpr uint32_t kReservedAt = 8;            // not read; written 0
+constexpr uint32_t kRowCountAt = 0;     // range table rows (area indexes)
+constexpr uint32_t kColumnCountAt = 4;  // ranges per row = bits per mask
+constexpr uint32_t kReservedAt = 8;     // not read; written 0
 constexpr uint32_t kMaskCountAt = 12;
 constexpr uint32_t kMaskTableOffsetAt = 16;
 constexpr uint32_t kFeatureCountAt = 20;
 constexpr uint32_t kFeatureIdTableOffsetAt = 24;
 constexpr uint32_t kRangeTableOffsetAt = 28;
 
-constexpr uint32_t kFeatureIdSize = 16;    // one _QDX_FEATURE_ID per name id
-constexpr uint32_t kRangeEntrySize = 8;    // i32 first, i32 one past last
-constexpr uint32_t kMaxColumns = 1024;     // a mask takes at most 128 bytes
+constexpr uint32_t kFeatureIdSize = 16;  // one _QDX_FEATURE_ID per name id
+constexpr uint32_t kRangeEntrySize = 8;  // i32 first, i32 one past last
+constexpr uint32_t kMaxColumns = 1024;   // a mask takes at most 128 bytes
 constexpr uint32_t kMaxMaskBytes = kMaxColumns / 8;
 
 // Bytes of one mask: ceil(columns / 8), without wrapping for any input.

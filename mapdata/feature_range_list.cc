@@ -39,8 +39,10 @@ int32_t FeatureRangeList::RangeOf(int64_t nameId) const {
     size_t lo = 0, hi = n;
     while (lo < hi) {
       size_t mid = lo + (hi - lo) / 2;
-      if (ranges_[mid].start <= nameId) lo = mid + 1;
-      else hi = mid;
+      if (ranges_[mid].start <= nameId)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     if (lo == 0) return -1;
     const FeatureRange& r = ranges_[lo - 1];

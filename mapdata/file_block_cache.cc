@@ -25,7 +25,7 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 struct Slot {
   FileKey file;
   uint64_t block = 0;
-  uint32_t length = 0;  // bytes of the block inside the file; 0: empty
+  uint32_t length = 0;    // bytes of the block inside the file; 0: empty
   uint32_t next = kNone;  // next slot of the same bucket
   bool referenced = false;
 };
@@ -68,7 +68,8 @@ uint32_t BucketOf(const FileKey& file, uint64_t block) {
 long ReadFully(int descriptor, uint64_t offset, uint8_t* out, size_t length) {
   size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(descriptor, out + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(descriptor, out + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -110,7 +111,8 @@ uint32_t Load(Cache& c, const FileKey& file, int descriptor, uint64_t block) {
     slot.referenced = false;
   }
   loads.fetch_add(1, std::memory_order_relaxed);
-  const long n = ReadFully(descriptor, block * kBlockSize, c.data + size_t(s) * kBlockSize, kBlockSize);
+  const long n =
+      ReadFully(descriptor, block * kBlockSize, c.data + size_t(s) * kBlockSize, kBlockSize);
   if (n <= 0) return kNone;
   Slot& slot = c.slots[s];
   slot.file = file;

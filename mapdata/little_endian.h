@@ -8,18 +8,14 @@
 namespace Query {
 namespace Utility {
 
-inline uint16_t DecodeU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+inline uint16_t DecodeU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 inline uint32_t DecodeU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-inline int32_t DecodeI32(const uint8_t* p) {
-  return static_cast<int32_t>(DecodeU32(p));
-}
+inline int32_t DecodeI32(const uint8_t* p) { return static_cast<int32_t>(DecodeU32(p)); }
 
 // The low `width` bytes (1 to 4) at p, zero-extended.
 inline uint32_t DecodeUN(const uint8_t* p, uint32_t width) {

@@ -113,8 +113,9 @@ bool GlobalMapFileSet::UseMapFiles(const char* path) {
 GlobalMapFileSet::Stamp GlobalMapFileSet::StampOf(const char* path) {
   struct stat st;
   if (::stat(path, &st) != 0) return Stamp{};
-  return Stamp{static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-               static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  return Stamp{static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
+               static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+               static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
 std::string GlobalMapFileSet::CurrentPath() {

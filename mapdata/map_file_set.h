@@ -63,8 +63,8 @@ class MapFileSet {
   // Releases both handles; the caller holds the mutex.
   void ReleaseLocked();
 
-  QDX_FILES* files = nullptr;    // owned; null while closed
-  QDX_READER* reader = nullptr;  // owned; null while closed
+  QDX_FILES* files = nullptr;           // owned; null while closed
+  QDX_READER* reader = nullptr;         // owned; null while closed
   std::atomic<uint64_t> generation{0};  // counted up by ReleaseLocked and OpenLocked
   VnThread::FastMutex mutex;
 };

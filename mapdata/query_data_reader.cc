@@ -12,8 +12,8 @@ namespace {
 constexpr uint64_t kLargestOffset = 0xFFFFFFFFu;
 
 bool IsTypeCode(const char* code) {
-  return code[0] == 'P' && code[1] >= '0' && code[1] <= '9' && code[2] >= '0' &&
-         code[2] <= '9' && code[3] >= '0' && code[3] <= '9' && code[4] == 0;
+  return code[0] == 'P' && code[1] >= '0' && code[1] <= '9' && code[2] >= '0' && code[2] <= '9' &&
+         code[3] >= '0' && code[3] <= '9' && code[4] == 0;
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -246,7 +246,8 @@ bool QueryDataReader::FeatureRanges(int32_t row, int32_t mask,
   if (at > kLargestOffset || !file.Read(static_cast<uint32_t>(at), entries, rowBytes)) {
     return false;
   }
-  const int32_t featureLimit = static_cast<int32_t>(header.featureCount);  // < 2^31: checked on open
+  const int32_t featureLimit =
+      static_cast<int32_t>(header.featureCount);  // < 2^31: checked on open
   uint32_t n = 0;
   for (uint32_t c = 0; c < columns; ++c) {
     const Internal::FeatureRange r{static_cast<int32_t>(Get32(entries + 8 * c)),

@@ -130,7 +130,7 @@ class QueryDataReader : public Internal::QueryDataReader {
     uint64_t generation = 0;
     _QDX_FEATURE_ID featureId{};
     std::vector<CachedAttribute> read;  // attributes 0 .. read.size() - 1
-    bool complete = false;  // the attribute after the last read does not exist
+    bool complete = false;              // the attribute after the last read does not exist
   };
   // Makes the cache the one of `featureId` in the current map data,
   // emptying it when it held another.

@@ -20,8 +20,8 @@ class QueryDataReader {
   // `attributeName` (ASCII case ignored; "Pxxx" asks for the type-code
   // attribute) with its terminator into `buffer` and answers its length;
   // -1 when missing, unresolvable, not fitting `bufferSize`, or closed.
-  virtual int32_t ReadAttribute(uint32_t nameId, const char* attributeName,
-                                char* buffer, uint32_t bufferSize) = 0;  // 2
+  virtual int32_t ReadAttribute(uint32_t nameId, const char* attributeName, char* buffer,
+                                uint32_t bufferSize) = 0;  // 2
   // Replaces `list` with the name ids allowed for area row `row` (negative:
   // every feature) and category mask `mask` (negative: every column).
   // False, with an empty list, on a bad row or mask or an unreadable file.

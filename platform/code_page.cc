@@ -16,11 +16,16 @@ std::atomic<unsigned> currentCodePage{936};
 
 const char* IconvName(unsigned codePage) {
   switch (codePage) {
-    case 936: return "GBK";
-    case 54936: return "GB18030";
-    case 65001: return "UTF-8";
-    case 1252: return "CP1252";
-    default: return nullptr;
+    case 936:
+      return "GBK";
+    case 54936:
+      return "GB18030";
+    case 65001:
+      return "UTF-8";
+    case 1252:
+      return "CP1252";
+    default:
+      return nullptr;
   }
 }
 
@@ -48,8 +53,7 @@ class ConverterCache {
     }
     const char* name = IconvName(codePage);
     if (name == nullptr) return reinterpret_cast<iconv_t>(-1);
-    iconv_t cd = dir == kToWide ? iconv_open(kWideName, name)
-                                : iconv_open(name, kWideName);
+    iconv_t cd = dir == kToWide ? iconv_open(kWideName, name) : iconv_open(name, kWideName);
     if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
     Entry& slot = entries_[next_];
     next_ = (next_ + 1) % kEntries;
@@ -98,8 +102,7 @@ bool SetCurrentCodePage(unsigned codePage) {
   return true;
 }
 
-bool MbyteToWchar(unsigned codePage, const char* src, char16_t* dst,
-                  unsigned size) {
+bool MbyteToWchar(unsigned codePage, const char* src, char16_t* dst, unsigned size) {
   if (dst == nullptr || size < 2) return false;
   const size_t capacityUnits = size / 2;  // terminator included
   dst[0] = 0;
@@ -129,8 +132,7 @@ bool MbyteToWchar(unsigned codePage, const char* src, char16_t* dst,
   return true;
 }
 
-bool WcharToMbyte(unsigned codePage, const char16_t* src, char* dst,
-                  unsigned size) {
+bool WcharToMbyte(unsigned codePage, const char16_t* src, char* dst, unsigned size) {
   if (dst == nullptr || size < 1) return false;
   dst[0] = 0;
   if (src == nullptr || !IsCodePageSupported(codePage)) return false;

@@ -25,10 +25,8 @@
 #include "platform/platform_api.h"
 
 VN_PLATFORM_API unsigned GetCodePage();
-VN_PLATFORM_API bool MbyteToWchar(unsigned codePage, const char* src,
-                                  char16_t* dst, unsigned size);
-VN_PLATFORM_API bool WcharToMbyte(unsigned codePage, const char16_t* src,
-                                  char* dst, unsigned size);
+VN_PLATFORM_API bool MbyteToWchar(unsigned codePage, const char* src, char16_t* dst, unsigned size);
+VN_PLATFORM_API bool WcharToMbyte(unsigned codePage, const char16_t* src, char* dst, unsigned size);
 
 // Stand-in API: makes `codePage` current. False (and no change) when the
 // code page is not supported.

@@ -25,8 +25,8 @@ double SegmentLength(const tagLonLat& a, const tagLonLat& b) {
 }
 
 bool GetUnitDegree(const tagLonLat& p, double& lonUnit, double& latUnit) {
-  if (!std::isfinite(p.lon) || !std::isfinite(p.lat) || !(p.lon > -180.0) ||
-      !(p.lon < 180.0) || !(p.lat > -90.0) || !(p.lat < 90.0)) {
+  if (!std::isfinite(p.lon) || !std::isfinite(p.lat) || !(p.lon > -180.0) || !(p.lon < 180.0) ||
+      !(p.lat > -90.0) || !(p.lat < 90.0)) {
     lonUnit = 0;
     latUnit = 0;
     return false;

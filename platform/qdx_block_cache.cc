@@ -18,7 +18,7 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 struct Slot {
   uint64_t file = 0;  // 0: empty
   uint64_t block = 0;
-  uint32_t length = 0;  // bytes of the block inside the file
+  uint32_t length = 0;    // bytes of the block inside the file
   uint32_t next = kNone;  // next slot of the same bucket
   bool referenced = false;
 };
@@ -53,8 +53,8 @@ uint32_t BucketOf(uint64_t file, uint64_t block) {
 long ReadFully(int descriptor, uint64_t offset, uint8_t* out, size_t length) {
   size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread64(descriptor, out + done, length - done,
-                                static_cast<off64_t>(offset + done));
+    const ssize_t n =
+        ::pread64(descriptor, out + done, length - done, static_cast<off64_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -180,7 +180,8 @@ bool Batch::ReadText(uint64_t file, int descriptor, uint64_t offset, size_t wind
     if (n > window - done) n = window - done;
     const uint8_t* from = c.data + size_t(s) * kBlockSize + within;
     if (const void* end = std::memchr(from, 0, n)) {
-      std::memcpy(out + done, from, static_cast<size_t>(static_cast<const uint8_t*>(end) - from) + 1);
+      std::memcpy(out + done, from,
+                  static_cast<size_t>(static_cast<const uint8_t*>(end) - from) + 1);
       return true;
     }
     std::memcpy(out + done, from, n);

@@ -23,29 +23,29 @@ constexpr uint32_t kVersion = 1;
 
 // Header, 120 bytes at offset 0.
 constexpr uint32_t kHeaderSize = 120;
-constexpr uint32_t kMagicAt = 0;                 // 4 bytes "QDXM"
-constexpr uint32_t kVersionAt = 4;               // u32, 1
-constexpr uint32_t kCodePageAt = 8;              // u32 code page of all texts
-constexpr uint32_t kStampAt = 12;                // u32 data stamp (feature IDs)
-constexpr uint32_t kFeatureCountAt = 16;         // u32
-constexpr uint32_t kFeatureTableAt = 20;         // u32 offset, 24-byte records
-constexpr uint32_t kAttributeCountAt = 24;       // u32
-constexpr uint32_t kAttributeTableAt = 28;       // u32 offset, 12-byte records
-constexpr uint32_t kPointCountAt = 32;           // u32
-constexpr uint32_t kPointTableAt = 36;           // u32 offset, 16-byte records
-constexpr uint32_t kTypeNameCountAt = 40;        // u32
-constexpr uint32_t kTypeNameTableAt = 44;        // u32 offset, 8-byte records
-constexpr uint32_t kAreaCountAt = 48;            // u32
-constexpr uint32_t kAreaTableAt = 52;            // u32 offset, 40-byte records
-constexpr uint32_t kGridColumnsAt = 56;          // u32, 1 to kMaxGridSide
-constexpr uint32_t kGridRowsAt = 60;             // u32, 1 to kMaxGridSide
-constexpr uint32_t kCellTableAt = 64;            // u32 offset, cells + 1 u32
-constexpr uint32_t kCellMemberCountAt = 68;      // u32
-constexpr uint32_t kCellMemberTableAt = 72;      // u32 offset, u32 each
-constexpr uint32_t kStringTableAt = 76;          // u32 offset
-constexpr uint32_t kStringTableSizeAt = 80;      // u32 bytes
-constexpr uint32_t kReservedAt = 84;             // u32, 0
-constexpr uint32_t kExtentAt = 88;               // 4 x f64: minLon minLat maxLon maxLat
+constexpr uint32_t kMagicAt = 0;             // 4 bytes "QDXM"
+constexpr uint32_t kVersionAt = 4;           // u32, 1
+constexpr uint32_t kCodePageAt = 8;          // u32 code page of all texts
+constexpr uint32_t kStampAt = 12;            // u32 data stamp (feature IDs)
+constexpr uint32_t kFeatureCountAt = 16;     // u32
+constexpr uint32_t kFeatureTableAt = 20;     // u32 offset, 24-byte records
+constexpr uint32_t kAttributeCountAt = 24;   // u32
+constexpr uint32_t kAttributeTableAt = 28;   // u32 offset, 12-byte records
+constexpr uint32_t kPointCountAt = 32;       // u32
+constexpr uint32_t kPointTableAt = 36;       // u32 offset, 16-byte records
+constexpr uint32_t kTypeNameCountAt = 40;    // u32
+constexpr uint32_t kTypeNameTableAt = 44;    // u32 offset, 8-byte records
+constexpr uint32_t kAreaCountAt = 48;        // u32
+constexpr uint32_t kAreaTableAt = 52;        // u32 offset, 40-byte records
+constexpr uint32_t kGridColumnsAt = 56;      // u32, 1 to kMaxGridSide
+constexpr uint32_t kGridRowsAt = 60;         // u32, 1 to kMaxGridSide
+constexpr uint32_t kCellTableAt = 64;        // u32 offset, cells + 1 u32
+constexpr uint32_t kCellMemberCountAt = 68;  // u32
+constexpr uint32_t kCellMemberTableAt = 72;  // u32 offset, u32 each
+constexpr uint32_t kStringTableAt = 76;      // u32 offset
+constexpr uint32_t kStringTableSizeAt = 80;  // u32 bytes
+constexpr uint32_t kReservedAt = 84;         // u32, 0
+constexpr uint32_t kExtentAt = 88;           // 4 x f64: minLon minLat maxLon maxLat
 
 // Feature record, 24 bytes.
 constexpr uint32_t kFeatureRecordSize = 24;
@@ -81,7 +81,7 @@ constexpr uint32_t kMaxNameLength = 255;
 constexpr uint32_t kMaxTypeNameLength = 63;
 constexpr uint32_t kMaxAttributesPerFeature = 255;
 constexpr uint32_t kMaxPointsPerFeature = 65535;
-constexpr uint32_t kMaxPoiCategories = 37;    // categories 0 to 36
+constexpr uint32_t kMaxPoiCategories = 37;  // categories 0 to 36
 constexpr uint32_t kMaxRoadTypeNames = 255;
 constexpr uint32_t kMaxGridSide = 1024;
 constexpr uint32_t kMaxGridCells = 1u << 20;
@@ -89,8 +89,7 @@ constexpr uint32_t kMaxGridCells = 1u << 20;
 constexpr uint32_t kMaxFeatures = 0x7FFFFFFFu;
 
 inline uint32_t Get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-         uint32_t(p[3]) << 24;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 inline double GetF64(const uint8_t* p) {
@@ -117,8 +116,8 @@ inline void Set32(std::string& out, uint32_t at, uint32_t v) {
 
 // A position the format can hold: finite, -180 < lon < 180, -90 < lat < 90.
 inline bool ValidPoint(double lon, double lat) {
-  return std::isfinite(lon) && std::isfinite(lat) && lon > -180.0 &&
-         lon < 180.0 && lat > -90.0 && lat < 90.0;
+  return std::isfinite(lon) && std::isfinite(lat) && lon > -180.0 && lon < 180.0 && lat > -90.0 &&
+         lat < 90.0;
 }
 
 // Grid cell coordinate of `v` along an axis from `lo` to `hi` cut into `n`

@@ -121,8 +121,7 @@ bool QdxMapData::ReadHeaderAndTypeNames() {
   // are visited.
   uint8_t start[4];
   if (!Read(h_.cellTable, start, 4) || Get32(start) != 0) return false;
-  if (!Read(h_.cellTable + uint64_t(h_.cells()) * 4, start, 4) ||
-      Get32(start) != h_.memberCount) {
+  if (!Read(h_.cellTable + uint64_t(h_.cells()) * 4, start, 4) || Get32(start) != h_.memberCount) {
     return false;
   }
 
@@ -243,8 +242,8 @@ bool QdxMapData::CellStarts(uint32_t cell, uint32_t n, uint32_t* out) const {
 }
 
 bool QdxMapData::ReadCellMembers(uint32_t cell, uint32_t first, uint32_t n, bool more,
-                                 bool& ascending, uint32_t& previous, double minLon,
-                                 double maxLon, double minLat, double maxLat, Candidate* inside,
+                                 bool& ascending, uint32_t& previous, double minLon, double maxLon,
+                                 double minLat, double maxLat, Candidate* inside,
                                  uint32_t& count) const {
   uint8_t members[kCellChunk * 4];
   count = 0;
@@ -262,8 +261,8 @@ bool QdxMapData::ReadCellMembers(uint32_t cell, uint32_t first, uint32_t n, bool
     tagLonLat p;
     if (!batch.Read(file_, fd_, h_.featureTable + uint64_t(f) * kFeatureRecordSize, r, sizeof r) ||
         !QdxRecords::DecodeFeature(r, h_, feature) || feature.pointCount == 0 ||
-        !batch.Read(file_, fd_, h_.pointTable + uint64_t(feature.firstPoint) * kPointRecordSize,
-                    pr, sizeof pr) ||
+        !batch.Read(file_, fd_, h_.pointTable + uint64_t(feature.firstPoint) * kPointRecordSize, pr,
+                    sizeof pr) ||
         !QdxRecords::DecodePoint(pr, h_, p) || QdxRecords::CellOfPoint(h_, p) != cell) {
       return false;
     }

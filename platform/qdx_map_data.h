@@ -59,9 +59,7 @@ class QdxMapData {
   // The feature number that `id` names in this file; false for "no
   // feature", another file's stamp or a number out of range.
   bool FeatureIndex(const _QDX_FEATURE_ID& id, uint32_t& index) const;
-  _QDX_FEATURE_ID IdOf(uint32_t index) const {
-    return QdxFormat::MakeFeatureId(h_.stamp, index);
-  }
+  _QDX_FEATURE_ID IdOf(uint32_t index) const { return QdxFormat::MakeFeatureId(h_.stamp, index); }
 
   // The record of feature `f` (< featureCount); false when it cannot be
   // read or is damaged.
@@ -69,8 +67,7 @@ class QdxMapData {
   // Attribute `n` of `feature` into buffers of kKindSize, kCodeSize and
   // kValueSize bytes (each may be null: not wanted); false when n is not
   // below its attribute count, or the record or a text is damaged.
-  bool ReadAttribute(const Feature& feature, uint32_t n, char* kind, char* code,
-                     char* value) const;
+  bool ReadAttribute(const Feature& feature, uint32_t n, char* kind, char* code, char* value) const;
   // Point `i` of `feature`; false when i is not below its point count or
   // the point is damaged.
   bool ReadPoint(const Feature& feature, uint32_t i, tagLonLat& out) const;
@@ -103,8 +100,8 @@ class QdxMapData {
   // another cell than its position's, twice, or without points), or
   // `accept` answers kDamaged.
   template <class Accept>
-  bool CollectInBox(double minLon, double maxLon, double minLat, double maxLat,
-                    Accept accept, std::vector<uint32_t>& out) const;
+  bool CollectInBox(double minLon, double maxLon, double minLat, double maxLat, Accept accept,
+                    std::vector<uint32_t>& out) const;
 
  private:
   QdxMapData() = default;
@@ -113,8 +110,7 @@ class QdxMapData {
     return QdxBlockCache::Read(file_, fd_, offset, out, length);
   }
   // The text at string offset `offset` into `out` (maxLength + 1 bytes).
-  bool ReadText(QdxBlockCache::Batch& batch, uint32_t offset, uint32_t maxLength,
-                char* out) const;
+  bool ReadText(QdxBlockCache::Batch& batch, uint32_t offset, uint32_t maxLength, char* out) const;
   bool ReadText(uint32_t offset, uint32_t maxLength, char* out) const {
     QdxBlockCache::Batch batch;
     return ReadText(batch, offset, maxLength, out);

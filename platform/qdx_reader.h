@@ -35,8 +35,7 @@
 VN_PLATFORM_API QDX_READER* QdxReaderCreate(QDX_FILES* files);
 VN_PLATFORM_API void QdxReaderDestroy(QDX_READER* reader);
 VN_PLATFORM_API int QdxFeatureOneAttr(QDX_READER* reader, _QDX_FEATURE_ID featureId,
-                                      int attributeNumber, char* kind, char* code,
-                                      char* value);
+                                      int attributeNumber, char* kind, char* code, char* value);
 VN_PLATFORM_API int QdxFeaturePoints(QDX_READER* reader, _QDX_FEATURE_ID featureId,
                                      const tagLonLat*& points);
 

@@ -85,8 +85,7 @@ bool DecodeFeature(const uint8_t* r, const Header& h, Feature& out) {
       uint64_t(f.firstAttribute) + f.attributeCount > h.attributeCount) {
     return false;
   }
-  if (f.pointCount > kMaxPointsPerFeature ||
-      uint64_t(f.firstPoint) + f.pointCount > h.pointCount) {
+  if (f.pointCount > kMaxPointsPerFeature || uint64_t(f.firstPoint) + f.pointCount > h.pointCount) {
     return false;
   }
   if (f.name >= h.stringSize) return false;

@@ -8,9 +8,7 @@ constexpr int kCalls = static_cast<int>(QdxCall::kCount);
 std::atomic<unsigned> pendingFailures[kCalls];
 std::atomic<unsigned> callCounts[kCalls];
 
-bool Known(QdxCall call) {
-  return static_cast<int>(call) >= 0 && static_cast<int>(call) < kCalls;
-}
+bool Known(QdxCall call) { return static_cast<int>(call) >= 0 && static_cast<int>(call) < kCalls; }
 
 }  // namespace
 

@@ -160,9 +160,9 @@ int CGeocoder::StartFuzzySearch(char type, const char* typeName, const tagLonLat
   return Start(kFuzzy, type, typeName, southWest, northEast, keyword);
 }
 
-int CGeocoder::StartFuzzySearch(const char* type, const char* typeName,
-                                const tagLonLat& southWest, const tagLonLat& northEast,
-                                const char* keyword, const char* second) {
+int CGeocoder::StartFuzzySearch(const char* type, const char* typeName, const tagLonLat& southWest,
+                                const tagLonLat& northEast, const char* keyword,
+                                const char* second) {
   if (type == nullptr) return 0;
   return StartFuzzySearch(*type, typeName, southWest, northEast, keyword, second);
 }
@@ -177,9 +177,8 @@ int CGeocoder::StartListObject(char type, const char* typeName, const tagLonLat&
   return Start(kList, type, typeName, southWest, northEast, nullptr);
 }
 
-int CGeocoder::StartListObject(const char* type, const char* typeName,
-                               const tagLonLat& southWest, const tagLonLat& northEast,
-                               const char* second) {
+int CGeocoder::StartListObject(const char* type, const char* typeName, const tagLonLat& southWest,
+                               const tagLonLat& northEast, const char* second) {
   if (type == nullptr) return 0;
   return StartListObject(*type, typeName, southWest, northEast, second);
 }
@@ -196,9 +195,7 @@ int CGeocoder::GetTypeName(char group) {
   return 1;
 }
 
-int CGeocoder::GetTypeName(const char* group) {
-  return group == nullptr ? 0 : GetTypeName(*group);
-}
+int CGeocoder::GetTypeName(const char* group) { return group == nullptr ? 0 : GetTypeName(*group); }
 
 int CGeocoder::NextTypeName(char* buffer, int size) {
   if (state_ == nullptr || state_->typeGroup < 0 || buffer == nullptr || size < 1) return 0;

@@ -56,8 +56,8 @@ int CMapReader::FeatureOneAttr(_QDX_FEATURE_ID featureId, int attributeNumber, c
   return QdxFeatureOneAttr(reader_, featureId, attributeNumber, kind, code, value) != 0 ? 1 : -1;
 }
 
-int CMapReader::FeatureOneAttr(_QDX_FEATURE_ID featureId, const char* attributeName,
-                               char* buffer, int size) {
+int CMapReader::FeatureOneAttr(_QDX_FEATURE_ID featureId, const char* attributeName, char* buffer,
+                               int size) {
   if (reader_ == nullptr || attributeName == nullptr || buffer == nullptr || size < 0) return -1;
   if (size == 0) size = kValueBufferSize;
   uint32_t f;

@@ -45,8 +45,7 @@ class VN_PLATFORM_API CMapReader {
 
   int FeatureOneAttr(_QDX_FEATURE_ID featureId, int attributeNumber, char* kind, char* code,
                      char* value);
-  int FeatureOneAttr(_QDX_FEATURE_ID featureId, const char* attributeName, char* buffer,
-                     int size);
+  int FeatureOneAttr(_QDX_FEATURE_ID featureId, const char* attributeName, char* buffer, int size);
 
  private:
   QDX_READER* reader_;  // own reader; null while not created

@@ -54,8 +54,8 @@ int CRoam::Bound(tagLonLat& southWest, tagLonLat& northEast) {
 
 int CRoam::MatchAda(const tagLonLat& corner1, const tagLonLat& corner2) {
   if (handle_ == nullptr) return -1;
-  if (!std::isfinite(corner1.lon) || !std::isfinite(corner1.lat) ||
-      !std::isfinite(corner2.lon) || !std::isfinite(corner2.lat)) {
+  if (!std::isfinite(corner1.lon) || !std::isfinite(corner1.lat) || !std::isfinite(corner2.lon) ||
+      !std::isfinite(corner2.lat)) {
     return -1;
   }
   const double lon0 = std::fmin(corner1.lon, corner2.lon);

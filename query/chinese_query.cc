@@ -12,9 +12,7 @@ bool IsKeypadType(int32_t type) {
          type == VN_SEARCH_TELEPHONE || type == VN_SEARCH_CROSSROAD;
 }
 
-bool IsPositionType(int32_t type) {
-  return type == VN_SEARCH_NEARBY || type == VN_SEARCH_NEAREST;
-}
+bool IsPositionType(int32_t type) { return type == VN_SEARCH_NEARBY || type == VN_SEARCH_NEAREST; }
 
 size_t WideLength(const char16_t* s, size_t limit) {
   size_t n = 0;
@@ -24,8 +22,7 @@ size_t WideLength(const char16_t* s, size_t limit) {
 
 }  // namespace
 
-ChineseQuery::ChineseQuery(const char* map, const char* roam, const char* config,
-                           const char* index)
+ChineseQuery::ChineseQuery(const char* map, const char* roam, const char* config, const char* index)
     : mapPath(map), roamPath(roam), configPath(config), indexPath(index) {
   std::memset(&adaInfo, 0, sizeof adaInfo);
   std::memset(&roadInfo, 0, sizeof roadInfo);
@@ -73,11 +70,26 @@ bool ChineseQuery::SetAdaInfo(VN_AdaLevel level, AdaInfo info) {
   return info.adminCode != 0;
 }
 
-bool ChineseQuery::SetPOICategory(short c) { poiCategory = c; return true; }
-bool ChineseQuery::SetRoadInfo(RoadInfo r) { roadInfo = r; return true; }
-bool ChineseQuery::SetType(VN_SearchStatusType t) { searchType = t; return true; }
-bool ChineseQuery::SetInputMethod(int m) { inputMethod = m; return true; }
-bool ChineseQuery::SetPos(tagLonLat p) { position = p; return true; }
+bool ChineseQuery::SetPOICategory(short c) {
+  poiCategory = c;
+  return true;
+}
+bool ChineseQuery::SetRoadInfo(RoadInfo r) {
+  roadInfo = r;
+  return true;
+}
+bool ChineseQuery::SetType(VN_SearchStatusType t) {
+  searchType = t;
+  return true;
+}
+bool ChineseQuery::SetInputMethod(int m) {
+  inputMethod = m;
+  return true;
+}
+bool ChineseQuery::SetPos(tagLonLat p) {
+  position = p;
+  return true;
+}
 
 bool ChineseQuery::SetMaxResults(int n) {
   if (n == maxResults.load()) return true;

@@ -83,8 +83,8 @@ class ChineseQuery : public IQuery {
     int32_t adaCode = 0;
     std::string indexPath;
     bool operator==(const KeypadSetUp& o) const {
-      return type == o.type && inputMethod == o.inputMethod && category == o.category && area == o.area &&
-             adaCode == o.adaCode && indexPath == o.indexPath;
+      return type == o.type && inputMethod == o.inputMethod && category == o.category &&
+             area == o.area && adaCode == o.adaCode && indexPath == o.indexPath;
     }
   };
   KeypadSetUp CurrentSetUp() const;
@@ -100,8 +100,8 @@ class ChineseQuery : public IQuery {
 
   // --- position searches ---
   bool EnsurePositionResults();
-  void CollectHit(const char* name, const tagLonLat& p, const _QDX_FEATURE_ID& id,
-                  int32_t distance, size_t ownTelWidth);
+  void CollectHit(const char* name, const tagLonLat& p, const _QDX_FEATURE_ID& id, int32_t distance,
+                  size_t ownTelWidth);
   int32_t ClassDigit(const _QDX_FEATURE_ID& id);
   bool CategoryAccepted(const _QDX_FEATURE_ID& id);
   bool KeywordMatches(const char* name);
@@ -142,7 +142,7 @@ class ChineseQuery : public IQuery {
   CQueryAntenna antenna;
   int32_t matchedAdminCode = -1;
   int32_t areaAdminCode = -1;
-  KeypadSetUp resultSetUp;  // valid while resultQuery is not null
+  KeypadSetUp resultSetUp;          // valid while resultQuery is not null
   std::u16string crossroadKeyword;  // the road name as the crossroad set-up searches it
   AreaQuery* adaQuery = nullptr;
   std::unique_ptr<SearchResult[]> positionResults;

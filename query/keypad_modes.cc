@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
+#include "keyword/literal_text.h"
 #include "kpad/csrd_filter.h"
 #include "kpad/poi_readers.h"
-#include "keyword/literal_text.h"
 #include "kpad/road_readers.h"
 #include "mapdata/data_set.h"
 #include "mapdata/map_file_set.h"
@@ -126,7 +126,8 @@ short DeliverAll(Q* q, int32_t maxResults, SearchResult* results) {
   q->Execute();
   q->container.ready = true;
   const uint32_t count = q->container.Count();
-  for (uint32_t i = 0; results != nullptr && i < count && i < static_cast<uint32_t>(maxResults); ++i)
+  for (uint32_t i = 0; results != nullptr && i < count && i < static_cast<uint32_t>(maxResults);
+       ++i)
     Convert(q->container.At(i), results[i]);
   return static_cast<short>(count);
 }
@@ -153,18 +154,30 @@ bool ChineseQuery::PrepareAda() {
   PrepareSharedData();
   int32_t category, code;
   switch (adaLevel) {
-    case -1: category = 0; code = matchedAdminCode; break;
-    case 0: category = 1; code = adaInfo.adminCode; break;
-    case 1: category = 2; code = adaInfo.adminCode; break;
-    default: return false;
+    case -1:
+      category = 0;
+      code = matchedAdminCode;
+      break;
+    case 0:
+      category = 1;
+      code = adaInfo.adminCode;
+      break;
+    case 1:
+      category = 2;
+      code = adaInfo.adminCode;
+      break;
+    default:
+      return false;
   }
   Replace(adaQuery);
   if (adaQuery == nullptr) return false;
   Query::IndexPaths paths;
   // Full pinyin has its own area index; every other input method types
   // the areas' pinyin initials.
-  if (inputMethod == kFullPinyinInput) Query::BuildAreaFullPinyinPaths(indexPath, paths);
-  else Query::BuildAreaPoiPaths(indexPath, paths);
+  if (inputMethod == kFullPinyinInput)
+    Query::BuildAreaFullPinyinPaths(indexPath, paths);
+  else
+    Query::BuildAreaPoiPaths(indexPath, paths);
   adaQuery->Open(paths);
   adaQuery->template UseReader<Query::AdaPoiReader>();
   bool haveCode = true;
@@ -209,9 +222,12 @@ bool ChineseQuery::Rekey() {
     case VN_SEARCH_POI:
       SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, IsHanziInput(inputMethod));
       break;
-    case VN_SEARCH_TELEPHONE: SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false); break;
+    case VN_SEARCH_TELEPHONE:
+      SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false);
+      break;
     default:  // crossroads search the road name of the set-up again
-      SetKeypadKeyword(resultQuery->query, crossroadKeyword.c_str(), crossroadKeyword.size(), false);
+      SetKeypadKeyword(resultQuery->query, crossroadKeyword.c_str(), crossroadKeyword.size(),
+                       false);
       break;
   }
   return true;
@@ -223,10 +239,14 @@ void ChineseQuery::RoadSetUp() {
   resultSetUp = CurrentSetUp();
   Query::IndexPaths paths;
   const bool hanzi = IsHanziInput(inputMethod);
-  if (inputMethod == kPinyinInput) Query::BuildPinyinPaths(indexPath, paths);
-  else if (inputMethod == kEnglishInput) Query::BuildEnglishPaths(indexPath, paths);
-  else if (inputMethod == kFullPinyinInput) Query::BuildFullPinyinPaths(indexPath, paths);
-  else Query::BuildHanziPaths(indexPath, paths);
+  if (inputMethod == kPinyinInput)
+    Query::BuildPinyinPaths(indexPath, paths);
+  else if (inputMethod == kEnglishInput)
+    Query::BuildEnglishPaths(indexPath, paths);
+  else if (inputMethod == kFullPinyinInput)
+    Query::BuildFullPinyinPaths(indexPath, paths);
+  else
+    Query::BuildHanziPaths(indexPath, paths);
   resultQuery->Open(paths);
   SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, hanzi);
   ChangeCategory(resultQuery->query, searchType == VN_SEARCH_POI ? poiCategory : kRoadCategory);
@@ -234,11 +254,15 @@ void ChineseQuery::RoadSetUp() {
   if (searchType == VN_SEARCH_POI) {
     const bool roadLike = poiCategory == kRoadLikePoiCategory;
     if (inputMethod == 2) {
-      if (roadLike) resultQuery->template UseReader<Query::Eng_PoiRoadReader>();
-      else resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
+      if (roadLike)
+        resultQuery->template UseReader<Query::Eng_PoiRoadReader>();
+      else
+        resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
     } else {
-      if (roadLike) resultQuery->template UseReader<Query::PoiRoadReader>();
-      else resultQuery->template UseReader<Query::PoiCsrdReader>();
+      if (roadLike)
+        resultQuery->template UseReader<Query::PoiRoadReader>();
+      else
+        resultQuery->template UseReader<Query::PoiCsrdReader>();
     }
   } else if (inputMethod == 2) {
     resultQuery->template UseReader<Query::Eng_RoadReader>();
@@ -269,12 +293,16 @@ void ChineseQuery::TelephoneSetUp() {
   resultSetUp = CurrentSetUp();
   ChangeCategory(resultQuery->query, 0);
   ChangeArea(resultQuery->query, 0);
-  if (keywordAbsent) SetKeypadKeyword(resultQuery->query, nullptr, 0, false);
-  else SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false);
+  if (keywordAbsent)
+    SetKeypadKeyword(resultQuery->query, nullptr, 0, false);
+  else
+    SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false);
   Query::IndexPaths paths;
   resultQuery->Open(Query::BuildTelephonePaths(indexPath, paths));
-  if (inputMethod == 2) resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
-  else resultQuery->template UseReader<Query::PoiCsrdReader>();
+  if (inputMethod == 2)
+    resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
+  else
+    resultQuery->template UseReader<Query::PoiCsrdReader>();
 }
 
 bool ChineseQuery::PrepareTelephone() {
@@ -288,8 +316,10 @@ void ChineseQuery::CrossroadSetUp() {
   if (resultQuery == nullptr) return;
   resultSetUp = CurrentSetUp();
   Query::IndexPaths paths;
-  if (inputMethod == 2) Query::BuildEnglishCrossroadPaths(indexPath, paths);
-  else Query::BuildCrossroadPaths(indexPath, paths);
+  if (inputMethod == 2)
+    Query::BuildEnglishCrossroadPaths(indexPath, paths);
+  else
+    Query::BuildCrossroadPaths(indexPath, paths);
   resultQuery->Open(paths);
   ChangeCategory(resultQuery->query, kCrossroadCategory);
   ChangeArea(resultQuery->query, adaInfo.adminCode);
@@ -307,7 +337,8 @@ void ChineseQuery::CrossroadSetUp() {
   // Whether the index reads a typed name in a form of its own (a folding
   // index: traditional characters folded).
   std::u16string typed(road, n);
-  const bool folding = generator != nullptr && generator->TypedInIndexForm(&typed[0], static_cast<uint32_t>(n));
+  const bool folding =
+      generator != nullptr && generator->TypedInIndexForm(&typed[0], static_cast<uint32_t>(n));
   if ((english || folding) && generator != nullptr) {
     // The English index holds its own form of a name (upper case, one space
     // between words), a folding index its folded form: the road is searched
@@ -319,8 +350,10 @@ void ChineseQuery::CrossroadSetUp() {
   }
   SetKeypadKeyword(resultQuery->query, crossroadKeyword.c_str(), crossroadKeyword.size(), false);
   resultQuery->SetFilter(filter);
-  if (english) resultQuery->template UseReader<Query::Eng_CsrdReader>();
-  else resultQuery->template UseReader<Query::CsrdReader>();
+  if (english)
+    resultQuery->template UseReader<Query::Eng_CsrdReader>();
+  else
+    resultQuery->template UseReader<Query::CsrdReader>();
   Query::IndexPaths rankPaths;
   sorter.Open(Query::BuildCrossroadPaths(indexPath, rankPaths).rankFile);
   resultQuery->sorter = &sorter;
@@ -350,7 +383,8 @@ const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCo
       case VN_SEARCH_CROSSROAD:
         if (!Rekey()) CrossroadSetUp();
         break;
-      default: break;
+      default:
+        break;
     }
   }
   KpadSfxQuery* q = KeypadOfType();

@@ -71,7 +71,8 @@ bool ChineseQuery::EnsurePositionResults() {
     if (!positionResults) return false;
     positionCapacity = n;
   }
-  std::memset(positionResults.get(), 0, sizeof(SearchResult) * static_cast<size_t>(positionCapacity));
+  std::memset(positionResults.get(), 0,
+              sizeof(SearchResult) * static_cast<size_t>(positionCapacity));
   return true;
 }
 
@@ -122,7 +123,9 @@ bool ChineseQuery::KeywordMatches(const char* name) {
   if (keyword[0] == 0) return true;
   char16_t wideName[256];
   if (!MbyteToWchar(GetCodePage(), name, wideName, sizeof wideName)) return false;
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  auto lower = [](char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  };
   const size_t n = std::char_traits<char16_t>::length(wideName);
   const size_t k = std::char_traits<char16_t>::length(keyword);
   if (k > n) return false;
@@ -223,16 +226,18 @@ void ChineseQuery::RingListing() {
   if (!IsValidPosition(position)) return;
   const double lon = position.lon, lat = position.lat;
   auto box = [&](int radius, double w, double e, double s, double n) {
-    ListBox(radius, tagLonLat{lon + w * uLon, lat + s * uLat}, tagLonLat{lon + e * uLon, lat + n * uLat});
+    ListBox(radius, tagLonLat{lon + w * uLon, lat + s * uLat},
+            tagLonLat{lon + e * uLon, lat + n * uLat});
     return PositionReachedLimit() || stopRequested.load();
   };
-  if (box(kRingFirst, -kRingFirst, kRingFirst, -kRingFirst, kRingFirst)) return SortPositionResults();
+  if (box(kRingFirst, -kRingFirst, kRingFirst, -kRingFirst, kRingFirst))
+    return SortPositionResults();
   for (int R = kRingFirst + kRingWidth; R <= kRingLast; R += kRingWidth) {
     const int r = R - kRingWidth;
-    if (box(R, -R, R, r, R) ||        // north strip
-        box(R, -R, -r, -r, r) ||      // west strip
-        box(R, r, R, -r, r) ||        // east strip
-        box(R, -R, R, -R, -r))        // south strip
+    if (box(R, -R, R, r, R) ||    // north strip
+        box(R, -R, -r, -r, r) ||  // west strip
+        box(R, r, R, -r, r) ||    // east strip
+        box(R, -R, R, -R, -r))    // south strip
       break;
   }
   SortPositionResults();

@@ -18,8 +18,8 @@ std::atomic<QueryFactory> installed{nullptr};
 
 }  // namespace
 
-IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath,
-                          const char* configPath, const char* indexPath) {
+IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath, const char* configPath,
+                          const char* indexPath) {
   QueryFactory f = installed.load();
   if (f == nullptr) f = DefaultFactory;
   try {
@@ -29,8 +29,6 @@ IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath,
   }
 }
 
-QueryFactory SetQueryFactory(QueryFactory factory) {
-  return installed.exchange(factory);
-}
+QueryFactory SetQueryFactory(QueryFactory factory) { return installed.exchange(factory); }
 
 }  // namespace Velnar

@@ -9,13 +9,13 @@
 
 namespace Velnar {
 
-using QueryFactory = IQuery* (*)(const char* mapPath, const char* roamPath,
-                                 const char* configPath, const char* indexPath);
+using QueryFactory = IQuery* (*)(const char* mapPath, const char* roamPath, const char* configPath,
+                                 const char* indexPath);
 
 // Creates an engine with the installed factory (the default one when none
 // is installed: the Chinese query engine); never throws.
-IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath,
-                          const char* configPath, const char* indexPath);
+IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath, const char* configPath,
+                          const char* indexPath);
 
 // Installs `factory` (null restores the default) and returns the previous
 // one. For tests; call it while no instance is starting a search.

@@ -34,7 +34,8 @@ struct BackgroundSearch {
 class QueryThread : public VnThread::Runnable {
  public:
   // `instance` (the owner) is borrowed; `latch` is finished when run ends.
-  QueryThread(VNSearch* instance, std::shared_ptr<WorkerLatch> latch, const BackgroundSearch& search)
+  QueryThread(VNSearch* instance, std::shared_ptr<WorkerLatch> latch,
+              const BackgroundSearch& search)
       : owner(instance), latch_(std::move(latch)), search_(search) {}
   ~QueryThread() override;
 

@@ -41,10 +41,22 @@ void VNSearch::WaitForWorker() {
   latch_->Wait();
 }
 
-bool VNSearch::SetPos(tagLonLat p) { position = p; return true; }
-bool VNSearch::GetPos(tagLonLat& out) { out = position; return true; }
-bool VNSearch::SetSetting(SEARCH_SETTING s) { setting = s; return true; }
-bool VNSearch::GetSetting(SEARCH_SETTING& out) { out = setting; return true; }
+bool VNSearch::SetPos(tagLonLat p) {
+  position = p;
+  return true;
+}
+bool VNSearch::GetPos(tagLonLat& out) {
+  out = position;
+  return true;
+}
+bool VNSearch::SetSetting(SEARCH_SETTING s) {
+  setting = s;
+  return true;
+}
+bool VNSearch::GetSetting(SEARCH_SETTING& out) {
+  out = setting;
+  return true;
+}
 bool VNSearch::ResultSort() { return true; }
 
 bool VNSearch::SetCountryID(unsigned long id) {
@@ -53,7 +65,10 @@ bool VNSearch::SetCountryID(unsigned long id) {
   return true;
 }
 
-bool VNSearch::GetCountryID(unsigned long& out) { out = countryID; return true; }
+bool VNSearch::GetCountryID(unsigned long& out) {
+  out = countryID;
+  return true;
+}
 
 bool VNSearch::SetAdaInfo(VN_AdaLevel level, AdaInfo info) {
   adaLevel = level;
@@ -68,12 +83,30 @@ bool VNSearch::GetAdaInfo(VN_AdaLevel& outLevel, AdaInfo& outInfo) {
   return true;
 }
 
-bool VNSearch::SetPOICategory(short c) { poiCategory = c; return true; }
-bool VNSearch::GetPOICategory(short& out) { out = poiCategory; return true; }
-bool VNSearch::SetRoadInfo(RoadInfo r) { roadInfo = r; return true; }
-bool VNSearch::GetRoadInfo(RoadInfo& out) { out = roadInfo; return true; }
-bool VNSearch::SetType(VN_SearchStatusType t) { searchType = t; return true; }
-bool VNSearch::GetInfo(SearchInfo& out) { out = searchInfo; return true; }
+bool VNSearch::SetPOICategory(short c) {
+  poiCategory = c;
+  return true;
+}
+bool VNSearch::GetPOICategory(short& out) {
+  out = poiCategory;
+  return true;
+}
+bool VNSearch::SetRoadInfo(RoadInfo r) {
+  roadInfo = r;
+  return true;
+}
+bool VNSearch::GetRoadInfo(RoadInfo& out) {
+  out = roadInfo;
+  return true;
+}
+bool VNSearch::SetType(VN_SearchStatusType t) {
+  searchType = t;
+  return true;
+}
+bool VNSearch::GetInfo(SearchInfo& out) {
+  out = searchInfo;
+  return true;
+}
 
 VN_SearchStatusType VNSearch::GetStatus(short& out) {
   out = statusWord;
@@ -109,8 +142,8 @@ int VNSearch::GetHouseIDInfo(HouseIDInfo*) { return 0; }
 bool VNSearch::ReplaceEngine() {
   WaitForWorker();
   delete query;
-  query = CreateQueryEngine(setting.mapPath, setting.roamPath,
-                            setting.configPath, setting.indexPath);
+  query =
+      CreateQueryEngine(setting.mapPath, setting.roamPath, setting.configPath, setting.indexPath);
   return query != nullptr;
 }
 
@@ -128,16 +161,20 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
 
   switch (type) {
     case VN_SEARCH_ADA:
-      if (adaLevel == VN_ADA_NONE) query->SetCountryID(countryID);
-      else query->SetAdaInfo(adaLevel, adaInfo);
+      if (adaLevel == VN_ADA_NONE)
+        query->SetCountryID(countryID);
+      else
+        query->SetAdaInfo(adaLevel, adaInfo);
       if (!query->SetKey(nullptr) || !query->PrepareAda()) break;
       return Step(nullptr, resultCount, nextCount);
     case VN_SEARCH_ROAD:
     case VN_SEARCH_POI:
     case VN_SEARCH_TELEPHONE:
       if (type != VN_SEARCH_TELEPHONE) {
-        if (adaLevel > VN_ADA_NONE) query->SetAdaInfo(adaLevel, adaInfo);
-        else query->SetCountryID(countryID);
+        if (adaLevel > VN_ADA_NONE)
+          query->SetAdaInfo(adaLevel, adaInfo);
+        else
+          query->SetCountryID(countryID);
       }
       if (type == VN_SEARCH_POI && !query->SetPOICategory(poiCategory)) break;
       if (!query->SetKey(nullptr)) break;
@@ -157,14 +194,13 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
       query->SetKey(nullptr);
       query->PrepareCrossroad();
       return nullptr;  // the caller's counts stay as they were
-    default:  // VN_SEARCH_EMPTY: configured, nothing started
+    default:           // VN_SEARCH_EMPTY: configured, nothing started
       break;
   }
   return Fail(resultCount, nextCount);
 }
 
-const char16_t* VNSearch::Step(char16_t* keyword, unsigned& resultCount,
-                               unsigned& nextCount) {
+const char16_t* VNSearch::Step(char16_t* keyword, unsigned& resultCount, unsigned& nextCount) {
   if (query == nullptr) return Fail(resultCount, nextCount);
   WaitForWorker();
   query->SetKey(keyword);

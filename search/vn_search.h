@@ -51,8 +51,7 @@ class VNSearch : public IVN_Search {
   short GetSingleResult(SearchResult& result, short index) override;
   bool StartNormal(char16_t* keyword, tagLonLat position) override;
   const char16_t* StartAdvanced(unsigned& resultCount, unsigned& nextCount) override;
-  const char16_t* Step(char16_t* keyword, unsigned& resultCount,
-                       unsigned& nextCount) override;
+  const char16_t* Step(char16_t* keyword, unsigned& resultCount, unsigned& nextCount) override;
   int GetHouseIDInfo(HouseIDInfo* info) override;
   bool LonlatNearestInfo(char mode, int radius, int maxCount) override;
 

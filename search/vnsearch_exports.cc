@@ -21,10 +21,8 @@ R Guarded(void* handle, R failure, F&& call) {
   }
 }
 
-const char16_t* GuardedStart(void* handle, unsigned& resultCount,
-                             unsigned& nextCount,
-                             const char16_t* (*call)(IVN_Search*, unsigned&, unsigned&,
-                                                     char16_t*),
+const char16_t* GuardedStart(void* handle, unsigned& resultCount, unsigned& nextCount,
+                             const char16_t* (*call)(IVN_Search*, unsigned&, unsigned&, char16_t*),
                              char16_t* keyword) {
   if (handle != nullptr) {
     try {
@@ -113,8 +111,7 @@ bool VNSearchReset(void* h) {
 }
 short VNSearchGetResult(void* h, SearchResult* results) {
   if (h == nullptr) return -1;
-  return Guarded(h, static_cast<short>(0),
-                 [&](IVN_Search* s) { return s->GetResult(results); });
+  return Guarded(h, static_cast<short>(0), [&](IVN_Search* s) { return s->GetResult(results); });
 }
 short VNSearchGetSingleResult(void* h, SearchResult& result, short index) {
   return Guarded(h, static_cast<short>(-1),
@@ -123,21 +120,18 @@ short VNSearchGetSingleResult(void* h, SearchResult& result, short index) {
 bool VNSearchStartNormal(void* h, char16_t* keyword, tagLonLat p) {
   return Guarded(h, false, [&](IVN_Search* s) { return s->StartNormal(keyword, p); });
 }
-const char16_t* VNSearchStartAdvanced(void* h, unsigned& resultCount,
-                                      unsigned& nextCount) {
-  return GuardedStart(h, resultCount, nextCount,
-                      [](IVN_Search* s, unsigned& r, unsigned& n, char16_t*) {
-                        return s->StartAdvanced(r, n);
-                      },
-                      nullptr);
+const char16_t* VNSearchStartAdvanced(void* h, unsigned& resultCount, unsigned& nextCount) {
+  return GuardedStart(
+      h, resultCount, nextCount,
+      [](IVN_Search* s, unsigned& r, unsigned& n, char16_t*) { return s->StartAdvanced(r, n); },
+      nullptr);
 }
 const char16_t* VNSearchStep(void* h, char16_t* keyword, unsigned& resultCount,
                              unsigned& nextCount) {
-  return GuardedStart(h, resultCount, nextCount,
-                      [](IVN_Search* s, unsigned& r, unsigned& n, char16_t* k) {
-                        return s->Step(k, r, n);
-                      },
-                      keyword);
+  return GuardedStart(
+      h, resultCount, nextCount,
+      [](IVN_Search* s, unsigned& r, unsigned& n, char16_t* k) { return s->Step(k, r, n); },
+      keyword);
 }
 int VNSearchGetHouseIDInfo(void* h, HouseIDInfo* info) {
   return Guarded(h, 0, [&](IVN_Search* s) { return s->GetHouseIDInfo(info); });

@@ -12,8 +12,8 @@
 namespace Query {
 namespace Internal {
 
-int32_t FindAreaStep(Utility::DataSet& set, int32_t parentArea,
-                     const char* code, uint32_t& length) {
+int32_t FindAreaStep(Utility::DataSet& set, int32_t parentArea, const char* code,
+                     uint32_t& length) {
   const uint32_t total = length;
   if (code == nullptr && total != 0) return kNoArea;
 

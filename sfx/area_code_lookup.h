@@ -34,8 +34,7 @@ constexpr int32_t kAmbiguousArea = -2;
 // it is left at its entry value when the result is negative. kNoArea when
 // the window is empty, the directory cannot be read, or a value's length
 // is not a multiple of 4.
-int32_t FindAreaStep(Utility::DataSet& set, int32_t parentArea,
-                     const char* code, uint32_t& length);
+int32_t FindAreaStep(Utility::DataSet& set, int32_t parentArea, const char* code, uint32_t& length);
 int32_t FindAreaStep(int32_t parentArea, const char* code, uint32_t& length);
 
 // The area of the NUL-terminated `code`, step by step. kNoArea when the

@@ -16,31 +16,29 @@ struct FileSet {
 };
 
 char* Entry(IndexPaths& paths, size_t i) {
-  char* const entries[kEntryCount] = {
-      paths.mapFile,         paths.featureIndexFile, paths.areaDataFile,
-      paths.suffixIndexFile, paths.rankFile,         paths.padFile};
+  char* const entries[kEntryCount] = {paths.mapFile,      paths.featureIndexFile,
+                                      paths.areaDataFile, paths.suffixIndexFile,
+                                      paths.rankFile,     paths.padFile};
   return entries[i];
 }
 
 // Length of `text`, reading at most `limit` bytes.
 size_t BoundedLength(const char* text, size_t limit) {
   const void* nul = std::memchr(text, '\0', limit);
-  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text)
-             : limit;
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : limit;
 }
 
 void EmptyAll(IndexPaths& paths) { std::memset(&paths, 0, sizeof paths); }
 
-IndexPaths& Build(const char* directory, size_t directoryField,
-                  const FileSet& set, IndexPaths& paths) {
+IndexPaths& Build(const char* directory, size_t directoryField, const FileSet& set,
+                  IndexPaths& paths) {
   if (directory == nullptr) {
     EmptyAll(paths);
     return paths;
   }
   // memchr may look at every byte it is allowed to: bound it by the field
   // and by what an entry could ever hold.
-  const size_t limit =
-      directoryField < kMaxPathLength ? directoryField : kMaxPathLength;
+  const size_t limit = directoryField < kMaxPathLength ? directoryField : kMaxPathLength;
   const size_t dirLength = BoundedLength(directory, limit);
   size_t longestName = 0;
   for (const char* name : set.names) {
@@ -72,63 +70,53 @@ IndexPaths& Build(const char* directory, size_t directoryField,
   return paths;
 }
 
-constexpr FileSet kBaseSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}};
-constexpr FileSet kHanziSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
-                                "ZW_sfx.idx", "name.rnk", nullptr}};
-constexpr FileSet kPinyinSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
-                                 "PY_sfx.idx", "name.rnk", "PY.pad"}};
-constexpr FileSet kFullPinyinSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
-                                     "FPY_sfx.idx", "name.rnk", "FPY.pad"}};
-constexpr FileSet kEnglishSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
-                                  "ENG_sfx.idx", "enm.rnk", "ENG.pad"}};
+constexpr FileSet kBaseSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}};
+constexpr FileSet kHanziSet = {
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "name.rnk", nullptr}};
+constexpr FileSet kPinyinSet = {
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "name.rnk", "PY.pad"}};
+constexpr FileSet kFullPinyinSet = {
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "FPY_sfx.idx", "name.rnk", "FPY.pad"}};
+constexpr FileSet kEnglishSet = {
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "enm.rnk", "ENG.pad"}};
 constexpr FileSet kTelephoneSet = {
     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr, "TL.pad"}};
-constexpr FileSet kCrossroadSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",
-                                    "ZW_sfx.idx", "xrd.rnk", nullptr}};
-constexpr FileSet kEnglishCrossroadSet = {{"Poi_Ac.qdx", "Poi_Ac.fid",
-                                           "query.ada", "ENG_sfx.idx",
-                                           "exrd.rnk", nullptr}};
-constexpr FileSet kAreaPoiSet = {{"Ada_POI.qdx", "Ada_POI.fid", "query.ada",
-                                  "Ada_PY_sfx.idx", nullptr, "Ada_PY.pad"}};
-constexpr FileSet kAreaFullPinyinSet = {{"Ada_POI.qdx", "Ada_POI.fid",
-                                         "query.ada", "Ada_FPY_sfx.idx",
-                                         nullptr, "Ada_FPY.pad"}};
+constexpr FileSet kCrossroadSet = {
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "xrd.rnk", nullptr}};
+constexpr FileSet kEnglishCrossroadSet = {
+    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "exrd.rnk", nullptr}};
+constexpr FileSet kAreaPoiSet = {
+    {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr, "Ada_PY.pad"}};
+constexpr FileSet kAreaFullPinyinSet = {
+    {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_FPY_sfx.idx", nullptr, "Ada_FPY.pad"}};
 
 }  // namespace
 
-IndexPaths& BuildIndexPaths(const char* directory, IndexPaths& paths,
-                            size_t directoryField) {
+IndexPaths& BuildIndexPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kBaseSet, paths);
 }
 
-IndexPaths& BuildHanziPaths(const char* directory, IndexPaths& paths,
-                            size_t directoryField) {
+IndexPaths& BuildHanziPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kHanziSet, paths);
 }
 
-IndexPaths& BuildPinyinPaths(const char* directory, IndexPaths& paths,
-                             size_t directoryField) {
+IndexPaths& BuildPinyinPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kPinyinSet, paths);
 }
 
-IndexPaths& BuildFullPinyinPaths(const char* directory, IndexPaths& paths,
-                                 size_t directoryField) {
+IndexPaths& BuildFullPinyinPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kFullPinyinSet, paths);
 }
 
-IndexPaths& BuildEnglishPaths(const char* directory, IndexPaths& paths,
-                              size_t directoryField) {
+IndexPaths& BuildEnglishPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kEnglishSet, paths);
 }
 
-IndexPaths& BuildTelephonePaths(const char* directory, IndexPaths& paths,
-                                size_t directoryField) {
+IndexPaths& BuildTelephonePaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kTelephoneSet, paths);
 }
 
-IndexPaths& BuildCrossroadPaths(const char* directory, IndexPaths& paths,
-                                size_t directoryField) {
+IndexPaths& BuildCrossroadPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kCrossroadSet, paths);
 }
 
@@ -137,8 +125,7 @@ IndexPaths& BuildEnglishCrossroadPaths(const char* directory, IndexPaths& paths,
   return Build(directory, directoryField, kEnglishCrossroadSet, paths);
 }
 
-IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths,
-                              size_t directoryField) {
+IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
   return Build(directory, directoryField, kAreaPoiSet, paths);
 }
 

@@ -73,17 +73,15 @@ IndexPaths& BuildTelephonePaths(const char* directory, IndexPaths& paths,
 IndexPaths& BuildCrossroadPaths(const char* directory, IndexPaths& paths,
                                 size_t directoryField = kDirectoryFieldSize);
 // Crossroads, English (no pad file).
-IndexPaths& BuildEnglishCrossroadPaths(
-    const char* directory, IndexPaths& paths,
-    size_t directoryField = kDirectoryFieldSize);
+IndexPaths& BuildEnglishCrossroadPaths(const char* directory, IndexPaths& paths,
+                                       size_t directoryField = kDirectoryFieldSize);
 // Administrative areas (their own map data and feature index; no rank file).
 IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths,
                               size_t directoryField = kDirectoryFieldSize);
 
 // Administrative areas in full pinyin ("Ada_FPY_sfx.idx", "Ada_FPY.pad").
-IndexPaths& BuildAreaFullPinyinPaths(
-    const char* directory, IndexPaths& paths,
-    size_t directoryField = kDirectoryFieldSize);
+IndexPaths& BuildAreaFullPinyinPaths(const char* directory, IndexPaths& paths,
+                                     size_t directoryField = kDirectoryFieldSize);
 
 }  // namespace Query
 

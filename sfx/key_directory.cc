@@ -29,15 +29,12 @@ bool KeyDirectory::Attach(Utility::DataReader* window) {
   return true;
 }
 
-bool KeyDirectory::ReadAt(uint64_t offset, void* destination,
-                          uint32_t length) {
+bool KeyDirectory::ReadAt(uint64_t offset, void* destination, uint32_t length) {
   if (offset > UINT32_MAX) return false;
-  return window_->ReadAdvance(static_cast<uint32_t>(offset), destination,
-                              length);
+  return window_->ReadAdvance(static_cast<uint32_t>(offset), destination, length);
 }
 
-int32_t KeyDirectory::FindLongestPrefix(const uint8_t* key,
-                                        uint32_t& length) {
+int32_t KeyDirectory::FindLongestPrefix(const uint8_t* key, uint32_t& length) {
   const uint32_t total = length;
   if (window_ == nullptr || headerTag_ == 0) return -1;
   if (key == nullptr && total != 0) return -1;
@@ -55,9 +52,8 @@ int32_t KeyDirectory::FindLongestPrefix(const uint8_t* key,
 
   while (used < total) {
     // branch bytes: after the header, label and value
-    const uint64_t branchesAt = static_cast<uint64_t>(nodeOffset) +
-                                fmt::kNodeHeaderSize + node.labelLength +
-                                node.valueLength;
+    const uint64_t branchesAt = static_cast<uint64_t>(nodeOffset) + fmt::kNodeHeaderSize +
+                                node.labelLength + node.valueLength;
     uint8_t branches[fmt::kFullBranchCount];
     if (!ReadAt(branchesAt, branches, node.branchCount)) break;
     const void* hit = std::memchr(branches, key[used], node.branchCount);
@@ -65,13 +61,12 @@ int32_t KeyDirectory::FindLongestPrefix(const uint8_t* key,
       length = resultLength;
       return result;
     }
-    const uint32_t branch =
-        static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - branches);
+    const uint32_t branch = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - branches);
 
     // child offsets: after the branch bytes, one per branch
     uint8_t pointer[fmt::kMaxPointerWidth];
-    const uint64_t pointerAt = branchesAt + node.branchCount +
-                               static_cast<uint64_t>(branch) * pointerWidth_;
+    const uint64_t pointerAt =
+        branchesAt + node.branchCount + static_cast<uint64_t>(branch) * pointerWidth_;
     if (!ReadAt(pointerAt, pointer, pointerWidth_)) break;
     const uint32_t child = Utility::DecodeUN(pointer, pointerWidth_);
     if (child == fmt::kAbsentChild) {  // an absent branch
@@ -89,8 +84,7 @@ int32_t KeyDirectory::FindLongestPrefix(const uint8_t* key,
       return result;
     }
     uint8_t label[fmt::kMaxLabelLength];
-    if (!ReadAt(static_cast<uint64_t>(child) + fmt::kNodeHeaderSize, label,
-                next.labelLength)) {
+    if (!ReadAt(static_cast<uint64_t>(child) + fmt::kNodeHeaderSize, label, next.labelLength)) {
       break;
     }
     if (std::memcmp(label, key + used, next.labelLength) != 0) {
@@ -114,8 +108,7 @@ int32_t KeyDirectory::FindLongestPrefix(const uint8_t* key,
   return -1;
 }
 
-int32_t KeyDirectory::ReadValue(int32_t node, void* buffer,
-                                uint32_t capacity) {
+int32_t KeyDirectory::ReadValue(int32_t node, void* buffer, uint32_t capacity) {
   if (window_ == nullptr || node < 0) return -1;
   uint8_t header[fmt::kNodeHeaderSize];
   if (!ReadAt(static_cast<uint32_t>(node), header, sizeof header)) return -1;
@@ -123,9 +116,8 @@ int32_t KeyDirectory::ReadValue(int32_t node, void* buffer,
   if (!h.hasValue || h.valueLength > capacity) return -1;
   if (h.valueLength != 0 && buffer == nullptr) return -1;
   // value: after the header and the label
-  if (!ReadAt(static_cast<uint64_t>(node) + fmt::kNodeHeaderSize +
-                  h.labelLength,
-              buffer, h.valueLength)) {
+  if (!ReadAt(static_cast<uint64_t>(node) + fmt::kNodeHeaderSize + h.labelLength, buffer,
+              h.valueLength)) {
     return -1;
   }
   return static_cast<int32_t>(h.valueLength);

@@ -58,9 +58,7 @@ inline NodeHeader DecodeNodeHeader(const uint8_t* b) {
   return h;
 }
 
-inline uint32_t HeaderWord(uint32_t tag, uint32_t width) {
-  return (tag & kTagMask) | width << 24;
-}
+inline uint32_t HeaderWord(uint32_t tag, uint32_t width) { return (tag & kTagMask) | width << 24; }
 
 }  // namespace KeyDirectoryFormat
 }  // namespace Internal

@@ -118,7 +118,8 @@ bool KpadSfxQuery::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32
   if (node < 0 || consumed != count) return false;
   uint8_t value[fmt::kValueCapacity];
   const uint32_t expected = fmt::ValueSize(pad.alphabetSize);
-  if (directory.ReadValue(node, value, sizeof value) != static_cast<int32_t>(expected)) return false;
+  if (directory.ReadValue(node, value, sizeof value) != static_cast<int32_t>(expected))
+    return false;
   // bits 0-11: the count; then one flag per alphabet character
   resultCount = fmt::ValueCount(value);
   for (uint32_t j = 0; j < pad.alphabetSize; ++j) {
@@ -143,7 +144,8 @@ void KpadSfxQuery::DeliverNext(std::vector<char16_t>& next) {
   nextChars[nextCount] = 0;
 }
 
-bool KpadSfxQuery::FillMatches(const std::vector<uint32_t>& begins, const std::vector<uint32_t>& ends) {
+bool KpadSfxQuery::FillMatches(const std::vector<uint32_t>& begins,
+                               const std::vector<uint32_t>& ends) {
   matches.valid = false;
   matches.texts.clear();
   matches.entries.clear();
@@ -188,29 +190,32 @@ void KpadSfxQuery::AnswerFromMatches() {
     const std::u16string& text = matches.texts[e.name];
     if (e.position + n > text.size() || text.compare(e.position, n, keyword, n) != 0) continue;
     matched[e.name] = true;
-    if (e.position + n < text.size() && std::find(next.begin(), next.end(), text[e.position + n]) == next.end())
+    if (e.position + n < text.size() &&
+        std::find(next.begin(), next.end(), text[e.position + n]) == next.end())
       next.push_back(text[e.position + n]);
   }
   DeliverNext(next);
   resultCount = static_cast<uint32_t>(std::count(matched.begin(), matched.end(), true));
 }
 
-bool KpadSfxQuery::FindSectionRange(uint32_t s, Base::SuffixQuery::NameData& names, const uint8_t* bytes,
-                                    uint32_t length, uint32_t& begin, uint32_t& end) {
+bool KpadSfxQuery::FindSectionRange(uint32_t s, Base::SuffixQuery::NameData& names,
+                                    const uint8_t* bytes, uint32_t length, uint32_t& begin,
+                                    uint32_t& end) {
   SfxidxFileReader::IndexData* section = reader.Section(s);
   begin = 0;
   end = section->Count();
   if (length == 0) return true;
   const RangeMemory& m = remembered;
   const bool oneLonger = m.valid && m.area == area && m.category == category && !splitWords &&
-                         m.begins.size() == reader.SectionCount() && m.keyword.size() + 1 == length &&
+                         m.begins.size() == reader.SectionCount() &&
+                         m.keyword.size() + 1 == length &&
                          std::equal(m.keyword.begin(), m.keyword.end(), keyword);
   if (!oneLonger) {
     Base::SuffixQueryEx::SearchContextEx context{&names, section};
     return Base::SuffixQueryEx::FindRange(context, bytes, 2 * length, begin, end);
   }
-  return Base::RangeScan::RangeOfFollower(names, *section, 2 * (length - 1), m.runs[s], m.begins[s], m.ends[s],
-                                          keyword[length - 1], begin, end);
+  return Base::RangeScan::RangeOfFollower(names, *section, 2 * (length - 1), m.runs[s], m.begins[s],
+                                          m.ends[s], keyword[length - 1], begin, end);
 }
 
 bool KpadSfxQuery::ComputeFromIndex() {

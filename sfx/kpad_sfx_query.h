@@ -128,8 +128,8 @@ class KpadSfxQuery : public SfxQuery {
   void AnswerFromMatches();
   // The keyword's entry range in section s, within the remembered range
   // of the keyword one character shorter when there is one.
-  bool FindSectionRange(uint32_t s, Base::SuffixQuery::NameData& names, const uint8_t* bytes, uint32_t length,
-                        uint32_t& begin, uint32_t& end);
+  bool FindSectionRange(uint32_t s, Base::SuffixQuery::NameData& names, const uint8_t* bytes,
+                        uint32_t length, uint32_t& begin, uint32_t& end);
   // Sorts `next` by alphabet position (units outside the alphabet after
   // it, ascending) and copies at most kMaxNextChars of them to nextChars.
   void DeliverNext(std::vector<char16_t>& next);

@@ -10,7 +10,8 @@ using Base::SuffixEntry;
 using Base::SuffixQuery;
 using Base::SuffixQueryEx;
 
-bool OrderedTermsByText::HoldsInOrder(const Keyword& k, const std::vector<SuffixQueryEx::Term>& terms) {
+bool OrderedTermsByText::HoldsInOrder(const Keyword& k,
+                                      const std::vector<SuffixQueryEx::Term>& terms) {
   const uint32_t n = std::min(k.length, kKeywordCapacity);
   int64_t after = -1;  // the start of the term matched before
   for (const SuffixQueryEx::Term& t : terms) {
@@ -31,9 +32,10 @@ bool OrderedTermsByText::HoldsInOrder(const Keyword& k, const std::vector<Suffix
 }
 
 bool OrderedTermsByText::Collect(SuffixQuery::IndexData& section, uint32_t begin, uint32_t end,
-                                 const SuffixQuery::FilterContext& filter, KeywordGenerator& generator,
-                                 QueryDataReader& source, const std::vector<SuffixQueryEx::Term>& terms,
-                                 uint32_t cap, Base::IdArray& ids) {
+                                 const SuffixQuery::FilterContext& filter,
+                                 KeywordGenerator& generator, QueryDataReader& source,
+                                 const std::vector<SuffixQueryEx::Term>& terms, uint32_t cap,
+                                 Base::IdArray& ids) {
   // The pivot's admitted names, each once.
   Base::IdArray names;
   SuffixEntry block[SuffixQuery::kBlockEntries];

@@ -55,19 +55,16 @@ constexpr uint32_t kMaxLookupLength = 256;
 
 // Bytes of a cell directory value for an alphabet of `alphabetSize`
 // characters (at most 34).
-constexpr uint32_t ValueSize(uint32_t alphabetSize) {
-  return (kCountBits + alphabetSize + 7) / 8;
-}
+constexpr uint32_t ValueSize(uint32_t alphabetSize) { return (kCountBits + alphabetSize + 7) / 8; }
 constexpr uint32_t kMaxValueSize = ValueSize(kMaxAlphabetSize);
 
 // Byte offset of cell (area, category), or false when it does not fit 32
 // bits or lies outside the table.
-inline bool CellPosition(uint32_t cellTableOffset, uint32_t areaCount,
-                         uint32_t categoryCount, uint32_t area,
-                         uint32_t category, uint32_t& out) {
+inline bool CellPosition(uint32_t cellTableOffset, uint32_t areaCount, uint32_t categoryCount,
+                         uint32_t area, uint32_t category, uint32_t& out) {
   if (area >= areaCount || category >= categoryCount) return false;
-  uint64_t pos = uint64_t{cellTableOffset} +
-                 uint64_t{kCellSize} * (uint64_t{area} * categoryCount + category);
+  uint64_t pos =
+      uint64_t{cellTableOffset} + uint64_t{kCellSize} * (uint64_t{area} * categoryCount + category);
   if (pos + kCellSize > 0xFFFFFFFFull) return false;
   out = static_cast<uint32_t>(pos);
   return true;

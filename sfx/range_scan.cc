@@ -31,18 +31,21 @@ class RunFinder {
     SuffixEntry e;
     if (!range_.Get(i, e)) return RangeScan::kError;
     const int32_t unit = RangeScan::FollowerOf(names_, keyBytes_, e);
-    if (unit >= 0 && !Confirmed(unit) && admit_(e.nameId)) confirmed.push_back(static_cast<char16_t>(unit));
+    if (unit >= 0 && !Confirmed(unit) && admit_(e.nameId))
+      confirmed.push_back(static_cast<char16_t>(unit));
     return unit;
   }
 
   bool Confirmed(int32_t unit) const {
-    return std::find(confirmed.begin(), confirmed.end(), static_cast<char16_t>(unit)) != confirmed.end();
+    return std::find(confirmed.begin(), confirmed.end(), static_cast<char16_t>(unit)) !=
+           confirmed.end();
   }
 
   // False when a follower cannot be read.
   bool Split(uint32_t lo, int32_t ulo, uint32_t hi, int32_t uhi) {
     if (ulo == uhi) return Emit(lo, hi, ulo);
-    const bool settled = uhi == ulo + 1 && (ulo == RangeScan::kEnd || Confirmed(ulo)) && Confirmed(uhi);
+    const bool settled =
+        uhi == ulo + 1 && (ulo == RangeScan::kEnd || Confirmed(ulo)) && Confirmed(uhi);
     if (hi == lo + 1 || settled) return Emit(lo, lo, ulo) && Emit(hi, hi, uhi);
     const uint32_t mid = lo + (hi - lo) / 2;
     const int32_t umid = Probe(mid);
@@ -55,8 +58,10 @@ class RunFinder {
 
  private:
   bool Emit(uint32_t first, uint32_t last, int32_t unit) {
-    if (!runs.empty() && runs.back().unit == unit) runs.back().last = std::max(runs.back().last, last);
-    else runs.push_back({first, last, unit});
+    if (!runs.empty() && runs.back().unit == unit)
+      runs.back().last = std::max(runs.back().last, last);
+    else
+      runs.push_back({first, last, unit});
     return true;
   }
 
@@ -112,7 +117,8 @@ bool RangeEntries::Get(uint32_t i, SuffixEntry& out) {
   return index_.Read(i, 1, &out);
 }
 
-int32_t RangeScan::FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes, const SuffixEntry& entry) {
+int32_t RangeScan::FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes,
+                              const SuffixEntry& entry) {
   uint8_t text[SuffixQuery::kNameBytes];
   const int m = names.Read(entry.nameId, text, sizeof text);
   if (m < 0) return kError;
@@ -129,9 +135,11 @@ bool RangeScan::Followers(SuffixQuery::NameData& names, RangeEntries& range, Adm
   const uint32_t last = range.end() - 1;
   const int32_t first = finder.Probe(range.begin());
   const int32_t lastUnit = last == range.begin() ? first : finder.Probe(last);
-  if (first == kError || lastUnit == kError || !finder.Split(range.begin(), first, last, lastUnit)) return false;
+  if (first == kError || lastUnit == kError || !finder.Split(range.begin(), first, last, lastUnit))
+    return false;
   for (const Run& r : finder.runs) {
-    if (r.unit == kEnd || std::find(next.begin(), next.end(), static_cast<char16_t>(r.unit)) != next.end())
+    if (r.unit == kEnd ||
+        std::find(next.begin(), next.end(), static_cast<char16_t>(r.unit)) != next.end())
       continue;
     bool admitted = finder.Confirmed(r.unit);
     if (!admitted) {
@@ -148,11 +156,12 @@ bool RangeScan::Followers(SuffixQuery::NameData& names, RangeEntries& range, Adm
   return true;
 }
 
-bool RangeScan::RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::IndexData& index, uint32_t keyBytes,
-                                const std::vector<Run>& runs, uint32_t begin, uint32_t end, int32_t unit,
-                                uint32_t& first, uint32_t& last) {
+bool RangeScan::RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::IndexData& index,
+                                uint32_t keyBytes, const std::vector<Run>& runs, uint32_t begin,
+                                uint32_t end, int32_t unit, uint32_t& first, uint32_t& last) {
   first = last = begin;
-  auto run = std::find_if(runs.begin(), runs.end(), [unit](const Run& r) { return r.unit == unit; });
+  auto run =
+      std::find_if(runs.begin(), runs.end(), [unit](const Run& r) { return r.unit == unit; });
   if (run == runs.end()) return true;
   auto follower = [&](uint32_t i, int32_t& u) {
     SuffixEntry e;
@@ -167,8 +176,10 @@ bool RangeScan::RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::Index
     const uint32_t mid = lo + (hi - lo) / 2;
     int32_t u = 0;
     if (!follower(mid, u)) return false;
-    if (u >= unit) hi = mid;
-    else lo = mid + 1;
+    if (u >= unit)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   first = lo;
   // One past the last: after its own stretch, at the latest the stretch after.
@@ -178,14 +189,17 @@ bool RangeScan::RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::Index
     const uint32_t mid = lo + (hi - lo) / 2;
     int32_t u = 0;
     if (!follower(mid, u)) return false;
-    if (u > unit) hi = mid;
-    else lo = mid + 1;
+    if (u > unit)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   last = lo;
   return true;
 }
 
-bool RangeScan::DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap, std::vector<uint32_t>& ids) {
+bool RangeScan::DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap,
+                            std::vector<uint32_t>& ids) {
   if (ids.size() >= cap) return true;
   // Repeats are removed whenever `cap` more ids were added, so the array
   // stays small and the pass stops soon after `cap` distinct ids.

@@ -107,7 +107,8 @@ class RangeScan {
   // kError when its text cannot be read or is too short.
   static constexpr int32_t kEnd = -1;
   static constexpr int32_t kError = -2;
-  static int32_t FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes, const SuffixEntry& entry);
+  static int32_t FollowerOf(SuffixQuery::NameData& names, uint32_t keyBytes,
+                            const SuffixEntry& entry);
 
   // Appends to `next`, without repeats, every unit that follows the first
   // `keyBytes` bytes in an admitted entry of `range`; every entry there
@@ -116,7 +117,8 @@ class RangeScan {
   // cannot be read.
   // With `runs`, also the stretches looked at, for RangeOfFollower.
   static bool Followers(SuffixQuery::NameData& names, RangeEntries& range, Admission& admit,
-                        uint32_t keyBytes, std::vector<char16_t>& next, std::vector<Run>* runs = nullptr);
+                        uint32_t keyBytes, std::vector<char16_t>& next,
+                        std::vector<Run>* runs = nullptr);
 
   // The entries [first, last) of the range [begin, end) (whose stretches
   // are `runs`, found with `keyBytes`) that `unit` follows: the range of the
@@ -124,14 +126,15 @@ class RangeScan {
   // and its neighbours, and are found by halving those gaps only. An empty
   // range when no entry is followed by `unit`; false when a text cannot be
   // read.
-  static bool RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::IndexData& index, uint32_t keyBytes,
-                              const std::vector<Run>& runs, uint32_t begin, uint32_t end, int32_t unit,
-                              uint32_t& first, uint32_t& last);
+  static bool RangeOfFollower(SuffixQuery::NameData& names, SuffixQuery::IndexData& index,
+                              uint32_t keyBytes, const std::vector<Run>& runs, uint32_t begin,
+                              uint32_t end, int32_t unit, uint32_t& first, uint32_t& last);
 
   // Adds the admitted name ids of `range` to `ids` (kept sorted and without
   // repeats) until it holds `cap` of them. False when a block cannot be
   // read.
-  static bool DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap, std::vector<uint32_t>& ids);
+  static bool DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap,
+                          std::vector<uint32_t>& ids);
 
   // The same count as DistinctIds, the ids marked in `marks` instead of
   // sorted: adds each admitted id of `range` not marked yet to `ids` (in

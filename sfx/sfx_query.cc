@@ -81,7 +81,8 @@ void SfxQuery::SplitSegments(const uint8_t* word, uint32_t n, SuffixQueryEx::Ind
 }
 
 void SfxQuery::KeywordInIndexForm() {
-  if (generator != nullptr) generator->TypedInIndexForm(keyword, std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+  if (generator != nullptr)
+    generator->TypedInIndexForm(keyword, std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
 }
 
 bool SfxQuery::BeginSearch() {
@@ -148,7 +149,8 @@ bool SfxQuery::CountedIsCurrent() const {
   return counted.valid && rangesValid && filter == nullptr && counted.area == area &&
          counted.category == category && counted.splitWords == splitWords &&
          counted.keywordLength == keywordLength &&
-         std::equal(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits), counted.keyword);
+         std::equal(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits),
+                    counted.keyword);
 }
 
 bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
@@ -176,7 +178,8 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
         // The section's smallest matching ids, all of them (fewer than
         // the cap) or at least `rest`: the first `rest` are the search's.
         if (kept.smallest && (kept.ids.size() < counted.cap || rest <= kept.ids.size())) {
-          out.insert(out.end(), kept.ids.begin(), kept.ids.begin() + std::min<size_t>(rest, kept.ids.size()));
+          out.insert(out.end(), kept.ids.begin(),
+                     kept.ids.begin() + std::min<size_t>(rest, kept.ids.size()));
           return true;
         }
         if (kept.batched && rest <= counted.cap &&
@@ -198,12 +201,14 @@ bool SfxQuery::DoQuery(IdArray& out, uint32_t limit) {
   return true;
 }
 
-bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms, SuffixQueryEx::SearchContextEx& context,
-                            const SuffixQuery::FilterContext& filterContext, uint32_t cap, IdArray& found,
-                            CountedSection& kept) {
+bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms,
+                            SuffixQueryEx::SearchContextEx& context,
+                            const SuffixQuery::FilterContext& filterContext, uint32_t cap,
+                            IdArray& found, CountedSection& kept) {
   kept = CountedSection{};
   bool& smallest = kept.smallest;
-  if (terms.size() < 2) return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
+  if (terms.size() < 2)
+    return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   found.clear();
   SuffixQueryEx::TermRanges r;
   if (!SuffixQueryEx::FindTermRanges(terms, context, r)) return false;
@@ -216,15 +221,17 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms, Suffi
   // DoQuery does when the pivot's entries are one batch.
   smallest = pivotEntries <= SuffixQueryEx::kBatchCandidates;
   if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) {
-    if (smallest) return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
-    if (!SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap, &kept.batches))
+    if (smallest)
+      return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
+    if (!SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap,
+                                         &kept.batches))
       return false;
     kept.batched = true;
     kept.allBatches = found.size() < cap;  // the search stops early only once it holds `cap`
     return true;
   }
-  return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot], filterContext, *generator,
-                                     *dataSource, terms, cap, found);
+  return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot],
+                                     filterContext, *generator, *dataSource, terms, cap, found);
 }
 
 bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
@@ -255,7 +262,8 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
       std::sort(found.begin(), found.end());
       if (sections.back().smallest) sections.back().ids = found;
       merged.clear();
-      std::set_union(all.begin(), all.end(), found.begin(), found.end(), std::back_inserter(merged));
+      std::set_union(all.begin(), all.end(), found.begin(), found.end(),
+                     std::back_inserter(merged));
       merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
       all.swap(merged);
       return true;

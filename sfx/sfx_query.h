@@ -107,8 +107,8 @@ class SfxQuery : public KeywordGeneratorConfig {
   // fails.
   bool CountSection(const std::vector<Base::SuffixQueryEx::Term>& terms,
                     Base::SuffixQueryEx::SearchContextEx& context,
-                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap, Base::IdArray& found,
-                    CountedSection& kept);
+                    const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap,
+                    Base::IdArray& found, CountedSection& kept);
   // Selects the area's sections and calls visit(terms, context,
   // filterContext) for each in order, with the keyword's terms there, until
   // it answers false. False when the area has no section list or a visit

@@ -10,12 +10,12 @@ namespace Internal {
 
 class SfxQueryFilter {
  public:
-  virtual ~SfxQueryFilter() = default;         // 0
+  virtual ~SfxQueryFilter() = default;  // 0
   // True to admit `nameId`.
-  virtual bool Accept(uint32_t nameId) = 0;    // 1
+  virtual bool Accept(uint32_t nameId) = 0;  // 1
   // A new query run begins: a filter that removes duplicates forgets the
   // ids it saw in the previous run.
-  virtual void BeginRun() {}                   // 2
+  virtual void BeginRun() {}  // 2
 };
 
 }  // namespace Internal

@@ -20,7 +20,8 @@ bool ReadSuffixIndexGeneratorTexts(const char* path, SuffixIndexGeneratorTexts& 
   uint8_t header[fmt::kHeaderSize];
   if (!file.Read(0, header, sizeof header)) return false;
   // Each text ends at its field's last byte whatever the file holds there.
-  std::memcpy(out.attributeNames, header + fmt::kAttributeNamesOffset, sizeof out.attributeNames - 1);
+  std::memcpy(out.attributeNames, header + fmt::kAttributeNamesOffset,
+              sizeof out.attributeNames - 1);
   std::memcpy(out.generatorName, header + fmt::kGeneratorNameOffset, sizeof out.generatorName - 1);
   std::memcpy(out.generatorParameter, header + fmt::kGeneratorParameterOffset,
               sizeof out.generatorParameter - 1);
@@ -28,8 +29,7 @@ bool ReadSuffixIndexGeneratorTexts(const char* path, SuffixIndexGeneratorTexts& 
 }
 
 bool SfxidxFileReader::IndexData::Bind(Utility::DataReader* file, uint32_t saLength,
-                                       uint32_t saOffset, uint32_t dirLength,
-                                       uint32_t dirOffset) {
+                                       uint32_t saOffset, uint32_t dirLength, uint32_t dirOffset) {
   if (!array_.Attach(file, saOffset, saLength)) return false;
   if (!directoryWindow_.Attach(file, dirOffset, dirLength)) return false;
   // The directory's header is read once here, not at every prefix lookup
@@ -59,8 +59,8 @@ bool SfxidxFileReader::IndexData::Read(uint32_t first, uint32_t count, Base::Suf
   return true;
 }
 
-bool SfxidxFileReader::IndexData::PrefixRange(const uint8_t* key, uint32_t& length,
-                                              uint32_t& begin, uint32_t& end) {
+bool SfxidxFileReader::IndexData::PrefixRange(const uint8_t* key, uint32_t& length, uint32_t& begin,
+                                              uint32_t& end) {
   if (directoryWindow_.Size() == 0) {
     length = 0;
     begin = 0;

@@ -42,8 +42,8 @@ class SfxidxFileReader {
     // Binds the windows [saOffset, saOffset + saLength) and [dirOffset,
     // dirOffset + dirLength) of `file`, cut at its end. False when a
     // window starts past the end of the file.
-    bool Bind(Utility::DataReader* file, uint32_t saLength, uint32_t saOffset,
-              uint32_t dirLength, uint32_t dirOffset);
+    bool Bind(Utility::DataReader* file, uint32_t saLength, uint32_t saOffset, uint32_t dirLength,
+              uint32_t dirOffset);
 
     uint32_t Count() override { return array_.Size() / 4; }
     bool Read(uint32_t first, uint32_t count, Base::SuffixEntry* out) override;
@@ -53,8 +53,7 @@ class SfxidxFileReader {
     // after end (compared as signed numbers, so a begin of 2^31 or more
     // passes and then lies past Count(); the searches find nothing there)
     // or end is past Count().
-    bool PrefixRange(const uint8_t* key, uint32_t& length, uint32_t& begin,
-                     uint32_t& end) override;
+    bool PrefixRange(const uint8_t* key, uint32_t& length, uint32_t& begin, uint32_t& end) override;
 
    private:
     Utility::DDataReader array_;

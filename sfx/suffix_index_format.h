@@ -71,16 +71,12 @@ constexpr uint32_t kDirectoryValueSize = 8;
 constexpr uint32_t kBytesPerChar = 2;
 
 inline uint32_t HeaderFirstWord(uint32_t sectionCount, bool listShortcut) {
-  return (sectionCount & kSectionCountMask) |
-         (listShortcut ? 0u : kListShortcutOffByte) << kListFlagShift;
+  return (sectionCount & kSectionCountMask) | (listShortcut ? 0u : kListShortcutOffByte)
+                                                  << kListFlagShift;
 }
-inline uint32_t SectionCountOf(uint32_t firstWord) {
-  return firstWord & kSectionCountMask;
-}
+inline uint32_t SectionCountOf(uint32_t firstWord) { return firstWord & kSectionCountMask; }
 // True when the empty-keyword shortcut is on (top byte 0).
-inline bool ListShortcutOf(uint32_t firstWord) {
-  return (firstWord >> kListFlagShift) == 0;
-}
+inline bool ListShortcutOf(uint32_t firstWord) { return (firstWord >> kListFlagShift) == 0; }
 
 struct SectionRecord {
   uint32_t saLength;

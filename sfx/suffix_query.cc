@@ -37,8 +37,7 @@ bool ResetIdArray(IdArray& out, uint32_t capacity) {
   return true;
 }
 
-int SuffixQuery::CompareSuffix(SearchContext& context, const uint8_t* key, uint32_t n,
-                               uint32_t i) {
+int SuffixQuery::CompareSuffix(SearchContext& context, const uint8_t* key, uint32_t n, uint32_t i) {
   SuffixEntry entry;
   if (!context.index->Read(i, 1, &entry)) return kCompareError;
   uint8_t text[kNameBytes];
@@ -74,8 +73,10 @@ bool SuffixQuery::FindPrefixRange(SearchContext& c, const uint8_t* key, uint32_t
       l2 = std::max(l2, l);
     } else {
       h = mid;
-      if (cmp == 0) l2 = std::max(l2, mid);
-      else h2 = mid;
+      if (cmp == 0)
+        l2 = std::max(l2, mid);
+      else
+        h2 = mid;
     }
   }
   if (CompareSuffix(c, key, n, l) != 0) return true;  // no entry begins with the key
@@ -84,8 +85,10 @@ bool SuffixQuery::FindPrefixRange(SearchContext& c, const uint8_t* key, uint32_t
     const uint32_t mid = static_cast<uint32_t>((uint64_t{l2} + h2) / 2 + 1);
     const int cmp = CompareSuffix(c, key, n, mid);
     if (cmp == kCompareError) return false;
-    if (cmp < 0) h2 = mid - 1;
-    else l2 = mid;
+    if (cmp < 0)
+      h2 = mid - 1;
+    else
+      l2 = mid;
   }
   if (CompareSuffix(c, key, n, l2) != 0) return false;
   c.lo = l;
@@ -120,8 +123,7 @@ bool SuffixQuery::CollectIds(SearchContext& c, const FilterContext& f, uint32_t 
       c.lo += k;
       // Reaching the limit also removes duplicates: a name whose text holds
       // the key twice must not fill two places of the answer.
-      if (c.lo == c.hi || out.size() == out.capacity() || out.size() >= limit)
-        SortUnique(out);
+      if (c.lo == c.hi || out.size() == out.capacity() || out.size() >= limit) SortUnique(out);
     }
   } catch (const std::bad_alloc&) {
     out.clear();
@@ -188,16 +190,17 @@ bool SuffixQuery::NarrowCandidates(SearchContext& c, std::vector<Candidate>& can
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (best[i] == unset) continue;
     Candidate cand = candidates[i];
-    if (forward) cand.hi = static_cast<uint16_t>(best[i]);
-    else cand.lo = static_cast<uint16_t>(best[i]);
+    if (forward)
+      cand.hi = static_cast<uint16_t>(best[i]);
+    else
+      cand.lo = static_cast<uint16_t>(best[i]);
     candidates[kept++] = cand;
   }
   candidates.resize(kept);
   return true;
 }
 
-SuffixQueryEx::IndexDataBinder::IndexDataBinder(SuffixQuery::IndexData* in, uint32_t b,
-                                                uint32_t e)
+SuffixQueryEx::IndexDataBinder::IndexDataBinder(SuffixQuery::IndexData* in, uint32_t b, uint32_t e)
     : inner(in), begin(0), end(0) {
   if (inner == nullptr) return;
   const uint32_t count = inner->Count();
@@ -213,8 +216,8 @@ bool SuffixQueryEx::IndexDataBinder::Read(uint32_t first, uint32_t count, Suffix
   return inner->Read(first + begin, count, out);
 }
 
-bool SuffixQueryEx::FindRange(SearchContextEx& c, const uint8_t* key, uint32_t n,
-                              uint32_t& begin, uint32_t& end) {
+bool SuffixQueryEx::FindRange(SearchContextEx& c, const uint8_t* key, uint32_t n, uint32_t& begin,
+                              uint32_t& end) {
   if (c.names == nullptr || c.index == nullptr) return false;
   uint32_t length = n, b = 0, e = 0;
   if (!c.index->PrefixRange(key, length, b, e)) return false;
@@ -242,8 +245,8 @@ bool SuffixQueryEx::SearchTerm(SearchContextEx& c, const uint8_t* key, uint32_t 
   if (!c.index->PrefixRange(key, length, b, e)) return false;
   IndexDataBinder binder(c.index, b, e);
   SearchContext inner{c.names, &binder, 0, 0};
-  const bool found = length == n ? FindPrefixRange(inner, nullptr, 0)
-                                 : FindPrefixRange(inner, key, n);
+  const bool found =
+      length == n ? FindPrefixRange(inner, nullptr, 0) : FindPrefixRange(inner, key, n);
   if (!found) return false;
   return CollectIds(inner, f, limit, out);
 }
@@ -260,7 +263,8 @@ bool SuffixQueryEx::SearchTerms(const std::vector<Term>& terms, SearchContextEx&
   return SearchTermRanges(terms, r, c, f, out, limit);
 }
 
-bool SuffixQueryEx::FindTermRanges(const std::vector<Term>& terms, SearchContextEx& c, TermRanges& r) {
+bool SuffixQueryEx::FindTermRanges(const std::vector<Term>& terms, SearchContextEx& c,
+                                   TermRanges& r) {
   r.begins.assign(terms.size(), 0);
   r.ends.assign(terms.size(), 0);
   r.pivot = 0;
@@ -276,9 +280,9 @@ bool SuffixQueryEx::FindTermRanges(const std::vector<Term>& terms, SearchContext
   return true;
 }
 
-bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermRanges& r, SearchContextEx& c,
-                                     const FilterContext& f, IdArray& out, uint32_t limit,
-                                     std::vector<IdArray>* batches) {
+bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermRanges& r,
+                                     SearchContextEx& c, const FilterContext& f, IdArray& out,
+                                     uint32_t limit, std::vector<IdArray>* batches) {
   out.clear();
   if (batches != nullptr) batches->clear();
   const size_t capacity = ReserveFor(limit);
@@ -346,8 +350,8 @@ bool SuffixQueryEx::SearchTermRanges(const std::vector<Term>& terms, const TermR
   return true;
 }
 
-bool SuffixQueryEx::AnswerFromBatches(const std::vector<IdArray>& batches, bool allBatches, uint32_t limit,
-                                      IdArray& out) {
+bool SuffixQueryEx::AnswerFromBatches(const std::vector<IdArray>& batches, bool allBatches,
+                                      uint32_t limit, IdArray& out) {
   out.clear();
   // As SearchTermRanges takes each batch: its ids in ascending order until
   // the answer holds ReserveFor(limit) distinct ids, and no further batch

@@ -38,8 +38,8 @@ class SuffixQuery {
   // One section's suffix array.
   class IndexData {
    public:
-    virtual ~IndexData() = default;                                   // 0
-    virtual uint32_t Count() = 0;                                     // 1
+    virtual ~IndexData() = default;  // 0
+    virtual uint32_t Count() = 0;    // 1
     // Decodes entries first .. first + count - 1 into `out`. count 0
     // succeeds; a null out or a range past Count() fails.
     virtual bool Read(uint32_t first, uint32_t count, SuffixEntry* out) = 0;  // 2
@@ -48,8 +48,8 @@ class SuffixQuery {
   // The source of name texts.
   class NameData {
    public:
-    virtual ~NameData() = default;                                    // 0
-    virtual uint32_t Count() = 0;                                     // 1
+    virtual ~NameData() = default;  // 0
+    virtual uint32_t Count() = 0;   // 1
     // Writes the search text of `nameId` (units high byte first) and
     // answers its length in bytes; -1 on failure or too small a buffer.
     virtual int Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity) = 0;  // 2
@@ -110,7 +110,8 @@ class SuffixQuery {
     // is looked up).
     bool Assign(const std::vector<Candidate>& candidates);
     bool MayHold(uint32_t nameId) const {
-      return bits_.empty() || (nameId / 64 < bits_.size() && (bits_[nameId / 64] >> (nameId % 64) & 1) != 0);
+      return bits_.empty() ||
+             (nameId / 64 < bits_.size() && (bits_[nameId / 64] >> (nameId % 64) & 1) != 0);
     }
 
    private:
@@ -172,7 +173,8 @@ class SuffixQueryEx : public SuffixQuery {
     size_t pivot = 0;
     bool empty = false;
   };
-  static bool FindTermRanges(const std::vector<Term>& terms, SearchContextEx& context, TermRanges& ranges);
+  static bool FindTermRanges(const std::vector<Term>& terms, SearchContextEx& context,
+                             TermRanges& ranges);
   // SearchTerms for two or more terms whose ranges are found. The pivot's
   // entries are taken in batches of this many; when they are one batch
   // (the pivot has no more entries), the answer is the smallest matching
@@ -187,8 +189,8 @@ class SuffixQueryEx : public SuffixQuery {
   // What SearchTermRanges answers for `limit` from the batches it recorded
   // with a limit of `recorded` or more: false (and `out` empty) when they
   // do not reach as far.
-  static bool AnswerFromBatches(const std::vector<IdArray>& batches, bool allBatches, uint32_t limit,
-                                IdArray& out);
+  static bool AnswerFromBatches(const std::vector<IdArray>& batches, bool allBatches,
+                                uint32_t limit, IdArray& out);
 };
 
 }  // namespace Base

@@ -73,14 +73,13 @@ std::string BuildProgressView::Status() const {
   if (stages_.empty()) {
     // Reading: bytes of the source, their rate and what is left.
     const double mb = source_.done / 1e6;
-    std::string s = "reading the source: " + Fixed(mb, 0) + " of " +
-                    Fixed(source_.total / 1e6, 0) + " MB";
+    std::string s =
+        "reading the source: " + Fixed(mb, 0) + " of " + Fixed(source_.total / 1e6, 0) + " MB";
     if (now > 0.5 && source_.done > 0) {
       const double rate = mb / now;
       s += ", " + Fixed(rate, 0) + " MB/s";
       if (source_.total > source_.done) {
-        s += ", " + Duration((source_.total - source_.done) / 1e6 / rate) +
-             " left";
+        s += ", " + Duration((source_.total - source_.done) / 1e6 / rate) + " left";
       }
     }
     return s;
@@ -96,13 +95,12 @@ std::string BuildProgressView::Status() const {
     if (p.done >= p.total) {
       ++finished;
     } else {
-      running += (running.empty() ? "" : ", ") + p.stage + " " +
-                 std::to_string(p.done) + "/" + std::to_string(p.total) +
-                 " (" + Fixed(100 * f, 0) + "%)";
+      running += (running.empty() ? "" : ", ") + p.stage + " " + std::to_string(p.done) + "/" +
+                 std::to_string(p.total) + " (" + Fixed(100 * f, 0) + "%)";
     }
   }
-  std::string s = "writing: " + std::to_string(finished) + " of " +
-                  std::to_string(files_) + " files";
+  std::string s =
+      "writing: " + std::to_string(finished) + " of " + std::to_string(files_) + " files";
   if (!running.empty()) s += "; " + running;
   const double spent = now - writeStart_;
   const double fraction = done / files_;

@@ -64,19 +64,17 @@ std::string NextKeysText(const std::u16string& next) {
 }
 
 void PrintKeystrokeHeader() {
-  std::printf("  %-4s  %s  %7s  %s\n", "keys", FitWidth("keyword", 16).c_str(),
-              "matches", "may follow");
+  std::printf("  %-4s  %s  %7s  %s\n", "keys", FitWidth("keyword", 16).c_str(), "matches",
+              "may follow");
 }
 
 void PrintKeystroke(size_t keys, const KeyAnswer& a) {
-  const std::string keyword =
-      a.keyword.empty() ? "(empty)" : UnitsToUtf8(a.keyword);
-  std::printf("  %-4zu  %s  %7u  %s\n", keys, FitWidth(keyword, 16).c_str(),
-              a.matches, NextKeysText(a.next).c_str());
+  const std::string keyword = a.keyword.empty() ? "(empty)" : UnitsToUtf8(a.keyword);
+  std::printf("  %-4zu  %s  %7u  %s\n", keys, FitWidth(keyword, 16).c_str(), a.matches,
+              NextKeysText(a.next).c_str());
 }
 
-void PrintResultTable(const std::vector<ResultRow>& rows,
-                      const TableColumns& columns) {
+void PrintResultTable(const std::vector<ResultRow>& rows, const TableColumns& columns) {
   if (rows.empty()) {
     std::printf("no results\n");
     return;
@@ -133,14 +131,12 @@ void PrintResultTable(const std::vector<ResultRow>& rows,
     std::printf("%s\n", out.c_str());
   };
   line([&](size_t c) { return table[c].header; });
-  for (size_t i = 0; i < rows.size(); ++i)
-    line([&](size_t c) { return table[c].cells[i]; });
+  for (size_t i = 0; i < rows.size(); ++i) line([&](size_t c) { return table[c].cells[i]; });
 }
 
 nlohmann::json RowJson(const ResultRow& r, const TableColumns& columns) {
-  nlohmann::json j = {{"name", r.name},       {"code", r.code},
-                      {"lon", r.lon},         {"lat", r.lat},
-                      {"address", r.address}, {"telephone", r.phone},
+  nlohmann::json j = {{"name", r.name}, {"code", r.code},       {"lon", r.lon},
+                      {"lat", r.lat},   {"address", r.address}, {"telephone", r.phone},
                       {"own", r.own}};
   if (columns.adminCode) {
     j["adminCode"] = r.adminCode;
@@ -153,15 +149,12 @@ nlohmann::json RowJson(const ResultRow& r, const TableColumns& columns) {
 nlohmann::json KeystrokeJson(const KeyAnswer& a) {
   nlohmann::json next = nlohmann::json::array();
   for (char16_t c : a.next) next.push_back(UnitsToUtf8(std::u16string(1, c)));
-  return {{"keyword", UnitsToUtf8(a.keyword)},
-          {"matches", a.matches},
-          {"next", next}};
+  return {{"keyword", UnitsToUtf8(a.keyword)}, {"matches", a.matches}, {"next", next}};
 }
 
 void PrintJson(const nlohmann::json& document) {
   std::printf("%s\n",
-              document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                  .c_str());
+              document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
 }  // namespace VnTool

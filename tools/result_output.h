@@ -34,8 +34,7 @@ struct TableColumns {
   bool distance = false;   // position searches
   bool adminCode = false;  // area searches
 };
-void PrintResultTable(const std::vector<ResultRow>& rows,
-                      const TableColumns& columns);
+void PrintResultTable(const std::vector<ResultRow>& rows, const TableColumns& columns);
 // The per-keystroke table's header and one line per answer.
 void PrintKeystrokeHeader();
 void PrintKeystroke(size_t keys, const KeyAnswer& answer);

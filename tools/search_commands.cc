@@ -3,38 +3,36 @@
 namespace VnTool {
 
 SearchCommands::SearchCommands(CLI::App& app) {
-  searchCommand_ = app.add_subcommand(
-      "search",
-      "Types KEYS one at a time into a keypad search and prints each answer "
-      "(keyword, keys that may follow, matches), then the results");
+  searchCommand_ =
+      app.add_subcommand("search",
+                         "Types KEYS one at a time into a keypad search and prints each answer "
+                         "(keyword, keys that may follow, matches), then the results");
   AddKeypadOptions(searchCommand_, search_);
   searchCommand_->add_option("--road", search_.road,
                              "crossroad: the road whose crossroads are listed");
   searchCommand_->add_flag("--json", search_.json, "machine-readable output");
-  searchCommand_->add_option(
-      "KEYS", search_.keys,
-      "the keys typed, in order (letters are upper-cased for pinyin, "
-      "fullpinyin and english input); none for a crossroad search");
+  searchCommand_->add_option("KEYS", search_.keys,
+                             "the keys typed, in order (letters are upper-cased for pinyin, "
+                             "fullpinyin and english input); none for a crossroad search");
 
-  keypadCommand_ = app.add_subcommand(
-      "keypad",
-      "Interactive keypad: type keys, see the keys that may follow, the "
-      "matches and the first results (arrows pick, Enter shows, Esc quits)");
+  keypadCommand_ =
+      app.add_subcommand("keypad",
+                         "Interactive keypad: type keys, see the keys that may follow, the "
+                         "matches and the first results (arrows pick, Enter shows, Esc quits)");
   AddKeypadOptions(keypadCommand_, keypad_);
 
-  nearbyCommand_ = app.add_subcommand(
-      "nearby",
-      "Objects around a position: of one category in growing rings, or "
-      "whose names hold a keyword; nearest first");
+  nearbyCommand_ =
+      app.add_subcommand("nearby",
+                         "Objects around a position: of one category in growing rings, or "
+                         "whose names hold a keyword; nearest first");
   AddPositionOptions(nearbyCommand_, nearby_);
   nearbyCommand_->add_option("--keyword", nearby_.keyword,
                              "names holding this text (any category)");
 
-  nearestCommand_ = app.add_subcommand(
-      "nearest", "Objects within a radius of a position, nearest first");
+  nearestCommand_ =
+      app.add_subcommand("nearest", "Objects within a radius of a position, nearest first");
   AddPositionOptions(nearestCommand_, nearest_);
-  nearestCommand_->add_option("--radius", nearest_.radius, "radius in metres")
-      ->required();
+  nearestCommand_->add_option("--radius", nearest_.radius, "radius in metres")->required();
   nearestCommand_->add_option(
       "--mode", nearest_.mode,
       "objects listed: 0 the category of --category, 1 the first object type "
@@ -43,41 +41,33 @@ SearchCommands::SearchCommands(CLI::App& app) {
 }
 
 void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o) {
-  c->add_option("--index", o.index, "index directory (vnsearch build)")
-      ->required();
-  c->add_option("--type", o.type, "ada, road, poi, tel or crossroad")
-      ->required();
+  c->add_option("--index", o.index, "index directory (vnsearch build)")->required();
+  c->add_option("--type", o.type, "ada, road, poi, tel or crossroad")->required();
   c->add_option("--input", o.input,
                 "hanzi, pinyin (initials), fullpinyin or english (default pinyin)");
   c->add_option("--area", o.area,
                 "administrative code of the area searched (default: the "
                 "whole map); for ada, the areas one level below it are listed")
       ->each([&o](const std::string&) { o.hasArea = true; });
-  c->add_option("--level", o.level,
-                "level of --area (0-2; default: found from the area tree)");
-  c->add_option("--category", o.category,
-                "poi: the point-of-interest category (1-31, 34-36)");
+  c->add_option("--level", o.level, "level of --area (0-2; default: found from the area tree)");
+  c->add_option("--category", o.category, "poi: the point-of-interest category (1-31, 34-36)");
   c->add_option("--max", o.maxResults, "most results (1-200, default 20)");
 }
 
 void SearchCommands::AddPositionOptions(CLI::App* c, PositionOptions& o) {
-  c->add_option("--index", o.index, "index directory (vnsearch build)")
-      ->required();
-  c->add_option("--lon", o.lon, "longitude in degrees, east positive")
-      ->required();
-  c->add_option("--lat", o.lat, "latitude in degrees, north positive")
-      ->required();
+  c->add_option("--index", o.index, "index directory (vnsearch build)")->required();
+  c->add_option("--lon", o.lon, "longitude in degrees, east positive")->required();
+  c->add_option("--lat", o.lat, "latitude in degrees, north positive")->required();
   c->add_option("--category", o.category,
                 "point-of-interest category (1-31, 34-36; default every one)");
   c->add_option("--max", o.maxResults, "most results (1-200, default 20)");
-  c->add_option("--timeout", o.timeout,
-                "seconds to wait for the end of the search (default 30)");
+  c->add_option("--timeout", o.timeout, "seconds to wait for the end of the search (default 30)");
   c->add_flag("--json", o.json, "machine-readable output");
 }
 
 bool SearchCommands::Chosen() const {
-  return searchCommand_->parsed() || nearbyCommand_->parsed() ||
-         nearestCommand_->parsed() || keypadCommand_->parsed();
+  return searchCommand_->parsed() || nearbyCommand_->parsed() || nearestCommand_->parsed() ||
+         keypadCommand_->parsed();
 }
 
 int SearchCommands::Run() const {

@@ -18,8 +18,7 @@ const char kMapFile[] = "/Poi_Ac.qdx";
 
 // Admin codes of the areas one level below `code` at `level` (-1: the
 // first level of the whole map).
-std::vector<int32_t> ListAreas(const std::string& dir, int level,
-                               int32_t code) {
+std::vector<int32_t> ListAreas(const std::string& dir, int level, int32_t code) {
   std::vector<int32_t> codes;
   void* h = VNSearchCreate();
   if (h == nullptr) return codes;
@@ -33,12 +32,10 @@ std::vector<int32_t> ListAreas(const std::string& dir, int level,
   }
   VNSearchSetType(h, VN_SEARCH_ADA);
   unsigned matches = 0, nextCount = 0;
-  if (VNSearchStartAdvanced(h, matches, nextCount) != nullptr &&
-      matches > 0) {
+  if (VNSearchStartAdvanced(h, matches, nextCount) != nullptr && matches > 0) {
     std::vector<SearchResult> r(kListRoom);
     const short n = VNSearchGetResult(h, r.data());
-    for (short i = 0; i < n && i < kListRoom; ++i)
-      codes.push_back(r[i].adminCode);
+    for (short i = 0; i < n && i < kListRoom; ++i) codes.push_back(r[i].adminCode);
   }
   VNSearchDestroy(h);
   return codes;
@@ -53,10 +50,8 @@ size_t CommonDigits(int32_t a, int32_t b) {
 
 // Depth-first through the tree; areas sharing more leading digits with
 // `code` are visited first, so codes that nest by digits are found at once.
-int Descend(const std::string& dir, int level, std::vector<int32_t> areas,
-            int32_t code) {
-  if (std::find(areas.begin(), areas.end(), code) != areas.end())
-    return level;
+int Descend(const std::string& dir, int level, std::vector<int32_t> areas, int32_t code) {
+  if (std::find(areas.begin(), areas.end(), code) != areas.end()) return level;
   if (level >= 2) return -1;
   std::stable_sort(areas.begin(), areas.end(), [code](int32_t a, int32_t b) {
     return CommonDigits(a, code) > CommonDigits(b, code);
@@ -78,8 +73,7 @@ std::string Hex(char32_t c) {
 
 }  // namespace
 
-Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod,
-                                   int maxResults) {
+Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod, int maxResults) {
   SEARCH_SETTING s;
   std::memset(&s, 0, sizeof s);
   std::snprintf(s.indexPath, sizeof s.indexPath, "%s", dir.c_str());
@@ -101,21 +95,20 @@ bool CheckIndexDirectory(const std::string& dir, std::string& error) {
   }
   if (dir.size() + sizeof kMapFile > sizeof(SEARCH_SETTING::mapPath)) {
     error = "index directory path is too long (at most " +
-            std::to_string(sizeof(SEARCH_SETTING::mapPath) - sizeof kMapFile) +
-            " bytes)";
+            std::to_string(sizeof(SEARCH_SETTING::mapPath) - sizeof kMapFile) + " bytes)";
     return false;
   }
   const std::string map = dir + kMapFile;
   if (stat(map.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = dir + " is not an index directory (no Poi_Ac.qdx; make one with "
-                  "`vnsearch build`)";
+    error = dir +
+            " is not an index directory (no Poi_Ac.qdx; make one with "
+            "`vnsearch build`)";
     return false;
   }
   return true;
 }
 
-bool ParseSearchType(const std::string& name, VN_SearchStatusType& type,
-                     std::string& error) {
+bool ParseSearchType(const std::string& name, VN_SearchStatusType& type, std::string& error) {
   static const struct {
     const char* name;
     VN_SearchStatusType type;
@@ -130,13 +123,11 @@ bool ParseSearchType(const std::string& name, VN_SearchStatusType& type,
       return true;
     }
   }
-  error = "unknown search type \"" + name +
-          "\" (one of ada, road, poi, tel, crossroad)";
+  error = "unknown search type \"" + name + "\" (one of ada, road, poi, tel, crossroad)";
   return false;
 }
 
-bool ParseInputMethod(const std::string& name, int& method,
-                      std::string& error) {
+bool ParseInputMethod(const std::string& name, int& method, std::string& error) {
   if (name == "hanzi") {
     method = 0;
   } else if (name == "pinyin") {
@@ -146,18 +137,16 @@ bool ParseInputMethod(const std::string& name, int& method,
   } else if (name == "fullpinyin") {
     method = 3;
   } else {
-    error = "unknown input method \"" + name +
-            "\" (one of hanzi, pinyin, fullpinyin, english)";
+    error = "unknown input method \"" + name + "\" (one of hanzi, pinyin, fullpinyin, english)";
     return false;
   }
   return true;
 }
 
 bool CheckCategory(int category, std::string& error) {
-  if ((category >= 1 && category <= 31) || (category >= 34 && category <= 36))
-    return true;
-  error = "category " + std::to_string(category) +
-          " is not a point-of-interest category (1-31, 34-36)";
+  if ((category >= 1 && category <= 31) || (category >= 34 && category <= 36)) return true;
+  error =
+      "category " + std::to_string(category) + " is not a point-of-interest category (1-31, 34-36)";
   return false;
 }
 
@@ -169,14 +158,12 @@ KeypadSession::KeypadSession() : handle_(VNSearchCreate()) {}
 
 KeypadSession::~KeypadSession() { VNSearchDestroy(handle_); }
 
-bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
-                         std::string& error) {
+bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys, std::string& error) {
   if (handle_ == nullptr) {
     error = "cannot create a search instance";
     return false;
   }
-  if (!CheckIndexDirectory(o.index, error) ||
-      !ParseSearchType(o.type, type_, error) ||
+  if (!CheckIndexDirectory(o.index, error) || !ParseSearchType(o.type, type_, error) ||
       !ParseInputMethod(o.input, inputMethod_, error))
     return false;
   if (o.maxResults < 1 || o.maxResults > 200) {
@@ -184,8 +171,8 @@ bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys,
     return false;
   }
   maxResults_ = o.maxResults;
-  if (!ReadKeys(o, keys, error) || !SetCategory(o, error) ||
-      !SetRoad(o, keys, error) || !SetArea(o, error))
+  if (!ReadKeys(o, keys, error) || !SetCategory(o, error) || !SetRoad(o, keys, error) ||
+      !SetArea(o, error))
     return false;
   Start(o);
   return true;
@@ -262,25 +249,22 @@ bool KeypadSession::SetArea(const SearchOptions& o, std::string& error) {
   if (o.hasArea && o.area != 0) {
     const int level = FindAreaLevel(o.index, o.area);
     if (level < 0) {
-      error = "area code " + std::to_string(o.area) +
-              " does not exist in this index";
+      error = "area code " + std::to_string(o.area) + " does not exist in this index";
       return false;
     }
     if (o.level != -2 && o.level != level) {
-      error = "area " + std::to_string(o.area) + " is at level " +
-              std::to_string(level) + ", not " + std::to_string(o.level);
+      error = "area " + std::to_string(o.area) + " is at level " + std::to_string(level) +
+              ", not " + std::to_string(o.level);
       return false;
     }
     if (type_ == VN_SEARCH_ADA && level >= 2) {
-      error = "area " + std::to_string(o.area) +
-              " is at the last level: no areas lie below it";
+      error = "area " + std::to_string(o.area) + " is at the last level: no areas lie below it";
       return false;
     }
     AdaInfo info{};
     info.adminCode = o.area;
     VNSearchSetAdaInfo(handle_, static_cast<VN_AdaLevel>(level), info);
-    areaText_ = "area " + std::to_string(o.area) + " (level " +
-                std::to_string(level) + ")";
+    areaText_ = "area " + std::to_string(o.area) + " (level " + std::to_string(level) + ")";
   } else if (type_ == VN_SEARCH_CROSSROAD) {
     AdaInfo whole{};  // code 0: the root area, the whole map
     VNSearchSetAdaInfo(handle_, VN_ADA_LEVEL0, whole);
@@ -300,8 +284,7 @@ void KeypadSession::Start(const SearchOptions& o) {
   if (next != nullptr) first_.next = next;
 }
 
-bool KeypadSession::CheckKeys(const std::u16string& keys,
-                              std::string& error) const {
+bool KeypadSession::CheckKeys(const std::u16string& keys, std::string& error) const {
   const char32_t bad = FirstUnmappable(keys);
   if (bad == 0) return true;
   std::string text;

@@ -38,14 +38,11 @@ struct KeyAnswer {
 
 // One-line user errors; each names what is wrong.
 bool CheckIndexDirectory(const std::string& dir, std::string& error);
-bool ParseSearchType(const std::string& name, VN_SearchStatusType& type,
-                     std::string& error);
-bool ParseInputMethod(const std::string& name, int& method,
-                      std::string& error);
+bool ParseSearchType(const std::string& name, VN_SearchStatusType& type, std::string& error);
+bool ParseInputMethod(const std::string& name, int& method, std::string& error);
 bool CheckCategory(int category, std::string& error);
 // Settings naming `dir` and its map data.
-Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod,
-                                   int maxResults);
+Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod, int maxResults);
 // The level (0..2) of area `code` in the index's area tree, found by
 // listing the areas level by level; -1 when no area has that code.
 int FindAreaLevel(const std::string& dir, int32_t code);
@@ -60,8 +57,7 @@ class KeypadSession {
   // Checks the options, configures the instance and starts the search;
   // false with a one-line `error`. `keys` receives the typed keys as
   // 16-bit units (upper-cased for pinyin, full pinyin and English input).
-  bool Open(const SearchOptions& options, std::u16string& keys,
-            std::string& error);
+  bool Open(const SearchOptions& options, std::u16string& keys, std::string& error);
   // Checks that the map data's code page holds every typed character.
   bool CheckKeys(const std::u16string& keys, std::string& error) const;
 

@@ -37,12 +37,10 @@ std::vector<char32_t> CodePoints(const std::string& utf8) {
   std::vector<char32_t> out;
   for (size_t i = 0; i < utf8.size();) {
     const unsigned char b = static_cast<unsigned char>(utf8[i]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3
-                                            : (b >> 3) == 30 ? 4 : 1;
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
     if (i + n > utf8.size()) n = 1;
     char32_t c = n == 1 ? b : b & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     out.push_back(c);
     i += n;
   }
@@ -65,8 +63,7 @@ bool Utf8ToUnits(const std::string& utf8, std::u16string& units) {
   if (utf8.empty()) return true;
   if (utf8.find('\0') != std::string::npos) return false;
   std::vector<char16_t> buffer(utf8.size() + 1);
-  if (!MbyteToWchar(kUtf8, utf8.c_str(), buffer.data(),
-                    static_cast<unsigned>(2 * buffer.size())))
+  if (!MbyteToWchar(kUtf8, utf8.c_str(), buffer.data(), static_cast<unsigned>(2 * buffer.size())))
     return false;
   units = buffer.data();
   return true;
@@ -91,8 +88,7 @@ std::string MapTextToUtf8(const char* text) {
   const std::string bytes(text);
   if (bytes.empty()) return bytes;
   std::vector<char16_t> buffer(bytes.size() + 1);
-  if (MbyteToWchar(GetCodePage(), text, buffer.data(),
-                   static_cast<unsigned>(2 * buffer.size())))
+  if (MbyteToWchar(GetCodePage(), text, buffer.data(), static_cast<unsigned>(2 * buffer.size())))
     return UnitsToUtf8(buffer.data());
   std::string shown;
   for (unsigned char b : bytes) {
@@ -112,8 +108,7 @@ char32_t FirstUnmappable(const std::u16string& units) {
     const std::u16string key = KeyAt(units, at);
     char bytes[16];
     if (!WcharToMbyte(GetCodePage(), key.c_str(), bytes, sizeof bytes)) {
-      if (key.size() == 2)
-        return 0x10000 + ((key[0] - 0xD800) << 10) + (key[1] - 0xDC00);
+      if (key.size() == 2) return 0x10000 + ((key[0] - 0xD800) << 10) + (key[1] - 0xDC00);
       return key[0];
     }
   }

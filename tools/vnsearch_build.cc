@@ -23,10 +23,14 @@ bool ParseSize(const std::string& text, uint64_t& bytes) {
   }
   std::string unit = text.substr(end);
   uint64_t scale = 1;
-  if (unit == "K" || unit == "KiB" || unit == "k") scale = 1ull << 10;
-  else if (unit == "M" || unit == "MiB") scale = 1ull << 20;
-  else if (unit == "G" || unit == "GiB") scale = 1ull << 30;
-  else if (!unit.empty()) return false;
+  if (unit == "K" || unit == "KiB" || unit == "k")
+    scale = 1ull << 10;
+  else if (unit == "M" || unit == "MiB")
+    scale = 1ull << 20;
+  else if (unit == "G" || unit == "GiB")
+    scale = 1ull << 30;
+  else if (!unit.empty())
+    return false;
   if (n > UINT64_MAX / scale) return false;
   bytes = n * scale;
   return true;
@@ -56,28 +60,23 @@ int RunBuild(const BuildArguments& a) {
   BuildProgressView view(stdout, Indexer::IndexSetFileNames().size());
   if (!a.quiet) {
     options.progress = [&view](const std::string& line) { view.Line(line); };
-    options.stageProgress = [&view](const Indexer::StageProgress& p) {
-      view.Stage(p);
-    };
+    options.stageProgress = [&view](const Indexer::StageProgress& p) { view.Stage(p); };
   }
-  Indexer::BuildSummary s =
-      Indexer::BuildIndexDirectoryFromFile(a.source, a.outDir, options);
+  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromFile(a.source, a.outDir, options);
   view.Finish();
   for (const Indexer::SourceIssue& issue : s.issues) {
     if (issue.line > 0) {
-      std::fprintf(stderr, "%s:%u: %s\n", a.source.c_str(), issue.line,
-                   issue.message.c_str());
+      std::fprintf(stderr, "%s:%u: %s\n", a.source.c_str(), issue.line, issue.message.c_str());
     } else {
-      std::fprintf(stderr, "%s: %s\n", a.source.c_str(),
-                   issue.message.c_str());
+      std::fprintf(stderr, "%s: %s\n", a.source.c_str(), issue.message.c_str());
     }
   }
   for (const std::string& note : s.notes) {
     std::fprintf(stderr, "vnsearch build: %s\n", note.c_str());
   }
   if (!s.ok) {
-    std::fprintf(stderr, "vnsearch build: failed: %s; %s left as it was\n",
-                 s.error.c_str(), a.outDir.c_str());
+    std::fprintf(stderr, "vnsearch build: failed: %s; %s left as it was\n", s.error.c_str(),
+                 a.outDir.c_str());
     return 1;
   }
   uint64_t bytes = 0;
@@ -89,8 +88,7 @@ int RunBuild(const BuildArguments& a) {
       static_cast<unsigned long long>(bytes), s.seconds);
   for (const Indexer::BuiltFile& f : s.files) {
     std::printf("  %-15s %12llu bytes %10llu names\n", f.name.c_str(),
-                static_cast<unsigned long long>(f.bytes),
-                static_cast<unsigned long long>(f.names));
+                static_cast<unsigned long long>(f.bytes), static_cast<unsigned long long>(f.names));
   }
   return 0;
 }

@@ -9,18 +9,15 @@ int RunCheck(const std::string& dir, bool deep) {
   Indexer::CheckResult r = Indexer::CheckIndexDirectory(
       dir, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, deep);
   if (!r.ok) {
-    std::fprintf(stderr, "%s/%s: offset %llu: %s\n", dir.c_str(),
-                 r.fault.file.c_str(),
-                 static_cast<unsigned long long>(r.fault.offset),
-                 r.fault.message.c_str());
+    std::fprintf(stderr, "%s/%s: offset %llu: %s\n", dir.c_str(), r.fault.file.c_str(),
+                 static_cast<unsigned long long>(r.fault.offset), r.fault.message.c_str());
     return 1;
   }
   if (deep) {
     std::printf("%s: every file is sound and agrees with the data it is derived from\n",
                 dir.c_str());
   } else {
-    std::printf("%s: every file is sound in its %s\n", dir.c_str(),
-                Indexer::kQuickCheckLeavesOut);
+    std::printf("%s: every file is sound in its %s\n", dir.c_str(), Indexer::kQuickCheckLeavesOut);
   }
   return 0;
 }

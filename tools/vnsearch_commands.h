@@ -15,8 +15,8 @@ struct BuildArguments {
   bool strict = false;
   bool quiet = false;
   bool noDerive = false;  // keep the source's pinyin and English names only
-  std::string memory;  // "1G", "512M", ...; empty: the default budget
-  uint32_t jobs = 0;   // 0: every core
+  std::string memory;     // "1G", "512M", ...; empty: the default budget
+  uint32_t jobs = 0;      // 0: every core
 };
 
 struct SynthesizeArguments {

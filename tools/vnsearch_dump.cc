@@ -44,8 +44,7 @@ void DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
     return s.substr(0, s.find('\0'));
   };
   std::printf("suffix index: %u sections at %u, empty-keyword listing %s\n",
-              sx::SectionCountOf(first), table,
-              sx::ListShortcutOf(first) ? "on" : "off");
+              sx::SectionCountOf(first), table, sx::ListShortcutOf(first) ? "on" : "off");
   std::printf("generator \"%s\" attributes \"%s\" parameter \"%s\"\n",
               text(sx::kGeneratorNameOffset, sx::kGeneratorNameSize).c_str(),
               text(sx::kAttributeNamesOffset, sx::kAttributeNamesSize).c_str(),
@@ -53,11 +52,11 @@ void DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
   for (uint32_t a = 0; a < sx::SectionCountOf(first); ++a) {
     uint64_t at = table + uint64_t{a} * sx::kSectionRecordSize;
     f.Need(at, sx::kSectionRecordSize, "section record");
-    sx::SectionRecord s = sx::DecodeSectionRecord(
-        reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
+    sx::SectionRecord s =
+        sx::DecodeSectionRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
     if (s.saOffset == 0) continue;
-    std::printf("area %u: %u entries at %u, directory %u bytes at %u\n", a,
-                s.saLength / 4, s.saOffset, s.dirLength, s.dirOffset);
+    std::printf("area %u: %u entries at %u, directory %u bytes at %u\n", a, s.saLength / 4,
+                s.saOffset, s.dirLength, s.dirOffset);
     for (uint32_t e = 0; e < s.saLength / 4 && e < limit; ++e) {
       uint32_t v = f.U32(s.saOffset + uint64_t{e} * 4, "entry");
       std::printf("  entry %u: name %u at %u\n", e, sx::EntryNameId(v), sx::EntryCharPos(v));
@@ -65,20 +64,20 @@ void DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
     uint32_t shown = 0;
     if (s.dirLength == 0) continue;
     Indexer::WalkKeyDirectory(f, s.dirOffset, s.dirLength,
-        [&](const std::string& key, uint64_t v, uint32_t) {
-          if (shown++ < limit) {
-            std::printf("  key %s: entries [%u, %u)\n", Hex(key).c_str(),
-                        f.U32(v, "value"), f.U32(v + 4, "value"));
-          }
-        });
+                              [&](const std::string& key, uint64_t v, uint32_t) {
+                                if (shown++ < limit) {
+                                  std::printf("  key %s: entries [%u, %u)\n", Hex(key).c_str(),
+                                              f.U32(v, "value"), f.U32(v + 4, "value"));
+                                }
+                              });
   }
 }
 
 void DumpPad(const CheckedFile& f, uint32_t limit) {
   uint32_t areas = f.U32(0, "header"), cats = f.U32(4, "header");
   uint32_t alpha = f.U32(8, "header"), cells = f.U32(12, "header");
-  std::printf("pad: %u areas x %u categories, %u characters, cells at %u\nalphabet:", areas,
-              cats, alpha, cells);
+  std::printf("pad: %u areas x %u categories, %u characters, cells at %u\nalphabet:", areas, cats,
+              alpha, cells);
   for (uint32_t j = 0; j < alpha; ++j) {
     uint32_t c = f.U8(16 + 2 * j) | f.U8(17 + 2 * j) << 8;
     std::printf(" %04x", c);
@@ -108,38 +107,39 @@ void DumpPad(const CheckedFile& f, uint32_t limit) {
 void DumpAreas(const CheckedFile& f, uint32_t limit) {
   uint32_t count = f.U32(0, "header"), table = f.U32(4, "header");
   uint32_t names = f.U32(8, "header");
-  std::printf("area data: %u records at %u, names at %u, code directory %u bytes at %u\n",
-              count, table, names, f.U32(20, "header"), f.U32(16, "header"));
+  std::printf("area data: %u records at %u, names at %u, code directory %u bytes at %u\n", count,
+              table, names, f.U32(20, "header"), f.U32(16, "header"));
   for (uint32_t i = 0; i < count && i < limit; ++i) {
     uint64_t at = table + uint64_t{i} * 20;
     f.Need(at, 20, "record");
-    Query::Internal::AreaRecord r = Query::Internal::DecodeAreaRecord(
-        reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
+    Query::Internal::AreaRecord r =
+        Query::Internal::DecodeAreaRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
     std::string name = f.bytes.substr(names + r.nameOffset, 64);
-    std::printf("record %u: code %d level %d parent %d, %u below, %u children, \"%s\"\n", i,
-                r.code, r.level, r.parent, r.descendantCount, r.childCount,
+    std::printf("record %u: code %d level %d parent %d, %u below, %u children, \"%s\"\n", i, r.code,
+                r.level, r.parent, r.descendantCount, r.childCount,
                 name.substr(0, name.find('\0')).c_str());
   }
   uint32_t shown = 0;
   Indexer::WalkKeyDirectory(f, f.U32(16, "header"), f.U32(20, "header"),
-      [&](const std::string& key, uint64_t v, uint32_t len) {
-        if (shown++ >= limit) return;
-        std::printf("code \"%s\":", key.c_str());
-        for (uint32_t k = 0; k < len; k += 4) std::printf(" %u", f.U32(v + k, "value"));
-        std::printf("\n");
-      });
+                            [&](const std::string& key, uint64_t v, uint32_t len) {
+                              if (shown++ >= limit) return;
+                              std::printf("code \"%s\":", key.c_str());
+                              for (uint32_t k = 0; k < len; k += 4)
+                                std::printf(" %u", f.U32(v + k, "value"));
+                              std::printf("\n");
+                            });
 }
 
 void DumpFeatureIndex(const CheckedFile& f, uint32_t limit) {
   f.Need(0, fid::kHeaderSize, "header");
   fid::Header h = fid::DecodeHeader(reinterpret_cast<const uint8_t*>(f.bytes.data()));
   std::printf("feature index: %u names at %u, %u rows x %u columns at %u, %u masks at %u\n",
-              h.featureCount, h.featureIdTableOffset, h.rowCount, h.columnCount,
-              h.rangeTableOffset, h.maskCount, h.maskTableOffset);
+              h.featureCount, h.featureIdTableOffset, h.rowCount, h.columnCount, h.rangeTableOffset,
+              h.maskCount, h.maskTableOffset);
   for (uint32_t i = 0; i < h.featureCount && i < limit; ++i) {
     uint64_t at = h.featureIdTableOffset + uint64_t{i} * 16;
-    std::printf("name %u: feature (%u, %u, %u, %u)\n", i, f.U32(at, "id"),
-                f.U32(at + 4, "id"), f.U32(at + 8, "id"), f.U32(at + 12, "id"));
+    std::printf("name %u: feature (%u, %u, %u, %u)\n", i, f.U32(at, "id"), f.U32(at + 4, "id"),
+                f.U32(at + 8, "id"), f.U32(at + 12, "id"));
   }
   for (uint32_t r = 0; r < h.rowCount && r < limit; ++r) {
     std::printf("row %u:", r);
@@ -197,19 +197,23 @@ int RunDump(const DumpArguments& a) {
   try {
     CheckedFile f = Indexer::LoadCheckedFile(dir, name);
     std::printf("%s: %llu bytes\n", a.file.c_str(), static_cast<unsigned long long>(f.size()));
-    if (EndsWith(name, "_sfx.idx")) DumpSuffixIndex(f, a.limit);
-    else if (EndsWith(name, ".pad")) DumpPad(f, a.limit);
-    else if (EndsWith(name, ".ada")) DumpAreas(f, a.limit);
-    else if (EndsWith(name, ".fid")) DumpFeatureIndex(f, a.limit);
-    else if (EndsWith(name, ".qdx")) DumpMap(a.file, f, a.limit);
+    if (EndsWith(name, "_sfx.idx"))
+      DumpSuffixIndex(f, a.limit);
+    else if (EndsWith(name, ".pad"))
+      DumpPad(f, a.limit);
+    else if (EndsWith(name, ".ada"))
+      DumpAreas(f, a.limit);
+    else if (EndsWith(name, ".fid"))
+      DumpFeatureIndex(f, a.limit);
+    else if (EndsWith(name, ".qdx"))
+      DumpMap(a.file, f, a.limit);
     else if (EndsWith(name, ".rnk")) {
       std::printf("rank file: %llu ranks\n", static_cast<unsigned long long>(f.size() / 4));
       for (uint32_t i = 0; i < f.size() / 4 && i < a.limit; ++i) {
         std::printf("name %u: rank %u\n", i, f.U32(uint64_t{i} * 4, "rank"));
       }
     } else {
-      std::fprintf(stderr, "vnsearch dump: %s: not a file of an index directory\n",
-                   a.file.c_str());
+      std::fprintf(stderr, "vnsearch dump: %s: not a file of an index directory\n", a.file.c_str());
       return 1;
     }
   } catch (const Indexer::CheckFailure& failure) {

@@ -52,8 +52,7 @@ class Screen {
 std::vector<std::u16string> KeyRows(VN_SearchStatusType type, int input) {
   if (type == VN_SEARCH_TELEPHONE) return {u"1234567890"};
   if (input == 0) return {};  // characters: only what may follow is shown
-  std::vector<std::u16string> rows = {u"ABCDEFGHIJKLM", u"NOPQRSTUVWXYZ",
-                                      u"1234567890"};
+  std::vector<std::u16string> rows = {u"ABCDEFGHIJKLM", u"NOPQRSTUVWXYZ", u"1234567890"};
   if (input == 2) rows.back() += u' ';
   return rows;
 }
@@ -61,7 +60,8 @@ std::vector<std::u16string> KeyRows(VN_SearchStatusType type, int input) {
 class Keypad {
  public:
   Keypad(KeypadSession& session, const SearchOptions& options)
-      : session_(session), options_(options),
+      : session_(session),
+        options_(options),
         rows_(KeyRows(session.type(), session.inputMethod())) {
     answer_ = session_.first();
     Fetch();
@@ -120,9 +120,7 @@ class Keypad {
   void Erase() {
     if (keyword_.empty()) return;
     size_t n = 1;
-    if (keyword_.size() >= 2 && keyword_.back() >= 0xDC00 &&
-        keyword_.back() < 0xE000)
-      n = 2;
+    if (keyword_.size() >= 2 && keyword_.back() >= 0xDC00 && keyword_.back() < 0xE000) n = 2;
     keyword_.resize(keyword_.size() - n);
     Ask();
   }
@@ -138,9 +136,7 @@ class Keypad {
     selected_ = 0;
   }
 
-  bool MayFollow(char16_t c) const {
-    return answer_.next.find(c) != std::u16string::npos;
-  }
+  bool MayFollow(char16_t c) const { return answer_.next.find(c) != std::u16string::npos; }
 
   void Put(int y, int x, const std::string& text, attr_t attributes = A_NORMAL) {
     if (y >= LINES || x >= COLS) return;
@@ -151,8 +147,9 @@ class Keypad {
 
   void Draw() {
     erase();
-    Put(0, 0, "vnsearch keypad: " + options_.type + " search, " +
-                  options_.input + " input, " + session_.areaText(),
+    Put(0, 0,
+        "vnsearch keypad: " + options_.type + " search, " + options_.input + " input, " +
+            session_.areaText(),
         A_REVERSE);
     Put(2, 0, "Keyword: " + UnitsToUtf8(keyword_) + "_");
     Put(3, 0, "Matches: " + std::to_string(answer_.matches));
@@ -174,14 +171,13 @@ class Keypad {
     std::string others;
     for (char16_t c : answer_.next)
       if (shown.find(c) == std::u16string::npos) others += ShowKey(c) + " ";
-    Put(8, 2, "May follow: " + (others.empty() && !rows_.empty()
-                                    ? std::string("(keys above)")
-                                    : others.empty() ? "-" : others));
+    Put(8, 2,
+        "May follow: " + (others.empty() && !rows_.empty() ? std::string("(keys above)")
+                          : others.empty()                 ? "-"
+                                                           : others));
     DrawResults();
     if (!message_.empty()) Put(kHelpRow - 1, 0, message_, A_BOLD);
-    Put(kHelpRow, 0,
-        "type keys  Backspace deletes  Up/Down picks  Enter shows  Esc quits",
-        A_DIM);
+    Put(kHelpRow, 0, "type keys  Backspace deletes  Up/Down picks  Enter shows  Esc quits", A_DIM);
     refresh();
   }
 
@@ -196,11 +192,9 @@ class Keypad {
     const size_t top = selected_ >= room ? selected_ - room + 1 : 0;
     for (size_t i = top; i < results_.size() && i - top < room; ++i) {
       const ResultRow& r = results_[i];
-      std::string line = (i == selected_ ? "> " : "  ") +
-                         FitWidth(std::to_string(i + 1), 3) +
+      std::string line = (i == selected_ ? "> " : "  ") + FitWidth(std::to_string(i + 1), 3) +
                          FitWidth(r.name, 30) + " " +
-                         FitWidth(r.code.empty() ? std::to_string(r.adminCode)
-                                                 : r.code, 7) +
+                         FitWidth(r.code.empty() ? std::to_string(r.adminCode) : r.code, 7) +
                          PositionText(r.lon, r.lat);
       Put(kFirstResultRow + static_cast<int>(i - top), 0, line,
           i == selected_ ? A_REVERSE : A_NORMAL);
@@ -211,13 +205,15 @@ class Keypad {
     if (results_.empty()) return;
     const ResultRow& r = results_[selected_];
     const std::vector<std::pair<std::string, std::string>> fields = {
-        {"name", r.name},       {"english name", r.englishName},
-        {"code", r.code},       {"position", PositionText(r.lon, r.lat)},
-        {"address", r.address}, {"telephone", r.phone},
+        {"name", r.name},
+        {"english name", r.englishName},
+        {"code", r.code},
+        {"position", PositionText(r.lon, r.lat)},
+        {"address", r.address},
+        {"telephone", r.phone},
         {"own", r.own},
-        {"admin code", session_.type() == VN_SEARCH_ADA
-                           ? std::to_string(r.adminCode)
-                           : std::string()}};
+        {"admin code",
+         session_.type() == VN_SEARCH_ADA ? std::to_string(r.adminCode) : std::string()}};
     const int height = static_cast<int>(fields.size()) + 4;
     const int width = COLS < 76 ? COLS : 76;
     const int top = LINES > height ? (LINES - height) / 2 : 0;
@@ -226,8 +222,8 @@ class Keypad {
     ::box(box, 0, 0);
     mvwaddstr(box, 0, 2, " Result details ");
     for (size_t i = 0; i < fields.size(); ++i) {
-      const std::string text = FitWidth(fields[i].first, 13) +
-                               (fields[i].second.empty() ? "-" : fields[i].second);
+      const std::string text =
+          FitWidth(fields[i].first, 13) + (fields[i].second.empty() ? "-" : fields[i].second);
       mvwaddstr(box, static_cast<int>(i) + 1, 2,
                 FitWidth(text, static_cast<size_t>(width - 4)).c_str());
     }

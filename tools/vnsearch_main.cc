@@ -21,43 +21,31 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   VnTool::BuildArguments build;
-  CLI::App* buildCommand = app.add_subcommand(
-      "build", "Builds an index directory from a JSON Lines source");
-  buildCommand->add_option("SOURCE", build.source, "JSON Lines source file")
-      ->required();
-  buildCommand->add_option("OUTDIR", build.outDir, "index directory to write")
-      ->required();
-  buildCommand->add_option("--config", build.config,
-                           "build configuration file (JSON)");
-  buildCommand->add_flag("--strict", build.strict,
-                         "stop at the first faulty source line");
-  buildCommand->add_flag("--quiet", build.quiet,
-                         "print only faults and the summary");
-  buildCommand->add_option(
-      "--memory", build.memory,
-      "memory budget of the build, e.g. 512M or 2G (default 1G)");
-  buildCommand->add_option("--jobs", build.jobs,
-                           "threads of the build (default: every core)");
-  buildCommand->add_flag(
-      "--no-derive", build.noDerive,
-      "derive no pinyin (\"pnm\", area pinyin) nor English names from the "
-      "Chinese names of records that lack them");
+  CLI::App* buildCommand =
+      app.add_subcommand("build", "Builds an index directory from a JSON Lines source");
+  buildCommand->add_option("SOURCE", build.source, "JSON Lines source file")->required();
+  buildCommand->add_option("OUTDIR", build.outDir, "index directory to write")->required();
+  buildCommand->add_option("--config", build.config, "build configuration file (JSON)");
+  buildCommand->add_flag("--strict", build.strict, "stop at the first faulty source line");
+  buildCommand->add_flag("--quiet", build.quiet, "print only faults and the summary");
+  buildCommand->add_option("--memory", build.memory,
+                           "memory budget of the build, e.g. 512M or 2G (default 1G)");
+  buildCommand->add_option("--jobs", build.jobs, "threads of the build (default: every core)");
+  buildCommand->add_flag("--no-derive", build.noDerive,
+                         "derive no pinyin (\"pnm\", area pinyin) nor English names from the "
+                         "Chinese names of records that lack them");
 
   VnTool::SynthesizeArguments synth;
   CLI::App* synthCommand = app.add_subcommand(
-      "synthesize",
-      "Writes a large source drawn from a sample source's vocabulary");
-  synthCommand->add_option("SAMPLE", synth.sample, "sample JSON Lines source")
-      ->required();
-  synthCommand->add_option("N", synth.features, "features to write")
-      ->required();
-  synthCommand->add_option("OUT", synth.out, "source file to write")
-      ->required();
+      "synthesize", "Writes a large source drawn from a sample source's vocabulary");
+  synthCommand->add_option("SAMPLE", synth.sample, "sample JSON Lines source")->required();
+  synthCommand->add_option("N", synth.features, "features to write")->required();
+  synthCommand->add_option("OUT", synth.out, "source file to write")->required();
   synthCommand->add_option("--seed", synth.seed, "random seed (default 1)");
 
   std::string checkDir;
-  CLI::App* checkCommand = app.add_subcommand(
-      "check", "Validates every file of an index directory");
+  CLI::App* checkCommand =
+      app.add_subcommand("check", "Validates every file of an index directory");
   checkCommand->add_option("OUTDIR", checkDir, "index directory")->required();
   bool checkDeep = false;
   checkCommand->add_flag("--deep", checkDeep,
@@ -65,12 +53,10 @@ int main(int argc, char** argv) {
                          "against the texts the map data regenerate");
 
   VnTool::DumpArguments dump;
-  CLI::App* dumpCommand = app.add_subcommand(
-      "dump", "Prints the structure of an index or map data file");
-  dumpCommand->add_option("FILE", dump.file, "file of an index directory")
-      ->required();
-  dumpCommand->add_option("--limit", dump.limit,
-                          "most entries printed per table (default 20)");
+  CLI::App* dumpCommand =
+      app.add_subcommand("dump", "Prints the structure of an index or map data file");
+  dumpCommand->add_option("FILE", dump.file, "file of an index directory")->required();
+  dumpCommand->add_option("--limit", dump.limit, "most entries printed per table (default 20)");
 
   VnTool::SearchCommands searchCommands(app);
 

@@ -79,8 +79,7 @@ bool Check(const PositionOptions& o, const char* command, std::string& error) {
 }
 
 // Waits for event number `count`; on a timeout asks the search to stop.
-bool Await(DoneEvents& events, int count, void* h, const PositionOptions& o,
-           std::string& error) {
+bool Await(DoneEvents& events, int count, void* h, const PositionOptions& o, std::string& error) {
   if (events.WaitFor(count, o.timeout)) return true;
   VNSearchStop(h);
   events.WaitFor(count, 5.0);
@@ -110,8 +109,7 @@ void Print(const PositionOptions& o, const std::string& heading,
     return;
   }
   std::printf("%s\n", heading.c_str());
-  std::printf("%zu result%s, nearest first:\n", rows.size(),
-              rows.size() == 1 ? "" : "s");
+  std::printf("%zu result%s, nearest first:\n", rows.size(), rows.size() == 1 ? "" : "s");
   PrintResultTable(rows, columns);
 }
 
@@ -132,10 +130,8 @@ int Nearby(const PositionOptions& o) {
   std::string error;
   std::u16string keyword;
   if (!Check(o, command, error)) return Fail(command, error);
-  if (!Utf8ToUnits(o.keyword, keyword))
-    return Fail(command, "the keyword is not valid UTF-8");
-  if (keyword.size() > 127)
-    return Fail(command, "keyword longer than 127 characters");
+  if (!Utf8ToUnits(o.keyword, keyword)) return Fail(command, "the keyword is not valid UTF-8");
+  if (keyword.size() > 127) return Fail(command, "keyword longer than 127 characters");
 
   Instance s;
   DoneEvents events;
@@ -191,8 +187,8 @@ int Nearest(const PositionOptions& o) {
   if (!VNSearchLonlatNearestInfo(s.h, mode[0], o.radius, o.maxResults))
     return Fail(command, "the search did not start");
   if (!Await(events, 1, s.h, o, error)) return Fail(command, error);
-  std::string heading = "nearest search around " + PositionText(o.lon, o.lat) +
-                        " within " + std::to_string(o.radius) + " m, mode " + mode;
+  std::string heading = "nearest search around " + PositionText(o.lon, o.lat) + " within " +
+                        std::to_string(o.radius) + " m, mode " + mode;
   if (o.category >= 0) heading += ", category " + std::to_string(o.category);
   PositionOptions shown = o;
   shown.mode = mode;

@@ -49,8 +49,7 @@ int Search(const SearchOptions& options) {
                           {"keys", UnitsToUtf8(keys)}};
     if (crossroad) doc["road"] = options.road;
     doc["keystrokes"] = nlohmann::json::array();
-    for (const KeyAnswer& a : answers)
-      doc["keystrokes"].push_back(KeystrokeJson(a));
+    for (const KeyAnswer& a : answers) doc["keystrokes"].push_back(KeystrokeJson(a));
     doc["matches"] = answers.empty() ? rows.size() : answers.back().matches;
     doc["results"] = nlohmann::json::array();
     for (const ResultRow& r : rows) doc["results"].push_back(RowJson(r, columns));
@@ -69,8 +68,7 @@ int Search(const SearchOptions& options) {
     for (size_t i = 0; i < answers.size(); ++i) PrintKeystroke(i, answers[i]);
   }
   if (!answers.empty() && answers.back().matches > rows.size())
-    std::printf("%u matches, the first %zu:\n", answers.back().matches,
-                rows.size());
+    std::printf("%u matches, the first %zu:\n", answers.back().matches, rows.size());
   else
     std::printf("%zu result%s:\n", rows.size(), rows.size() == 1 ? "" : "s");
   PrintResultTable(rows, columns);

@@ -37,8 +37,8 @@ struct alignas(8) tagLonLat {
 
 // Level of the area in AdaInfo.
 enum VN_AdaLevel : int32_t {
-  VN_ADA_NONE = -1,    // no area: the whole map data
-  VN_ADA_LEVEL0 = 0,   // first level below the country
+  VN_ADA_NONE = -1,   // no area: the whole map data
+  VN_ADA_LEVEL0 = 0,  // first level below the country
   VN_ADA_LEVEL1 = 1,
   VN_ADA_LEVEL2 = 2,
 };
@@ -64,7 +64,7 @@ struct alignas(8) SEARCH_SETTING {
   char mapPath[200];      // map data file (NUL-terminated)
   char roamPath[200];
   char configPath[200];
-  char indexPath[200];    // directory of the index files
+  char indexPath[200];  // directory of the index files
   // What the keys of a road and point-of-interest search spell:
   //   1  pinyin initials ("WHJ" for Wenhua Jie, also "HJ");
   //   2  English names, from the start of any word;
@@ -75,7 +75,7 @@ struct alignas(8) SEARCH_SETTING {
   // pinyin, from the start, for every other value. Telephone searches
   // ignore it; crossroads read English names for 2, Chinese otherwise.
   int32_t inputMethod;
-  int32_t maxResults;     // 1..200; any other value means 200
+  int32_t maxResults;  // 1..200; any other value means 200
 };
 
 // An administrative area chosen by the caller.
@@ -106,8 +106,8 @@ struct alignas(8) SearchResult {
   int32_t classDigit;  // last digit of the category code (position searches)
   double lon;
   double lat;
-  int32_t adminCode;   // administrative-area searches
-  char code[8];        // category code, "P" and three digits
+  int32_t adminCode;  // administrative-area searches
+  char code[8];       // category code, "P" and three digits
   char name[128];
   char englishName[128];
   char phone[128];
@@ -175,10 +175,8 @@ VN_SEARCH_API bool VNSearchReset(void* handle);
 // and returns their number; -1 for a null handle.
 VN_SEARCH_API short VNSearchGetResult(void* handle, SearchResult* results);
 // Writes result number `index`; non-zero when it exists, -1 for a null handle.
-VN_SEARCH_API short VNSearchGetSingleResult(void* handle, SearchResult& result,
-                                            short index);
-VN_SEARCH_API bool VNSearchStartNormal(void* handle, char16_t* keyword,
-                                       tagLonLat position);
+VN_SEARCH_API short VNSearchGetSingleResult(void* handle, SearchResult& result, short index);
+VN_SEARCH_API bool VNSearchStartNormal(void* handle, char16_t* keyword, tagLonLat position);
 // Start or step a search: returns the characters that may follow the
 // keyword (at most 256 units, NUL-terminated, owned by the instance until
 // its next start, step or destruction) or null; writes the number of
@@ -187,17 +185,14 @@ VN_SEARCH_API bool VNSearchStartNormal(void* handle, char16_t* keyword,
 // some name the area, category and road allow, in the order of the index's
 // alphabet (the Chinese-character search offers none); `resultCount` is
 // the number of distinct matching names, or 4095 when more names match.
-VN_SEARCH_API const char16_t* VNSearchStartAdvanced(void* handle,
-                                                    unsigned& resultCount,
+VN_SEARCH_API const char16_t* VNSearchStartAdvanced(void* handle, unsigned& resultCount,
                                                     unsigned& nextCount);
-VN_SEARCH_API const char16_t* VNSearchStep(void* handle, char16_t* keyword,
-                                           unsigned& resultCount,
+VN_SEARCH_API const char16_t* VNSearchStep(void* handle, char16_t* keyword, unsigned& resultCount,
                                            unsigned& nextCount);
 VN_SEARCH_API int VNSearchGetHouseIDInfo(void* handle, HouseIDInfo* info);
 // Starts a nearest search of `mode` objects within `radius` metres in the
 // background; false for an invalid position.
-VN_SEARCH_API bool VNSearchLonlatNearestInfo(void* handle, char mode,
-                                             int radius, int maxCount);
+VN_SEARCH_API bool VNSearchLonlatNearestInfo(void* handle, char mode, int radius, int maxCount);
 
 }  // namespace Velnar
 

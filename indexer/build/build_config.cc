@@ -19,28 +19,28 @@ bool IsCategoryCode(const std::string& s) {
          std::isdigit((unsigned char)s[2]) && std::isdigit((unsigned char)s[3]);
 }
 
-bool ReadUint(const Json& j, const char* key, uint64_t hi, uint64_t& out,
-              std::string& error) {
+bool ReadUint(const Json& j, const char* key, uint64_t hi, uint64_t& out, std::string& error) {
   if (!j.is_number_unsigned() || j.get<uint64_t>() > hi) {
-    error = std::string("\"") + key + "\" must be an integer from 0 to " +
-            std::to_string(hi);
+    error = std::string("\"") + key + "\" must be an integer from 0 to " + std::to_string(hi);
     return false;
   }
   out = j.get<uint64_t>();
   return true;
 }
 
-bool ReadGenerator(const Json& j, const std::string& file, IndexGenerator& g,
-                   std::string& error) {
+bool ReadGenerator(const Json& j, const std::string& file, IndexGenerator& g, std::string& error) {
   if (!j.is_object()) {
     error = "\"indexes\": \"" + file + "\" must be an object";
     return false;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     std::string* target = nullptr;
-    if (it.key() == "generator") target = &g.name;
-    else if (it.key() == "attributes") target = &g.attributeNames;
-    else if (it.key() == "parameter") target = &g.parameter;
+    if (it.key() == "generator")
+      target = &g.name;
+    else if (it.key() == "attributes")
+      target = &g.attributeNames;
+    else if (it.key() == "parameter")
+      target = &g.parameter;
     if (target == nullptr || !it->is_string()) {
       error = "\"indexes\": \"" + file + "\": \"" + it.key() +
               "\" is not a text field of generator, attributes, parameter";
@@ -51,8 +51,7 @@ bool ReadGenerator(const Json& j, const std::string& file, IndexGenerator& g,
   return true;
 }
 
-bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c,
-              std::string& error) {
+bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c, std::string& error) {
   uint64_t n = 0;
   if (key == "codePage") {
     if (!ReadUint(v, "codePage", UINT32_MAX, n, error)) return false;
@@ -65,11 +64,13 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c,
       error = "\"indexes\" must be an object";
       return false;
     }
-    const std::map<std::string, IndexGenerator*> files = {
-        {"ZW_sfx.idx", &c.hanzi},        {"PY_sfx.idx", &c.pinyin},
-        {"ENG_sfx.idx", &c.english},     {"TL_sfx.idx", &c.telephone},
-        {"Ada_PY_sfx.idx", &c.areaPinyin},
-        {"FPY_sfx.idx", &c.fullPinyin},  {"Ada_FPY_sfx.idx", &c.areaFullPinyin}};
+    const std::map<std::string, IndexGenerator*> files = {{"ZW_sfx.idx", &c.hanzi},
+                                                          {"PY_sfx.idx", &c.pinyin},
+                                                          {"ENG_sfx.idx", &c.english},
+                                                          {"TL_sfx.idx", &c.telephone},
+                                                          {"Ada_PY_sfx.idx", &c.areaPinyin},
+                                                          {"FPY_sfx.idx", &c.fullPinyin},
+                                                          {"Ada_FPY_sfx.idx", &c.areaFullPinyin}};
     for (auto it = v.begin(); it != v.end(); ++it) {
       auto f = files.find(it.key());
       if (f == files.end()) {
@@ -99,10 +100,8 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c,
     for (auto it = v.begin(); it != v.end(); ++it) {
       char* end = nullptr;
       unsigned long cat = std::strtoul(it.key().c_str(), &end, 10);
-      if (it.key().empty() || *end != '\0' || cat >= kCategoryCount ||
-          !it->is_string()) {
-        error = "\"categoryNames\": \"" + it.key() +
-                "\" must be a category 0 to 36 with a text";
+      if (it.key().empty() || *end != '\0' || cat >= kCategoryCount || !it->is_string()) {
+        error = "\"categoryNames\": \"" + it.key() + "\" must be a category 0 to 36 with a text";
         return false;
       }
       c.categoryNames[static_cast<uint32_t>(cat)] = it->get<std::string>();
@@ -126,8 +125,7 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c,
       c.areaCodes[i] = v[i].get<std::string>();
     }
   } else if (key == "sectionLevel") {
-    if (!v.is_number_integer() || v.get<int64_t>() < -1 ||
-        v.get<int64_t>() > 2) {
+    if (!v.is_number_integer() || v.get<int64_t>() < -1 || v.get<int64_t>() > 2) {
       error = "\"sectionLevel\" must be -1, 0, 1 or 2";
       return false;
     }
@@ -170,15 +168,12 @@ bool ValidateBuildConfig(const BuildConfig& c, std::string& error) {
   }
   for (const auto& rule : c.categoryRules) {
     if (rule.first.empty() || rule.first[0] != 'P' || rule.first.size() > 4) {
-      error = "category rule \"" + rule.first +
-              "\" must be \"P\" and up to three digits";
+      error = "category rule \"" + rule.first + "\" must be \"P\" and up to three digits";
       return false;
     }
-    if (rule.second == kTelephoneCategory ||
-        rule.second == kCrossroadCategory || rule.second == kRoadCategory ||
-        rule.second >= kCategoryCount) {
-      error = "category rule \"" + rule.first + "\" gives category " +
-              std::to_string(rule.second) +
+    if (rule.second == kTelephoneCategory || rule.second == kCrossroadCategory ||
+        rule.second == kRoadCategory || rule.second >= kCategoryCount) {
+      error = "category rule \"" + rule.first + "\" gives category " + std::to_string(rule.second) +
               "; points of interest use 1 to 31 and 34 to 36";
       return false;
     }
@@ -187,8 +182,8 @@ bool ValidateBuildConfig(const BuildConfig& c, std::string& error) {
   for (uint32_t k = 0; k < kCategoryCount; ++k) {
     std::string name = CategoryName(c, k);
     if (name.empty() || name.size() > 63 || !names.insert(name).second) {
-      error = "category name \"" + name + "\" of category " +
-              std::to_string(k) + " is empty, too long or repeated";
+      error = "category name \"" + name + "\" of category " + std::to_string(k) +
+              " is empty, too long or repeated";
       return false;
     }
   }
@@ -209,8 +204,7 @@ bool ValidateBuildConfig(const BuildConfig& c, std::string& error) {
   return true;
 }
 
-bool LoadBuildConfig(const std::string& path, BuildConfig& config,
-                     std::string& error) {
+bool LoadBuildConfig(const std::string& path, BuildConfig& config, std::string& error) {
   std::string text;
   uint64_t size = 0;
   const FileReadFault fault = ReadBoundedFile(path, kMaxConfigBytes, text, size);
@@ -248,8 +242,7 @@ bool LoadBuildConfig(const std::string& path, BuildConfig& config,
   return true;
 }
 
-bool CategoryOfCode(const BuildConfig& config, const std::string& code,
-                    uint32_t& category) {
+bool CategoryOfCode(const BuildConfig& config, const std::string& code, uint32_t& category) {
   for (size_t len = code.size(); len > 0; --len) {
     auto it = config.categoryRules.find(code.substr(0, len));
     if (it != config.categoryRules.end()) {

@@ -30,14 +30,13 @@ struct BuildConfig {
   uint32_t dataStamp = 1;   // word 1 of the map data's feature IDs
 
   // Generator of each suffix index, as its header records it.
-  IndexGenerator hanzi{"CHN-hanzi-vordex", "Pxxx", ""};      // ZW_sfx.idx
-  IndexGenerator pinyin{"CHN-pinyin-vordex", "pnm", ""};     // PY_sfx.idx
-  IndexGenerator english{"CHN-eng-vordex", "ENM", ""};       // ENG_sfx.idx
-  IndexGenerator telephone{"CHN-tele-vordex", "TEL", ""};    // TL_sfx.idx
-  IndexGenerator areaPinyin{"chn-ada-py", "pnm", ""};        // Ada_PY_sfx.idx
-  IndexGenerator fullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};  // FPY_sfx.idx
-  IndexGenerator areaFullPinyin{"CHN-pinyin-full-vordex", "pnm",
-                                ""};  // Ada_FPY_sfx.idx
+  IndexGenerator hanzi{"CHN-hanzi-vordex", "Pxxx", ""};                // ZW_sfx.idx
+  IndexGenerator pinyin{"CHN-pinyin-vordex", "pnm", ""};               // PY_sfx.idx
+  IndexGenerator english{"CHN-eng-vordex", "ENM", ""};                 // ENG_sfx.idx
+  IndexGenerator telephone{"CHN-tele-vordex", "TEL", ""};              // TL_sfx.idx
+  IndexGenerator areaPinyin{"chn-ada-py", "pnm", ""};                  // Ada_PY_sfx.idx
+  IndexGenerator fullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};      // FPY_sfx.idx
+  IndexGenerator areaFullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};  // Ada_FPY_sfx.idx
 
   // Point-of-interest category of a category code: the rule with the
   // longest code prefix that the code starts with. Default: "P1" .. "P9"
@@ -57,7 +56,7 @@ struct BuildConfig {
   int32_t sectionLevel = 0;
   uint32_t keyDepth = kDefaultKeyDepth;        // section directory prefixes
   uint32_t minKeyCount = kDefaultMinKeyCount;  // entries a prefix key needs
-  uint32_t padDepth = 3;  // longest keyword a pad answers, in characters
+  uint32_t padDepth = 3;                       // longest keyword a pad answers, in characters
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/build/source_derivation.h).
@@ -76,13 +75,11 @@ bool ValidateBuildConfig(const BuildConfig& config, std::string& error);
 // A configuration file of more than this is refused unread.
 constexpr uint64_t kMaxConfigBytes = 16u << 20;
 
-bool LoadBuildConfig(const std::string& path, BuildConfig& config,
-                     std::string& error);
+bool LoadBuildConfig(const std::string& path, BuildConfig& config, std::string& error);
 
 // The category of `code` under `config`'s rules; false when no rule
 // matches.
-bool CategoryOfCode(const BuildConfig& config, const std::string& code,
-                    uint32_t& category);
+bool CategoryOfCode(const BuildConfig& config, const std::string& code, uint32_t& category);
 
 // The geocoder type name of category `c` (< kCategoryCount).
 std::string CategoryName(const BuildConfig& config, uint32_t c);

@@ -35,8 +35,7 @@ class HanReader {
  public:
   HanReader() {
     UErrorCode status = U_ZERO_ERROR;
-    reader_.reset(icu::Transliterator::createInstance("Han-Latin",
-                                                      UTRANS_FORWARD, status));
+    reader_.reset(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
     if (U_FAILURE(status)) reader_.reset();
     status = U_ZERO_ERROR;
     decompose_ = icu::Normalizer2::getNFDInstance(status);
@@ -153,9 +152,8 @@ class SyllableTable {
     const size_t arrow = rule.find('>');
     const std::string left = rule.substr(0, arrow);
     const size_t open = left.find('{'), close = left.find('}');
-    const std::string read = open != std::string::npos && close > open
-                                 ? left.substr(open + 1, close - open - 1)
-                                 : left;
+    const std::string read =
+        open != std::string::npos && close > open ? left.substr(open + 1, close - open - 1) : left;
     const uint8_t* s = reinterpret_cast<const uint8_t*>(read.data());
     const int32_t length = static_cast<int32_t>(read.size());
     for (int32_t i = 0; i < length;) {
@@ -172,8 +170,8 @@ class SyllableTable {
 
 // The readings of a Han run (`characters`, the same as `han`).
 std::vector<std::string> RunSyllables(const std::vector<uint32_t>& characters,
-                                      const icu::UnicodeString& han,
-                                      const HanReader& reader, bool whole) {
+                                      const icu::UnicodeString& han, const HanReader& reader,
+                                      bool whole) {
   SyllableTable& table = SyllableTable::Shared();
   bool context = whole;
   for (uint32_t c : characters) context = context || table.ReadInContext(c);
@@ -188,8 +186,7 @@ std::vector<std::string> RunSyllables(const std::vector<uint32_t>& characters,
 
 }  // namespace
 
-bool SplitIntoHanRuns(const std::string& name, std::vector<NameRun>& runs,
-                      bool whole) {
+bool SplitIntoHanRuns(const std::string& name, std::vector<NameRun>& runs, bool whole) {
   runs.clear();
   const HanReader& reader = ThreadReader();
   if (!reader.ok()) return false;
@@ -199,8 +196,7 @@ bool SplitIntoHanRuns(const std::string& name, std::vector<NameRun>& runs,
   icu::UnicodeString han;
   auto closeHan = [&]() {
     if (runs.empty() || !runs.back().han) return;
-    runs.back().syllables =
-        RunSyllables(runs.back().characters, han, reader, whole);
+    runs.back().syllables = RunSyllables(runs.back().characters, han, reader, whole);
     han.remove();
   };
   for (int32_t i = 0; i < length;) {

@@ -34,8 +34,7 @@ struct NameRun {
 // The runs of the UTF-8 `name`; false when it holds no Han character or
 // nothing can be read. `whole`: every Han run read by ICU at once, not
 // from the kept readings (they give the same; for tests).
-bool SplitIntoHanRuns(const std::string& name, std::vector<NameRun>& runs,
-                      bool whole = false);
+bool SplitIntoHanRuns(const std::string& name, std::vector<NameRun>& runs, bool whole = false);
 
 // False when ICU is missing or lacks the Han-Latin rules.
 bool HanReadingAvailable();

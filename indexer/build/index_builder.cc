@@ -50,9 +50,8 @@ std::string Normalised(const std::string& dir) {
 
 // The stages write files of their own, so they run side by side; each
 // keeps its files and error apart, merged in stage order afterwards.
-bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
-              const std::string& dir, ThreadBudget& threads,
-              BuildSummary& summary) {
+bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
+              ThreadBudget& threads, BuildSummary& summary) {
   const uint32_t threadCount = ThreadsFor(options.jobs);
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
@@ -69,12 +68,10 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
       options.stageProgress(p);
     };
   }
-  std::vector<std::function<bool(WriteContext&)>> stages = {
-      WriteMapAndFeatureFiles, WriteAreaFile, WriteRankFiles};
+  std::vector<std::function<bool(WriteContext&)>> stages = {WriteMapAndFeatureFiles, WriteAreaFile,
+                                                            WriteRankFiles};
   for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
-    stages.push_back([role](WriteContext& c) {
-      return WriteSearchFilesOfRole(c, role);
-    });
+    stages.push_back([role](WriteContext& c) { return WriteSearchFilesOfRole(c, role); });
   }
   struct StageResult {
     std::vector<BuiltFile> files;
@@ -94,16 +91,16 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options,
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{plan, options.config, dir, progress, results[i].files,
-                     std::string(), &threads, threadCount,
-                     options.memoryBudget, 0, stageProgress};
+      WriteContext c{plan,     options.config,   dir,
+                     progress, results[i].files, std::string(),
+                     &threads, threadCount,      options.memoryBudget,
+                     0,        stageProgress};
       try {
         results[i].ok = stages[i](c);
         results[i].error = c.error;
         results[i].sortedRuns = c.sortedRuns;
       } catch (const std::exception& e) {
-        results[i].error = std::string("out of memory or a failing thread (") +
-                           e.what() + ")";
+        results[i].error = std::string("out of memory or a failing thread (") + e.what() + ")";
       }
     });
   }
@@ -137,31 +134,28 @@ void ReportDerived(const BuildOptions& options, const DerivationCounts& counts,
   summary.derivedEnglish = counts.english;
   if (!options.progress || !options.derive) return;
   if (!RomaniserAvailable()) {
-    options.progress(
-        "derived: nothing, this builder has no Han-Latin transliteration");
+    options.progress("derived: nothing, this builder has no Han-Latin transliteration");
     return;
   }
-  options.progress("derived: " + std::to_string(counts.pinyin) +
-                   " pinyin, " + std::to_string(counts.english) +
-                   " English names (ICU " + RomaniserVersion() + ")");
+  options.progress("derived: " + std::to_string(counts.pinyin) + " pinyin, " +
+                   std::to_string(counts.english) + " English names (ICU " + RomaniserVersion() +
+                   ")");
 }
 
 }  // namespace
 
 const std::vector<std::string>& IndexSetFileNames() {
   static const std::vector<std::string> names = {
-      "Poi_Ac.qdx", "Poi_Ac.fid", "Ada_POI.qdx",  "Ada_POI.fid",
-      "query.ada",  "ZW_sfx.idx", "PY_sfx.idx",   "PY.pad",
-      "ENG_sfx.idx", "ENG.pad",   "TL_sfx.idx",   "TL.pad",
-      "Ada_PY_sfx.idx", "Ada_PY.pad", "name.rnk", "enm.rnk",
-      "xrd.rnk",    "exrd.rnk", "FPY_sfx.idx", "FPY.pad",
-      "Ada_FPY_sfx.idx", "Ada_FPY.pad"};
+      "Poi_Ac.qdx",     "Poi_Ac.fid", "Ada_POI.qdx",     "Ada_POI.fid", "query.ada",  "ZW_sfx.idx",
+      "PY_sfx.idx",     "PY.pad",     "ENG_sfx.idx",     "ENG.pad",     "TL_sfx.idx", "TL.pad",
+      "Ada_PY_sfx.idx", "Ada_PY.pad", "name.rnk",        "enm.rnk",     "xrd.rnk",    "exrd.rnk",
+      "FPY_sfx.idx",    "FPY.pad",    "Ada_FPY_sfx.idx", "Ada_FPY.pad"};
   return names;
 }
 
 const std::vector<std::string>& LaterIndexSetFileNames() {
-  static const std::vector<std::string> names = {
-      "FPY_sfx.idx", "FPY.pad", "Ada_FPY_sfx.idx", "Ada_FPY.pad"};
+  static const std::vector<std::string> names = {"FPY_sfx.idx", "FPY.pad", "Ada_FPY_sfx.idx",
+                                                 "Ada_FPY.pad"};
   return names;
 }
 
@@ -172,8 +166,7 @@ using Clock = std::chrono::steady_clock;
 // What every build checks before reading anything. The leftovers of an
 // interrupted build are cleared first, so that even a build refused here
 // puts a set moved aside back in place.
-bool CheckOptions(const std::string& dir, const BuildOptions& options,
-                  BuildSummary& summary) {
+bool CheckOptions(const std::string& dir, const BuildOptions& options, BuildSummary& summary) {
   std::string& error = summary.error;
   if (dir.empty()) {
     error = "no output directory given";
@@ -182,8 +175,7 @@ bool CheckOptions(const std::string& dir, const BuildOptions& options,
   ClearInterruptedBuilds(dir, summary.notes);
   if (options.memoryBudget < kMinMemoryBudget) {
     error = "memory budget of " + std::to_string(options.memoryBudget) +
-            " bytes is below the least a build needs, " +
-            std::to_string(kMinMemoryBudget);
+            " bytes is below the least a build needs, " + std::to_string(kMinMemoryBudget);
     return false;
   }
   return ValidateBuildConfig(options.config, error);
@@ -191,9 +183,8 @@ bool CheckOptions(const std::string& dir, const BuildOptions& options,
 
 // The build once the source is in `planner`: the directory checked, the
 // plan completed, the files written and put in place.
-void BuildPlanned(IndexPlanner& planner, const std::string& dir,
-                  const BuildOptions& options, ThreadBudget& threads,
-                  BuildSummary& summary) {
+void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOptions& options,
+                  ThreadBudget& threads, BuildSummary& summary) {
   bool exists = false;
   if (!ReplaceableDirectory(dir, exists, summary.error)) return;
   IndexPlan plan;
@@ -205,12 +196,10 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir,
   summary.areas = static_cast<uint32_t>(plan.areas.size() - 1);
   summary.features = static_cast<uint32_t>(plan.features.size());
   if (options.progress) {
-    options.progress("planned: " + std::to_string(summary.areas) +
-                     " areas, " + std::to_string(summary.features) +
-                     " features, " + std::to_string(summary.issues.size()) +
-                     " records left out, " +
-                     std::to_string(plan.store.bytes() >> 20) +
-                     " MiB of feature records");
+    options.progress("planned: " + std::to_string(summary.areas) + " areas, " +
+                     std::to_string(summary.features) + " features, " +
+                     std::to_string(summary.issues.size()) + " records left out, " +
+                     std::to_string(plan.store.bytes() >> 20) + " MiB of feature records");
   }
   std::string temp = dir + ".tmp-XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
@@ -242,13 +231,11 @@ BuildSummary Guarded(const std::function<void(BuildSummary&)>& build) {
     summary.error = std::string("the build ran out of memory (") + e.what() +
                     "); a smaller --memory budget or fewer --jobs may help";
   }
-  summary.seconds =
-      std::chrono::duration<double>(Clock::now() - start).count();
+  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return summary;
 }
 
-BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
-                             const std::string& outDir,
+BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes, const std::string& outDir,
                              const BuildOptions& options) {
   return Guarded([&](BuildSummary& summary) {
     const std::string dir = Normalised(outDir);
@@ -265,13 +252,10 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
     std::string limit;
     std::function<void(uint64_t)> readProgress;
     if (options.stageProgress) {
-      readProgress = [&](uint64_t bytes) {
-        options.stageProgress({"source", bytes, sourceBytes});
-      };
+      readProgress = [&](uint64_t bytes) { options.stageProgress({"source", bytes, sourceBytes}); };
     }
-    SourceReadResult read =
-        PlanSource(*in, options.strict, DerivationOf(options), &threads,
-                   planner, counts, limit, readProgress);
+    SourceReadResult read = PlanSource(*in, options.strict, DerivationOf(options), &threads,
+                                       planner, counts, limit, readProgress);
     summary.issues = read.issues;
     summary.sourceLines = read.lines;
     if (!read.ok) {
@@ -279,17 +263,15 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
                       : read.issues.empty() || read.issues.back().line == 0
                           ? "the source cannot be read"
                           : "the source has faults (strict build)";
-      if (limit.empty() && !read.issues.empty() &&
-          read.issues.back().line == 0) {
+      if (limit.empty() && !read.issues.empty() && read.issues.back().line == 0) {
         summary.error = read.issues.back().message;
       }
       return;
     }
     if (options.progress) {
       options.progress("read: " + std::to_string(read.lines) + " lines, " +
-                       std::to_string(counts.areas) + " areas, " +
-                       std::to_string(counts.features) + " features, " +
-                       std::to_string(read.skipped) + " lines left out");
+                       std::to_string(counts.areas) + " areas, " + std::to_string(counts.features) +
+                       " features, " + std::to_string(read.skipped) + " lines left out");
     }
     ReportDerived(options, counts.derived, summary);
     BuildPlanned(planner, dir, options, threads, summary);
@@ -298,8 +280,7 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes,
 
 }  // namespace
 
-BuildSummary BuildIndexDirectory(const SourceData& source,
-                                 const std::string& outDir,
+BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& outDir,
                                  const BuildOptions& options) {
   return Guarded([&](BuildSummary& summary) {
     const std::string dir = Normalised(outDir);
@@ -322,8 +303,7 @@ BuildSummary BuildIndexDirectory(const SourceData& source,
   });
 }
 
-BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
-                                         const std::string& outDir,
+BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath, const std::string& outDir,
                                          const BuildOptions& options) {
   std::ifstream in(sourcePath, std::ios::binary);
   std::error_code ec;
@@ -331,8 +311,7 @@ BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
   return BuildFromStream(in ? &in : nullptr, ec ? 0 : bytes, outDir, options);
 }
 
-BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines,
-                                         const std::string& outDir,
+BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines, const std::string& outDir,
                                          const BuildOptions& options) {
   std::istringstream in(jsonLines);
   return BuildFromStream(&in, jsonLines.size(), outDir, options);

@@ -72,16 +72,16 @@ struct BuiltFile {
 
 struct BuildSummary {
   bool ok = false;
-  std::string error;  // why the build failed, when !ok
+  std::string error;                // why the build failed, when !ok
   std::vector<SourceIssue> issues;  // faulty source records, left out
   uint32_t sourceLines = 0;
-  uint32_t areas = 0;     // areas written, the root excluded
-  uint32_t features = 0;  // features written ("Poi_Ac" name ids)
+  uint32_t areas = 0;            // areas written, the root excluded
+  uint32_t features = 0;         // features written ("Poi_Ac" name ids)
   std::vector<BuiltFile> files;  // in writing order
   // What the install step recovered, removed or left in place (files that
   // are no part of an index set are never deleted), one line each.
   std::vector<std::string> notes;
-  uint64_t sortedRuns = 0;  // runs the sorts beyond the budget wrote to disk
+  uint64_t sortedRuns = 0;      // runs the sorts beyond the budget wrote to disk
   uint64_t derivedPinyin = 0;   // pinyin texts the build derived
   uint64_t derivedEnglish = 0;  // English names the build derived
   double seconds = 0;
@@ -95,19 +95,16 @@ const std::vector<std::string>& IndexSetFileNames();
 const std::vector<std::string>& LaterIndexSetFileNames();
 
 // Builds the directory `outDir` from `source`.
-BuildSummary BuildIndexDirectory(const SourceData& source,
-                                 const std::string& outDir,
+BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& outDir,
                                  const BuildOptions& options);
 
 // Reads the JSON Lines source `sourcePath` (docs/source-format.md) and
 // builds; line faults of the source are reported like the others.
-BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath,
-                                         const std::string& outDir,
+BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath, const std::string& outDir,
                                          const BuildOptions& options);
 
 // The same from JSON Lines text in memory (for tests and fixtures).
-BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines,
-                                         const std::string& outDir,
+BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines, const std::string& outDir,
                                          const BuildOptions& options);
 
 }  // namespace Indexer

@@ -19,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool IsIndexSetFile(const std::string& name) {
-  static const std::set<std::string> known(IndexSetFileNames().begin(),
-                                           IndexSetFileNames().end());
+  static const std::set<std::string> known(IndexSetFileNames().begin(), IndexSetFileNames().end());
   return known.count(name) != 0;
 }
 
@@ -68,8 +67,7 @@ bool CompleteIndexSet(const std::string& path) {
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec)) {
     std::error_code kind;
     const std::string name = e.path().filename().string();
-    if (!IsIndexSetFile(name) ||
-        e.symlink_status(kind).type() != fs::file_type::regular) {
+    if (!IsIndexSetFile(name) || e.symlink_status(kind).type() != fs::file_type::regular) {
       return false;
     }
     ++found;
@@ -131,8 +129,7 @@ bool ReplaceableDirectory(const std::string& dir, bool& exists, std::string& err
     std::string name = e.path().filename().string();
     std::error_code kind;
     if (!IsIndexSetFile(name) || e.symlink_status(kind).type() != fs::file_type::regular) {
-      error = dir + ": holds \"" + name +
-              "\", which is no file of an index set; not replacing it";
+      error = dir + ": holds \"" + name + "\", which is no file of an index set; not replacing it";
       return false;
     }
   }
@@ -173,8 +170,7 @@ void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& no
       for (Leftover& l : leftovers) {
         if (l.path.empty() || l.old != wantOld || !CompleteIndexSet(l.path)) continue;
         if (::rename(l.path.c_str(), dir.c_str()) == 0) {
-          notes.push_back(dir + ": recovered from " + l.path +
-                          ", left by an interrupted build");
+          notes.push_back(dir + ": recovered from " + l.path + ", left by an interrupted build");
           l.path.clear();
           break;
         }
@@ -193,8 +189,8 @@ void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& no
   }
 }
 
-bool InstallIndexDirectory(const std::string& temp, const std::string& dir,
-                           std::string& error, std::vector<std::string>& notes) {
+bool InstallIndexDirectory(const std::string& temp, const std::string& dir, std::string& error,
+                           std::vector<std::string>& notes) {
   // Files may have been added to `dir` while the build ran: check again.
   bool exists = false;
   if (!ReplaceableDirectory(dir, exists, error)) {

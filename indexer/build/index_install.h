@@ -33,8 +33,8 @@ void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& no
 // Puts the finished `temp` in place of `dir`; the old index set is deleted,
 // anything else found in it is left with a note. False (with `error`, and
 // `dir` as it was) when `dir` now holds a foreign file or a rename fails.
-bool InstallIndexDirectory(const std::string& temp, const std::string& dir,
-                           std::string& error, std::vector<std::string>& notes);
+bool InstallIndexDirectory(const std::string& temp, const std::string& dir, std::string& error,
+                           std::vector<std::string>& notes);
 
 // An exclusive lock on a build's temporary directory, held for the life of
 // the object (released when the process ends, however it ends).

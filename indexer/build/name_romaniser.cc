@@ -22,12 +22,11 @@ std::string Capitalised(std::string word) {
 // the English form, longest first.
 const std::vector<std::u32string>& KindWords() {
   static const std::vector<std::u32string> kinds = {
-      U"居民委员会", U"村民委员会", U"居委会", U"村委会", U"街道", U"社区",
-      U"大街",       U"大道",       U"胡同",   U"公园",   U"广场", U"大厦",
-      U"酒店",       U"宾馆",       U"饭店",   U"医院",   U"大学", U"中学",
-      U"小学",       U"学校",       U"银行",   U"市场",   U"车站", U"机场",
-      U"村",         U"镇",         U"乡",     U"路",     U"街",   U"巷",
-      U"区",         U"县",         U"市",     U"省"};
+      U"居民委员会", U"村民委员会", U"居委会", U"村委会", U"街道", U"社区", U"大街",
+      U"大道",       U"胡同",       U"公园",   U"广场",   U"大厦", U"酒店", U"宾馆",
+      U"饭店",       U"医院",       U"大学",   U"中学",   U"小学", U"学校", U"银行",
+      U"市场",       U"车站",       U"机场",   U"村",     U"镇",   U"乡",   U"路",
+      U"街",         U"巷",         U"区",     U"县",     U"市",   U"省"};
   return kinds;
 }
 
@@ -48,8 +47,7 @@ size_t KindLength(const NameRun& run) {
   return 0;
 }
 
-std::string Joined(const std::vector<std::string>& syllables, size_t from,
-                   size_t to) {
+std::string Joined(const std::vector<std::string>& syllables, size_t from, size_t to) {
   std::string word;
   for (size_t i = from; i < to; ++i) word += syllables[i];
   return word;
@@ -75,13 +73,9 @@ bool RomaniserAvailable() { return HanReadingAvailable(); }
 
 std::string RomaniserVersion() { return HanReadingVersion(); }
 
-std::string DerivedPinyin(const std::string& name) {
-  return PinyinOf(name, false);
-}
+std::string DerivedPinyin(const std::string& name) { return PinyinOf(name, false); }
 
-std::string DerivedPinyinReadWhole(const std::string& name) {
-  return PinyinOf(name, true);
-}
+std::string DerivedPinyinReadWhole(const std::string& name) { return PinyinOf(name, true); }
 
 std::string DerivedEnglish(const std::string& name) {
   std::vector<NameRun> runs;

@@ -12,8 +12,7 @@ namespace {
 constexpr char kAttributeKind[] = "A";
 
 bool IsTypeCode(std::string_view code) {
-  return code.size() == 4 && code[0] == 'P' &&
-         std::isdigit(static_cast<unsigned char>(code[1])) &&
+  return code.size() == 4 && code[0] == 'P' && std::isdigit(static_cast<unsigned char>(code[1])) &&
          std::isdigit(static_cast<unsigned char>(code[2])) &&
          std::isdigit(static_cast<unsigned char>(code[3]));
 }
@@ -32,8 +31,7 @@ bool SameIgnoringAsciiCase(std::string_view a, const char* b) {
 // Collects faults; in strict mode the first one ends the plan.
 class Reporter {
  public:
-  Reporter(bool strict, std::vector<SourceIssue>& issues)
-      : strict_(strict), issues_(issues) {}
+  Reporter(bool strict, std::vector<SourceIssue>& issues) : strict_(strict), issues_(issues) {}
   void Add(uint32_t line, const std::string& message) {
     issues_.push_back({line, message});
     failed_ = true;
@@ -47,28 +45,26 @@ class Reporter {
 };
 
 // Converts `utf8` for field `what`; reports and answers false on a fault.
-bool ConvertText(const std::string& utf8, const char* what,
-                 const BuildConfig& config, uint32_t line, Reporter& report,
-                 std::string& out) {
+bool ConvertText(const std::string& utf8, const char* what, const BuildConfig& config,
+                 uint32_t line, Reporter& report, std::string& out) {
   if (!Utf8ToCodePage(utf8, config.codePage, out)) {
     report.Add(line, std::string(what) +
                          " is not valid UTF-8 or cannot be written in code "
-                         "page " + std::to_string(config.codePage));
+                         "page " +
+                         std::to_string(config.codePage));
     return false;
   }
   if (out.size() > kMaxPlannedText) {
-    report.Add(line, std::string(what) + " is too long: " +
-                         std::to_string(out.size()) + " bytes in code page " +
-                         std::to_string(config.codePage) + ", at most " +
+    report.Add(line, std::string(what) + " is too long: " + std::to_string(out.size()) +
+                         " bytes in code page " + std::to_string(config.codePage) + ", at most " +
                          std::to_string(kMaxPlannedText));
     return false;
   }
   return true;
 }
 
-void PlanAreas(const SourceData& source, const BuildConfig& config,
-               Reporter& report, IndexPlan& plan,
-               std::map<int32_t, uint32_t>& recordOfCode) {
+void PlanAreas(const SourceData& source, const BuildConfig& config, Reporter& report,
+               IndexPlan& plan, std::map<int32_t, uint32_t>& recordOfCode) {
   const std::vector<SourceArea>& areas = source.areas;
   std::vector<PlannedArea> converted(areas.size());
   std::vector<bool> usable(areas.size(), false);
@@ -78,18 +74,15 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
     const SourceArea& a = areas[i];
     auto seen = firstOfCode.find(a.code);
     if (seen != firstOfCode.end()) {
-      report.Add(a.line, "area code " + std::to_string(a.code) +
-                             " is already used on line " +
+      report.Add(a.line, "area code " + std::to_string(a.code) + " is already used on line " +
                              std::to_string(areas[seen->second].line));
       continue;
     }
     firstOfCode[a.code] = i;
     PlannedArea& p = converted[i];
     if (!ConvertText(a.name, "area name", config, a.line, report, p.name) ||
-        !ConvertText(a.pinyin, "area pinyin", config, a.line, report,
-                     p.pinyin) ||
-        !ConvertText(a.english, "area English name", config, a.line, report,
-                     p.english)) {
+        !ConvertText(a.pinyin, "area pinyin", config, a.line, report, p.pinyin) ||
+        !ConvertText(a.english, "area English name", config, a.line, report, p.english)) {
       continue;
     }
     p.code = a.code;
@@ -125,9 +118,8 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
     if (!usable[i]) continue;
     placed[i] = true;
     if (areas[i].level <= plan.areas[parent].level) {
-      report.Add(areas[i].line,
-                 "area level " + std::to_string(areas[i].level) +
-                     " is not below the level of its parent area");
+      report.Add(areas[i].line, "area level " + std::to_string(areas[i].level) +
+                                    " is not below the level of its parent area");
       continue;
     }
     PlannedArea p = converted[i];
@@ -141,8 +133,7 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
     if (!usable[i] || placed[i]) continue;
     report.Add(areas[i].line,
                firstOfCode.count(areas[i].parentCode) != 0
-                   ? "the parent area " +
-                         std::to_string(areas[i].parentCode) + " was left out"
+                   ? "the parent area " + std::to_string(areas[i].parentCode) + " was left out"
                    : "parent code " + std::to_string(areas[i].parentCode) +
                          " is not an area of the source");
   }
@@ -154,9 +145,8 @@ void PlanAreas(const SourceData& source, const BuildConfig& config,
 
 // Plans `f` but for its area (out.area is its admin code); on a fault
 // `beforeArea` says whether the fault's check comes before the area's.
-bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
-                 Reporter& report, PlannedFeatureStore& store,
-                 PlannedFeature& out, bool& beforeArea) {
+bool PlanFeature(const SourceFeature& f, const BuildConfig& config, Reporter& report,
+                 PlannedFeatureStore& store, PlannedFeature& out, bool& beforeArea) {
   MapDataFeature map;
   beforeArea = true;
   std::string code = f.category;
@@ -184,8 +174,7 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
   // here comes before it, every one below after it.
   beforeArea = false;
   if (f.attributes.size() > kMaxSourceAttributes) {
-    report.Add(f.line, "more than " + std::to_string(kMaxSourceAttributes) +
-                           " attributes");
+    report.Add(f.line, "more than " + std::to_string(kMaxSourceAttributes) + " attributes");
     return false;
   }
   if (f.points.size() > QdxFormat::kMaxPointsPerFeature) {
@@ -198,22 +187,19 @@ bool PlanFeature(const SourceFeature& f, const BuildConfig& config,
   out.hasRank = f.hasRank;
   out.rank = f.rank;
   out.line = f.line;
-  map.cls = static_cast<uint8_t>(
-      f.layer == SourceLayer::kPoi ? column
-                                   : f.layer == SourceLayer::kRoad ? 1 : 0);
+  map.cls = static_cast<uint8_t>(f.layer == SourceLayer::kPoi    ? column
+                                 : f.layer == SourceLayer::kRoad ? 1
+                                                                 : 0);
   map.points = f.points;
   if (!ConvertText(f.name, "name", config, f.line, report, map.name)) {
     return false;
   }
   map.attributes.push_back({kAttributeKind, code, map.name});
-  map.attributes.push_back(
-      {kAttributeKind, kAdminCodeKey, std::to_string(f.adminCode)});
+  map.attributes.push_back({kAttributeKind, kAdminCodeKey, std::to_string(f.adminCode)});
   for (const SourceAttribute& a : f.attributes) {
     for (char c : a.key) {
-      if (static_cast<unsigned char>(c) < 0x21 ||
-          static_cast<unsigned char>(c) > 0x7E) {
-        report.Add(f.line, "attribute key \"" + a.key +
-                               "\" must be printable ASCII");
+      if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) {
+        report.Add(f.line, "attribute key \"" + a.key + "\" must be printable ASCII");
         return false;
       }
     }
@@ -240,12 +226,10 @@ void PlanAreaFeatures(const BuildConfig& config, IndexPlan& plan) {
     f.area = r;
     map.name = a.name;
     map.group = QdxFormat::kGroupOther;
-    map.points.push_back({(a.southWest.lon + a.northEast.lon) / 2,
-                            (a.southWest.lat + a.northEast.lat) / 2});
-    map.attributes.push_back(
-        {kAttributeKind, config.areaCodes[a.level], a.name});
-    map.attributes.push_back(
-        {kAttributeKind, kAdminCodeKey, std::to_string(a.code)});
+    map.points.push_back(
+        {(a.southWest.lon + a.northEast.lon) / 2, (a.southWest.lat + a.northEast.lat) / 2});
+    map.attributes.push_back({kAttributeKind, config.areaCodes[a.level], a.name});
+    map.attributes.push_back({kAttributeKind, kAdminCodeKey, std::to_string(a.code)});
     if (!a.pinyin.empty()) {
       map.attributes.push_back({kAttributeKind, "pnm", a.pinyin});
     }
@@ -262,12 +246,11 @@ void PlanAreaFeatures(const BuildConfig& config, IndexPlan& plan) {
 // By column, then area, then source order; records are stored in source
 // order, so their references break the ties (no buffer of a stable sort).
 void SortByColumnAndArea(std::vector<PlannedFeature>& features) {
-  std::sort(features.begin(), features.end(),
-            [](const PlannedFeature& a, const PlannedFeature& b) {
-              if (a.column != b.column) return a.column < b.column;
-              if (a.area != b.area) return a.area < b.area;
-              return a.record < b.record;
-            });
+  std::sort(features.begin(), features.end(), [](const PlannedFeature& a, const PlannedFeature& b) {
+    if (a.column != b.column) return a.column < b.column;
+    if (a.area != b.area) return a.area < b.area;
+    return a.record < b.record;
+  });
 }
 
 }  // namespace
@@ -306,8 +289,7 @@ void IndexPlanner::Append(IndexPlanner&& later) {
   later.faults_.clear();
 }
 
-bool IndexPlanner::Finish(bool strict, IndexPlan& plan,
-                          std::vector<SourceIssue>& issues) {
+bool IndexPlanner::Finish(bool strict, IndexPlan& plan, std::vector<SourceIssue>& issues) {
   Reporter report(strict, issues);
   std::map<int32_t, uint32_t> recordOfCode;
   SourceData areas;
@@ -316,13 +298,11 @@ bool IndexPlanner::Finish(bool strict, IndexPlan& plan,
   // Faults and areas in source order, each feature's first fault as the
   // checks come: those before the area's, the area's, those after it.
   auto unknownArea = [&](uint32_t line, int32_t code) {
-    report.Add(line, "admin code " + std::to_string(code) +
-                         " is not an area of the source");
+    report.Add(line, "admin code " + std::to_string(code) + " is not an area of the source");
   };
   size_t kept = 0, nextFault = 0;
   for (size_t i = 0; i <= features_.size() && !report.Stop(); ++i) {
-    for (; nextFault < faults_.size() && faults_[nextFault].position == i &&
-           !report.Stop();
+    for (; nextFault < faults_.size() && faults_[nextFault].position == i && !report.Stop();
          ++nextFault) {
       const Fault& f = faults_[nextFault];
       if (!f.beforeArea && recordOfCode.count(f.adminCode) == 0) {
@@ -353,8 +333,7 @@ bool IndexPlanner::Finish(bool strict, IndexPlan& plan,
   return true;
 }
 
-bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
-                  bool strict, IndexPlan& plan,
+bool PlanIndexSet(const SourceData& source, const BuildConfig& config, bool strict, IndexPlan& plan,
                   std::vector<SourceIssue>& issues) {
   IndexPlanner planner(config);
   for (const SourceArea& a : source.areas) planner.AddArea(a);
@@ -362,8 +341,7 @@ bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
   return planner.Finish(strict, plan, issues);
 }
 
-bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,
-                          std::string_view& value) {
+bool FindPlannedAttribute(const PlannedRecord& feature, const char* key, std::string_view& value) {
   const bool typeCode = std::string(key) == "Pxxx";
   bool found = false;
   feature.ForEachAttribute([&](const PlannedRecord::Attribute& a) {

@@ -41,8 +41,8 @@ constexpr char kAdminCodeKey[] = "axid";
 
 struct PlannedArea {
   int32_t code = 0;
-  int32_t parent = -1;  // record index; -1 for the root
-  int32_t level = -1;   // -1 for the root
+  int32_t parent = -1;                // record index; -1 for the root
+  int32_t level = -1;                 // -1 for the root
   std::string name, pinyin, english;  // code page
   tagLonLat southWest{0, 0}, northEast{0, 0};
   uint32_t descendants = 0;  // records of the subtree, itself excluded
@@ -63,14 +63,12 @@ struct PlannedFeature {
 };
 
 struct IndexPlan {
-  std::vector<PlannedArea> areas;              // record order
-  std::vector<PlannedFeature> features;        // "Poi_Ac" name id order
-  std::vector<PlannedFeature> areaFeatures;    // "Ada_POI" name id order
-  PlannedFeatureStore store;                   // both lists' records
+  std::vector<PlannedArea> areas;            // record order
+  std::vector<PlannedFeature> features;      // "Poi_Ac" name id order
+  std::vector<PlannedFeature> areaFeatures;  // "Ada_POI" name id order
+  PlannedFeatureStore store;                 // both lists' records
 
-  PlannedRecord RecordOf(const PlannedFeature& f) const {
-    return store.Get(f.record);
-  }
+  PlannedRecord RecordOf(const PlannedFeature& f) const { return store.Get(f.record); }
 };
 
 // Planning while the source is read: each feature is planned as it comes
@@ -109,15 +107,13 @@ class IndexPlanner {
 
 // Fills `plan` from `source`; appends every fault to `issues`. False when
 // `strict` and a fault was found (the plan is then incomplete).
-bool PlanIndexSet(const SourceData& source, const BuildConfig& config,
-                  bool strict, IndexPlan& plan,
+bool PlanIndexSet(const SourceData& source, const BuildConfig& config, bool strict, IndexPlan& plan,
                   std::vector<SourceIssue>& issues);
 
 // The value of attribute `key` (compared as the search compares codes:
 // ASCII case ignored, "Pxxx" the type code) in `value`; false when the
 // feature has none.
-bool FindPlannedAttribute(const PlannedRecord& feature, const char* key,
-                          std::string_view& value);
+bool FindPlannedAttribute(const PlannedRecord& feature, const char* key, std::string_view& value);
 
 }  // namespace Indexer
 

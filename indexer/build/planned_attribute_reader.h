@@ -18,16 +18,14 @@ class PlannedFeatureReader : public Query::Internal::QueryDataReader {
  public:
   // Borrows `features` (name id i is features[i]) and the plan holding
   // their records. Reads from any number of threads.
-  PlannedFeatureReader(const std::vector<PlannedFeature>& features,
-                       const IndexPlan& plan)
+  PlannedFeatureReader(const std::vector<PlannedFeature>& features, const IndexPlan& plan)
       : features_(features), plan_(plan) {}
 
   int32_t FeatureCount() override;
-  int32_t ReadAttribute(uint32_t nameId, const char* attributeName,
-                        char* buffer, uint32_t bufferSize) override;
+  int32_t ReadAttribute(uint32_t nameId, const char* attributeName, char* buffer,
+                        uint32_t bufferSize) override;
   // Only the whole range (a negative row) is known here; other rows fail.
-  bool FeatureRanges(int32_t row, int32_t mask,
-                     Query::Internal::FeatureRangeList& list) override;
+  bool FeatureRanges(int32_t row, int32_t mask, Query::Internal::FeatureRangeList& list) override;
 
  private:
   const std::vector<PlannedFeature>& features_;

@@ -40,10 +40,8 @@ PlannedRecord::PlannedRecord(const char* p) {
   points_ = q;
 }
 
-const char* PlannedRecord::Next(const char* p, int lengthBytes,
-                                std::string_view& out) {
-  const uint32_t n =
-      lengthBytes == 1 ? static_cast<unsigned char>(*p) : GetU16(p);
+const char* PlannedRecord::Next(const char* p, int lengthBytes, std::string_view& out) {
+  const uint32_t n = lengthBytes == 1 ? static_cast<unsigned char>(*p) : GetU16(p);
   out = std::string_view(p + lengthBytes, n);
   return p + lengthBytes + n;
 }
@@ -62,8 +60,7 @@ MapDataFeature PlannedRecord::ToMapData(uint8_t group, uint8_t cls) const {
   f.cls = cls;
   f.attributes.reserve(attributeCount_);
   ForEachAttribute([&f](const Attribute& a) {
-    f.attributes.push_back({std::string(a.kind), std::string(a.code),
-                            std::string(a.value)});
+    f.attributes.push_back({std::string(a.kind), std::string(a.code), std::string(a.value)});
     return true;
   });
   f.points.reserve(pointCount_);

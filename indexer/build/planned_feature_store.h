@@ -48,8 +48,7 @@ class PlannedRecord {
   MapDataFeature ToMapData(uint8_t group, uint8_t cls) const;
 
  private:
-  static const char* Next(const char* p, int lengthBytes,
-                          std::string_view& out);
+  static const char* Next(const char* p, int lengthBytes, std::string_view& out);
 
   std::string_view name_;
   uint32_t attributeCount_ = 0;
@@ -65,8 +64,7 @@ class PlannedFeatureStore {
   // its reference.
   uint64_t Add(const MapDataFeature& f);
   PlannedRecord Get(uint64_t reference) const {
-    return PlannedRecord(blocks_[reference >> 32].get() +
-                         static_cast<uint32_t>(reference));
+    return PlannedRecord(blocks_[reference >> 32].get() + static_cast<uint32_t>(reference));
   }
   // Moves the records of `later` behind these; answers what to add to
   // their references.

@@ -21,9 +21,12 @@ struct SearchFileRole {
 bool IsCandidate(const SearchFileRole& s, const PlannedFeature& f) {
   if (s.areaSet) return true;
   switch (f.layer) {
-    case SourceLayer::kPoi: return s.poi;
-    case SourceLayer::kRoad: return s.road;
-    case SourceLayer::kCrossroad: return s.crossroad;
+    case SourceLayer::kPoi:
+      return s.poi;
+    case SourceLayer::kRoad:
+      return s.road;
+    case SourceLayer::kCrossroad:
+      return s.crossroad;
   }
   return false;
 }
@@ -71,8 +74,7 @@ class SearchFileWriter {
       SuffixIndexSection section;
       section.area = static_cast<int32_t>(r);
       for (uint32_t i = 0; i < features_.size(); ++i) {
-        if (candidate_[i] && features_[i].area >= r &&
-            features_[i].area <= r + a.descendants) {
+        if (candidate_[i] && features_[i].area >= r && features_[i].area <= r + a.descendants) {
           section.nameIds.push_back(i);
         }
       }
@@ -83,9 +85,7 @@ class SearchFileWriter {
     const std::string index = role_.index;
     SuffixIndexResult result = WriteSuffixIndex(
         c_.PathOf(role_.index), input, reader_,
-        [&](const SuffixIndexProgress& p) {
-          c_.Stage(index, p.sectionsDone, p.sectionCount + 1);
-        });
+        [&](const SuffixIndexProgress& p) { c_.Stage(index, p.sectionsDone, p.sectionCount + 1); });
     if (!result.ok) {
       c_.error = std::string(role_.index) + ": " + result.error;
       return false;
@@ -96,13 +96,11 @@ class SearchFileWriter {
     const uint64_t names = searchable_;
     indexedNames_ = names;
     c_.Done(role_.index, names,
-            std::to_string(input.sections.size()) + " sections, " +
-                std::to_string(names) + " names, " +
-                std::to_string(result.totals.entriesWritten) + " entries" +
+            std::to_string(input.sections.size()) + " sections, " + std::to_string(names) +
+                " names, " + std::to_string(result.totals.entriesWritten) + " entries" +
                 (result.totals.sortedRuns == 0
                      ? ""
-                     : ", " + std::to_string(result.totals.sortedRuns) +
-                           " sorted runs on disk") +
+                     : ", " + std::to_string(result.totals.sortedRuns) + " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
     return role_.pad == nullptr || WritePadFile();
   }
@@ -113,13 +111,12 @@ class SearchFileWriter {
   bool CheckTexts(bool& everyNameHasText) {
     Query::Internal::KeywordGeneratorConfig registry;
     const IndexGenerator& g = role_.generator;
-    Query::Internal::KeywordGenerator* generator = registry.FindGenerator(
-        g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
+    Query::Internal::KeywordGenerator* generator =
+        registry.FindGenerator(g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
     if (generator == nullptr) {
       c_.error = std::string(role_.index) + ": generator \"" + g.name +
-                 "\" is not registered or refuses the attributes \"" +
-                 g.attributeNames + "\" or the parameter \"" + g.parameter +
-                 "\"";
+                 "\" is not registered or refuses the attributes \"" + g.attributeNames +
+                 "\" or the parameter \"" + g.parameter + "\"";
       return false;
     }
     everyNameHasText = true;
@@ -149,17 +146,13 @@ class SearchFileWriter {
     if (area >= c_.plan.areas.size()) return false;
     uint32_t last = area + c_.plan.areas[area].descendants;
     for (uint32_t column : MaskColumns(role_.areaSet, category)) {
-      auto key = [](const PlannedFeature& f) {
-        return std::make_pair(f.column, f.area);
-      };
-      auto lo = std::lower_bound(
-          features_.begin(), features_.end(), std::make_pair(column, area),
-          [&](const PlannedFeature& f, const std::pair<uint32_t, uint32_t>& v) {
-            return key(f) < v;
-          });
-      for (auto it = lo; it != features_.end() && it->column == column &&
-                         it->area <= last;
-           ++it) {
+      auto key = [](const PlannedFeature& f) { return std::make_pair(f.column, f.area); };
+      auto lo =
+          std::lower_bound(features_.begin(), features_.end(), std::make_pair(column, area),
+                           [&](const PlannedFeature& f, const std::pair<uint32_t, uint32_t>& v) {
+                             return key(f) < v;
+                           });
+      for (auto it = lo; it != features_.end() && it->column == column && it->area <= last; ++it) {
         uint32_t id = static_cast<uint32_t>(it - features_.begin());
         if (candidate_[id]) ids.push_back(id);
       }
@@ -194,25 +187,21 @@ class SearchFileWriter {
     input.cellsOfName = [&, this](uint32_t id) -> uint32_t {
       if (!candidate_[id]) return 0;
       const PlannedFeature& f = features_[id];
-      return f.column < masksOfColumn.size()
-                 ? masksOfColumn[f.column] * chain[f.area]
-                 : 0;
+      return f.column < masksOfColumn.size() ? masksOfColumn[f.column] * chain[f.area] : 0;
     };
     const std::string pad = role_.pad;
-    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_,
-                                [&](const PadProgress& p) {
-                                  if (p.cellsDone % 256 == 0) {
-                                    c_.Stage(pad, p.cellsDone, p.cellCount + 1);
-                                  }
-                                });
+    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_, [&](const PadProgress& p) {
+      if (p.cellsDone % 256 == 0) {
+        c_.Stage(pad, p.cellsDone, p.cellCount + 1);
+      }
+    });
     if (!result.ok) {
       c_.error = std::string(role_.pad) + ": " + result.error;
       return false;
     }
     c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
-                std::to_string(result.totals.alphabetSize) +
-                " characters, " +
+                std::to_string(result.totals.alphabetSize) + " characters, " +
                 std::to_string(result.totals.keywordsWritten) + " keywords");
     return true;
   }
@@ -239,8 +228,7 @@ std::vector<SearchFileRole> Roles(const BuildConfig& g) {
       {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
       {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
       {"FPY_sfx.idx", "FPY.pad", g.fullPinyin, false, true, true, false},
-      {"Ada_FPY_sfx.idx", "Ada_FPY.pad", g.areaFullPinyin, true, true, true,
-       true},
+      {"Ada_FPY_sfx.idx", "Ada_FPY.pad", g.areaFullPinyin, true, true, true, true},
   };
 }
 

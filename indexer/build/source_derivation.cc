@@ -25,8 +25,7 @@ bool Fits(const std::string& text, uint32_t codePage) {
 
 // Adds `key` from `from` when the feature lacks it and has room.
 void AddDerived(SourceFeature& f, const char* key, const std::string& from,
-                std::string (*derive)(const std::string&), uint32_t codePage,
-                uint64_t& count) {
+                std::string (*derive)(const std::string&), uint32_t codePage, uint64_t& count) {
   if (Find(f, key) != nullptr || f.attributes.size() >= kMaxSourceAttributes) {
     return;
   }
@@ -56,8 +55,7 @@ void DeriveMissingTexts(SourceArea& area, const DerivationSettings& settings,
   }
 }
 
-void DeriveMissingTexts(SourceFeature& feature,
-                        const DerivationSettings& settings,
+void DeriveMissingTexts(SourceFeature& feature, const DerivationSettings& settings,
                         DerivationCounts& counts) {
   if (!settings.pinyin && !settings.english) return;
   const SourceAttribute* crossing = Find(feature, "xrd");
@@ -67,20 +65,16 @@ void DeriveMissingTexts(SourceFeature& feature,
   if (settings.pinyin) {
     if (crossroad) {
       if (hasCrossing) {
-        AddDerived(feature, "pxrd", crossingName, DerivedPinyin,
-                   settings.codePage, counts.pinyin);
+        AddDerived(feature, "pxrd", crossingName, DerivedPinyin, settings.codePage, counts.pinyin);
       }
     } else {
-      AddDerived(feature, "pnm", feature.name, DerivedPinyin,
-                 settings.codePage, counts.pinyin);
+      AddDerived(feature, "pnm", feature.name, DerivedPinyin, settings.codePage, counts.pinyin);
     }
   }
   if (settings.english) {
-    AddDerived(feature, "ENM", feature.name, DerivedEnglish,
-               settings.codePage, counts.english);
+    AddDerived(feature, "ENM", feature.name, DerivedEnglish, settings.codePage, counts.english);
     if (crossroad && hasCrossing) {
-      AddDerived(feature, "exrd", crossingName, DerivedEnglish,
-                 settings.codePage, counts.english);
+      AddDerived(feature, "exrd", crossingName, DerivedEnglish, settings.codePage, counts.english);
     }
   }
 }

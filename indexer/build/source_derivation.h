@@ -22,8 +22,8 @@
 namespace Indexer {
 
 struct DerivationSettings {
-  bool pinyin = false;   // pinyin of names, areas' pinyin
-  bool english = false;  // English names
+  bool pinyin = false;      // pinyin of names, areas' pinyin
+  bool english = false;     // English names
   uint32_t codePage = 936;  // of the map data: what a derived text must fit
 };
 
@@ -39,8 +39,7 @@ struct DerivationCounts {
 
 void DeriveMissingTexts(SourceArea& area, const DerivationSettings& settings,
                         DerivationCounts& counts);
-void DeriveMissingTexts(SourceFeature& feature,
-                        const DerivationSettings& settings,
+void DeriveMissingTexts(SourceFeature& feature, const DerivationSettings& settings,
                         DerivationCounts& counts);
 
 }  // namespace Indexer

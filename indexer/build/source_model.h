@@ -43,11 +43,11 @@ struct SourceAttribute {
 // "pxrd" and "exrd", the road's English name "ENM".
 struct SourceFeature {
   SourceLayer layer = SourceLayer::kPoi;
-  std::string category;   // "P" and three digits; empty: the layer's default
-  std::string name;       // required
-  int32_t adminCode = 0;  // an area's code, 0: the root
-  std::vector<tagLonLat> points;              // at least one
-  std::vector<SourceAttribute> attributes;    // in source order
+  std::string category;                     // "P" and three digits; empty: the layer's default
+  std::string name;                         // required
+  int32_t adminCode = 0;                    // an area's code, 0: the root
+  std::vector<tagLonLat> points;            // at least one
+  std::vector<SourceAttribute> attributes;  // in source order
   bool hasRank = false;
   uint32_t rank = 0;
   uint32_t line = 0;

@@ -1,7 +1,7 @@
 #include "indexer/build/source_parser.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -15,12 +15,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::set<std::string> kAreaFields = {"type",    "code",   "parent",
-                                           "level",   "name",   "pinyin",
-                                           "english", "bounds"};
-const std::set<std::string> kFeatureFields = {
-    "type", "layer", "category", "name",       "admin",
-    "lon",  "lat",   "points",   "attributes", "rank"};
+const std::set<std::string> kAreaFields = {"type", "code",   "parent",  "level",
+                                           "name", "pinyin", "english", "bounds"};
+const std::set<std::string> kFeatureFields = {"type", "layer", "category", "name",       "admin",
+                                              "lon",  "lat",   "points",   "attributes", "rank"};
 
 // Attribute keys the builder writes itself; a source may not set them.
 bool ReservedKey(const std::string& key) {
@@ -31,8 +29,7 @@ bool ReservedKey(const std::string& key) {
          std::isdigit(static_cast<unsigned char>(key[3]));
 }
 
-bool UnknownField(const Json& j, const std::set<std::string>& known,
-                  std::string& error) {
+bool UnknownField(const Json& j, const std::set<std::string>& known, std::string& error) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (known.count(it.key()) == 0) {
       error = "unknown field \"" + it.key() + "\"";
@@ -43,8 +40,7 @@ bool UnknownField(const Json& j, const std::set<std::string>& known,
 }
 
 // A text field: absent is fine unless `required`; NUL bytes are refused.
-bool GetText(const Json& j, const char* key, bool required, std::string& out,
-             std::string& error) {
+bool GetText(const Json& j, const char* key, bool required, std::string& out, std::string& error) {
   auto it = j.find(key);
   if (it == j.end()) {
     if (required) error = std::string("missing field \"") + key + "\"";
@@ -66,8 +62,8 @@ bool GetText(const Json& j, const char* key, bool required, std::string& out,
   return true;
 }
 
-bool GetInt(const Json& j, const char* key, bool required, int64_t lo,
-            int64_t hi, int64_t& out, std::string& error) {
+bool GetInt(const Json& j, const char* key, bool required, int64_t lo, int64_t hi, int64_t& out,
+            std::string& error) {
   auto it = j.find(key);
   if (it == j.end()) {
     if (required) error = std::string("missing field \"") + key + "\"";
@@ -85,15 +81,14 @@ bool GetInt(const Json& j, const char* key, bool required, int64_t lo,
     ok = ok && out >= lo && out <= hi;
   }
   if (!ok) {
-    error = std::string("field \"") + key + "\" must be an integer from " +
-            std::to_string(lo) + " to " + std::to_string(hi);
+    error = std::string("field \"") + key + "\" must be an integer from " + std::to_string(lo) +
+            " to " + std::to_string(hi);
   }
   return ok;
 }
 
 bool GetPoint(const Json& pair, tagLonLat& p) {
-  if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() ||
-      !pair[1].is_number()) {
+  if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number()) {
     return false;
   }
   p.lon = pair[0].get<double>();
@@ -106,8 +101,7 @@ bool ParseArea(const Json& j, SourceArea& a, std::string& error) {
   int64_t code = 0, parent = 0, level = 0;
   if (!GetInt(j, "code", true, 1, INT32_MAX, code, error) ||
       !GetInt(j, "parent", false, 0, INT32_MAX, parent, error) ||
-      !GetInt(j, "level", true, 0, 2, level, error) ||
-      !GetText(j, "name", true, a.name, error) ||
+      !GetInt(j, "level", true, 0, 2, level, error) || !GetText(j, "name", true, a.name, error) ||
       !GetText(j, "pinyin", false, a.pinyin, error) ||
       !GetText(j, "english", false, a.english, error)) {
     return false;
@@ -124,10 +118,8 @@ bool ParseArea(const Json& j, SourceArea& a, std::string& error) {
     return false;
   }
   tagLonLat sw{0, 0}, ne{0, 0};
-  if (!b->is_array() || b->size() != 4 ||
-      !GetPoint(Json::array({(*b)[0], (*b)[1]}), sw) ||
-      !GetPoint(Json::array({(*b)[2], (*b)[3]}), ne) || sw.lon > ne.lon ||
-      sw.lat > ne.lat) {
+  if (!b->is_array() || b->size() != 4 || !GetPoint(Json::array({(*b)[0], (*b)[1]}), sw) ||
+      !GetPoint(Json::array({(*b)[2], (*b)[3]}), ne) || sw.lon > ne.lon || sw.lat > ne.lat) {
     error =
         "field \"bounds\" must be [west, south, east, north] in degrees, "
         "west <= east, south <= north";
@@ -142,10 +134,14 @@ bool ParseArea(const Json& j, SourceArea& a, std::string& error) {
 }
 
 bool ParseLayer(const std::string& text, SourceLayer& layer) {
-  if (text == "poi") layer = SourceLayer::kPoi;
-  else if (text == "road") layer = SourceLayer::kRoad;
-  else if (text == "crossroad") layer = SourceLayer::kCrossroad;
-  else return false;
+  if (text == "poi")
+    layer = SourceLayer::kPoi;
+  else if (text == "road")
+    layer = SourceLayer::kRoad;
+  else if (text == "crossroad")
+    layer = SourceLayer::kCrossroad;
+  else
+    return false;
   return true;
 }
 
@@ -158,8 +154,7 @@ bool ParseFeature(const Json& j, SourceFeature& f, std::string& error) {
     error = "field \"layer\" must be \"poi\", \"road\" or \"crossroad\"";
     return false;
   }
-  if (!GetText(j, "category", f.layer == SourceLayer::kPoi, f.category,
-               error) ||
+  if (!GetText(j, "category", f.layer == SourceLayer::kPoi, f.category, error) ||
       !GetText(j, "name", true, f.name, error) ||
       !GetInt(j, "admin", true, 0, INT32_MAX, admin, error)) {
     return false;
@@ -235,7 +230,6 @@ bool ParseFeature(const Json& j, SourceFeature& f, std::string& error) {
   return true;
 }
 
-
 // The deepest nesting of brackets and braces outside strings, counted
 // before parsing so that no parser ever holds a deeper value.
 uint32_t Nesting(const std::string& text) {
@@ -244,8 +238,10 @@ uint32_t Nesting(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -257,9 +253,8 @@ uint32_t Nesting(const std::string& text) {
   return deepest;
 }
 
-SourceLineKind ParseLine(const std::string& line, uint32_t lineNumber,
-                         SourceArea& area, SourceFeature& feature,
-                         std::string& error) {
+SourceLineKind ParseLine(const std::string& line, uint32_t lineNumber, SourceArea& area,
+                         SourceFeature& feature, std::string& error) {
   std::string text = line;
   if (!text.empty() && text.back() == '\r') text.pop_back();
   if (lineNumber == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -273,8 +268,7 @@ SourceLineKind ParseLine(const std::string& line, uint32_t lineNumber,
     return SourceLineKind::kFault;
   }
   if (Nesting(text) > kMaxSourceNesting) {
-    error = "nested more than " + std::to_string(kMaxSourceNesting) +
-            " levels deep";
+    error = "nested more than " + std::to_string(kMaxSourceNesting) + " levels deep";
     return SourceLineKind::kFault;
   }
   Json j;
@@ -310,9 +304,8 @@ SourceLineKind ParseLine(const std::string& line, uint32_t lineNumber,
 
 }  // namespace
 
-SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
-                               SourceArea& area, SourceFeature& feature,
-                               std::string& error) {
+SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber, SourceArea& area,
+                               SourceFeature& feature, std::string& error) {
   try {
     return ParseLine(line, lineNumber, area, feature, error);
   } catch (const std::exception&) {
@@ -324,14 +317,12 @@ SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
 }
 
 std::string SourceLineTooLongMessage() {
-  return "line longer than " + std::to_string(kMaxSourceLineBytes) +
-         " bytes";
+  return "line longer than " + std::to_string(kMaxSourceLineBytes) + " bytes";
 }
 
 bool SourceLineReader::Fill() {
   if (begin_ > 0) {
-    std::copy(buffer_.begin() + begin_, buffer_.begin() + end_,
-              buffer_.begin());
+    std::copy(buffer_.begin() + begin_, buffer_.begin() + end_, buffer_.begin());
     end_ -= begin_;
     begin_ = 0;
   }
@@ -349,8 +340,7 @@ bool SourceLineReader::Next(std::string& line, bool& tooLong) {
   for (;;) {
     const char* from = buffer_.data() + begin_;
     const void* nl = std::memchr(from, '\n', end_ - begin_);
-    const size_t n =
-        nl ? static_cast<const char*>(nl) - from : end_ - begin_;
+    const size_t n = nl ? static_cast<const char*>(nl) - from : end_ - begin_;
     if (n > 0) any = true;
     if (!tooLong) {
       // One byte more than the limit: room for the CR of a CR LF end,
@@ -384,9 +374,8 @@ SourceReadResult ReadSource(std::istream& in, bool strict, SourceData& data) {
   while (reader.Next(line, tooLong)) {
     ++result.lines;
     std::string error;
-    SourceLineKind kind =
-        tooLong ? SourceLineKind::kFault
-                : ParseSourceLine(line, result.lines, area, feature, error);
+    SourceLineKind kind = tooLong ? SourceLineKind::kFault
+                                  : ParseSourceLine(line, result.lines, area, feature, error);
     if (tooLong) error = SourceLineTooLongMessage();
     switch (kind) {
       case SourceLineKind::kBlank:
@@ -414,8 +403,7 @@ SourceReadResult ReadSource(std::istream& in, bool strict, SourceData& data) {
   return result;
 }
 
-SourceReadResult ReadSourceFile(const std::string& path, bool strict,
-                                SourceData& data) {
+SourceReadResult ReadSourceFile(const std::string& path, bool strict, SourceData& data) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     SourceReadResult result;

@@ -34,9 +34,8 @@ constexpr uint32_t kMaxSourceNesting = 16;
 // other outputs are left as they were. `lineNumber` is stored into the
 // record for later messages. Never throws: a line too long, nested too
 // deeply or too large to hold is a fault like any other.
-SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber,
-                               SourceArea& area, SourceFeature& feature,
-                               std::string& error);
+SourceLineKind ParseSourceLine(const std::string& line, uint32_t lineNumber, SourceArea& area,
+                               SourceFeature& feature, std::string& error);
 
 // The lines of a stream, each at most kMaxSourceLineBytes long: a longer
 // one is skipped to its end and answered as `tooLong`, with `line` empty.
@@ -71,8 +70,7 @@ SourceReadResult ReadSource(std::istream& in, bool strict, SourceData& data);
 
 // The same for a file; a file that cannot be opened gives ok false with
 // one issue at line 0.
-SourceReadResult ReadSourceFile(const std::string& path, bool strict,
-                                SourceData& data);
+SourceReadResult ReadSourceFile(const std::string& path, bool strict, SourceData& data);
 
 }  // namespace Indexer
 

@@ -28,8 +28,8 @@ struct Part {
   DerivationCounts derived;
 };
 
-void ParsePart(const Batch& batch, size_t from, size_t to,
-               const DerivationSettings& derive, Part& part) {
+void ParsePart(const Batch& batch, size_t from, size_t to, const DerivationSettings& derive,
+               Part& part) {
   SourceArea area;
   SourceFeature feature;
   std::string error;
@@ -63,11 +63,9 @@ void ParsePart(const Batch& batch, size_t from, size_t to,
 
 }  // namespace
 
-SourceReadResult PlanSource(std::istream& in, bool strict,
-                            const DerivationSettings& derive,
-                            ThreadBudget* threads, IndexPlanner& planner,
-                            SourcePlanCounts& counts, std::string& error,
-                            const std::function<void(uint64_t)>& progress) {
+SourceReadResult PlanSource(std::istream& in, bool strict, const DerivationSettings& derive,
+                            ThreadBudget* threads, IndexPlanner& planner, SourcePlanCounts& counts,
+                            std::string& error, const std::function<void(uint64_t)>& progress) {
   SourceReadResult result;
   result.ok = true;
   SourceLineReader reader(in);
@@ -100,14 +98,12 @@ SourceReadResult PlanSource(std::istream& in, bool strict,
     }
     bytesRead += batch.bytes;
     const size_t n = batch.lines.size();
-    const uint32_t parts = n == 0 ? 0
-                                  : static_cast<uint32_t>(std::min<size_t>(
-                                        kPartsPerBatch, (n + 1023) / 1024));
+    const uint32_t parts =
+        n == 0 ? 0 : static_cast<uint32_t>(std::min<size_t>(kPartsPerBatch, (n + 1023) / 1024));
     std::vector<std::unique_ptr<Part>> done(parts);
     ParallelFor(threads, parts, [&](uint32_t p) {
       done[p] = std::make_unique<Part>(config);
-      ParsePart(batch, n * p / parts, n * (p + 1) / parts, derive,
-                *done[p]);
+      ParsePart(batch, n * p / parts, n * (p + 1) / parts, derive, *done[p]);
     });
     for (uint32_t p = 0; p < parts; ++p) {
       Part& part = *done[p];
@@ -127,8 +123,7 @@ SourceReadResult PlanSource(std::istream& in, bool strict,
       planner.Append(std::move(part.planner));
       done[p].reset();
       if (planner.FeatureCount() > kMaxIndexedFeatures) {
-        error = "Poi_Ac.fid: the source holds more than " +
-                std::to_string(kMaxIndexedFeatures) +
+        error = "Poi_Ac.fid: the source holds more than " + std::to_string(kMaxIndexedFeatures) +
                 " features, the most a feature index numbers (" +
                 std::to_string(planner.FeatureCount()) + " by line " +
                 std::to_string(batch.firstLine + n - 1) + ")";

@@ -20,8 +20,8 @@
 namespace Indexer {
 
 struct SourcePlanCounts {
-  uint64_t areas = 0;     // area lines read
-  uint64_t features = 0;  // feature lines read
+  uint64_t areas = 0;        // area lines read
+  uint64_t features = 0;     // feature lines read
   DerivationCounts derived;  // texts added to the records read
 };
 
@@ -30,11 +30,9 @@ struct SourcePlanCounts {
 // (in line order); with `strict` the first one ends the reading (read.ok
 // false). More features than a feature index holds end it too, with
 // `error` set. `progress` is called after each batch with the bytes read.
-SourceReadResult PlanSource(std::istream& in, bool strict,
-                            const DerivationSettings& derive,
-                            ThreadBudget* threads, IndexPlanner& planner,
-                            SourcePlanCounts& counts, std::string& error,
-                            const std::function<void(uint64_t)>& progress);
+SourceReadResult PlanSource(std::istream& in, bool strict, const DerivationSettings& derive,
+                            ThreadBudget* threads, IndexPlanner& planner, SourcePlanCounts& counts,
+                            std::string& error, const std::function<void(uint64_t)>& progress);
 
 }  // namespace Indexer
 

@@ -19,8 +19,7 @@ namespace {
 
 uint64_t FileSize(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size)
-                                        : 0;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 // Everything of the map data but its features, which are made one at a
@@ -31,8 +30,7 @@ bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
   for (uint32_t k = 0; k < kCategoryCount; ++k) {
     std::string name;
     if (!Utf8ToCodePage(CategoryName(c.config, k), c.config.codePage, name)) {
-      error = "category name of " + std::to_string(k) +
-              " cannot be written in the code page";
+      error = "category name of " + std::to_string(k) + " cannot be written in the code page";
       return false;
     }
     map.poiTypeNames.push_back(name);
@@ -45,8 +43,7 @@ bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
   return true;
 }
 
-bool WriteMap(WriteContext& c, const std::string& name,
-              const std::vector<PlannedFeature>& fs) {
+bool WriteMap(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs) {
   MapData map;
   if (!MakeMapHead(c, map, c.error)) return false;
   const IndexPlan& plan = c.plan;
@@ -55,31 +52,31 @@ bool WriteMap(WriteContext& c, const std::string& name,
     out = plan.RecordOf(f).ToMapData(f.group, f.cls);
   };
   if (!WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature)) {
-    c.error = name + ": the map data writer refused the data or the file "
-                     "could not be written";
+    c.error = name +
+              ": the map data writer refused the data or the file "
+              "could not be written";
     return false;
   }
   c.Done(name, fs.size(), std::to_string(fs.size()) + " features");
   return true;
 }
 
-bool WriteFid(WriteContext& c, const std::string& name,
-              const std::vector<PlannedFeature>& fs, uint32_t columns,
-              const std::vector<std::vector<uint32_t>>& masks) {
+bool WriteFid(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs,
+              uint32_t columns, const std::vector<std::vector<uint32_t>>& masks) {
   FeatureIndexInput input;
   input.columnCount = columns;
   for (const PlannedArea& a : c.plan.areas) input.areaParent.push_back(a.parent);
   input.features.reserve(fs.size());
   for (uint32_t i = 0; i < fs.size(); ++i) {
     input.features.push_back(
-        {QdxFormat::MakeFeatureId(c.config.dataStamp, i), fs[i].column,
-         fs[i].area});
+        {QdxFormat::MakeFeatureId(c.config.dataStamp, i), fs[i].column, fs[i].area});
   }
   input.masks = masks;
   std::vector<uint32_t> ids;
   if (!WriteFeatureIndex(c.PathOf(name), input, &ids)) {
-    c.error = name + ": the feature index writer refused the features "
-                     "(more than 2^24?) or the file could not be written";
+    c.error = name +
+              ": the feature index writer refused the features "
+              "(more than 2^24?) or the file could not be written";
     return false;
   }
   for (uint32_t i = 0; i < ids.size(); ++i) {
@@ -89,9 +86,8 @@ bool WriteFid(WriteContext& c, const std::string& name,
     }
   }
   c.Done(name, fs.size(),
-         std::to_string(fs.size()) + " names, " +
-             std::to_string(c.plan.areas.size()) + " area rows, " +
-             std::to_string(masks.size()) + " masks");
+         std::to_string(fs.size()) + " names, " + std::to_string(c.plan.areas.size()) +
+             " area rows, " + std::to_string(masks.size()) + " masks");
   return true;
 }
 
@@ -113,8 +109,7 @@ std::vector<std::vector<uint32_t>> PoiMasks() {
 
 }  // namespace
 
-void WriteContext::Done(const std::string& name, uint64_t names,
-                        const std::string& detail) {
+void WriteContext::Done(const std::string& name, uint64_t names, const std::string& detail) {
   BuiltFile f{name, FileSize(PathOf(name)), names};
   Stage(name, 1, 1);
   files.push_back(f);
@@ -128,10 +123,8 @@ bool WriteMapAndFeatureFiles(WriteContext& c) {
   for (uint32_t k = 0; k < kAreaLevelCount; ++k) levelMasks.push_back({k});
   return WriteMap(c, "Poi_Ac.qdx", c.plan.features) &&
          WriteMap(c, "Ada_POI.qdx", c.plan.areaFeatures) &&
-         WriteFid(c, "Poi_Ac.fid", c.plan.features, kCategoryCount,
-                  PoiMasks()) &&
-         WriteFid(c, "Ada_POI.fid", c.plan.areaFeatures, kAreaLevelCount,
-                  levelMasks);
+         WriteFid(c, "Poi_Ac.fid", c.plan.features, kCategoryCount, PoiMasks()) &&
+         WriteFid(c, "Ada_POI.fid", c.plan.areaFeatures, kAreaLevelCount, levelMasks);
 }
 
 bool WriteAreaFile(WriteContext& c) {
@@ -148,16 +141,16 @@ bool WriteAreaFile(WriteContext& c) {
     entries.push_back(std::move(e));
   }
   if (!WriteAreaData(c.PathOf(name), entries)) {
-    c.error = name + ": the area data writer refused the area tree (a "
-                     "subtree of more than 65535 areas, or a code naming "
-                     "more than 63 areas?) or the file could not be written";
+    c.error = name +
+              ": the area data writer refused the area tree (a "
+              "subtree of more than 65535 areas, or a code naming "
+              "more than 63 areas?) or the file could not be written";
     return false;
   }
   // Read it back: the records must be the plan's, in its order, and every
   // code must lead to its own record.
   Query::Utility::DataSet set;
-  if (!set.Load(c.PathOf(name).c_str()) ||
-      set.header.recordCount != c.plan.areas.size()) {
+  if (!set.Load(c.PathOf(name).c_str()) || set.header.recordCount != c.plan.areas.size()) {
     c.error = name + ": does not read back";
     return false;
   }
@@ -171,23 +164,19 @@ bool WriteAreaFile(WriteContext& c) {
     Query::Internal::AreaRecord rec = Query::Internal::DecodeAreaRecord(bytes);
     if (rec.code != a.code || (r > 0 && rec.parent != a.parent) ||
         rec.descendantCount != a.descendants) {
-      c.error = name + ": record " + std::to_string(r) +
-                " differs from the planned area tree";
+      c.error = name + ": record " + std::to_string(r) + " differs from the planned area tree";
       return false;
     }
     if (r == 0) continue;
-    int32_t found = Query::Internal::FindAreaByCode(
-        set, std::to_string(a.code).c_str());
+    int32_t found = Query::Internal::FindAreaByCode(set, std::to_string(a.code).c_str());
     if (found != static_cast<int32_t>(r)) {
       c.error = name + ": area code " + std::to_string(a.code) +
-                (found == Query::Internal::kAmbiguousArea
-                     ? " is ambiguous"
-                     : " does not resolve to its area");
+                (found == Query::Internal::kAmbiguousArea ? " is ambiguous"
+                                                          : " does not resolve to its area");
       return false;
     }
   }
-  c.Done(name, c.plan.areas.size(),
-         std::to_string(c.plan.areas.size()) + " areas with the root");
+  c.Done(name, c.plan.areas.size(), std::to_string(c.plan.areas.size()) + " areas with the root");
   return true;
 }
 
@@ -195,8 +184,7 @@ bool WriteRankFiles(WriteContext& c) {
   // File and the attribute whose length ranks a feature without a rank of
   // its own; a feature lacking it is ranked by its name.
   const std::pair<const char*, const char*> files[] = {
-      {"name.rnk", "Pxxx"}, {"enm.rnk", "ENM"}, {"xrd.rnk", "xrd"},
-      {"exrd.rnk", "exrd"}};
+      {"name.rnk", "Pxxx"}, {"enm.rnk", "ENM"}, {"xrd.rnk", "xrd"}, {"exrd.rnk", "exrd"}};
   // Counting UTF-16 units converts every text: in parts, on spare threads.
   constexpr size_t kPart = 1 << 16;
   const std::vector<PlannedFeature>& fs = c.plan.features;

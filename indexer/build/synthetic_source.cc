@@ -39,8 +39,7 @@ std::vector<std::string> Utf8Characters(const std::string& s) {
   std::vector<std::string> out;
   for (size_t i = 0; i < s.size();) {
     size_t n = 1;
-    while (i + n < s.size() &&
-           (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) {
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) {
       ++n;
     }
     out.push_back(s.substr(i, n));
@@ -65,8 +64,7 @@ std::vector<std::string> Syllables(const std::string& s) {
   return out;
 }
 
-std::string Join(const std::vector<std::string>& parts, size_t from,
-                 size_t to) {
+std::string Join(const std::vector<std::string>& parts, size_t from, size_t to) {
   std::string s;
   for (size_t i = from; i < to; ++i) s += parts[i];
   return s;
@@ -81,9 +79,12 @@ const std::string* Attribute(const SourceFeature& f, const char* key) {
 
 const char* LayerName(SourceLayer layer) {
   switch (layer) {
-    case SourceLayer::kPoi: return "poi";
-    case SourceLayer::kRoad: return "road";
-    case SourceLayer::kCrossroad: return "crossroad";
+    case SourceLayer::kPoi:
+      return "poi";
+    case SourceLayer::kRoad:
+      return "road";
+    case SourceLayer::kCrossroad:
+      return "crossroad";
   }
   return "poi";
 }
@@ -104,16 +105,14 @@ double Jitter(double v, double lo, double hi, Random& random) {
   micro += static_cast<long long>(random.Below(2001)) - 1000;
   const long long whole = (micro < 0 ? -micro : micro) / 1000000;
   const long long part = (micro < 0 ? -micro : micro) % 1000000;
-  std::snprintf(text, sizeof text, "%s%lld.%06lld", micro < 0 ? "-" : "", whole,
-                part);
+  std::snprintf(text, sizeof text, "%s%lld.%06lld", micro < 0 ? "-" : "", whole, part);
   const double d = std::strtod(text, nullptr);
   return d > lo && d < hi ? d : v;
 }
 
 class Generator {
  public:
-  Generator(const SourceData& sample, uint64_t seed)
-      : sample_(sample), random_(seed) {
+  Generator(const SourceData& sample, uint64_t seed) : sample_(sample), random_(seed) {
     for (size_t i = 0; i < sample.features.size(); ++i) {
       const SourceFeature& f = sample.features[i];
       groups_[{static_cast<int>(f.layer), f.category}].push_back(i);
@@ -121,10 +120,8 @@ class Generator {
   }
 
   Json Feature() {
-    const SourceFeature& t =
-        sample_.features[random_.Below(sample_.features.size())];
-    const std::vector<size_t>& group =
-        groups_[{static_cast<int>(t.layer), t.category}];
+    const SourceFeature& t = sample_.features[random_.Below(sample_.features.size())];
+    const std::vector<size_t>& group = groups_[{static_cast<int>(t.layer), t.category}];
     const SourceFeature& p = sample_.features[group[random_.Below(group.size())]];
     // The first half of one name, the second half of the other.
     std::vector<std::string> tc = Utf8Characters(t.name);
@@ -144,8 +141,7 @@ class Generator {
     } else {
       Json points = Json::array();
       for (const tagLonLat& q : t.points) {
-        points.push_back({Jitter(q.lon, -180, 180, random_),
-                          Jitter(q.lat, -90, 90, random_)});
+        points.push_back({Jitter(q.lon, -180, 180, random_), Jitter(q.lat, -90, 90, random_)});
       }
       j["points"] = points;
     }
@@ -159,9 +155,8 @@ class Generator {
   }
 
  private:
-  std::string AttributeValue(const SourceAttribute& a,
-                             const std::vector<std::string>& tc, size_t tCut,
-                             const SourceFeature& p, size_t pCut) {
+  std::string AttributeValue(const SourceAttribute& a, const std::vector<std::string>& tc,
+                             size_t tCut, const SourceFeature& p, size_t pCut) {
     if (a.key == "pnm") {
       // Joined like the name, when both split into a syllable per
       // character; otherwise the template's.
@@ -169,8 +164,7 @@ class Generator {
       std::vector<std::string> ts = Syllables(a.value);
       std::vector<std::string> ps =
           other != nullptr ? Syllables(*other) : std::vector<std::string>();
-      if (ts.size() == tc.size() && !ps.empty() &&
-          ps.size() == Utf8Characters(p.name).size()) {
+      if (ts.size() == tc.size() && !ps.empty() && ps.size() == Utf8Characters(p.name).size()) {
         return Join(ts, 0, tCut) + Join(ps, pCut, ps.size());
       }
       return a.value;
@@ -192,8 +186,7 @@ class Generator {
   std::map<std::pair<int, std::string>, std::vector<size_t>> groups_;
 };
 
-SyntheticResult Write(std::istream& sample, uint64_t features, uint64_t seed,
-                      std::ostream& out) {
+SyntheticResult Write(std::istream& sample, uint64_t features, uint64_t seed, std::ostream& out) {
   SyntheticResult result;
   SourceData data;
   std::vector<std::string> areaLines;
@@ -239,9 +232,8 @@ SyntheticResult Write(std::istream& sample, uint64_t features, uint64_t seed,
 
 }  // namespace
 
-SyntheticResult WriteSyntheticSource(const std::string& samplePath,
-                                     uint64_t features, uint64_t seed,
-                                     std::ostream& out) {
+SyntheticResult WriteSyntheticSource(const std::string& samplePath, uint64_t features,
+                                     uint64_t seed, std::ostream& out) {
   std::ifstream in(samplePath, std::ios::binary);
   if (!in) {
     SyntheticResult result;
@@ -251,9 +243,8 @@ SyntheticResult WriteSyntheticSource(const std::string& samplePath,
   return Write(in, features, seed, out);
 }
 
-SyntheticResult WriteSyntheticSourceFromText(const std::string& sampleText,
-                                             uint64_t features, uint64_t seed,
-                                             std::ostream& out) {
+SyntheticResult WriteSyntheticSourceFromText(const std::string& sampleText, uint64_t features,
+                                             uint64_t seed, std::ostream& out) {
   std::istringstream in(sampleText);
   return Write(in, features, seed, out);
 }

@@ -27,14 +27,12 @@ struct SyntheticResult {
 };
 
 // Reads the sample `samplePath` and writes the source to `out`.
-SyntheticResult WriteSyntheticSource(const std::string& samplePath,
-                                     uint64_t features, uint64_t seed,
-                                     std::ostream& out);
+SyntheticResult WriteSyntheticSource(const std::string& samplePath, uint64_t features,
+                                     uint64_t seed, std::ostream& out);
 
 // The same with the sample's JSON Lines text in memory.
-SyntheticResult WriteSyntheticSourceFromText(const std::string& sampleText,
-                                             uint64_t features, uint64_t seed,
-                                             std::ostream& out);
+SyntheticResult WriteSyntheticSourceFromText(const std::string& sampleText, uint64_t features,
+                                             uint64_t seed, std::ostream& out);
 
 }  // namespace Indexer
 

@@ -9,8 +9,7 @@ namespace {
 
 constexpr uint32_t kUtf8CodePage = 65001;
 
-bool Convert(const std::string& in, uint32_t from, uint32_t to,
-             std::string& out) {
+bool Convert(const std::string& in, uint32_t from, uint32_t to, std::string& out) {
   if (in.empty()) {
     out.clear();
     return true;
@@ -18,13 +17,11 @@ bool Convert(const std::string& in, uint32_t from, uint32_t to,
   // Every unit of the wide text comes from at least one byte; every
   // character becomes at most four bytes in the supported code pages.
   std::vector<char16_t> wide(in.size() + 1);
-  if (!MbyteToWchar(from, in.c_str(), wide.data(),
-                    static_cast<unsigned>(wide.size() * 2))) {
+  if (!MbyteToWchar(from, in.c_str(), wide.data(), static_cast<unsigned>(wide.size() * 2))) {
     return false;
   }
   std::vector<char> bytes(in.size() * 4 + 4);
-  if (!WcharToMbyte(to, wide.data(), bytes.data(),
-                    static_cast<unsigned>(bytes.size()))) {
+  if (!WcharToMbyte(to, wide.data(), bytes.data(), static_cast<unsigned>(bytes.size()))) {
     return false;
   }
   out.assign(bytes.data());
@@ -33,13 +30,11 @@ bool Convert(const std::string& in, uint32_t from, uint32_t to,
 
 }  // namespace
 
-bool Utf8ToCodePage(const std::string& utf8, uint32_t codePage,
-                    std::string& out) {
+bool Utf8ToCodePage(const std::string& utf8, uint32_t codePage, std::string& out) {
   return Convert(utf8, kUtf8CodePage, codePage, out);
 }
 
-bool CodePageToUtf8(const std::string& text, uint32_t codePage,
-                    std::string& out) {
+bool CodePageToUtf8(const std::string& text, uint32_t codePage, std::string& out) {
   return Convert(text, codePage, kUtf8CodePage, out);
 }
 
@@ -47,8 +42,7 @@ uint32_t Utf16Length(const std::string& utf8) {
   uint32_t n = 0;
   for (size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
-                 : (c >> 3) == 30 ? 4 : 1;
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     n += len == 4 ? 2 : 1;
     i += len;
   }
@@ -58,8 +52,7 @@ uint32_t Utf16Length(const std::string& utf8) {
 uint32_t CodePageUnits(const std::string& text, uint32_t codePage) {
   if (text.empty()) return 0;
   std::vector<char16_t> wide(text.size() + 1);
-  if (!MbyteToWchar(codePage, text.c_str(), wide.data(),
-                    static_cast<unsigned>(wide.size() * 2))) {
+  if (!MbyteToWchar(codePage, text.c_str(), wide.data(), static_cast<unsigned>(wide.size() * 2))) {
     return 0;
   }
   uint32_t n = 0;

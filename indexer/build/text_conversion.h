@@ -10,12 +10,10 @@ namespace Indexer {
 
 // `utf8` in code page `codePage` into `out`; false when the text is not
 // valid UTF-8 or holds a character the code page cannot represent.
-bool Utf8ToCodePage(const std::string& utf8, uint32_t codePage,
-                    std::string& out);
+bool Utf8ToCodePage(const std::string& utf8, uint32_t codePage, std::string& out);
 
 // `text` in code page `codePage` as UTF-8; false when it does not convert.
-bool CodePageToUtf8(const std::string& text, uint32_t codePage,
-                    std::string& out);
+bool CodePageToUtf8(const std::string& text, uint32_t codePage, std::string& out);
 
 // Number of UTF-16 units of a UTF-8 text (invalid bytes count one each).
 uint32_t Utf16Length(const std::string& utf8);
@@ -23,7 +21,6 @@ uint32_t Utf16Length(const std::string& utf8);
 // Number of UTF-16 units of `text` in code page `codePage`; 0 when it does
 // not convert.
 uint32_t CodePageUnits(const std::string& text, uint32_t codePage);
-
 
 }  // namespace Indexer
 

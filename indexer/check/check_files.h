@@ -25,18 +25,15 @@ struct CheckedFeatures {
 CheckedAreas CheckAreaFile(const CheckedFile& f, const std::string& dir);
 // Opens the map data with the map file library and checks all of it
 // (QdxCheckMapData); answers its feature count and data stamp.
-void CheckMapFile(const std::string& dir, const std::string& name,
-                  uint32_t& features, uint32_t& stamp);
-CheckedFeatures CheckFeatureIndex(const CheckedFile& f,
-                                  const CheckedAreas& areas,
+void CheckMapFile(const std::string& dir, const std::string& name, uint32_t& features,
+                  uint32_t& stamp);
+CheckedFeatures CheckFeatureIndex(const CheckedFile& f, const CheckedAreas& areas,
                                   uint32_t mapFeatures, uint32_t stamp);
 void CheckRankFile(const CheckedFile& f, uint32_t features);
 // A suffix index over the names of `fidName` and `qdxName` in `dir`.
-void CheckSuffixIndex(const CheckedFile& f, const std::string& dir,
-                      const std::string& qdxName, const std::string& fidName,
-                      const CheckedAreas& areas, uint32_t features);
-void CheckPad(const CheckedFile& f, const CheckedAreas& areas,
-              uint32_t categories);
+void CheckSuffixIndex(const CheckedFile& f, const std::string& dir, const std::string& qdxName,
+                      const std::string& fidName, const CheckedAreas& areas, uint32_t features);
+void CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categories);
 
 }  // namespace Indexer
 

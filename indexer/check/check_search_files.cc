@@ -18,8 +18,7 @@ namespace pf = Query::Internal::PadFormat;
 using Text = CheckedText;
 
 // The first `bytes` bytes of a suffix, units high byte first.
-std::string SuffixBytes(const std::u16string& units, uint32_t from,
-                        size_t bytes) {
+std::string SuffixBytes(const std::u16string& units, uint32_t from, size_t bytes) {
   std::string out;
   for (uint32_t i = from; i < units.size() && out.size() < bytes; ++i) {
     out += static_cast<char>(units[i] >> 8);
@@ -46,8 +45,8 @@ void CheckSection(const CheckedFile& f, TextSource& texts, uint32_t area,
     if (id >= features) Fail(n, at, where + ": entry names no name id");
     const Text& t = texts.Of(id);
     if (pos >= t.units.size() || !t.marks[pos]) {
-      Fail(n, at, where + ": entry is no marked position of name " +
-                      std::to_string(id) + "'s text");
+      Fail(n, at,
+           where + ": entry is no marked position of name " + std::to_string(id) + "'s text");
     }
     std::u16string suffix = t.units.substr(pos);
     if (e > 0 && suffix < previous) {
@@ -58,54 +57,47 @@ void CheckSection(const CheckedFile& f, TextSource& texts, uint32_t area,
   }
   if (s.dirLength == 0) return;
   auto starts = [&](uint32_t e, const std::string& key) {
-    return SuffixBytes(texts.Of(entries[e].first).units, entries[e].second,
-                       key.size()) == key;
+    return SuffixBytes(texts.Of(entries[e].first).units, entries[e].second, key.size()) == key;
   };
   WalkKeyDirectory(
-      f, s.dirOffset, s.dirLength,
-      [&](const std::string& key, uint64_t at, uint32_t len) {
+      f, s.dirOffset, s.dirLength, [&](const std::string& key, uint64_t at, uint32_t len) {
         if (len != sx::kDirectoryValueSize) {
-          Fail(n, at, where + ": directory value of " + std::to_string(len) +
-                          " bytes");
+          Fail(n, at, where + ": directory value of " + std::to_string(len) + " bytes");
         }
         uint32_t b = f.U32(at, "value"), e = f.U32(at + 4, "value");
-        bool exact = b <= e && e <= count && (b == e || (starts(b, key) &&
-                                                          starts(e - 1, key))) &&
-                     (b == 0 || !starts(b - 1, key)) &&
-                     (e == count || !starts(e, key));
+        bool exact = b <= e && e <= count && (b == e || (starts(b, key) && starts(e - 1, key))) &&
+                     (b == 0 || !starts(b - 1, key)) && (e == count || !starts(e, key));
         if (!exact) {
-          Fail(n, at, where + ": directory range [" + std::to_string(b) +
-                          ", " + std::to_string(e) +
-                          ") is not the entries that begin with its key");
+          Fail(n, at,
+               where + ": directory range [" + std::to_string(b) + ", " + std::to_string(e) +
+                   ") is not the entries that begin with its key");
         }
       });
 }
 
 }  // namespace
 
-void CheckSuffixIndex(const CheckedFile& f, const std::string& dir,
-                      const std::string& qdxName, const std::string& fidName,
-                      const CheckedAreas& areas, uint32_t features) {
+void CheckSuffixIndex(const CheckedFile& f, const std::string& dir, const std::string& qdxName,
+                      const std::string& fidName, const CheckedAreas& areas, uint32_t features) {
   const std::string& n = f.name;
   f.Need(0, sx::kHeaderSize, "header");
   uint32_t sections = sx::SectionCountOf(f.U32(0, "header"));
   uint32_t table = f.U32(sx::kSectionTableOffsetOffset, "header");
   if (sections != areas.parent.size()) {
-    Fail(n, 0, "section count " + std::to_string(sections) +
-                   " is not the area count " +
-                   std::to_string(areas.parent.size()));
+    Fail(n, 0,
+         "section count " + std::to_string(sections) + " is not the area count " +
+             std::to_string(areas.parent.size()));
   }
   if (table == 0) Fail(n, sx::kSectionTableOffsetOffset, "no section table");
   f.Need(table, uint64_t{sections} * sx::kSectionRecordSize, "section table");
   TextSource texts(f, dir, qdxName, fidName);
   for (uint32_t a = 0; a < sections; ++a) {
     uint64_t at = table + uint64_t{a} * sx::kSectionRecordSize;
-    sx::SectionRecord s = sx::DecodeSectionRecord(
-        reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
+    sx::SectionRecord s =
+        sx::DecodeSectionRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
     if (s.saOffset == 0) {
       if (s.saLength != 0 || s.dirLength != 0) {
-        Fail(n, at, "area " + std::to_string(a) +
-                        " has no section but a length");
+        Fail(n, at, "area " + std::to_string(a) + " has no section but a length");
       }
       continue;
     }
@@ -113,8 +105,7 @@ void CheckSuffixIndex(const CheckedFile& f, const std::string& dir,
   }
 }
 
-void CheckPad(const CheckedFile& f, const CheckedAreas& areas,
-              uint32_t categories) {
+void CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categories) {
   const std::string& n = f.name;
   f.Need(0, pf::kHeaderSize, "header");
   uint32_t areaCount = f.U32(pf::kAreaCountOffset, "header");
@@ -122,8 +113,9 @@ void CheckPad(const CheckedFile& f, const CheckedAreas& areas,
   uint32_t alphabet = f.U32(pf::kAlphabetSizeOffset, "header");
   uint32_t cells = f.U32(pf::kCellTableOffsetOffset, "header");
   if (areaCount != areas.parent.size() || categoryCount != categories) {
-    Fail(n, 0, "cell table of " + std::to_string(areaCount) + " x " +
-                   std::to_string(categoryCount) + " is not areas x categories");
+    Fail(n, 0,
+         "cell table of " + std::to_string(areaCount) + " x " + std::to_string(categoryCount) +
+             " is not areas x categories");
   }
   if (alphabet > pf::kMaxAlphabetSize) Fail(n, pf::kAlphabetSizeOffset, "alphabet too large");
   f.Need(pf::kAlphabetOffset, uint64_t{alphabet} * 2, "alphabet");
@@ -138,30 +130,30 @@ void CheckPad(const CheckedFile& f, const CheckedAreas& areas,
     uint64_t at = cells + cell * pf::kCellSize;
     uint32_t offset = f.U32(at, "cell"), length = f.U32(at + 4, "cell");
     if (length == 0) continue;
-    std::string where = "cell " + std::to_string(cell / categoryCount) + "/" +
-                        std::to_string(cell % categoryCount);
+    std::string where =
+        "cell " + std::to_string(cell / categoryCount) + "/" + std::to_string(cell % categoryCount);
     if (offset > f.size() || length > f.size() - offset) {
       Fail(n, at, where + ": directory passes the end of the file");
     }
     bool root = false;
-    WalkKeyDirectory(f, offset, length,
-                     [&](const std::string& key, uint64_t v, uint32_t len) {
-                       if (key.empty()) root = true;
-                       if (len != valueSize) {
-                         Fail(n, v, where + ": value of " + std::to_string(len) +
-                                        " bytes, not " + std::to_string(valueSize));
-                       }
-                       for (char c : key) {
-                         if (static_cast<uint8_t>(c) >= alphabet) {
-                           Fail(n, v, where + ": key outside the alphabet");
-                         }
-                       }
-                       for (uint32_t bit = pf::kFirstFlagBit + alphabet; bit < len * 8; ++bit) {
-                         if ((f.U8(v + bit / 8) >> (bit % 8)) & 1) {
-                           Fail(n, v + bit / 8, where + ": flag beyond the alphabet");
-                         }
-                       }
-                     });
+    WalkKeyDirectory(f, offset, length, [&](const std::string& key, uint64_t v, uint32_t len) {
+      if (key.empty()) root = true;
+      if (len != valueSize) {
+        Fail(n, v,
+             where + ": value of " + std::to_string(len) + " bytes, not " +
+                 std::to_string(valueSize));
+      }
+      for (char c : key) {
+        if (static_cast<uint8_t>(c) >= alphabet) {
+          Fail(n, v, where + ": key outside the alphabet");
+        }
+      }
+      for (uint32_t bit = pf::kFirstFlagBit + alphabet; bit < len * 8; ++bit) {
+        if ((f.U8(v + bit / 8) >> (bit % 8)) & 1) {
+          Fail(n, v + bit / 8, where + ": flag beyond the alphabet");
+        }
+      }
+    });
     if (!root) Fail(n, offset, where + ": the empty keyword has no value");
   }
 }

@@ -24,8 +24,8 @@ TextSource::TextSource(const CheckedFile& index, const std::string& dir, const s
   generator_ = registry_.FindGenerator(g.name.c_str(), g.attributes.c_str(), g.parameter.c_str());
   if (generator_ == nullptr) {
     Fail(index.name, sx::kGeneratorNameOffset,
-         "generator \"" + g.name + "\" is not registered or refuses \"" + g.attributes +
-             "\" / \"" + g.parameter + "\"");
+         "generator \"" + g.name + "\" is not registered or refuses \"" + g.attributes + "\" / \"" +
+             g.parameter + "\"");
   }
   Query::GlobalMapFileSet& maps = Query::GlobalMapFiles();
   if (!maps.UseMapFiles((dir + "/" + qdx).c_str())) Fail(qdx, 0, "the map data does not open");

@@ -12,8 +12,7 @@ namespace Indexer {
 
 namespace kd = Query::Internal::KeyDirectoryFormat;
 
-CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
-                            uint64_t limit) {
+CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name, uint64_t limit) {
   CheckedFile f{name, std::string()};
   uint64_t size = 0;
   const FileReadFault fault = ReadBoundedFile(dir + "/" + name, limit, f.bytes, size);
@@ -38,9 +37,8 @@ bool HasLaterFiles(const std::string& dir) {
   return !present.empty();
 }
 
-void WalkKeyDirectory(
-    const CheckedFile& f, uint64_t start, uint64_t length,
-    const std::function<void(const std::string&, uint64_t, uint32_t)>& value) {
+void WalkKeyDirectory(const CheckedFile& f, uint64_t start, uint64_t length,
+                      const std::function<void(const std::string&, uint64_t, uint32_t)>& value) {
   f.Need(start, length, "key directory");
   if (length < kd::kHeaderSize + kd::kNodeHeaderSize) {
     Fail(f.name, start, "key directory shorter than its header and root");
@@ -49,8 +47,7 @@ void WalkKeyDirectory(
   uint32_t width = header >> 24;
   if ((header & kd::kTagMask) == 0 || width < kd::kMinPointerWidth ||
       width > kd::kMaxPointerWidth) {
-    Fail(f.name, start, "key directory header: zero tag or pointer width " +
-                            std::to_string(width));
+    Fail(f.name, start, "key directory header: zero tag or pointer width " + std::to_string(width));
   }
   struct Pending {
     uint64_t offset;  // relative to start
@@ -72,8 +69,8 @@ void WalkKeyDirectory(
     }
     root = false;
     uint64_t body = node.offset + kd::kNodeHeaderSize;
-    uint64_t end = body + h.labelLength + h.valueLength + h.branchCount +
-                   uint64_t{h.branchCount} * width;
+    uint64_t end =
+        body + h.labelLength + h.valueLength + h.branchCount + uint64_t{h.branchCount} * width;
     if (end > length) Fail(f.name, at, "key directory node passes its window");
     std::string key = node.key + f.bytes.substr(start + body, h.labelLength);
     if (h.hasValue) value(key, start + body + h.labelLength, h.valueLength);

@@ -38,9 +38,7 @@ struct CheckedFile {
     Need(offset, 4, what);
     return Query::Utility::DecodeU32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
   }
-  uint8_t U8(uint64_t offset) const {
-    return static_cast<uint8_t>(bytes[offset]);
-  }
+  uint8_t U8(uint64_t offset) const { return static_cast<uint8_t>(bytes[offset]); }
 };
 
 // Every file of an index set is addressed by 32-bit offsets.
@@ -54,10 +52,9 @@ CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
 // `file`, each reached once (child offsets must increase, so no cycle),
 // and calls `value(key, offset of the value in the file, its length)` for
 // every node with a value, keys in pre-order.
-void WalkKeyDirectory(
-    const CheckedFile& file, uint64_t start, uint64_t length,
-    const std::function<void(const std::string& key, uint64_t valueOffset,
-                             uint32_t valueLength)>& value);
+void WalkKeyDirectory(const CheckedFile& file, uint64_t start, uint64_t length,
+                      const std::function<void(const std::string& key, uint64_t valueOffset,
+                                               uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
 // whether its names are the areas' ("Ada_POI") or the map data's, and

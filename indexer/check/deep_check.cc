@@ -55,7 +55,8 @@ std::string Printable(const std::u16string& s) {
 std::vector<uint32_t> IdsOf(const Query::Internal::FeatureRangeList& list) {
   std::vector<uint32_t> ids;
   for (uint32_t i = 0; i < list.count(); ++i)
-    for (int32_t id = list[i].start; id < list[i].end; ++id) ids.push_back(static_cast<uint32_t>(id));
+    for (int32_t id = list[i].start; id < list[i].end; ++id)
+      ids.push_back(static_cast<uint32_t>(id));
   return ids;
 }
 
@@ -65,20 +66,22 @@ struct Section {
 
 Section SectionOf(const CheckedFile& f, uint32_t area) {
   const uint32_t table = f.U32(sx::kSectionTableOffsetOffset, "header");
-  sx::SectionRecord s = sx::DecodeSectionRecord(
-      reinterpret_cast<const uint8_t*>(f.bytes.data()) + table + uint64_t{area} * sx::kSectionRecordSize);
+  sx::SectionRecord s = sx::DecodeSectionRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) +
+                                                table + uint64_t{area} * sx::kSectionRecordSize);
   return {s.saOffset, s.saOffset == 0 ? 0 : s.saLength / sx::kEntrySize};
 }
 
 std::set<uint32_t> EntriesOf(const CheckedFile& f, const Section& s) {
   std::set<uint32_t> entries;
-  for (uint32_t e = 0; e < s.count; ++e) entries.insert(f.U32(s.saOffset + uint64_t{e} * 4, "entry"));
+  for (uint32_t e = 0; e < s.count; ++e)
+    entries.insert(f.U32(s.saOffset + uint64_t{e} * 4, "entry"));
   return entries;
 }
 
 // Sections hold exactly the marked positions of their area's names; the
 // root's names are the index's names. Answers those.
-std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts, const CheckedAreas& areas) {
+std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts,
+                                 const CheckedAreas& areas) {
   const std::set<uint32_t> root = EntriesOf(f, SectionOf(f, 0));
   std::set<uint32_t> members;
   for (uint32_t v : root) members.insert(sx::EntryNameId(v));
@@ -106,8 +109,9 @@ std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts, const 
         if (t.marks[p]) want.insert(sx::EntryValue(id, p));
     }
     if (EntriesOf(f, s) != want) {
-      Fail(f.name, s.saOffset, "section of area " + std::to_string(a) +
-                                   " does not hold exactly the marked positions of its area's names");
+      Fail(f.name, s.saOffset,
+           "section of area " + std::to_string(a) +
+               " does not hold exactly the marked positions of its area's names");
     }
   }
   return members;
@@ -176,9 +180,12 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
       }
       const uint64_t cellAt = cells + cell * pf::kCellSize;
       if (want.empty() != keys[cell].empty()) {
-        Fail(n, cellAt, where + (want.empty() ? ": has keywords, but no name of its area and category has a marked position"
-                                              : ": is empty, but " + std::to_string(want[u""].names) +
-                                                    " names of its area and category have a marked position"));
+        Fail(n, cellAt,
+             where +
+                 (want.empty()
+                      ? ": has keywords, but no name of its area and category has a marked position"
+                      : ": is empty, but " + std::to_string(want[u""].names) +
+                            " names of its area and category have a marked position"));
       }
       std::set<std::u16string> listed;
       for (const Key& k : keys[cell]) {
@@ -187,17 +194,19 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
         const uint8_t* v = reinterpret_cast<const uint8_t*>(pad.bytes.data()) + k.at;
         const uint32_t names = it == want.end() ? 0 : std::min(it->second.names, pf::kMaxCount);
         if (pf::ValueCount(v) != names) {
-          Fail(n, k.at, where + ": keyword \"" + Printable(k.keyword) + "\" counts " +
-                            std::to_string(pf::ValueCount(v)) + " names; the texts give " +
-                            std::to_string(names));
+          Fail(n, k.at,
+               where + ": keyword \"" + Printable(k.keyword) + "\" counts " +
+                   std::to_string(pf::ValueCount(v)) + " names; the texts give " +
+                   std::to_string(names));
         }
         for (uint32_t j = 0; j < alphabetSize; ++j) {
           const bool follows = it != want.end() && it->second.followers.count(letters[j]) != 0;
           if (pf::ValueFlag(v, j) != follows) {
-            Fail(n, k.at, where + ": keyword \"" + Printable(k.keyword) + "\": \"" +
-                              Printable(std::u16string(1, letters[j])) +
-                              (follows ? "\" follows it in the texts but is not flagged"
-                                       : "\" is flagged but never follows it"));
+            Fail(n, k.at,
+                 where + ": keyword \"" + Printable(k.keyword) + "\": \"" +
+                     Printable(std::u16string(1, letters[j])) +
+                     (follows ? "\" follows it in the texts but is not flagged"
+                              : "\" is flagged but never follows it"));
           }
         }
       }
@@ -207,8 +216,9 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
         for (char16_t ch : w.first) writable = writable && alphabet.count(ch) != 0;
         for (char16_t ch : w.second.followers) writable = writable && alphabet.count(ch) != 0;
         if (writable || w.first.empty()) {
-          Fail(n, cellAt, where + ": keyword \"" + Printable(w.first) + "\" of " +
-                              std::to_string(w.second.names) + " names is missing");
+          Fail(n, cellAt,
+               where + ": keyword \"" + Printable(w.first) + "\" of " +
+                   std::to_string(w.second.names) + " names is missing");
         }
       }
     }
@@ -228,8 +238,8 @@ void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
     Query::Internal::FeatureRangeList ranges;
     if (level < 0 || !reader.FeatureRanges(static_cast<int32_t>(r), level, ranges) ||
         ranges.count() != 1 || ranges[0].end - ranges[0].start != 1) {
-      Fail("Ada_POI.fid", 0, "area record " + std::to_string(r) +
-                                 " has not exactly one name of its own level");
+      Fail("Ada_POI.fid", 0,
+           "area record " + std::to_string(r) + " has not exactly one name of its own level");
     }
     const uint32_t id = static_cast<uint32_t>(ranges[0].start);
     // Its name: the first of the record's names in the first section.
@@ -241,15 +251,15 @@ void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
     std::string featureName;
     if (!reader.FeatureId(id, feature) || !reader.FindTypeCode(feature, typeCode, featureName) ||
         featureName != areaName) {
-      Fail("Ada_POI.qdx", 0, "the feature of name " + std::to_string(id) + " is called \"" +
-                                 featureName + "\"; its area record " + std::to_string(r) +
-                                 " is \"" + areaName + "\"");
+      Fail("Ada_POI.qdx", 0,
+           "the feature of name " + std::to_string(id) + " is called \"" + featureName +
+               "\"; its area record " + std::to_string(r) + " is \"" + areaName + "\"");
     }
     std::string text;
     if (!reader.ReadAttributeString(id, "axid", text) || text != std::to_string(code)) {
-      Fail("Ada_POI.qdx", 0, "the feature of name " + std::to_string(id) + " carries area code \"" +
-                                 text + "\"; its area record " + std::to_string(r) + " has " +
-                                 std::to_string(code));
+      Fail("Ada_POI.qdx", 0,
+           "the feature of name " + std::to_string(id) + " carries area code \"" + text +
+               "\"; its area record " + std::to_string(r) + " has " + std::to_string(code));
     }
   }
 }

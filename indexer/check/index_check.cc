@@ -9,9 +9,9 @@ const char kQuickCheckLeavesOut[] =
     "structure only: pad cells, suffix index sections, area features and type names are not "
     "confirmed against the map data's texts (run the check with --deep for that)";
 
-CheckResult CheckIndexDirectory(
-    const std::string& dir,
-    const std::function<void(const std::string&)>& progress, bool deep) {
+CheckResult CheckIndexDirectory(const std::string& dir,
+                                const std::function<void(const std::string&)>& progress,
+                                bool deep) {
   CheckResult result;
   auto passed = [&](const std::string& name) {
     if (progress) progress(name + ": ok");
@@ -25,8 +25,8 @@ CheckResult CheckIndexDirectory(
       uint32_t mapFeatures = 0, stamp = 0;
       CheckMapFile(dir, base + ".qdx", mapFeatures, stamp);
       passed(base + ".qdx");
-      (set == 0 ? poi : ada) = CheckFeatureIndex(
-          LoadCheckedFile(dir, base + ".fid"), areas, mapFeatures, stamp);
+      (set == 0 ? poi : ada) =
+          CheckFeatureIndex(LoadCheckedFile(dir, base + ".fid"), areas, mapFeatures, stamp);
       passed(base + ".fid");
     }
     for (const char* name : {"name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk"}) {
@@ -37,19 +37,18 @@ CheckResult CheckIndexDirectory(
     const bool later = HasLaterFiles(dir);
     for (const SearchFileSet& s : kSearchFileSets) {
       if (s.later && !later) continue;  // built before these files existed
-      CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir,
-                       s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
+      CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
                        s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas,
                        s.areaSet ? ada.count : poi.count);
       passed(s.index);
       if (s.pad == nullptr) continue;
-      CheckPad(LoadCheckedFile(dir, s.pad), areas,
-               s.areaSet ? ada.columns : poi.columns);
+      CheckPad(LoadCheckedFile(dir, s.pad), areas, s.areaSet ? ada.columns : poi.columns);
       passed(s.pad);
     }
     if (!later && progress) {
-      progress("FPY_sfx.idx, FPY.pad, Ada_FPY_sfx.idx, Ada_FPY.pad: absent (a directory built "
-               "before full pinyin; that input method finds nothing in it)");
+      progress(
+          "FPY_sfx.idx, FPY.pad, Ada_FPY_sfx.idx, Ada_FPY.pad: absent (a directory built "
+          "before full pinyin; that input method finds nothing in it)");
     }
     if (deep) DeepCheckIndexDirectory(dir, areas, passed);
     result.ok = true;

@@ -41,9 +41,9 @@ extern const char kQuickCheckLeavesOut[];
 // Checks the directory `dir`. `progress` (may be empty) gets one line per
 // file that passed. `deep` adds indexer/check/deep_check.h: every file's
 // claims confirmed against the data it is derived from.
-CheckResult CheckIndexDirectory(
-    const std::string& dir,
-    const std::function<void(const std::string&)>& progress = nullptr, bool deep = false);
+CheckResult CheckIndexDirectory(const std::string& dir,
+                                const std::function<void(const std::string&)>& progress = nullptr,
+                                bool deep = false);
 
 }  // namespace Indexer
 

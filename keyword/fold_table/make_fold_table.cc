@@ -86,10 +86,10 @@ int main(int argc, char** argv) {
     const size_t tab = line.find('\t');
     const size_t space = line.find(' ', tab == std::string::npos ? 0 : tab + 1);
     std::u32string form, first;
-    if (tab == std::string::npos || tab == 0 ||
-        !Characters(line.substr(0, tab), form) ||
-        !Characters(line.substr(tab + 1, space == std::string::npos ? std::string::npos : space - tab - 1),
-                    first) ||
+    if (tab == std::string::npos || tab == 0 || !Characters(line.substr(0, tab), form) ||
+        !Characters(
+            line.substr(tab + 1, space == std::string::npos ? std::string::npos : space - tab - 1),
+            first) ||
         first.empty()) {
       std::cerr << argv[1] << ":" << lineNumber << ": not a form, a tab and its candidates\n";
       return 1;
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     size_t steps = 0;
     for (auto next = fold.find(pair.second); next != fold.end(); next = fold.find(pair.second)) {
       if (++steps > fold.size() || next->second == pair.first) {
-        std::cerr << argv[1] << ": the candidates of U+" << std::hex << static_cast<unsigned>(pair.first)
-                  << " lead back to it\n";
+        std::cerr << argv[1] << ": the candidates of U+" << std::hex
+                  << static_cast<unsigned>(pair.first) << " lead back to it\n";
         return 1;
       }
       pair.second = next->second;
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
                dictionary.c_str());
   unsigned column = 0;
   for (const auto& pair : fold) {
-    std::fprintf(out, "%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ", static_cast<unsigned>(pair.first),
-                 static_cast<unsigned>(pair.second));
+    std::fprintf(out, "%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ",
+                 static_cast<unsigned>(pair.first), static_cast<unsigned>(pair.second));
     if (++column == 6) {
       std::fputc('\n', out);
       column = 0;

@@ -19,8 +19,7 @@ namespace {
 using Indexer::AreaEntry;
 namespace qi = Query::Internal;
 
-AreaEntry Area(int32_t code, int32_t parent, int32_t level,
-               std::vector<std::string> names = {}) {
+AreaEntry Area(int32_t code, int32_t parent, int32_t level, std::vector<std::string> names = {}) {
   AreaEntry a;
   a.code = code;
   a.parent = parent;
@@ -33,8 +32,8 @@ AreaEntry Area(int32_t code, int32_t parent, int32_t level,
 // first): the writer puts it into pre-order, keeping the input order of
 // each area's children.
 std::vector<AreaEntry> WorkedTree() {
-  return {Area(110100, 2, 2, {"C"}), Area(0, -1, 0, {"All"}),
-          Area(110000, 1, 1, {"P"}), Area(120000, 1, 1, {"Q"})};
+  return {Area(110100, 2, 2, {"C"}), Area(0, -1, 0, {"All"}), Area(110000, 1, 1, {"P"}),
+          Area(120000, 1, 1, {"Q"})};
 }
 
 TEST(AreaDataWriterTest, WritesTheWorkedExample) {
@@ -45,7 +44,7 @@ TEST(AreaDataWriterTest, WritesTheWorkedExample) {
 
   const auto keys = Indexer::AreaCodeKeys(tree);
   const std::map<std::string, std::vector<uint32_t>> expected = {
-      {"01", {2}},   {"11", {1}},     {"110000", {1}}, {"1101", {2}},
+      {"01", {2}},     {"11", {1}}, {"110000", {1}}, {"1101", {2}},
       {"110100", {2}}, {"12", {3}}, {"120000", {3}}};
   EXPECT_EQ(keys, expected);
 }
@@ -118,8 +117,7 @@ TEST(AreaDataWriterTest, RefusesWhatIsNotOneTree) {
       {"parent out of range", {Area(0, -1, 0), Area(1, 2, 1)}},
       {"negative parent", {Area(0, -1, 0), Area(1, -2, 1)}},
       {"own parent", {Area(0, -1, 0), Area(1, 1, 1)}},
-      {"cycle off the root",
-       {Area(0, -1, 0), Area(1, 2, 1), Area(2, 1, 1)}},
+      {"cycle off the root", {Area(0, -1, 0), Area(1, 2, 1), Area(2, 1, 1)}},
       {"NUL in a name", {Area(0, -1, 0), nulName}},
       {"empty extra key", {Area(0, -1, 0), emptyKey}},
       {"64 areas under one key", crowded},
@@ -149,8 +147,8 @@ TEST(AreaDataWriterTest, RandomTreesRoundTrip) {
     for (int i = 1; i < n; ++i) {
       // Codes 1000000 + i*37: distinct, no trailing-zero collisions with
       // another area's full code.
-      tree.push_back(Area(1000000 + i * 37, static_cast<int32_t>(random() % i),
-                          1, {"n" + std::to_string(i)}));
+      tree.push_back(
+          Area(1000000 + i * 37, static_cast<int32_t>(random() % i), 1, {"n" + std::to_string(i)}));
     }
     std::string bytes;
     ASSERT_TRUE(Indexer::EncodeAreaData(tree, &bytes));
@@ -189,9 +187,7 @@ TEST(AreaDataWriterTest, RandomTreesRoundTrip) {
         EXPECT_EQ(g, inputOf[r]);
       }
       if (r > 0) {
-        EXPECT_EQ(qi::FindAreaByCode(
-                      set, std::to_string(tree[inputOf[r]].code).c_str()),
-                  r);
+        EXPECT_EQ(qi::FindAreaByCode(set, std::to_string(tree[inputOf[r]].code).c_str()), r);
       }
     }
   }

@@ -29,7 +29,7 @@ TEST(BoundedFile, ReadsRegularFilesWithinTheLimitOnly) {
     FileReadFault fault;
   };
   const Case cases[] = {
-      {file, size, FileReadFault::kNone},  // at the limit
+      {file, size, FileReadFault::kNone},          // at the limit
       {file, size - 1, FileReadFault::kTooLarge},  // one past it
       {fifo, 1u << 30, FileReadFault::kNotRegular},
       {link, 1u << 30, FileReadFault::kNotRegular},

@@ -43,14 +43,21 @@ TEST(FeatureIndexWriter, WritesTheDocumentedExample) {
 }
 
 TEST(FeatureIndexWriter, RefusesWhatTheFormatCannotHold) {
-  struct Case { const char* what; std::function<void(FeatureIndexInput&)> spoil; };
+  struct Case {
+    const char* what;
+    std::function<void(FeatureIndexInput&)> spoil;
+  };
   const Case cases[] = {
       {"column out of range", [](FeatureIndexInput& in) { in.features[0].column = 2; }},
       {"area out of range", [](FeatureIndexInput& in) { in.features[0].area = 3; }},
       {"no feature", [](FeatureIndexInput& in) { in.features[0].featureId.word[0] = -1; }},
       {"parent out of range", [](FeatureIndexInput& in) { in.areaParent[1] = 3; }},
       {"parent -2", [](FeatureIndexInput& in) { in.areaParent[1] = -2; }},
-      {"cycle", [](FeatureIndexInput& in) { in.areaParent[1] = 2; in.areaParent[2] = 1; }},
+      {"cycle",
+       [](FeatureIndexInput& in) {
+         in.areaParent[1] = 2;
+         in.areaParent[2] = 1;
+       }},
       {"own parent", [](FeatureIndexInput& in) { in.areaParent[2] = 2; }},
       {"mask column", [](FeatureIndexInput& in) { in.masks[0].push_back(2); }},
       {"1025 columns", [](FeatureIndexInput& in) { in.columnCount = 1025; }},
@@ -94,7 +101,8 @@ TEST(FeatureIndexWriter, RangesHoldTheFeaturesOfEachAreaSubtree) {
     }
     const uint32_t count = rng() % 200;
     for (uint32_t i = 0; i < count; ++i) {
-      in.features.push_back({Id(1000 + i), uint32_t(rng() % in.columnCount), uint32_t(rng() % rows)});
+      in.features.push_back(
+          {Id(1000 + i), uint32_t(rng() % in.columnCount), uint32_t(rng() % rows)});
     }
     in.masks.push_back({});
     for (int m = 0; m < 3; ++m) {

@@ -26,8 +26,7 @@ std::string Encode(const Entries& entries) {
 
 // The longest key of `entries` that is a prefix of `probe`, as the
 // directory must find it; false when none is.
-bool LongestPrefix(const Entries& entries, const std::string& probe,
-                   std::string* key) {
+bool LongestPrefix(const Entries& entries, const std::string& probe, std::string* key) {
   for (size_t n = probe.size() + 1; n-- > 0;) {
     if (entries.count(probe.substr(0, n))) {
       *key = probe.substr(0, n);
@@ -75,8 +74,7 @@ TEST(KeyDirectoryWriterTest, WritesTheWorkedExample) {
 
 TEST(KeyDirectoryWriterTest, EmptyDirectoryAndRootValue) {
   EXPECT_EQ(Encode({}), std::string("\x4B\x44\x00\x01\x00\xFF\x00", 7));
-  EXPECT_EQ(Encode({{"", "v"}}),
-            std::string("\x4B\x44\x00\x01\x00\x01\x00v", 8));
+  EXPECT_EQ(Encode({{"", "v"}}), std::string("\x4B\x44\x00\x01\x00\x01\x00v", 8));
   std::string out = "stale";
   EXPECT_TRUE(Indexer::EncodeKeyDirectory({}, &out, 0x123456));
   EXPECT_EQ(out.substr(0, 4), std::string("\x56\x34\x12\x01", 4));
@@ -84,13 +82,11 @@ TEST(KeyDirectoryWriterTest, EmptyDirectoryAndRootValue) {
 
 TEST(KeyDirectoryWriterTest, RefusesLongValuesAndBadTags) {
   std::string out = "stale";
-  EXPECT_FALSE(
-      Indexer::EncodeKeyDirectory({{"k", std::string(255, 'v')}}, &out));
+  EXPECT_FALSE(Indexer::EncodeKeyDirectory({{"k", std::string(255, 'v')}}, &out));
   EXPECT_EQ(out, "");
   EXPECT_FALSE(Indexer::EncodeKeyDirectory({{"k", "v"}}, &out, 0));
   EXPECT_FALSE(Indexer::EncodeKeyDirectory({{"k", "v"}}, &out, 0x1000000));
-  EXPECT_TRUE(
-      Indexer::EncodeKeyDirectory({{"k", std::string(254, 'v')}}, &out));
+  EXPECT_TRUE(Indexer::EncodeKeyDirectory({{"k", std::string(254, 'v')}}, &out));
 }
 
 TEST(KeyDirectoryWriterTest, FullBranchFormExactlyForAllBranches) {
@@ -123,8 +119,7 @@ TEST(KeyDirectoryWriterTest, LongLabelsAreChainedAt127Bytes) {
   vntest::MemoryDataReader window(bytes);
   KeyDirectory dir;
   ASSERT_TRUE(dir.Attach(&window));
-  ExpectAgrees(dir, entries,
-               {longKey + "x", longKey.substr(0, 200), longKey.substr(0, 9)});
+  ExpectAgrees(dir, entries, {longKey + "x", longKey.substr(0, 200), longKey.substr(0, 9)});
 }
 
 TEST(KeyDirectoryWriterTest, ChoosesTheSmallestPointerWidth) {
@@ -135,9 +130,9 @@ TEST(KeyDirectoryWriterTest, ChoosesTheSmallestPointerWidth) {
   };
   const Case cases[] = {
       {3, 1, 1},
-      {20, 20, 2},        // passes 255 bytes
-      {300, 250, 3},      // passes 65535 bytes
-      {68000, 250, 4},    // passes 16 MiB
+      {20, 20, 2},      // passes 255 bytes
+      {300, 250, 3},    // passes 65535 bytes
+      {68000, 250, 4},  // passes 16 MiB
   };
   for (const Case& c : cases) {
     Entries entries;
@@ -168,8 +163,7 @@ TEST(KeyDirectoryWriterTest, ChoosesTheSmallestPointerWidth) {
         ASSERT_GE(node, 0);
         EXPECT_EQ(length, e.first.size());
         char value[254];
-        EXPECT_EQ(std::string(value, dir.ReadValue(node, value, 254)),
-                  e.second);
+        EXPECT_EQ(std::string(value, dir.ReadValue(node, value, 254)), e.second);
       }
     } else {
       ExpectAgrees(dir, entries, probes);

@@ -13,8 +13,8 @@
 #include <functional>
 #include <random>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -104,18 +104,27 @@ TEST(MapDataWriter, WritesTheDocumentedExample) {
 }
 
 TEST(MapDataWriter, RefusesWhatTheFormatCannotHold) {
-  struct Case { const char* what; std::function<void(MapData&)> spoil; };
+  struct Case {
+    const char* what;
+    std::function<void(MapData&)> spoil;
+  };
   const Case cases[] = {
       {"code page", [](MapData& m) { m.codePage = 437; }},
       {"kind 6 bytes", [](MapData& m) { m.features[0].attributes[0].kind = "ABCDEF"; }},
-      {"code 21 bytes", [](MapData& m) { m.features[0].attributes[0].code = std::string(21, 'C'); }},
-      {"value 301 bytes", [](MapData& m) { m.features[0].attributes[0].value = std::string(301, 'v'); }},
-      {"NUL in value", [](MapData& m) { m.features[0].attributes[0].value = std::string("a\0b", 3); }},
+      {"code 21 bytes",
+       [](MapData& m) { m.features[0].attributes[0].code = std::string(21, 'C'); }},
+      {"value 301 bytes",
+       [](MapData& m) { m.features[0].attributes[0].value = std::string(301, 'v'); }},
+      {"NUL in value",
+       [](MapData& m) { m.features[0].attributes[0].value = std::string("a\0b", 3); }},
       {"name 256 bytes", [](MapData& m) { m.features[0].name = std::string(256, 'n'); }},
       {"group 2", [](MapData& m) { m.features[0].group = 2; }},
       {"category 37", [](MapData& m) { m.features[0].cls = 37; }},
       {"256 attributes", [](MapData& m) { m.features[0].attributes.resize(256); }},
-      {"65536 points", [](MapData& m) { m.features[0].points.assign(65536, {1, 1}); }},
+      {"65536 points",
+       [](MapData& m) {
+         m.features[0].points.assign(65536, {1, 1});
+       }},
       {"lon 180", [](MapData& m) { m.features[1].points[1].lon = 180.0; }},
       {"lat -90", [](MapData& m) { m.features[1].points[1].lat = -90.0; }},
       {"NaN", [](MapData& m) { m.features[1].points[0].lon = NAN; }},
@@ -124,7 +133,9 @@ TEST(MapDataWriter, RefusesWhatTheFormatCannotHold) {
       {"repeated type name", [](MapData& m) { m.roadTypeNames.push_back("Street"); }},
       {"type name 64 bytes", [](MapData& m) { m.poiTypeNames.push_back(std::string(64, 't')); }},
       {"38 category names",
-       [](MapData& m) { for (int i = 0; i < 36; ++i) m.poiTypeNames.push_back("c" + std::to_string(i)); }},
+       [](MapData& m) {
+         for (int i = 0; i < 36; ++i) m.poiTypeNames.push_back("c" + std::to_string(i));
+       }},
       {"area code 0", [](MapData& m) { m.areas[0].code = 0; }},
       {"area code -1", [](MapData& m) { m.areas[0].code = -1; }},
       {"area reversed", [](MapData& m) { m.areas[0].southWest.lon = 117.0; }},
@@ -150,8 +161,8 @@ TEST(MapDataWriter, RefusesWhatTheFormatCannotHold) {
   Opened opened(m);
   ASSERT_TRUE(opened.ok());
   char kind[6], code[21], value[301];
-  ASSERT_NE(QdxFeatureOneAttr(opened.reader(), Indexer::MapDataFeatureId(m, 0), 0, kind, code,
-                              value), 0);
+  ASSERT_NE(
+      QdxFeatureOneAttr(opened.reader(), Indexer::MapDataFeatureId(m, 0), 0, kind, code, value), 0);
   EXPECT_EQ(std::string(value), std::string(300, 'v'));
   EXPECT_EQ(std::string(code), std::string(20, 'C'));
 }
@@ -171,9 +182,17 @@ MapData RandomMap(unsigned seed, size_t count) {
     const char letters[] = "abAB";
     for (unsigned n = rng() % 5; n > 0; --n) f.name.push_back(letters[rng() % 4]);
     switch (rng() % 3) {
-      case 0: f.group = QdxFormat::kGroupPoi; f.cls = rng() % 5; break;
-      case 1: f.group = QdxFormat::kGroupRoad; f.cls = 1 + rng() % 2; break;
-      default: f.group = QdxFormat::kGroupOther; break;
+      case 0:
+        f.group = QdxFormat::kGroupPoi;
+        f.cls = rng() % 5;
+        break;
+      case 1:
+        f.group = QdxFormat::kGroupRoad;
+        f.cls = 1 + rng() % 2;
+        break;
+      default:
+        f.group = QdxFormat::kGroupOther;
+        break;
     }
     char code[8];
     std::snprintf(code, sizeof code, "P%03u", unsigned(rng() % 1000));
@@ -245,9 +264,17 @@ TEST(MapDataWriter, GeocoderFindsExactlyTheFeaturesInTheBox) {
   ASSERT_TRUE(o.ok());
   Velmap::CGeocoder& g = o.geocoder();
 
-  struct Filter { char type; const char* typeName; int group; int cls; };  // cls -1: any
-  const Filter filters[] = {{'2', "", -1, -1},     {'0', "cat3", 0, 3}, {'1', "roads", 1, -1},
-                            {'1', "class2", 1, 2}, {'0', nullptr, -1, -1}};
+  struct Filter {
+    char type;
+    const char* typeName;
+    int group;
+    int cls;
+  };  // cls -1: any
+  const Filter filters[] = {{'2', "", -1, -1},
+                            {'0', "cat3", 0, 3},
+                            {'1', "roads", 1, -1},
+                            {'1', "class2", 1, 2},
+                            {'0', nullptr, -1, -1}};
   const char* keywords[] = {"", "ab", "BA", "aaaa"};
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> lon(98, 122), lat(18, 42), size(0, 6);
@@ -346,9 +373,9 @@ TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
   struct Case {
     const char* what;
     Change change;
-    double keep;    // kTruncate: the share of the file kept
-    bool exact;     // every answer is the old one
-    int failures;   // 1: some reads must fail, -1: none may, 0: either
+    double keep;   // kTruncate: the share of the file kept
+    bool exact;    // every answer is the old one
+    int failures;  // 1: some reads must fail, -1: none may, 0: either
   };
   const Case cases[] = {
       {"truncated to nothing", kTruncate, 0.0, true, 1},
@@ -362,7 +389,8 @@ TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
     Opened o(m);
     ASSERT_TRUE(o.ok()) << c.what;
     char kind[6], code[21], value[301];  // a read before: some blocks are cached
-    ASSERT_NE(QdxFeatureOneAttr(o.reader(), Indexer::MapDataFeatureId(m, 0), 0, kind, code, value), 0);
+    ASSERT_NE(QdxFeatureOneAttr(o.reader(), Indexer::MapDataFeatureId(m, 0), 0, kind, code, value),
+              0);
     std::string bytes;
     ASSERT_TRUE(Indexer::EncodeMapData(m, &bytes));
     switch (c.change) {
@@ -370,8 +398,10 @@ TEST(MapDataWriter, FileChangedWhileOpenAnswersOldRecordsOrFails) {
         ASSERT_EQ(::truncate(o.path().c_str(), off_t(bytes.size() * c.keep)), 0);
         break;
       case kOverwrite:
-        if (c.keep == 0) bytes.assign(bytes.size(), '\0');
-        else bytes = otherBytes;
+        if (c.keep == 0)
+          bytes.assign(bytes.size(), '\0');
+        else
+          bytes = otherBytes;
         ASSERT_TRUE(vntest::WriteFile(o.path(), bytes));
         break;
       case kRename: {
@@ -414,7 +444,8 @@ TEST(MapDataWriter, TwoThreadsReadOneMapThroughTheSharedCache) {
       }
       const tagLonLat* points = nullptr;
       const int count = QdxFeaturePoints(reader, id, points);
-      if (size_t(count) != f.points.size() || (count > 0 && points[0].lon != f.points[0].lon)) ++wrong;
+      if (size_t(count) != f.points.size() || (count > 0 && points[0].lon != f.points[0].lon))
+        ++wrong;
     }
   };
   size_t wrongForward = 0, wrongBackward = 0;
@@ -478,8 +509,7 @@ TEST(MapDataWriter, MatchAdaAnswersTheInnermostArea) {
     const int p = rng() % 4, c = rng() % 4;
     const double lon = 100 + 10 * (p % 2) + 5 * (c % 2) + 0.1 + 4 * u(rng);
     const double lat = 20 + 10 * (p / 2) + 5 * (c / 2) + 0.1 + 4 * u(rng);
-    EXPECT_EQ(roam.MatchAda({lon, lat}, {lon + 0.05, lat + 0.05}),
-              (p + 1) * 10000 + (c + 1) * 100);
+    EXPECT_EQ(roam.MatchAda({lon, lat}, {lon + 0.05, lat + 0.05}), (p + 1) * 10000 + (c + 1) * 100);
     // Straddling two cities of that province: the province.
     const double mid = 100 + 10 * (p % 2) + 5;
     EXPECT_EQ(roam.MatchAda({mid - 0.5, lat}, {mid + 0.5, lat}), (p + 1) * 10000);

@@ -74,15 +74,18 @@ TEST(PadWriterTest, WritesTheDocumentedExample) {
   e += std::string("A\0B\0", 4);
   U32(e, 36);  // cell (0, 0): directory at 36, 23 bytes
   U32(e, 23);
-  U32(e, 0);   // cell (0, 1): no names
+  U32(e, 0);  // cell (0, 1): no names
   U32(e, 0);
   const char dirBytes[] =
-      "\x4B\x44\x00\x01"      // tag, pointer width 1
-      "\x00\x02\x02"          // root: value of 2 bytes, 2 branches
-      "\x01\x30"              // 1 name; A and B may come first
-      "\x00\x01" "\x0D\x12"   // branches 0 (A) -> 13, 1 (B) -> 18
-      "\x00\x02\x00" "\x01\x20"   // "A": 1 name, B follows
-      "\x00\x02\x00" "\x01\x00";  // "B": 1 name, nothing follows
+      "\x4B\x44\x00\x01"  // tag, pointer width 1
+      "\x00\x02\x02"      // root: value of 2 bytes, 2 branches
+      "\x01\x30"          // 1 name; A and B may come first
+      "\x00\x01"
+      "\x0D\x12"  // branches 0 (A) -> 13, 1 (B) -> 18
+      "\x00\x02\x00"
+      "\x01\x20"  // "A": 1 name, B follows
+      "\x00\x02\x00"
+      "\x01\x00";  // "B": 1 name, nothing follows
   e.append(dirBytes, sizeof dirBytes - 1);
   EXPECT_EQ(e, ReadAll(path));
 }
@@ -201,11 +204,11 @@ TEST(PadWriterTest, EveryKeywordMatchesAScanOfTheTexts) {
             const bool inAlphabet = std::all_of(w.begin(), w.end(), [&](char16_t c) {
               return std::count(r.alphabet.begin(), r.alphabet.end(), c) == 1;
             });
-            const bool held = inAlphabet && (w.empty() || !anyMark ||
-                                             (s.names > 0 && w.size() <= limit));
-            const bool found = q.LookupPad(static_cast<int32_t>(area),
-                                           static_cast<int32_t>(category), w.data(),
-                                           static_cast<uint32_t>(w.size()));
+            const bool held =
+                inAlphabet && (w.empty() || !anyMark || (s.names > 0 && w.size() <= limit));
+            const bool found =
+                q.LookupPad(static_cast<int32_t>(area), static_cast<int32_t>(category), w.data(),
+                            static_cast<uint32_t>(w.size()));
             ASSERT_EQ(held, found) << area << category << " " << w.size();
             if (!found) continue;
             EXPECT_EQ(s.names, q.resultCount);
@@ -250,7 +253,8 @@ TEST(PadWriterTest, RefusesMoreThan256FirstCharacters) {
   std::vector<uint32_t> ids;
   for (uint32_t id = 0; id < 257; ++id) {
     const uint32_t c = 0x4E00 + id;
-    std::string utf8 = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+    std::string utf8 = {static_cast<char>(0xE0 | c >> 12),
+                        static_cast<char>(0x80 | (c >> 6 & 0x3F)),
                         static_cast<char>(0x80 | (c & 0x3F))};
     source.Set(id, "N", utf8);
     ids.push_back(id);
@@ -276,10 +280,16 @@ TEST(PadWriterTest, RefusesBadInput) {
       {"unknown generator", [](PadInput& in) { in.generator.name = "chn-ada-PY"; }},
       {"no callback", [](PadInput& in) { in.cellNames = nullptr; }},
       {"failing callback",
-       [](PadInput& in) { in.cellNames = [](uint32_t, uint32_t, std::vector<uint32_t>&) { return false; }; }},
+       [](PadInput& in) {
+         in.cellNames = [](uint32_t, uint32_t, std::vector<uint32_t>&) { return false; };
+       }},
       {"keyword length 127", [](PadInput& in) { in.maxKeywordLength = 127; }},
       {"minimum name count 0", [](PadInput& in) { in.minNameCount = 0; }},
-      {"cell table past 4 GiB", [](PadInput& in) { in.areaCount = 1u << 16; in.categoryCount = 1u << 13; }},
+      {"cell table past 4 GiB",
+       [](PadInput& in) {
+         in.areaCount = 1u << 16;
+         in.categoryCount = 1u << 13;
+       }},
   };
   vntest::FakeQueryDataReader source;
   source.Set(0, "N", "AB");

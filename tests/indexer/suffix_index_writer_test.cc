@@ -47,8 +47,7 @@ std::string Bytes(const std::string& ascii) {
 // A source whose id ranges allow every feature for every area.
 class Source : public vntest::FakeQueryDataReader {
  public:
-  bool FeatureRanges(int32_t, int32_t,
-                     Query::Internal::FeatureRangeList& list) override {
+  bool FeatureRanges(int32_t, int32_t, Query::Internal::FeatureRangeList& list) override {
     const Query::Internal::FeatureRange all{0, FeatureCount()};
     return list.AssignRanges(&all, 1);
   }
@@ -86,8 +85,11 @@ TEST(SuffixIndexWriterTest, WritesTheDocumentedExample) {
   e += "N" + std::string(31, '\0');
   e += "CHN-hanzi-vordex-v2" + std::string(128 - 19, '\0');
   e += std::string(128, '\0');
-  e += std::string(16, '\0');             // area 0: no section
-  U32(e, 12); U32(e, 328); U32(e, 29); U32(e, 340);
+  e += std::string(16, '\0');  // area 0: no section
+  U32(e, 12);
+  U32(e, 328);
+  U32(e, 29);
+  U32(e, 340);
   U32(e, 0x100);  // 1:0 "AB"
   U32(e, 0x101);  // 1:1 "B"
   U32(e, 0x200);  // 2:0 "B"
@@ -95,9 +97,11 @@ TEST(SuffixIndexWriterTest, WritesTheDocumentedExample) {
       "\x4B\x44\x00\x01"                  // tag, pointer width 1
       "\x00\x08\x01"                      // root: no label, value, 1 branch
       "\x00\x00\x00\x00\x03\x00\x00\x00"  // [0, 3)
-      "\x00" "\x11"                       // branch 00 -> offset 17
-      "\x01\x08\x00" "\x42"               // label 42: the key "B"
-      "\x01\x00\x00\x00\x03\x00\x00\x00"; // [1, 3)
+      "\x00"
+      "\x11"  // branch 00 -> offset 17
+      "\x01\x08\x00"
+      "\x42"                               // label 42: the key "B"
+      "\x01\x00\x00\x00\x03\x00\x00\x00";  // [1, 3)
   e.append(dirBytes, sizeof dirBytes - 1);
   EXPECT_EQ(e, ReadAll(path));
 }
@@ -109,8 +113,7 @@ struct Suffix {
 };
 
 std::vector<Suffix> BruteForce(Query::Internal::QueryDataReader& source,
-                               const std::string& generator,
-                               std::vector<uint32_t> ids) {
+                               const std::string& generator, std::vector<uint32_t> ids) {
   Query::Internal::KeywordGeneratorConfig registry;
   Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator.c_str(), "N", "");
   std::sort(ids.begin(), ids.end());
@@ -180,8 +183,7 @@ TEST(SuffixIndexWriterTest, RandomNameSetsMatchBruteForce) {
       EXPECT_EQ(0u, U32At(bytes, 0) >> 24);  // shortcut on
       EXPECT_EQ(0u, U32At(bytes, 296 + 16 + 4)) << "area 1 has no section";
       for (int32_t area : {0, 2}) {
-        const std::vector<Suffix> oracle =
-            BruteForce(source, c.generator, area == 0 ? a : b);
+        const std::vector<Suffix> oracle = BruteForce(source, c.generator, area == 0 ? a : b);
         const size_t rec = 296 + 16 * static_cast<size_t>(area);
         SfxidxFileReader::IndexData section;
         ASSERT_NE(0u, U32At(bytes, rec + 4));
@@ -202,8 +204,8 @@ TEST(SuffixIndexWriterTest, RandomNameSetsMatchBruteForce) {
         }
         for (const std::string& key : keys) {
           uint32_t length = static_cast<uint32_t>(key.size()), begin = 0, end = 0;
-          ASSERT_TRUE(section.PrefixRange(reinterpret_cast<const uint8_t*>(key.data()),
-                                          length, begin, end));
+          ASSERT_TRUE(section.PrefixRange(reinterpret_cast<const uint8_t*>(key.data()), length,
+                                          begin, end));
           ASSERT_EQ(0u, length % 2);
           const std::string consumed = key.substr(0, length);
           uint32_t lo = 0;
@@ -382,12 +384,20 @@ TEST(SuffixIndexWriterTest, RefusesBadInput) {
       {"refused parameter", [](SuffixIndexInput& in) { in.generator.parameter = "abc"; }},
       {"attribute names of 32 bytes",
        [](SuffixIndexInput& in) { in.generator.attributeNames = std::string(32, 'N'); }},
-      {"NUL in a header text", [](SuffixIndexInput& in) { in.generator.parameter = std::string("7\0", 2); }},
-      {"no areas", [](SuffixIndexInput& in) { in.areaCount = 0; in.sections.clear(); }},
+      {"NUL in a header text",
+       [](SuffixIndexInput& in) { in.generator.parameter = std::string("7\0", 2); }},
+      {"no areas",
+       [](SuffixIndexInput& in) {
+         in.areaCount = 0;
+         in.sections.clear();
+       }},
       {"too many areas", [](SuffixIndexInput& in) { in.areaCount = 1u << 24; }},
       {"area past the table", [](SuffixIndexInput& in) { in.sections[0].area = 2; }},
       {"negative area", [](SuffixIndexInput& in) { in.sections[0].area = -1; }},
-      {"area twice", [](SuffixIndexInput& in) { in.sections.push_back({0, {0}}); }},
+      {"area twice",
+       [](SuffixIndexInput& in) {
+         in.sections.push_back({0, {0}});
+       }},
       {"id of 2^24", [](SuffixIndexInput& in) { in.sections[0].nameIds.push_back(1u << 24); }},
       {"key depth 0", [](SuffixIndexInput& in) { in.keyDepth = 0; }},
       {"key depth 17", [](SuffixIndexInput& in) { in.keyDepth = 17; }},

@@ -59,14 +59,15 @@ const Writer kWriters[] = {
      [](const std::string& path, bool sound) {
        Indexer::MapData map;
        if (!sound) map.features.resize(1);  // features both held and called for
-       return Indexer::WriteMapDataFeatures(
-           path, map, 1, [](uint64_t, Indexer::MapDataFeature& f) {
-             f.name = "Name";
-             f.points = {{116.0, 39.0}};
-           });
+       return Indexer::WriteMapDataFeatures(path, map, 1, [](uint64_t, Indexer::MapDataFeature& f) {
+         f.name = "Name";
+         f.points = {{116.0, 39.0}};
+       });
      }},
     {"rank file",
-     [](const std::string& path, bool) { return Indexer::WriteRankFile(path, {1, 2, 3}); }},
+     [](const std::string& path, bool) {
+       return Indexer::WriteRankFile(path, {1, 2, 3});
+     }},
 };
 
 TEST(WriteResultTest, EveryWriterAnswersTheSizeOrAReason) {

@@ -24,25 +24,24 @@ TEST(CompositeGeneratorTest, ConfiguresOnePartPerName) {
     const char* names;
     bool accepted;
   } const cases[] = {
-      {"FULL|SHORT", true}, {"FULL|SHORT|EXTRA", true},  // text after the last
-                                                         // part is ignored
-      {"|SHORT", true},  // the first part reads the empty name
-      {"FULL", false},      {"FULL|", false},           {"", false},
+      {"FULL|SHORT", true},
+      {"FULL|SHORT|EXTRA", true},  // text after the last
+                                   // part is ignored
+      {"|SHORT", true},            // the first part reads the empty name
+      {"FULL", false},
+      {"FULL|", false},
+      {"", false},
   };
   KeywordGeneratorConfig registry;
   for (const auto& c : cases) {
-    EXPECT_EQ(registry.FindGenerator(kHanziShort, c.names, nullptr) != nullptr,
-              c.accepted)
+    EXPECT_EQ(registry.FindGenerator(kHanziShort, c.names, nullptr) != nullptr, c.accepted)
         << c.names;
   }
   const std::string n31(31, 'N');
   const std::string n32(32, 'N');
-  EXPECT_NE(registry.FindGenerator(kHanziShort, ("S|" + n31).c_str(), nullptr),
-            nullptr);
-  EXPECT_EQ(registry.FindGenerator(kHanziShort, (n32 + "|S").c_str(), nullptr),
-            nullptr);
-  EXPECT_EQ(registry.FindGenerator(kHanziShort, ("S|" + n32).c_str(), nullptr),
-            nullptr);
+  EXPECT_NE(registry.FindGenerator(kHanziShort, ("S|" + n31).c_str(), nullptr), nullptr);
+  EXPECT_EQ(registry.FindGenerator(kHanziShort, (n32 + "|S").c_str(), nullptr), nullptr);
+  EXPECT_EQ(registry.FindGenerator(kHanziShort, ("S|" + n32).c_str(), nullptr), nullptr);
 }
 
 struct CompositeCase {
@@ -67,8 +66,7 @@ TEST(CompositeGeneratorTest, JoinsThePartsWithHashes) {
       {kHanziShort, "FULL|MISSING", "#北京DA学#", "0111110", 0},
       {kHanziShort, "MISSING|SHORT", "##北DA", "00111", 0},
       {kHanziShort, "MISSING|MISSING", "##", "00", 0},
-      {"CHN-hanzi-vordex-with-short-name-v2", "FULL|SHORT", "#北京Da学#北Da",
-       "0111110111", 0},
+      {"CHN-hanzi-vordex-with-short-name-v2", "FULL|SHORT", "#北京Da学#北Da", "0111110111", 0},
       {"CHN-pinyin-vordex-with-short-name", "FULL|SHORT", "#D#D", "0101", 0},
   };
   CodePageScope codePage(kUtf8);
@@ -97,12 +95,10 @@ TEST(CompositeGeneratorTest, NeverYieldsMoreThan256Units) {
   };
   CodePageScope codePage(kUtf8);
   KeywordGeneratorConfig registry;
-  KeywordGenerator* g =
-      registry.FindGenerator(kHanziShort, "FULL|SHORT", nullptr);
+  KeywordGenerator* g = registry.FindGenerator(kHanziShort, "FULL|SHORT", nullptr);
   ASSERT_NE(g, nullptr);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.fullUnits) + "+" +
-                 std::to_string(c.shortUnits));
+    SCOPED_TRACE(std::to_string(c.fullUnits) + "+" + std::to_string(c.shortUnits));
     FakeQueryDataReader reader;
     reader.Set(0, "FULL", std::string(c.fullUnits, 'f'));
     reader.Set(0, "SHORT", std::string(c.shortUnits, 's'));

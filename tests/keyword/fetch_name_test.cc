@@ -44,27 +44,19 @@ TEST(FetchNameTest, ValuesAtTheLimits) {
       {"511 bytes, 171 units", true, Repeat(kZhongUtf8, 170) + "A", kUtf8, true,
        Repeat(kZhongUtf8, 170) + "A", 0},
       {"512 bytes", true, Repeat(kZhongUtf8, 170) + "AB", kUtf8, false, "", 1},
-      {"511 bytes, 511 units", true, std::string(511, 'A'), kUtf8, false, "",
-       1},
-      {"255 units", true, std::string(255, 'A'), kUtf8, true,
-       std::string(255, 'A'), 0},
+      {"511 bytes, 511 units", true, std::string(511, 'A'), kUtf8, false, "", 1},
+      {"255 units", true, std::string(255, 'A'), kUtf8, true, std::string(255, 'A'), 0},
       {"256 units", true, std::string(256, 'A'), kUtf8, false, "", 1},
-      {"GBK, 255 units", true, Repeat(kZhongGbk, 255), kGbk, true,
-       Repeat(kZhongUtf8, 255), 1},
-      {"GBK, 511 bytes, 256 units", true, Repeat(kZhongGbk, 255) + "A", kGbk,
-       false, "", 1},
-      {"GBK bytes read as UTF-8", true, Repeat(kZhongGbk, 2), kUtf8, false, "",
-       1},
+      {"GBK, 255 units", true, Repeat(kZhongGbk, 255), kGbk, true, Repeat(kZhongUtf8, 255), 1},
+      {"GBK, 511 bytes, 256 units", true, Repeat(kZhongGbk, 255) + "A", kGbk, false, "", 1},
+      {"GBK bytes read as UTF-8", true, Repeat(kZhongGbk, 2), kUtf8, false, "", 1},
       {"empty", true, "", kUtf8, true, "", 1},
       {"missing", false, "", kUtf8, false, "", 1},
   };
   KeywordGeneratorConfig registry;
-  KeywordGenerator* hanzi =
-      registry.FindGenerator("CHN-hanzi-vordex", "N", nullptr);
-  KeywordGenerator* eng =
-      registry.FindGenerator("CHN-eng-vordex", "N", nullptr);
-  KeywordGenerator* latin =
-      registry.FindGenerator("alpha-latin-digit-prefix", "N", nullptr);
+  KeywordGenerator* hanzi = registry.FindGenerator("CHN-hanzi-vordex", "N", nullptr);
+  KeywordGenerator* eng = registry.FindGenerator("CHN-eng-vordex", "N", nullptr);
+  KeywordGenerator* latin = registry.FindGenerator("alpha-latin-digit-prefix", "N", nullptr);
   ASSERT_TRUE(hanzi != nullptr && eng != nullptr && latin != nullptr);
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,8 +65,7 @@ TEST(FetchNameTest, ValuesAtTheLimits) {
     if (c.present) reader.Set(7, "N", c.value);
 
     GuardedKeyword k;
-    EXPECT_EQ(Query::Internal::FetchName(reader, 7, "N", k.keyword),
-              c.readable);
+    EXPECT_EQ(Query::Internal::FetchName(reader, 7, "N", k.keyword), c.readable);
     EXPECT_EQ(reader.lastBufferSize(), 512u);
     EXPECT_EQ(KeywordText(k.keyword), c.text);
     EXPECT_TRUE(k.GuardsIntact());
@@ -93,21 +84,16 @@ TEST(FetchNameTest, ValuesAtTheLimits) {
 // A reader that only reads, so that several threads may share it.
 class ReadOnlyReader : public Query::Internal::QueryDataReader {
  public:
-  explicit ReadOnlyReader(std::vector<std::string> values)
-      : values_(std::move(values)) {}
-  int32_t FeatureCount() override {
-    return static_cast<int32_t>(values_.size());
-  }
-  int32_t ReadAttribute(uint32_t nameId, const char*, char* buffer,
-                        uint32_t bufferSize) override {
+  explicit ReadOnlyReader(std::vector<std::string> values) : values_(std::move(values)) {}
+  int32_t FeatureCount() override { return static_cast<int32_t>(values_.size()); }
+  int32_t ReadAttribute(uint32_t nameId, const char*, char* buffer, uint32_t bufferSize) override {
     if (nameId >= values_.size() || values_[nameId].size() >= bufferSize) {
       return -1;
     }
     std::memcpy(buffer, values_[nameId].c_str(), values_[nameId].size() + 1);
     return static_cast<int32_t>(values_[nameId].size());
   }
-  bool FeatureRanges(int32_t, int32_t,
-                     Query::Internal::FeatureRangeList& list) override {
+  bool FeatureRanges(int32_t, int32_t, Query::Internal::FeatureRangeList& list) override {
     list.Clear();
     return false;
   }
@@ -120,8 +106,8 @@ class ReadOnlyReader : public Query::Internal::QueryDataReader {
 // generator give each caller its own keyword.
 TEST(FetchNameTest, ConcurrentCallsOnOneGeneratorAgree) {
   KeywordGeneratorConfig registry;
-  KeywordGenerator* g = registry.FindGenerator(
-      "CHN-pinyin-vordex-with-short-name", "FULL|SHORT", nullptr);
+  KeywordGenerator* g =
+      registry.FindGenerator("CHN-pinyin-vordex-with-short-name", "FULL|SHORT", nullptr);
   ASSERT_NE(g, nullptr);
   ReadOnlyReader reader({"BeiJing DaXue", "ShangHai", "X-ray", "KFC"});
   const char* const expected[] = {"#BJDX#BJDX", "#SH#SH", "#XR#XR", "#KFC#KFC"};
@@ -132,8 +118,7 @@ TEST(FetchNameTest, ConcurrentCallsOnOneGeneratorAgree) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 2000; ++round) {
         Query::Internal::Keyword k;
-        if (g->Generate(reader, t, k, true) != 0 ||
-            KeywordText(k) != expected[t]) {
+        if (g->Generate(reader, t, k, true) != 0 || KeywordText(k) != expected[t]) {
           ++wrong[t];
         }
       }

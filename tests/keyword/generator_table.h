@@ -22,17 +22,14 @@ struct GeneratorCase {
   unsigned codePage = kUtf8;
 };
 
-inline void RunGeneratorTable(const char* generatorName,
-                              const std::vector<GeneratorCase>& cases) {
+inline void RunGeneratorTable(const char* generatorName, const std::vector<GeneratorCase>& cases) {
   Query::Internal::KeywordGeneratorConfig registry;
-  Query::Internal::KeywordGenerator* g =
-      registry.FindGenerator(generatorName, "NAME", nullptr);
+  Query::Internal::KeywordGenerator* g = registry.FindGenerator(generatorName, "NAME", nullptr);
   ASSERT_NE(g, nullptr) << generatorName;
   FakeQueryDataReader reader;
   for (size_t i = 0; i < cases.size(); ++i) {
     const GeneratorCase& c = cases[i];
-    if (c.value != nullptr)
-      reader.Set(static_cast<uint32_t>(i), "NAME", c.value);
+    if (c.value != nullptr) reader.Set(static_cast<uint32_t>(i), "NAME", c.value);
   }
   for (size_t i = 0; i < cases.size(); ++i) {
     const GeneratorCase& c = cases[i];

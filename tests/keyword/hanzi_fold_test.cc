@@ -23,12 +23,14 @@ TEST(HanziFoldTest, KnownPairsAndCharactersKept) {
   const struct {
     char16_t from, to;
   } cases[] = {
-      {u'臺', u'台'}, {u'長', u'长'}, {u'裡', u'里'}, {u'裏', u'里'}, {u'灣', u'湾'},
-      {u'後', u'后'}, {u'乾', u'干'},  // of two candidates, the first
-      {u'台', u'台'}, {u'长', u'长'}, {u'里', u'里'},  // simplified: kept
+      {u'臺', u'台'},         {u'長', u'长'},         {u'裡', u'里'},
+      {u'裏', u'里'},         {u'灣', u'湾'},         {u'後', u'后'},
+      {u'乾', u'干'},  // of two candidates, the first
+      {u'台', u'台'},         {u'长', u'长'},         {u'里', u'里'},  // simplified: kept
       {u'阪', u'阪'},  // the dictionary's first candidate is the form itself
-      {u'北', u'北'}, {u'A', u'A'}, {u'a', u'a'}, {u'7', u'7'}, {u' ', u' '},
-      {u'\0', u'\0'}, {u'\xFFFF', u'\xFFFF'}, {u'\xD842', u'\xD842'},  // a surrogate
+      {u'北', u'北'},         {u'A', u'A'},           {u'a', u'a'},
+      {u'7', u'7'},           {u' ', u' '},           {u'\0', u'\0'},
+      {u'\xFFFF', u'\xFFFF'}, {u'\xD842', u'\xD842'},  // a surrogate
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<unsigned>(c.to), static_cast<unsigned>(FoldHanzi(c.from)))
@@ -42,8 +44,9 @@ TEST(HanziFoldTest, TableIsSortedOneCharacterToOneAndFoldsOnce) {
   auto inPlane = [](char16_t c) { return c >= 0x80 && (c < 0xD800 || c >= 0xE000); };
   for (uint32_t i = 0; i < kHanziFoldPairCount; ++i) {
     const auto& p = kHanziFoldPairs[i];
-    SCOPED_TRACE(::testing::Message() << "pair " << i << ": U+" << std::hex << static_cast<unsigned>(p.from)
-                                      << " -> U+" << static_cast<unsigned>(p.to));
+    SCOPED_TRACE(::testing::Message()
+                 << "pair " << i << ": U+" << std::hex << static_cast<unsigned>(p.from) << " -> U+"
+                 << static_cast<unsigned>(p.to));
     EXPECT_TRUE(inPlane(p.from));
     EXPECT_TRUE(inPlane(p.to));
     EXPECT_NE(p.from, p.to);
@@ -59,14 +62,15 @@ TEST(HanziFoldTest, TableIsSortedOneCharacterToOneAndFoldsOnce) {
 TEST(HanziFoldTest, FoldingGeneratorFoldsAndUpperCases) {
   // GBK holds the traditional forms: they reach the generator through the
   // code page conversion.
-  RunGeneratorTable("CHN-hanzi-fold-vordex", {
-      {"臺北路", "台北路", "111", 0},
-      {"台北路", "台北路", "111", 0},
-      {"長安Ab街", "长安AB街", "11111", 0},
-      {"\xC5\x5F\xB1\xB1\xC2\xB7", "台北路", "111", 0, kGbk},  // 臺北路 in GBK
-      {"", "", "", 0},
-      {nullptr, "", "", 0},
-  });
+  RunGeneratorTable("CHN-hanzi-fold-vordex",
+                    {
+                        {"臺北路", "台北路", "111", 0},
+                        {"台北路", "台北路", "111", 0},
+                        {"長安Ab街", "长安AB街", "11111", 0},
+                        {"\xC5\x5F\xB1\xB1\xC2\xB7", "台北路", "111", 0, kGbk},  // 臺北路 in GBK
+                        {"", "", "", 0},
+                        {nullptr, "", "", 0},
+                    });
   // The plain generator keeps them.
   RunGeneratorTable("CHN-hanzi-vordex", {{"臺北路", "臺北路", "111", 0}});
 }
@@ -78,10 +82,8 @@ TEST(HanziFoldTest, TypedKeywordInIndexForm) {
     const char* names;
     bool folds;
   } cases[] = {
-      {"CHN-hanzi-fold-vordex", "A", true},
-      {"CHN-hanzi-fold-vordex-with-short-name", "A|B", true},
-      {"CHN-hanzi-vordex", "A", false},
-      {"CHN-hanzi-vordex-with-short-name", "A|B", false},
+      {"CHN-hanzi-fold-vordex", "A", true}, {"CHN-hanzi-fold-vordex-with-short-name", "A|B", true},
+      {"CHN-hanzi-vordex", "A", false},     {"CHN-hanzi-vordex-with-short-name", "A|B", false},
       {"CHN-eng-vordex", "A", false},
   };
   for (const auto& c : cases) {

@@ -59,18 +59,15 @@ TEST(KeywordGeneratorConfigTest, NamesMatchByteForByte) {
     EXPECT_EQ(registry.FindGenerator(name, "NAME", nullptr), nullptr) << name;
   }
   EXPECT_EQ(registry.FindGenerator(nullptr, "NAME", nullptr), nullptr);
-  EXPECT_EQ(registry.FindGenerator("CHN-hanzi-vordex", nullptr, nullptr),
-            nullptr);
+  EXPECT_EQ(registry.FindGenerator("CHN-hanzi-vordex", nullptr, nullptr), nullptr);
 }
 
 TEST(KeywordGeneratorConfigTest, AttributeNamesUpTo31Characters) {
   KeywordGeneratorConfig registry;
   const std::string name31(31, 'N');
   const std::string name32(32, 'N');
-  EXPECT_NE(registry.FindGenerator("CHN-eng-vordex", name31.c_str(), nullptr),
-            nullptr);
-  EXPECT_EQ(registry.FindGenerator("CHN-eng-vordex", name32.c_str(), nullptr),
-            nullptr);
+  EXPECT_NE(registry.FindGenerator("CHN-eng-vordex", name31.c_str(), nullptr), nullptr);
+  EXPECT_EQ(registry.FindGenerator("CHN-eng-vordex", name32.c_str(), nullptr), nullptr);
   EXPECT_NE(registry.FindGenerator("CHN-eng-vordex", "", nullptr), nullptr);
 }
 
@@ -79,21 +76,19 @@ TEST(KeywordGeneratorConfigTest, Parameters) {
     const char* parameter;
     bool accepted;
   } const cases[] = {
-      {nullptr, true},        {"", true},         {"7", true},
-      {"qdx-7", true},        {"QDX-12", true},   {"Qdx-", true},
-      {"abcdefgh", true},     {"1234567x", true}, {"qdx-abcdefgh", true},
-      {"qdx-7a", false},      {"abc", false},     {"123456x", false},
-      {"qdx-abcdefg", false}, {"-1", false},      {"qdx", false},
+      {nullptr, true},        {"", true},        {"7", true},        {"qdx-7", true},
+      {"QDX-12", true},       {"Qdx-", true},    {"abcdefgh", true}, {"1234567x", true},
+      {"qdx-abcdefgh", true}, {"qdx-7a", false}, {"abc", false},     {"123456x", false},
+      {"qdx-abcdefg", false}, {"-1", false},     {"qdx", false},
   };
   KeywordGeneratorConfig registry;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parameter != nullptr ? c.parameter : "(null)");
-    EXPECT_EQ(registry.FindGenerator("CHN-hanzi-vordex", "NAME", c.parameter) !=
-                  nullptr,
+    EXPECT_EQ(registry.FindGenerator("CHN-hanzi-vordex", "NAME", c.parameter) != nullptr,
               c.accepted);
     // A composite hands the parameter to each part.
-    EXPECT_EQ(registry.FindGenerator("CHN-hanzi-vordex-with-short-name",
-                                     "NAME|SHORT", c.parameter) != nullptr,
+    EXPECT_EQ(registry.FindGenerator("CHN-hanzi-vordex-with-short-name", "NAME|SHORT",
+                                     c.parameter) != nullptr,
               c.accepted);
   }
 }
@@ -119,8 +114,7 @@ TEST(KeywordGeneratorConfigTest, ParameterNumberAndPrefix) {
     SCOPED_TRACE(c.parameter != nullptr ? c.parameter : "(null)");
     bool prefixFlag = true;
     int32_t parameterNumber = 42;
-    EXPECT_EQ(Query::Internal::AcceptGeneratorParameter(c.parameter, prefixFlag,
-                                                        parameterNumber),
+    EXPECT_EQ(Query::Internal::AcceptGeneratorParameter(c.parameter, prefixFlag, parameterNumber),
               c.accepted);
     EXPECT_EQ(prefixFlag, c.prefixFlag);
     EXPECT_EQ(parameterNumber, c.parameterNumber);

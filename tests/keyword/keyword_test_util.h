@@ -84,8 +84,8 @@ struct Outcome {
 // attribute generators, `marksOnlyWhenAsked`) that no mark is written when
 // none is asked for.
 inline Outcome RunGenerator(Query::Internal::KeywordGenerator& g,
-                            Query::Internal::QueryDataReader& source,
-                            uint32_t nameId, bool marksOnlyWhenAsked = true) {
+                            Query::Internal::QueryDataReader& source, uint32_t nameId,
+                            bool marksOnlyWhenAsked = true) {
   GuardedKeyword marked;
   const int answer = g.Generate(source, nameId, marked.keyword, true);
   EXPECT_TRUE(marked.GuardsIntact());

@@ -221,8 +221,7 @@ struct IdReader {
 
 TEST(AsyncResultContainerTest, OwnerHoldsItByValue) {
   AdaOwner owner;
-  owner.container.SetReader(
-      new decltype(owner.container)::ReaderHolder<IdReader>);
+  owner.container.SetReader(new decltype(owner.container)::ReaderHolder<IdReader>);
   std::vector<uint32_t> ids = {110000};
   owner.container.Fill(ids);
   owner.container.ready = true;

@@ -34,8 +34,8 @@ AttributeList Crossing(const std::string& road, const std::string& crossing) {
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> kCandidates = {
       {"first crossing of B", Crossing("ROAD A", "ROAD B"), 116.5, 39.75, true},
-      {"same micro-degrees, same crossing", Crossing("ROAD A", "ROAD B"), 116.5000004,
-       39.7500009, false},
+      {"same micro-degrees, same crossing", Crossing("ROAD A", "ROAD B"), 116.5000004, 39.7500009,
+       false},
       {"same crossing at another place", Crossing("ROAD A", "ROAD B"), 116.500001, 39.75, true},
       {"another crossing at the first place", Crossing("ROAD A", "ROAD C"), 116.5, 39.75, true},
       {"longer road name", Crossing("ROAD A EAST", "ROAD E"), 116.7, 39.75, false},

@@ -103,8 +103,8 @@ void RunCases(const std::vector<Case>& cases) {
   ExpectRecord(record, Want{});
 }
 
-const AttributeList kChinese = {{"P101", "Cafe"}, {"OWN", "Owner"},  {"ADD", "Addr"},
-                                {"axid", "110105"}, {"pnm", "bei"}, {"TEL", "123"}};
+const AttributeList kChinese = {{"P101", "Cafe"},   {"OWN", "Owner"}, {"ADD", "Addr"},
+                                {"axid", "110105"}, {"pnm", "bei"},   {"TEL", "123"}};
 
 // ChineseFeatureFill through the reader that keeps every other code.
 TEST(ChineseFeatureFillTest, FieldsAndEachMissingAttribute) {
@@ -118,15 +118,22 @@ TEST(ChineseFeatureFillTest, FieldsAndEachMissingAttribute) {
   RunCases<Query::PoiRoadReader>({
       {"all attributes", kChinese, true, full},
       {"no category code (look-alikes only)",
-       With(With(Without(kChinese, "P101"), "P10", "x"), "PA01", "y"), false, {}},
+       With(With(Without(kChinese, "P101"), "P10", "x"), "PA01", "y"),
+       false,
+       {}},
       {"first category code counts",
        AttributeList{{"OWN", "Owner"}, {"P102", "First"}, {"P103", "Second"}, {"axid", "1"}},
-       true, {"P102", 1, true, 0, "Owner", "First", "", ""}},
+       true,
+       {"P102", 1, true, 0, "Owner", "First", "", ""}},
       {"no point", kChinese, false, {"P101", 0, false, 0, "", "Cafe"}, false},
       {"no OWN", Without(kChinese, "OWN"), false, {"P101", 0, true, 0, "", "Cafe"}},
-      {"no ADD", Without(kChinese, "ADD"), true,
+      {"no ADD",
+       Without(kChinese, "ADD"),
+       true,
        {"P101", 110105, true, 'B', "Owner", "Cafe", "", "123"}},
-      {"no axid", Without(kChinese, "axid"), false,
+      {"no axid",
+       Without(kChinese, "axid"),
+       false,
        {"P101", 0, true, 0, "Owner", "Cafe", "Addr", ""}},
       {"axid without digits", With(kChinese, "axid", "abc"), true, with(0, 'B')},
       {"axid blanks, sign, trailing text", With(kChinese, "axid", " \t-42x7"), true,
@@ -141,12 +148,14 @@ TEST(ChineseFeatureFillTest, FieldsAndEachMissingAttribute) {
       {"pnm begins with a multibyte character", With(kChinese, "pnm", "\xe5\x8c\x97"), true,
        with(110105, 0)},
       {"pnm upper case", With(kChinese, "pnm", "Zhong"), true, with(110105, 'Z')},
-      {"no TEL", Without(kChinese, "TEL"), true,
+      {"no TEL",
+       Without(kChinese, "TEL"),
+       true,
        {"P101", 110105, true, 'B', "Owner", "Cafe", "Addr", ""}},
   });
 }
 
-const AttributeList kEnglish = {{"P101", "Kafei"}, {"ENM", "cafe"}, {"pnm", "kafei"},
+const AttributeList kEnglish = {{"P101", "Kafei"},   {"ENM", "cafe"}, {"pnm", "kafei"},
                                 {"ead", "1 Elm St"}, {"ADD", "Addr"}, {"axid", "110105"},
                                 {"TEL", "123"}};
 
@@ -155,11 +164,17 @@ TEST(EnglishFeatureFillTest, FieldsAndEachMissingAttribute) {
   RunCases<Query::Eng_PoiRoadReader>({
       {"all attributes; no address or area code", kEnglish, true, full},
       {"no category code", Without(kEnglish, "P101"), false, {}},
-      {"no ENM: pnm", Without(kEnglish, "ENM"), true,
+      {"no ENM: pnm",
+       Without(kEnglish, "ENM"),
+       true,
        {"P101", 0, true, 'K', "1 Elm St", "kafei", "", "123"}},
-      {"neither ENM nor pnm", Without(Without(kEnglish, "ENM"), "pnm"), true,
+      {"neither ENM nor pnm",
+       Without(Without(kEnglish, "ENM"), "pnm"),
+       true,
        {"P101", 0, true, 0, "1 Elm St", "", "", "123"}},
-      {"name begins with a digit", With(kEnglish, "ENM", "3rd Cafe"), true,
+      {"name begins with a digit",
+       With(kEnglish, "ENM", "3rd Cafe"),
+       true,
        {"P101", 0, true, 0, "1 Elm St", "3rd Cafe", "", "123"}},
       {"no point", kEnglish, false, {"P101", 0, false, 0, "", "cafe"}, false},
       {"no ead", Without(kEnglish, "ead"), true, {"P101", 0, true, 'C', "", "cafe", "", "123"}},
@@ -170,16 +185,22 @@ TEST(EnglishFeatureFillTest, FieldsAndEachMissingAttribute) {
 TEST(RoadReaderTest, OnlyCrossingRoadsAreAcceptedAsP898) {
   const AttributeList road = With(Without(kChinese, "P101"), "P899", "Road");
   RunCases<Query::RoadReader>({
-      {"P899 becomes P898", road, true,
+      {"P899 becomes P898",
+       road,
+       true,
        {"P898", 110105, true, 'B', "Owner", "Road", "Addr", "123"}},
-      {"another code is refused, record kept", kChinese, false,
+      {"another code is refused, record kept",
+       kChinese,
+       false,
        {"P101", 110105, true, 'B', "Owner", "Cafe", "Addr", "123"}},
       {"failed fill", Without(road, "OWN"), false, {"P899", 0, true, 0, "", "Road"}},
   });
   const AttributeList english = With(Without(kEnglish, "P101"), "P899", "Lu");
   RunCases<Query::Eng_RoadReader>({
       {"P899 becomes P898", english, true, {"P898", 0, true, 'C', "1 Elm St", "cafe", "", "123"}},
-      {"another code is refused", kEnglish, false,
+      {"another code is refused",
+       kEnglish,
+       false,
        {"P101", 0, true, 'C', "1 Elm St", "cafe", "", "123"}},
   });
 }
@@ -188,17 +209,27 @@ TEST(PoiReaderTest, CrossingPoisRenamedOrCarryTheirCrossingRoad) {
   const AttributeList crossing =
       With(With(Without(kChinese, "P101"), "P899", "Crossing"), "xrd", "Road B");
   RunCases<Query::PoiRoadReader>({
-      {"P899 becomes P898, ADD kept", crossing, true,
+      {"P899 becomes P898, ADD kept",
+       crossing,
+       true,
        {"P898", 110105, true, 'B', "Owner", "Crossing", "Addr", "123"}},
   });
   RunCases<Query::PoiCsrdReader>({
-      {"P899 kept, xrd replaces ADD", crossing, true,
+      {"P899 kept, xrd replaces ADD",
+       crossing,
+       true,
        {"P899", 110105, true, 'B', "Owner", "Crossing", "Road B", "123"}},
-      {"P899 without xrd: empty address", Without(crossing, "xrd"), true,
+      {"P899 without xrd: empty address",
+       Without(crossing, "xrd"),
+       true,
        {"P899", 110105, true, 'B', "Owner", "Crossing", "", "123"}},
-      {"other codes read as by PoiRoadReader", With(kChinese, "xrd", "Road B"), true,
+      {"other codes read as by PoiRoadReader",
+       With(kChinese, "xrd", "Road B"),
+       true,
        {"P101", 110105, true, 'B', "Owner", "Cafe", "Addr", "123"}},
-      {"failed fill answers false, xrd not read", Without(crossing, "axid"), false,
+      {"failed fill answers false, xrd not read",
+       Without(crossing, "axid"),
+       false,
        {"P899", 0, true, 0, "Owner", "Crossing", "Addr", ""}},
   });
   const AttributeList english =
@@ -207,19 +238,25 @@ TEST(PoiReaderTest, CrossingPoisRenamedOrCarryTheirCrossingRoad) {
       {"P899 becomes P898", english, true, {"P898", 0, true, 'C', "1 Elm St", "cafe", "", "123"}},
   });
   RunCases<Query::Eng_PoiCsrdReader>({
-      {"P899 kept, exrd in address", english, true,
+      {"P899 kept, exrd in address",
+       english,
+       true,
        {"P899", 0, true, 'C', "1 Elm St", "cafe", "Elm St", "123"}},
-      {"P899 without exrd: empty address", Without(english, "exrd"), true,
+      {"P899 without exrd: empty address",
+       Without(english, "exrd"),
+       true,
        {"P899", 0, true, 'C', "1 Elm St", "cafe", "", "123"}},
-      {"other codes: no address", With(kEnglish, "exrd", "Elm St"), true,
+      {"other codes: no address",
+       With(kEnglish, "exrd", "Elm St"),
+       true,
        {"P101", 0, true, 'C', "1 Elm St", "cafe", "", "123"}},
       {"failed fill", english, false, {"P899", 0, false, 0, "", "cafe"}, false},
   });
 }
 
-const AttributeList kCrossroad = {{"P101", "Ignored"}, {"OWN", "Owner"}, {"axid", "310000"},
-                                  {"xrd", "Road B"}, {"pxrd", "rb"}, {"ADD", "Addr"},
-                                  {"TEL", "123"}, {"exrd", "Elm St"}, {"ead", "E Addr"}};
+const AttributeList kCrossroad = {{"P101", "Ignored"}, {"OWN", "Owner"},   {"axid", "310000"},
+                                  {"xrd", "Road B"},   {"pxrd", "rb"},     {"ADD", "Addr"},
+                                  {"TEL", "123"},      {"exrd", "Elm St"}, {"ead", "E Addr"}};
 
 TEST(CrossroadReaderTest, ChineseFieldsAndEachMissingAttribute) {
   const Want full{"P898", 310000, true, 'R', "Owner", "Road B"};
@@ -236,11 +273,15 @@ TEST(CrossroadReaderTest, ChineseFieldsAndEachMissingAttribute) {
 
 TEST(CrossroadReaderTest, EnglishFieldsAndEachMissingAttribute) {
   RunCases<Query::Eng_CsrdReader>({
-      {"all attributes; own from ead, no area code", kCrossroad, true,
+      {"all attributes; own from ead, no area code",
+       kCrossroad,
+       true,
        {"P898", 0, true, 'E', "E Addr", "Elm St"}},
       {"no ead", Without(kCrossroad, "ead"), true, {"P898", 0, true, 'E', "", "Elm St"}},
       {"no exrd", Without(kCrossroad, "exrd"), false, {"P898", 0, true, 0, "E Addr"}},
-      {"exrd begins with a digit", With(kCrossroad, "exrd", "5th Ave"), true,
+      {"exrd begins with a digit",
+       With(kCrossroad, "exrd", "5th Ave"),
+       true,
        {"P898", 0, true, 0, "E Addr", "5th Ave"}},
       {"no point", kCrossroad, false, {}, false},
   });
@@ -291,8 +332,8 @@ TEST(AdaPoiReaderTest, FieldsRenamingsAndEachMissingAttribute) {
        true},
       {"Aomen stays", With(area, "ENM", "Aomen"), true, "P100", "Beijing Shi", true, 110000,
        "Aomen", true},
-      {"xianggang with a blank stays", With(area, "ENM", "xianggang "), true, "P100",
-       "Beijing Shi", true, 110000, "xianggang ", true},
+      {"xianggang with a blank stays", With(area, "ENM", "xianggang "), true, "P100", "Beijing Shi",
+       true, 110000, "xianggang ", true},
       {"no ENM", Without(area, "ENM"), true, "P100", "Beijing Shi", true, 110000, "", true},
       {"no axid: ENM not read", Without(area, "axid"), false, "P100", "Beijing Shi", true, 0, "",
        true},
@@ -327,10 +368,19 @@ TEST(DecimalValueTest, ReadsLikeAtoiWithoutOverflow) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"", 0},           {"abc", 0},          {"110105", 110105}, {"  42", 42},
-      {"\n\v\f\r7", 7},  {"+5", 5},           {"-5", -5},         {"- 5", 0},
-      {"12ab34", 12},    {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX},
-      {"-2147483648", INT32_MIN}, {"-2147483649", INT32_MIN},
+      {"", 0},
+      {"abc", 0},
+      {"110105", 110105},
+      {"  42", 42},
+      {"\n\v\f\r7", 7},
+      {"+5", 5},
+      {"-5", -5},
+      {"- 5", 0},
+      {"12ab34", 12},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
       {"000000000000000000123", 123},
   };
   for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "mapdata/query_data_reader.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -40,11 +40,7 @@ TEST(DefaultSorterTest, OrdersByRankThenId) {
        Ranks({4, 3, 2}),
        {7, 0, 12, 2, 1},
        {7, 12, 2, 1, 0}},
-      {"FFFFFFFF sorts last",
-       true,
-       Ranks({0xFFFFFFFFu, 0x80000000u, 1}),
-       {0, 1, 2},
-       {2, 1, 0}},
+      {"FFFFFFFF sorts last", true, Ranks({0xFFFFFFFFu, 0x80000000u, 1}), {0, 1, 2}, {2, 1, 0}},
       {"partial last entry is rank 0",
        true,
        Ranks({9}) + std::string("\x05\x00", 2),

@@ -25,8 +25,7 @@ class DataReaderTest : public ::testing::Test {
     ASSERT_TRUE(file_.Open(path_.c_str()));
   }
 
-  std::string ReadString(Query::Utility::DataReader& r, uint32_t offset,
-                         uint32_t length) {
+  std::string ReadString(Query::Utility::DataReader& r, uint32_t offset, uint32_t length) {
     std::string out(length, '?');
     if (!r.Read(offset, &out[0], length)) return "<fail>";
     return out;
@@ -62,12 +61,17 @@ struct RangeCase {
 
 // The same range rules for a 10-byte file and a 10-byte window.
 const RangeCase kRanges[] = {
-    {0, 0, true},           {10, 0, true},           // zero length anywhere
-    {1000, 0, true},        {UINT32_MAX, 0, true},   //
-    {0, 10, true},          {7, 3, true},            // ends exactly at the end
-    {7, 4, false},          {10, 1, false},          // a byte too far
-    {11, 0xFFFFFFF5u, false},                        // would wrap to 0
-    {UINT32_MAX, 2, false}, {1, UINT32_MAX, false},  //
+    {0, 0, true},
+    {10, 0, true},  // zero length anywhere
+    {1000, 0, true},
+    {UINT32_MAX, 0, true},  //
+    {0, 10, true},
+    {7, 3, true},  // ends exactly at the end
+    {7, 4, false},
+    {10, 1, false},            // a byte too far
+    {11, 0xFFFFFFF5u, false},  // would wrap to 0
+    {UINT32_MAX, 2, false},
+    {1, UINT32_MAX, false},  //
 };
 
 TEST_F(DataReaderTest, RangesMustLieWhollyInsideFileAndWindow) {
@@ -87,10 +91,8 @@ TEST_F(DataReaderTest, RangesMustLieWhollyInsideFileAndWindow) {
       EXPECT_FALSE(window.Read(c.offset, buf, c.length));
       continue;
     }
-    EXPECT_EQ(file_.Read(c.offset, buf, n), c.ok)
-        << "file " << c.offset << "+" << c.length;
-    EXPECT_EQ(window.Read(c.offset, buf, n), c.ok)
-        << "window " << c.offset << "+" << c.length;
+    EXPECT_EQ(file_.Read(c.offset, buf, n), c.ok) << "file " << c.offset << "+" << c.length;
+    EXPECT_EQ(window.Read(c.offset, buf, n), c.ok) << "window " << c.offset << "+" << c.length;
     if (c.ok && n > 0) {
       EXPECT_EQ(std::string(buf, n), std::string(kDigits + c.offset, n));
     }

@@ -14,12 +14,10 @@ using Query::Utility::DataSet;
 using Query::Utility::DataSetHeader;
 
 // Header words in file order, little-endian, as the table lays them out.
-std::string Header(uint32_t count, uint32_t table, uint32_t firstOffset,
-                   uint32_t firstLength, uint32_t secondOffset,
-                   uint32_t secondLength) {
+std::string Header(uint32_t count, uint32_t table, uint32_t firstOffset, uint32_t firstLength,
+                   uint32_t secondOffset, uint32_t secondLength) {
   std::string out;
-  for (uint32_t w : {count, table, firstOffset, firstLength, secondOffset,
-                     secondLength}) {
+  for (uint32_t w : {count, table, firstOffset, firstLength, secondOffset, secondLength}) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>(w >> (8 * i));
   }
   return out;
@@ -28,8 +26,8 @@ std::string Header(uint32_t count, uint32_t table, uint32_t firstOffset,
 // Two 20-byte records at 24 ("AAAA..", "BBBB.."), then "first" and
 // "second!" as the sections.
 std::string ValidFile() {
-  return Header(2, 24, 64, 5, 69, 7) + std::string(20, 'A') +
-         std::string(20, 'B') + "first" + "second!";
+  return Header(2, 24, 64, 5, 69, 7) + std::string(20, 'A') + std::string(20, 'B') + "first" +
+         "second!";
 }
 
 std::string ReadAll(Query::Utility::DataReader& r) {
@@ -40,9 +38,8 @@ std::string ReadAll(Query::Utility::DataReader& r) {
 
 bool HeaderIsZero(const DataSet& set) {
   const DataSetHeader& h = set.header;
-  return h.recordCount == 0 && h.recordTableOffset == 0 &&
-         h.firstSectionOffset == 0 && h.firstSectionLength == 0 &&
-         h.secondSectionOffset == 0 && h.secondSectionLength == 0;
+  return h.recordCount == 0 && h.recordTableOffset == 0 && h.firstSectionOffset == 0 &&
+         h.firstSectionLength == 0 && h.secondSectionOffset == 0 && h.secondSectionLength == 0;
 }
 
 class DataSetTest : public ::testing::Test {
@@ -69,8 +66,7 @@ TEST_F(DataSetTest, LoadsHeaderSectionsAndRecords) {
 
   uint8_t record[20];
   ASSERT_TRUE(set_.ReadRecord(1, record));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 20),
-            std::string(20, 'B'));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 20), std::string(20, 'B'));
   EXPECT_FALSE(set_.ReadRecord(2, record));
   EXPECT_FALSE(set_.ReadRecord(-1, record));
 
@@ -108,10 +104,8 @@ TEST_F(DataSetTest, SectionsAreCheckedAgainstTheFile) {
       {"longer than the file", 30, 100, 24, 0xFFFFFFFFu, true, 4, 10},
   };
   for (const Case& c : cases) {
-    const bool loaded =
-        Load(Header(0, 24, c.firstOffset, c.firstLength, c.secondOffset,
-                    c.secondLength) +
-             "0123456789");
+    const bool loaded = Load(
+        Header(0, 24, c.firstOffset, c.firstLength, c.secondOffset, c.secondLength) + "0123456789");
     EXPECT_EQ(loaded, c.loads) << c.name;
     EXPECT_EQ(set_.firstSection.Size(), c.firstSize) << c.name;
     EXPECT_EQ(set_.secondSection.Size(), c.secondSize) << c.name;

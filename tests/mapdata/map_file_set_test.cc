@@ -75,7 +75,10 @@ TEST_F(MapFileSetTest, UseMapFilesReopensOnlyForANewPath) {
 }
 
 TEST_F(MapFileSetTest, EveryFailedStepLeavesNoHandles) {
-  struct Step { const char* what; QdxCall call; };
+  struct Step {
+    const char* what;
+    QdxCall call;
+  };
   const Step steps[] = {{"files create", QdxCall::kFilesCreate},
                         {"open", QdxCall::kFilesOpen},
                         {"reader create", QdxCall::kReaderCreate}};
@@ -90,7 +93,8 @@ TEST_F(MapFileSetTest, EveryFailedStepLeavesNoHandles) {
     char code[21], value[301];
     EXPECT_FALSE(set.ReadOneAttribute(Id(0), 0, nullptr, code, value)) << s.what;
     // Whatever was created was destroyed again.
-    const unsigned created = QdxCallCount(QdxCall::kFilesCreate) - (s.call == QdxCall::kFilesCreate);
+    const unsigned created =
+        QdxCallCount(QdxCall::kFilesCreate) - (s.call == QdxCall::kFilesCreate);
     EXPECT_EQ(QdxCallCount(QdxCall::kFilesDestroy), 1u + created) << s.what;
   }
   Query::GlobalMapFileSet set;

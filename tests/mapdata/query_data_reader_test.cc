@@ -115,22 +115,28 @@ TEST_F(QueryDataReaderTest, ClosedOrWithoutMapFilesAnswersFailure) {
 
 TEST_F(QueryDataReaderTest, AttributeSearchRules) {
   ASSERT_TRUE(Open());
-  struct Case { uint32_t nameId; const char* name; uint32_t size; int32_t answer; const char* value; };
+  struct Case {
+    uint32_t nameId;
+    const char* name;
+    uint32_t size;
+    int32_t answer;
+    const char* value;
+  };
   const Case cases[] = {
       {0, "TEL", 301, 3, "555"},
-      {0, "tel", 301, 3, "555"},         // letter case ignored
+      {0, "tel", 301, 3, "555"},  // letter case ignored
       {0, "Tel", 301, 3, "555"},
       {0, "Pxxx", 301, 9, "Cafe Name"},
       {0, "p123", 301, 9, "Cafe Name"},
-      {0, "pxxx", 301, -1, ""},          // only "Pxxx" itself asks for the type code
+      {0, "pxxx", 301, -1, ""},  // only "Pxxx" itself asks for the type code
       {0, "OWN", 301, -1, ""},
-      {1, "Pxxx", 301, 1, "d"},          // not P12, P1234 or PA23
+      {1, "Pxxx", 301, 1, "d"},  // not P12, P1234 or PA23
       {2, "Pxxx", 301, -1, ""},
-      {3, "ABC", 5, 4, "xxxx"},          // bufferSize - 1 characters fit
-      {3, "ABC", 4, -1, ""},             // one more does not; "y" is not tried
-      {5, "HIT99", 301, 1, "f"},         // attribute number 99 is searched
-      {5, "HIT100", 301, -1, ""},        // number 100 is not
-      {6, "TEL", 301, -1, ""},           // name id out of range
+      {3, "ABC", 5, 4, "xxxx"},    // bufferSize - 1 characters fit
+      {3, "ABC", 4, -1, ""},       // one more does not; "y" is not tried
+      {5, "HIT99", 301, 1, "f"},   // attribute number 99 is searched
+      {5, "HIT100", 301, -1, ""},  // number 100 is not
+      {6, "TEL", 301, -1, ""},     // name id out of range
       {0xFFFFFFFFu, "TEL", 301, -1, ""},
   };
   for (const Case& c : cases) {
@@ -231,8 +237,8 @@ TEST_F(QueryDataReaderTest, TypeCodeAndPosition) {
 TEST_F(QueryDataReaderTest, RepeatedLookupsReadTheTableOnce) {
   // 2000 name ids (32 KB of feature IDs, eight blocks of the index block
   // cache), each naming map feature 3.
-  ASSERT_TRUE(WriteFid(vntest::FidAssemble(1, 1, std::vector<uint32_t>(2000, 3), 7, {0, 2000},
-                                           {"\x01"})));
+  ASSERT_TRUE(
+      WriteFid(vntest::FidAssemble(1, 1, std::vector<uint32_t>(2000, 3), 7, {0, 2000}, {"\x01"})));
   ASSERT_TRUE(Open());
   _QDX_FEATURE_ID id;
   ASSERT_TRUE(reader_.FeatureId(3, id));
@@ -259,15 +265,19 @@ TEST_F(QueryDataReaderTest, FeatureRangesSelectAndMergeColumns) {
                                            {std::string(1, '\0'), "\x05", "\x07"})));
   ASSERT_TRUE(Open());
   using R = std::vector<std::pair<int32_t, int32_t>>;
-  struct Case { int32_t row, mask; bool ok; R ranges; };
+  struct Case {
+    int32_t row, mask;
+    bool ok;
+    R ranges;
+  };
   const Case cases[] = {
       {-1, -1, true, {{0, 20}}},
       {-1, 99, true, {{0, 20}}},  // the mask is not looked at
       {0, -1, true, {{0, 8}, {10, 20}}},
       {0, 2, true, {{0, 8}, {10, 20}}},
       {0, 1, true, {{5, 8}, {10, 20}}},
-      {0, 0, true, {}},           // no column selected
-      {1, -1, true, {{1, 9}}},    // touching ranges merge; the empty one is left out
+      {0, 0, true, {}},         // no column selected
+      {1, -1, true, {{1, 9}}},  // touching ranges merge; the empty one is left out
       {0, 3, false, {}},
       {2, -1, false, {}},
   };
@@ -288,19 +298,22 @@ TEST_F(QueryDataReaderTest, FeatureRangesAreClippedToTheNameIds) {
   const int32_t kLow = INT32_MIN, kHigh = INT32_MAX;
   // Row 0: [-2^31, 3) [15, 2^31 - 1) [-5, -1); row 1: [-2^31, 2^31 - 1)
   // [20, 21) [19, 20) (the last id and one past it).
-  ASSERT_TRUE(WriteFid(vntest::FidAssemble(2, 3, ids, 7,
-                                           {kLow, 3, 15, kHigh, -5, -1, kLow, kHigh, 20, 21, 19, 20},
-                                           {std::string(1, '\0'), "\x05", "\x02"})));
+  ASSERT_TRUE(WriteFid(
+      vntest::FidAssemble(2, 3, ids, 7, {kLow, 3, 15, kHigh, -5, -1, kLow, kHigh, 20, 21, 19, 20},
+                          {std::string(1, '\0'), "\x05", "\x02"})));
   ASSERT_TRUE(Open());
   using R = std::vector<std::pair<int32_t, int32_t>>;
-  struct Case { int32_t row, mask; R ranges; };
+  struct Case {
+    int32_t row, mask;
+    R ranges;
+  };
   const Case cases[] = {
       {0, -1, {{0, 3}, {15, 20}}},
-      {0, 1, {{0, 3}}},   // columns 0 and 2: the range below 0 is left out
+      {0, 1, {{0, 3}}},  // columns 0 and 2: the range below 0 is left out
       {0, 2, {{15, 20}}},
       {1, -1, {{0, 20}}},
       {1, 1, {{0, 20}}},
-      {1, 2, {}},         // [20, 21) lies wholly past the last id
+      {1, 2, {}},  // [20, 21) lies wholly past the last id
   };
   for (const Case& c : cases) {
     FeatureRangeList list;
@@ -315,7 +328,11 @@ TEST_F(QueryDataReaderTest, FeatureRangesAreClippedToTheNameIds) {
 
 TEST_F(QueryDataReaderTest, HostileHeadersFailWithoutReadingOutside) {
   // Header words: rows, columns, -, masks, mask table, features, IDs, ranges.
-  struct Case { const char* what; uint32_t header[8]; int32_t row, mask; };
+  struct Case {
+    const char* what;
+    uint32_t header[8];
+    int32_t row, mask;
+  };
   const Case cases[] = {
       // 2000 columns: over the limit on the unmasked path too.
       {"columns 2000", {1, 2000, 0, 1, 32, 0, 32, 32}, 0, -1},

@@ -80,14 +80,14 @@ TEST(CodePage, CapacityIsInBytesWithTheTerminator) {
 TEST(CodePage, InvalidInputFails) {
   char16_t wide[16];
   char narrow[16];
-  EXPECT_FALSE(MbyteToWchar(65001, "ab\xC3", wide, sizeof wide));   // cut sequence
+  EXPECT_FALSE(MbyteToWchar(65001, "ab\xC3", wide, sizeof wide));    // cut sequence
   EXPECT_FALSE(MbyteToWchar(65001, "\xFF\xFE", wide, sizeof wide));  // never valid in UTF-8
   EXPECT_FALSE(MbyteToWchar(936, "\xB1", wide, sizeof wide));        // half a GBK character
   EXPECT_EQ(0, wide[0]);
   const char16_t lone[] = {u'a', 0xD800, 0};
   EXPECT_FALSE(WcharToMbyte(65001, lone, narrow, sizeof narrow));
-  EXPECT_FALSE(WcharToMbyte(1252, u"北", narrow, sizeof narrow));   // not representable
-  EXPECT_FALSE(MbyteToWchar(12345, "a", wide, sizeof wide));         // unknown code page
+  EXPECT_FALSE(WcharToMbyte(1252, u"北", narrow, sizeof narrow));  // not representable
+  EXPECT_FALSE(MbyteToWchar(12345, "a", wide, sizeof wide));       // unknown code page
   EXPECT_FALSE(MbyteToWchar(936, nullptr, wide, sizeof wide));
   EXPECT_FALSE(MbyteToWchar(936, "a", nullptr, 16));
   EXPECT_FALSE(WcharToMbyte(936, u"a", narrow, 0));

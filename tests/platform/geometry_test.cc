@@ -9,12 +9,15 @@ namespace {
 const double kMetresPerDegree = kEarthRadiusMetres * M_PI / 180.0;
 
 TEST(Geometry, SegmentLengthIsTheGreatCircleDistance) {
-  struct Case { tagLonLat a, b; double metres; };
+  struct Case {
+    tagLonLat a, b;
+    double metres;
+  };
   const Case cases[] = {
       {{0, 0}, {1, 0}, kMetresPerDegree},
       {{0, 0}, {0, 1}, kMetresPerDegree},
       {{116.4, 39.9}, {116.4, 39.9}, 0},
-      {{0, 60}, {1, 60}, 55597.0},  // a degree of longitude at 60 degrees north
+      {{0, 60}, {1, 60}, 55597.0},                  // a degree of longitude at 60 degrees north
       {{-179.5, 0}, {179.5, 0}, kMetresPerDegree},  // across the 180th meridian
       {{0, 0}, {180, 0}, M_PI * kEarthRadiusMetres},
   };
@@ -44,8 +47,8 @@ TEST(Geometry, UnitDegreeIsTheDegreesOfOneMetre) {
   ASSERT_TRUE(GetUnitDegree({10, 45}, lon, lat));
   EXPECT_NEAR(SegmentLength({10, 45}, {10 + 1000 * lon, 45}), 1000.0, 0.01);
 
-  for (tagLonLat bad : {tagLonLat{180, 0}, tagLonLat{0, 90}, tagLonLat{0, -90},
-                        tagLonLat{-180, 0}, tagLonLat{NAN, 0}}) {
+  for (tagLonLat bad : {tagLonLat{180, 0}, tagLonLat{0, 90}, tagLonLat{0, -90}, tagLonLat{-180, 0},
+                        tagLonLat{NAN, 0}}) {
     lon = lat = 5;
     EXPECT_FALSE(GetUnitDegree(bad, lon, lat));
     EXPECT_EQ(lon, 0);

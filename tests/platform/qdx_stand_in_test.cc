@@ -18,13 +18,15 @@
 #include "platform/velmap_geocoder.h"
 #include "platform/velmap_map_reader.h"
 #include "platform/velmap_roam.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/qdx_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/file_bytes.h"
 
 namespace {
 
-_QDX_FEATURE_ID Id(int32_t index, int32_t stamp = 7) { return _QDX_FEATURE_ID{{index, stamp, 0, 0}}; }
+_QDX_FEATURE_ID Id(int32_t index, int32_t stamp = 7) {
+  return _QDX_FEATURE_ID{{index, stamp, 0, 0}};
+}
 
 void Put32At(std::string& s, uint32_t at, uint32_t v) { vntest::PutU32At(s, at, v); }
 
@@ -93,9 +95,15 @@ TEST(QdxStandIn, ReaderDeliversAttributesInStoredOrder) {
   OpenMap map(vntest::QdxWorkedExample());
   QDX_READER* reader = QdxReaderCreate(map.files());
   ASSERT_NE(reader, nullptr);
-  struct Row { int32_t feature; int n; const char* kind; const char* code; const char* value; };
-  const Row rows[] = {{0, 0, "N", "P101", "Cafe"}, {0, 1, "T", "TEL", "123"},
-                      {1, 0, "N", "NAM", "Main St"}};
+  struct Row {
+    int32_t feature;
+    int n;
+    const char* kind;
+    const char* code;
+    const char* value;
+  };
+  const Row rows[] = {
+      {0, 0, "N", "P101", "Cafe"}, {0, 1, "T", "TEL", "123"}, {1, 0, "N", "NAM", "Main St"}};
   for (const Row& r : rows) {
     char kind[6] = "x", code[21] = "x", value[301] = "x";
     ASSERT_NE(QdxFeatureOneAttr(reader, Id(r.feature), r.n, kind, code, value), 0);
@@ -104,9 +112,13 @@ TEST(QdxStandIn, ReaderDeliversAttributesInStoredOrder) {
     EXPECT_STREQ(value, r.value);
   }
   // Past the last attribute, negative numbers, and IDs naming nothing.
-  const std::pair<_QDX_FEATURE_ID, int> misses[] = {
-      {Id(0), 2}, {Id(1), 1}, {Id(0), -1}, {Id(2), 0}, {Id(-1), 0}, {Id(0, 8), 0},
-      {_QDX_FEATURE_ID{{0, 7, 1, 0}}, 0}};
+  const std::pair<_QDX_FEATURE_ID, int> misses[] = {{Id(0), 2},
+                                                    {Id(1), 1},
+                                                    {Id(0), -1},
+                                                    {Id(2), 0},
+                                                    {Id(-1), 0},
+                                                    {Id(0, 8), 0},
+                                                    {_QDX_FEATURE_ID{{0, 7, 1, 0}}, 0}};
   for (const auto& m : misses) {
     char code[21] = "untouched";
     EXPECT_EQ(QdxFeatureOneAttr(reader, m.first, m.second, nullptr, code, nullptr), 0);
@@ -151,7 +163,12 @@ TEST(QdxStandIn, MapReaderAnswersByNumberAndByCode) {
   EXPECT_LT(mr.FeatureOneAttr(Id(0), 2, kind, code, value), 0);
   EXPECT_LT(mr.FeatureOneAttr(Id(-1), 0, kind, code, value), 0);
 
-  struct Named { const char* name; int size; int answer; const char* text; };
+  struct Named {
+    const char* name;
+    int size;
+    int answer;
+    const char* text;
+  };
   const Named named[] = {{"TEL", 0, 3, "123"}, {"tel", 301, 3, "123"}, {"TEL", 3, 2, "12"},
                          {"TEL", 1, 0, ""},    {"ADD", 0, -1, "keep"}, {"TE", 0, -1, "keep"}};
   for (const Named& n : named) {
@@ -177,14 +194,17 @@ TEST(QdxStandIn, RoamBoundAndSmallestContainingArea) {
   EXPECT_EQ(sw.lat, 39.25);
   EXPECT_EQ(ne.lon, 116.75);
   EXPECT_EQ(ne.lat, 39.875);
-  struct Case { tagLonLat a, b; int code; };
+  struct Case {
+    tagLonLat a, b;
+    int code;
+  };
   const Case cases[] = {
-      {sw, ne, 0},                                  // the whole extent: the root
-      {ne, sw, 0},                                  // corners in either order
-      {{116.1, 39.3}, {116.4, 39.8}, 110000},       // inside the area
-      {{116.0, 39.25}, {116.5, 39.875}, 110000},    // the area's own bounds
-      {{116.4, 39.3}, {116.6, 39.8}, 0},            // beyond the area, inside the extent
-      {{116.0, 39.0}, {116.2, 39.3}, -1},           // beyond the extent
+      {sw, ne, 0},                                // the whole extent: the root
+      {ne, sw, 0},                                // corners in either order
+      {{116.1, 39.3}, {116.4, 39.8}, 110000},     // inside the area
+      {{116.0, 39.25}, {116.5, 39.875}, 110000},  // the area's own bounds
+      {{116.4, 39.3}, {116.6, 39.8}, 0},          // beyond the area, inside the extent
+      {{116.0, 39.0}, {116.2, 39.3}, -1},         // beyond the extent
       {{NAN, 39.3}, {116.2, 39.3}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(roam.MatchAda(c.a, c.b), c.code);
@@ -212,9 +232,14 @@ TEST(QdxStandIn, GeocoderTypeNamesSelectObjects) {
   ASSERT_NE(g.NextTypeName(cut, 3), 0);
   EXPECT_STREQ(cut, "Pa");
 
-  struct Case { char type; const char* typeName; bool starts; std::vector<int32_t> hits; };
+  struct Case {
+    char type;
+    const char* typeName;
+    bool starts;
+    std::vector<int32_t> hits;
+  };
   const Case cases[] = {
-      {'0', "Cafe", true, {0}},     {'0', "Park", true, {}},   {'1', "AllRoads", true, {1}},
+      {'0', "Cafe", true, {0}},     {'0', "Park", true, {}},    {'1', "AllRoads", true, {1}},
       {'1', "Street", true, {1}},   {'1', "Highway", true, {}}, {'0', "", true, {0, 1}},
       {'2', nullptr, true, {0, 1}}, {'0', "Nope", false, {}},   {'2', "Cafe", false, {}},
       {'1', "Cafe", false, {}},
@@ -429,7 +454,8 @@ bool EverythingReads(QDX_FILES* files) {
   char kind[6], code[21], value[301];
   const int attributes[2] = {2, 1}, points[2] = {1, 2};
   for (int32_t f = 0; f < 2; ++f) {
-    for (int n = 0; n < attributes[f]; ++n) ok &= QdxFeatureOneAttr(reader, Id(f), n, kind, code, value) != 0;
+    for (int n = 0; n < attributes[f]; ++n)
+      ok &= QdxFeatureOneAttr(reader, Id(f), n, kind, code, value) != 0;
     const tagLonLat* p = nullptr;
     ok &= QdxFeaturePoints(reader, Id(f), p) == points[f];
   }
@@ -469,7 +495,11 @@ TEST(QdxStandIn, DamagedFilesAreRefused) {
     ASSERT_EQ(map.result(), 0);
     EXPECT_TRUE(EverythingReads(map.files()));
   }
-  struct Damage { const char* what; bool atOpen; void (*apply)(std::string&); };
+  struct Damage {
+    const char* what;
+    bool atOpen;
+    void (*apply)(std::string&);
+  };
   const Damage damages[] = {
       {"magic", true, [](std::string& s) { s[0] = 'X'; }},
       {"version", true, [](std::string& s) { Put32At(s, 4, 2); }},
@@ -501,7 +531,11 @@ TEST(QdxStandIn, DamagedFilesAreRefused) {
       {"area reversed", false, [](std::string& s) { PutF64At(s, 300, 117.0); }},
       {"cell start falls", false, [](std::string& s) { Put32At(s, 336, 2); }},
       {"cell end count", true, [](std::string& s) { Put32At(s, 348, 1); }},
-      {"member wrong cell", false, [](std::string& s) { Put32At(s, 352, 0); Put32At(s, 356, 1); }},
+      {"member wrong cell", false,
+       [](std::string& s) {
+         Put32At(s, 352, 0);
+         Put32At(s, 356, 1);
+       }},
       {"member repeated", false, [](std::string& s) { Put32At(s, 356, 1); }},
       {"member out of range", false, [](std::string& s) { Put32At(s, 352, 9); }},
   };
@@ -558,7 +592,8 @@ TEST(QdxStandIn, DamagedLastRecordOpensAndFailsAlone) {
     EXPECT_EQ(mr.FeatureOneAttr(Id(0), "TEL", name, 0), 3) << d.what;
     Velmap::CGeocoder g;
     g.Create(reader, nullptr, nullptr);
-    EXPECT_EQ(g.StartListObject('1', "AllRoads", {116, 39}, {117, 40}, nullptr), d.listingFails ? 0 : 1)
+    EXPECT_EQ(g.StartListObject('1', "AllRoads", {116, 39}, {117, 40}, nullptr),
+              d.listingFails ? 0 : 1)
         << d.what;
     EXPECT_NE(g.StartListObject('0', "Cafe", {116.4, 39.7}, {116.6, 39.8}, nullptr), 0) << d.what;
     EXPECT_EQ(Drain(g, false).size(), 1u) << d.what;

@@ -22,8 +22,12 @@ class Flag : public VnThread::Runnable {
 
 TEST(Thread, RunGoesOnAfterTheThreadObjectIsGone) {
   Flag flag;
-  { VnThread::Thread t(&flag); EXPECT_FALSE(t.StartFailed()); }
-  for (int i = 0; i < 5000 && !flag.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    VnThread::Thread t(&flag);
+    EXPECT_FALSE(t.StartFailed());
+  }
+  for (int i = 0; i < 5000 && !flag.done; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(flag.done);
   VnThread::Thread none(nullptr);  // starts nothing
 }

@@ -18,9 +18,9 @@
 namespace {
 
 // The creating calls of Open, in the order Open makes them.
-constexpr QdxCall kOpenOrder[] = {QdxCall::kFilesCreate,     QdxCall::kConfigFilesHandle,
-                                  QdxCall::kReaderCreate,    QdxCall::kMapReaderCreate,
-                                  QdxCall::kRoamCreate,      QdxCall::kGeocoderCreate};
+constexpr QdxCall kOpenOrder[] = {QdxCall::kFilesCreate,  QdxCall::kConfigFilesHandle,
+                                  QdxCall::kReaderCreate, QdxCall::kMapReaderCreate,
+                                  QdxCall::kRoamCreate,   QdxCall::kGeocoderCreate};
 
 unsigned Calls(QdxCall call) { return QdxCallCount(call); }
 
@@ -87,9 +87,9 @@ TEST_F(CQueryAntennaTest, EveryFailureBranch) {
     unsigned filesDestroyed;   // during Open
     unsigned readerDestroyed;  // during Open
   } cases[] = {
-      {QdxCall::kFilesCreate, false, 0, 0},      {QdxCall::kConfigFilesHandle, false, 1, 0},
-      {QdxCall::kReaderCreate, false, 1, 0},     {QdxCall::kMapReaderCreate, true, 0, 0},
-      {QdxCall::kRoamCreate, false, 1, 1},       {QdxCall::kGeocoderCreate, false, 1, 1},
+      {QdxCall::kFilesCreate, false, 0, 0},  {QdxCall::kConfigFilesHandle, false, 1, 0},
+      {QdxCall::kReaderCreate, false, 1, 0}, {QdxCall::kMapReaderCreate, true, 0, 0},
+      {QdxCall::kRoamCreate, false, 1, 1},   {QdxCall::kGeocoderCreate, false, 1, 1},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(i);

@@ -75,10 +75,11 @@ class DerivedPinyin : public ::testing::Test {
       options.jobs = 3;
       options.derive = derive;
       std::string error;
-      ASSERT_TRUE(Indexer::LoadBuildConfig(dir + "/china.config.json", options.config, error)) << error;
+      ASSERT_TRUE(Indexer::LoadBuildConfig(dir + "/china.config.json", options.config, error))
+          << error;
       Indexer::BuildSummary& s = derive ? derived_ : underived_;
-      s = Indexer::BuildIndexDirectoryFromText(sample_->text, temp_->File(derive ? "derived" : "underived"),
-                                               options);
+      s = Indexer::BuildIndexDirectoryFromText(
+          sample_->text, temp_->File(derive ? "derived" : "underived"), options);
     }
   }
   static void TearDownTestSuite() {
@@ -86,7 +87,8 @@ class DerivedPinyin : public ::testing::Test {
     delete temp_;
   }
   void SetUp() override {
-    if (!present_) GTEST_SKIP() << "needs the prepared small sample (scripts/data/prepare.sh) and ICU";
+    if (!present_)
+      GTEST_SKIP() << "needs the prepared small sample (scripts/data/prepare.sh) and ICU";
     ASSERT_TRUE(derived_.ok) << derived_.error;
     ASSERT_TRUE(underived_.ok) << underived_.error;
     h = VNSearchCreate();
@@ -95,7 +97,9 @@ class DerivedPinyin : public ::testing::Test {
     if (h != nullptr) VNSearchDestroy(h);
   }
 
-  static std::string Directory(bool derive) { return temp_->File(derive ? "derived" : "underived"); }
+  static std::string Directory(bool derive) {
+    return temp_->File(derive ? "derived" : "underived");
+  }
 
   void Configure(bool derive, VN_SearchStatusType type, int inputMethod = 1) {
     VNSearchSetSetting(h, vntest::SettingsFor(Directory(derive), inputMethod, kMaxResults));
@@ -136,7 +140,8 @@ class DerivedPinyin : public ::testing::Test {
       EXPECT_EQ(pnm.empty(), sample_->kept.count(f.name) == 0) << f.name;
       villages.push_back(&f);
       const std::string pinyin = pnm.empty() ? Indexer::DerivedPinyin(f.name) : pnm;
-      texts.push_back(full ? vntest::MarkSyllables(pinyin) : vntest::MarkAll(vntest::Initials(pinyin)));
+      texts.push_back(full ? vntest::MarkSyllables(pinyin)
+                           : vntest::MarkAll(vntest::Initials(pinyin)));
     }
   }
 
@@ -163,10 +168,12 @@ TEST_F(DerivedPinyin, VillagesByDerivedInitials) {
   for (const SourceFeature* f : villages)
     if (keeping == nullptr && sample_->kept.count(f->name) != 0) keeping = f;
   ASSERT_NE(nullptr, keeping) << "no village of the sample reads otherwise in ICU";
-  for (const SourceFeature* typed : {villages[villages.size() / 3], villages[villages.size() / 2], keeping}) {
+  for (const SourceFeature* typed :
+       {villages[villages.size() / 3], villages[villages.size() / 2], keeping}) {
     SCOPED_TRACE(typed->name);
     const std::string own = vntest::Attr(*typed, "pnm");
-    const std::u16string keys = vntest::Initials(own.empty() ? Indexer::DerivedPinyin(typed->name) : own);
+    const std::u16string keys =
+        vntest::Initials(own.empty() ? Indexer::DerivedPinyin(typed->name) : own);
     ASSERT_FALSE(keys.empty());
     VNSearchSetPOICategory(h, 8);
     Configure(true, VN_SEARCH_POI);

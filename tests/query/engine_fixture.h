@@ -22,14 +22,11 @@
 
 namespace vntest {
 
-inline std::string FixturePath() {
-  return SourceDir() + "/tests/data/builder_fixture.jsonl";
-}
+inline std::string FixturePath() { return SourceDir() + "/tests/data/builder_fixture.jsonl"; }
 
 inline std::u16string Utf16(const std::string& utf8) {
   std::vector<char16_t> w(utf8.size() + 1);
-  if (!MbyteToWchar(65001, utf8.c_str(), w.data(), static_cast<unsigned>(2 * w.size())))
-    return u"";
+  if (!MbyteToWchar(65001, utf8.c_str(), w.data(), static_cast<unsigned>(2 * w.size()))) return u"";
   return std::u16string(w.data());
 }
 

@@ -82,7 +82,8 @@ class EngineKeypad : public ::testing::Test {
     VNSearchSetType(h, type);
   }
 
-  std::vector<const SourceFeature*> Features(SourceLayer layer, const std::string& codePrefix = "") {
+  std::vector<const SourceFeature*> Features(SourceLayer layer,
+                                             const std::string& codePrefix = "") {
     std::vector<const SourceFeature*> out;
     for (const SourceFeature& f : index_->source.features)
       if (f.layer == layer && f.category.compare(0, codePrefix.size(), codePrefix) == 0)
@@ -156,11 +157,13 @@ TEST_F(EngineKeypad, HanziCountsNamesHoldingTheCharactersInOrder) {
     return true;
   };
   std::vector<std::u16string> roads;
-  for (const SourceFeature* f : Features(SourceLayer::kRoad)) roads.push_back(vntest::Utf16(f->name));
+  for (const SourceFeature* f : Features(SourceLayer::kRoad))
+    roads.push_back(vntest::Utf16(f->name));
   Configure(VN_SEARCH_ROAD, 0);
   vntest::Start(h);
-  for (const std::u16string& key : {std::u16string(u"长"), std::u16string(u"长街"), std::u16string(u"路"),
-                                   std::u16string(u"大道"), std::u16string(u"街长")}) {
+  for (const std::u16string& key :
+       {std::u16string(u"长"), std::u16string(u"长街"), std::u16string(u"路"),
+        std::u16string(u"大道"), std::u16string(u"街长")}) {
     unsigned expected = 0;
     for (const std::u16string& r : roads) expected += holdsInOrder(r, key);
     vntest::KeyAnswer a = vntest::Step(h, key);
@@ -208,7 +211,8 @@ TEST_F(EngineKeypad, AreaRestrictsRoads) {
   Configure(VN_SEARCH_ROAD, 1);
   vntest::KeyAnswer all = vntest::Start(h);
   unsigned expected = 0;
-  for (const SourceFeature* f : Features(SourceLayer::kRoad)) expected += f->adminCode / 10000 == 11;
+  for (const SourceFeature* f : Features(SourceLayer::kRoad))
+    expected += f->adminCode / 10000 == 11;
   EXPECT_EQ(expected, all.resultCount);
   AdaInfo unknown{};
   unknown.adminCode = 990000;
@@ -297,7 +301,8 @@ TEST_F(EngineKeypad, CrossroadsOfOneRoadStayTheSame) {
     SearchResult r[20] = {};
     short n = VNSearchGetResult(h, r);
     std::vector<std::string> out;
-    for (short i = 0; i < n && i < 20; ++i) out.push_back(std::string(r[i].name) + "|" + r[i].address);
+    for (short i = 0; i < n && i < 20; ++i)
+      out.push_back(std::string(r[i].name) + "|" + r[i].address);
     return out;
   };
   std::vector<std::string> first = crossings();
@@ -361,7 +366,8 @@ TEST_F(EngineKeypad, FullPinyinFromAnySyllable) {
     EXPECT_EQ(expected, got);
   };
   std::vector<Named> roads, dining;
-  for (const SourceFeature* f : Features(SourceLayer::kRoad)) roads.push_back({f->name, Syllables(Attr(*f, "pnm"))});
+  for (const SourceFeature* f : Features(SourceLayer::kRoad))
+    roads.push_back({f->name, Syllables(Attr(*f, "pnm"))});
   for (const SourceFeature* f : Features(SourceLayer::kPoi, "P1"))
     dining.push_back({f->name, Syllables(Attr(*f, "pnm"))});
   VNSearchSetCountryID(h, 0);
@@ -407,9 +413,12 @@ TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryBuiltBeforeIt) {
   beijing.adminCode = 110000;
   for (bool inArea : {false, true}) {
     for (VN_SearchStatusType type : {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI}) {
-      SCOPED_TRACE(::testing::Message() << "type " << type << (inArea ? ", Beijing" : ", whole map"));
-      if (inArea) VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, beijing);
-      else VNSearchSetCountryID(h, 0);
+      SCOPED_TRACE(::testing::Message()
+                   << "type " << type << (inArea ? ", Beijing" : ", whole map"));
+      if (inArea)
+        VNSearchSetAdaInfo(h, VN_ADA_LEVEL0, beijing);
+      else
+        VNSearchSetCountryID(h, 0);
       VNSearchSetPOICategory(h, 1);
       for (int method : {3, 1, 2}) {
         VNSearchSetSetting(h, vntest::SettingsFor(old, method, 20));

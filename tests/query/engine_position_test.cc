@@ -40,15 +40,15 @@ class EnginePosition : public ::testing::Test {
     };
     std::vector<Hit> hits;
     for (const SourceFeature& f : index_->source.features) {
-      if (f.layer != Indexer::SourceLayer::kPoi || f.category.compare(0, prefix.size(), prefix) != 0)
+      if (f.layer != Indexer::SourceLayer::kPoi ||
+          f.category.compare(0, prefix.size(), prefix) != 0)
         continue;
       if (!nameHolds.empty() && f.name.find(nameHolds) == std::string::npos) continue;
       const int32_t d = static_cast<int32_t>(SegmentLength(kWangfujing, f.points[0]));
       if (d <= radius) hits.push_back({d, vntest::Gbk(f.name)});
     }
-    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-      return a.d != b.d ? a.d < b.d : a.name < b.name;
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const Hit& a, const Hit& b) { return a.d != b.d ? a.d < b.d : a.name < b.name; });
     std::vector<std::string> names;
     for (const Hit& x : hits) names.push_back(x.name);
     return names;

@@ -2,8 +2,8 @@
 // source, on a generated source (fixed seed) large enough that keywords of
 // 4 to 8 keys match more than 64 and more than 4095 names: every keypad
 // kind (full pinyin of names and areas too), with and without an area and
-// a category, through the exported functions. Families of names with exactly 63, 64, 65, 4095 and 4096
-// members put the old name cache's limit and the count cap at the edge.
+// a category, through the exported functions. Families of names with exactly 63, 64, 65, 4095 and
+// 4096 members put the old name cache's limit and the count cap at the edge.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -31,9 +31,9 @@ struct Syllable {
 };
 // Few initials, unevenly drawn, so that long keywords still match many
 // names; Q is rare, so some followers are rare too.
-constexpr Syllable kSyllables[] = {
-    {"Zhong", "中", 4}, {"Zhang", "张", 2}, {"Shan", "山", 4}, {"Shi", "市", 2},
-    {"Lu", "路", 4},    {"Li", "里", 2},    {"Jie", "街", 2},  {"Qiao", "桥", 1}};
+constexpr Syllable kSyllables[] = {{"Zhong", "中", 4}, {"Zhang", "张", 2}, {"Shan", "山", 4},
+                                   {"Shi", "市", 2},   {"Lu", "路", 4},    {"Li", "里", 2},
+                                   {"Jie", "街", 2},   {"Qiao", "桥", 1}};
 
 struct Area {
   int32_t code;
@@ -42,13 +42,18 @@ struct Area {
   const char* name;
   const char* pinyin;
 };
-constexpr Area kAreas[] = {
-    {110000, 0, 0, "北京市", "BeiJingShi"},       {110100, 110000, 1, "北京城区", "BeiJingChengQu"},
-    {110101, 110100, 2, "东城区", "DongChengQu"}, {110102, 110100, 2, "西城区", "XiChengQu"},
-    {110200, 110000, 1, "北京郊区", "BeiJingJiaoQu"}, {110201, 110200, 2, "顺义区", "ShunYiQu"},
-    {310000, 0, 0, "上海市", "ShangHaiShi"},      {310100, 310000, 1, "上海城区", "ShangHaiChengQu"},
-    {310101, 310100, 2, "黄浦区", "HuangPuQu"},   {310102, 310100, 2, "徐汇区", "XuHuiQu"},
-    {310200, 310000, 1, "上海郊区", "ShangHaiJiaoQu"}, {310201, 310200, 2, "浦东区", "PuDongQu"}};
+constexpr Area kAreas[] = {{110000, 0, 0, "北京市", "BeiJingShi"},
+                           {110100, 110000, 1, "北京城区", "BeiJingChengQu"},
+                           {110101, 110100, 2, "东城区", "DongChengQu"},
+                           {110102, 110100, 2, "西城区", "XiChengQu"},
+                           {110200, 110000, 1, "北京郊区", "BeiJingJiaoQu"},
+                           {110201, 110200, 2, "顺义区", "ShunYiQu"},
+                           {310000, 0, 0, "上海市", "ShangHaiShi"},
+                           {310100, 310000, 1, "上海城区", "ShangHaiChengQu"},
+                           {310101, 310100, 2, "黄浦区", "HuangPuQu"},
+                           {310102, 310100, 2, "徐汇区", "XuHuiQu"},
+                           {310200, 310000, 1, "上海郊区", "ShangHaiJiaoQu"},
+                           {310201, 310200, 2, "浦东区", "PuDongQu"}};
 constexpr int32_t kDistricts[] = {110101, 110102, 110201, 310101, 310102, 310201};
 
 // A feature as the oracle sees it.
@@ -102,7 +107,8 @@ class Generator {
     if (!f.road && Below(10) != 0) {
       static const char* const kPrefixes[] = {"0951", "0952", "010"};
       f.tel = std::string(kPrefixes[Below(3)]) + "-";
-      for (int i = 0; i < 7; ++i) f.tel += static_cast<char>('0' + (Below(3) ? 1 + Below(3) : Below(10)));
+      for (int i = 0; i < 7; ++i)
+        f.tel += static_cast<char>('0' + (Below(3) ? 1 + Below(3) : Below(10)));
     }
     return f;
   }
@@ -117,11 +123,26 @@ void AddFamily(std::vector<Feature>& out, const std::string& initials, unsigned 
   Feature f{false, 4, 110102, "", "", "", ""};
   for (char c : initials) {
     switch (c) {
-      case 'W': f.pnm += "Wu"; f.name += "吴"; break;
-      case 'X': f.pnm += "Xi"; f.name += "西"; break;
-      case 'A': f.pnm += "An"; f.name += "安"; break;
-      case 'B': f.pnm += "Bo"; f.name += "波"; break;
-      default: f.pnm += "Ci"; f.name += "词"; break;
+      case 'W':
+        f.pnm += "Wu";
+        f.name += "吴";
+        break;
+      case 'X':
+        f.pnm += "Xi";
+        f.name += "西";
+        break;
+      case 'A':
+        f.pnm += "An";
+        f.name += "安";
+        break;
+      case 'B':
+        f.pnm += "Bo";
+        f.name += "波";
+        break;
+      default:
+        f.pnm += "Ci";
+        f.name += "词";
+        break;
     }
   }
   f.english = initials.substr(0, initials.size() - 1) + " " + initials.back();
@@ -129,7 +150,8 @@ void AddFamily(std::vector<Feature>& out, const std::string& initials, unsigned 
 }
 
 std::string Json(const Feature& f, size_t n) {
-  std::string line = std::string("{\"type\":\"feature\",\"layer\":\"") + (f.road ? "road" : "poi") + "\"";
+  std::string line =
+      std::string("{\"type\":\"feature\",\"layer\":\"") + (f.road ? "road" : "poi") + "\"";
   if (!f.road) line += ",\"category\":\"P" + std::to_string(f.category) + "01\"";
   line += ",\"name\":\"" + f.name + "\",\"admin\":" + std::to_string(f.admin);
   line += ",\"lon\":" + std::to_string(116.0 + 0.0001 * static_cast<double>(n % 1000)) +
@@ -152,12 +174,14 @@ class GeneratedIndex {
     // Two names whose last character is rare beside frequent ones: their
     // Chinese-character count is taken from the texts of the rare term's
     // names.
-    for (int i = 0; i < 2; ++i) features.push_back({false, 4, 110102, "ZhongShanCi", "Zhongshan Ci", "", "中山词"});
+    for (int i = 0; i < 2; ++i)
+      features.push_back({false, 4, 110102, "ZhongShanCi", "Zhongshan Ci", "", "中山词"});
     const std::string source = dir.File("source.jsonl");
     std::ofstream out(source);
     for (const Area& a : kAreas) {
-      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent << ",\"level\":" << a.level
-          << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin << "\",\"bounds\":[115,38,118,41]}\n";
+      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent
+          << ",\"level\":" << a.level << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin
+          << "\",\"bounds\":[115,38,118,41]}\n";
     }
     for (size_t n = 0; n < features.size(); ++n) out << Json(features[n], n) << "\n";
     out.close();
@@ -186,8 +210,8 @@ enum class Kind {
 
 struct Case {
   Kind kind;
-  int32_t area;    // 0: the whole map
-  int category;    // points of interest: 0 every category
+  int32_t area;  // 0: the whole map
+  int category;  // points of interest: 0 every category
   const char* label;
 };
 
@@ -195,7 +219,9 @@ bool IsFullPinyin(Kind k) {
   return k == Kind::kRoadFullPinyin || k == Kind::kPoiFullPinyin || k == Kind::kAreaFullPinyin;
 }
 bool IsEnglish(Kind k) { return k == Kind::kRoadEnglish || k == Kind::kPoiEnglish; }
-bool IsRoad(Kind k) { return k == Kind::kRoadPinyin || k == Kind::kRoadEnglish || k == Kind::kRoadFullPinyin; }
+bool IsRoad(Kind k) {
+  return k == Kind::kRoadPinyin || k == Kind::kRoadEnglish || k == Kind::kRoadFullPinyin;
+}
 
 const char* PadOf(Kind k) {
   if (k == Kind::kTelephone) return "TL.pad";
@@ -213,13 +239,17 @@ int LevelOf(int32_t code) {
 Text TextOf(Kind kind, const Feature& f) {
   switch (kind) {
     case Kind::kRoadPinyin:
-    case Kind::kPoiPinyin: return vntest::MarkAll(vntest::Initials(f.pnm));
+    case Kind::kPoiPinyin:
+      return vntest::MarkAll(vntest::Initials(f.pnm));
     case Kind::kRoadEnglish:
-    case Kind::kPoiEnglish: return vntest::MarkWords(vntest::EnglishWords(f.english));
-    case Kind::kTelephone: return vntest::MarkFirst(vntest::TelephoneDigits(f.tel));
+    case Kind::kPoiEnglish:
+      return vntest::MarkWords(vntest::EnglishWords(f.english));
+    case Kind::kTelephone:
+      return vntest::MarkFirst(vntest::TelephoneDigits(f.tel));
     case Kind::kRoadFullPinyin:
     case Kind::kPoiFullPinyin:
-    case Kind::kAreaFullPinyin: return vntest::MarkSyllables(f.pnm);
+    case Kind::kAreaFullPinyin:
+      return vntest::MarkSyllables(f.pnm);
   }
   return {};
 }
@@ -229,12 +259,16 @@ bool Holds(const Case& c, const Feature& f) {
   switch (c.kind) {
     case Kind::kRoadPinyin:
     case Kind::kRoadEnglish:
-    case Kind::kRoadFullPinyin: return f.road;
+    case Kind::kRoadFullPinyin:
+      return f.road;
     case Kind::kPoiPinyin:
     case Kind::kPoiEnglish:
-    case Kind::kPoiFullPinyin: return !f.road && (c.category == 0 || f.category == c.category);
-    case Kind::kTelephone: return !f.road && !f.tel.empty();
-    case Kind::kAreaFullPinyin: return false;  // areas are no features
+    case Kind::kPoiFullPinyin:
+      return !f.road && (c.category == 0 || f.category == c.category);
+    case Kind::kTelephone:
+      return !f.road && !f.tel.empty();
+    case Kind::kAreaFullPinyin:
+      return false;  // areas are no features
   }
   return false;
 }
@@ -256,8 +290,10 @@ class ExactKeypad : public ::testing::Test {
     a.adminCode = c.area;
     if (c.kind == Kind::kAreaFullPinyin) {
       // The areas below `area`: its level names the level listed.
-      if (c.area == 0) VNSearchSetCountryID(h, 0);
-      else VNSearchSetAdaInfo(h, static_cast<VN_AdaLevel>(LevelOf(c.area)), a);
+      if (c.area == 0)
+        VNSearchSetCountryID(h, 0);
+      else
+        VNSearchSetAdaInfo(h, static_cast<VN_AdaLevel>(LevelOf(c.area)), a);
       VNSearchSetType(h, VN_SEARCH_ADA);
       return;
     }
@@ -280,8 +316,8 @@ class ExactKeypad : public ::testing::Test {
       const std::u16string typed = keys.substr(0, n);
       SCOPED_TRACE(::testing::Message() << c.label << " after " << n << " keys of "
                                         << std::string(keys.begin(), keys.end()));
-      vntest::ExpectScannedAnswer(n == 0 ? vntest::Start(h) : vntest::Step(h, typed), texts, typed, alphabet,
-                                  kCountCap);
+      vntest::ExpectScannedAnswer(n == 0 ? vntest::Start(h) : vntest::Step(h, typed), texts, typed,
+                                  alphabet, kCountCap);
     }
   }
 
@@ -289,7 +325,8 @@ class ExactKeypad : public ::testing::Test {
     std::vector<Text> texts;
     if (c.kind == Kind::kAreaFullPinyin) {
       for (const Area& a : kAreas)
-        if (a.level == LevelOf(c.area) + 1 && InArea(a.code, c.area)) texts.push_back(vntest::MarkSyllables(a.pinyin));
+        if (a.level == LevelOf(c.area) + 1 && InArea(a.code, c.area))
+          texts.push_back(vntest::MarkSyllables(a.pinyin));
       return texts;
     }
     for (const Feature& f : index_->features)
@@ -322,7 +359,8 @@ TEST_F(ExactKeypad, EveryKindAtEveryDepth) {
       {Kind::kRoadFullPinyin, 310000, 0, "roads, full pinyin, a province"},
       {Kind::kPoiFullPinyin, 0, 0, "points of interest, full pinyin, every category"},
       {Kind::kPoiFullPinyin, 0, 3, "points of interest, full pinyin, category 3"},
-      {Kind::kPoiFullPinyin, 110102, 2, "points of interest, full pinyin, a district and category 2"},
+      {Kind::kPoiFullPinyin, 110102, 2,
+       "points of interest, full pinyin, a district and category 2"},
   };
   Generator pick(7);
   for (const Case& c : cases) {
@@ -395,8 +433,8 @@ TEST_F(ExactKeypad, CountsAtTheLimits) {
     unsigned count;
     std::u16string next;
   } expected[] = {
-      {u"WWWWWA", 63, u""},       {u"WWWWWB", 64, u""},      {u"WWWWWC", 65, u""},
-      {u"WWWWW", 192, u"ABC"},    {u"XXXXXXXA", 4095, u""},  {u"XXXXXXXB", kCountCap, u""},
+      {u"WWWWWA", 63, u""},           {u"WWWWWB", 64, u""},     {u"WWWWWC", 65, u""},
+      {u"WWWWW", 192, u"ABC"},        {u"XXXXXXXA", 4095, u""}, {u"XXXXXXXB", kCountCap, u""},
       {u"XXXXXXX", kCountCap, u"AB"}, {u"XXXXXXXC", 0, u""},
   };
   for (const auto& e : expected) {
@@ -426,10 +464,11 @@ TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
   VNSearchSetPOICategory(h, 0);
   VNSearchSetType(h, VN_SEARCH_POI);
   vntest::Start(h);
-  for (const std::u16string key : {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"吴吴吴吴吴词", u"中词",
-                                   u"中山词", u"山中词", u"词中", u"中山词词"}) {
-    const std::vector<std::u16string> terms =
-        vntest::HanziSegments(key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
+  for (const std::u16string key :
+       {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"吴吴吴吴吴词", u"中词",
+        u"中山词", u"山中词", u"词中", u"中山词词"}) {
+    const std::vector<std::u16string> terms = vntest::HanziSegments(
+        key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
     unsigned expected = 0;
     for (size_t i = 0; i < names.size(); ++i)
       expected += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
@@ -454,10 +493,11 @@ TEST_F(ExactKeypad, ChineseCharacterPagesHoldMatchingNames) {
   VNSearchSetType(h, VN_SEARCH_POI);
   vntest::Start(h);
   std::vector<SearchResult> page(kPage);
-  for (const std::u16string key : {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"中词", u"中山词",
-                                   u"山中词", u"词中", u"吴吴吴吴吴词", u"中山词词"}) {
-    const std::vector<std::u16string> terms =
-        vntest::HanziSegments(key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
+  for (const std::u16string key :
+       {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"中词", u"中山词", u"山中词",
+        u"词中", u"吴吴吴吴吴词", u"中山词词"}) {
+    const std::vector<std::u16string> terms = vntest::HanziSegments(
+        key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
     unsigned matching = 0;
     for (size_t i = 0; i < names.size(); ++i)
       matching += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
@@ -474,8 +514,10 @@ TEST_F(ExactKeypad, ChineseCharacterPagesHoldMatchingNames) {
         EXPECT_TRUE(vntest::HoldsInOrder(name, terms)) << i;
         delivered.push_back(name);
       }
-      if (pass == 0) first = delivered;
-      else EXPECT_EQ(first, delivered);
+      if (pass == 0)
+        first = delivered;
+      else
+        EXPECT_EQ(first, delivered);
     }
   }
 }

@@ -32,7 +32,8 @@ constexpr int32_t kCounty = 710101;
 
 // Roads, points of interest and the crossings of 臺北路 / 台北路 with
 // 中山北路 and 長安街, each road written in both forms somewhere.
-const char kSource[] = R"({"type":"area","code":710000,"level":0,"name":"台湾省","pinyin":"TaiWanSheng","english":"Taiwan","bounds":[120.0,22.0,122.0,25.5]}
+const char kSource[] =
+    R"({"type":"area","code":710000,"level":0,"name":"台湾省","pinyin":"TaiWanSheng","english":"Taiwan","bounds":[120.0,22.0,122.0,25.5]}
 {"type":"area","code":710100,"parent":710000,"level":1,"name":"台北市","pinyin":"TaiBeiShi","english":"Taipei","bounds":[121.4,24.9,121.7,25.2]}
 {"type":"area","code":710101,"parent":710100,"level":2,"name":"中正区","pinyin":"ZhongZhengQu","english":"Zhongzheng","bounds":[121.5,25.0,121.55,25.06]}
 {"type":"feature","layer":"road","name":"臺北路","admin":710101,"points":[[121.51,25.03],[121.53,25.03]],"attributes":{"OWN":"中正区","pnm":"TaiBeiLu","ENM":"Taibei Road"}}
@@ -83,7 +84,8 @@ class FoldingSearch : public ::testing::TestWithParam<bool> {
       Indexer::BuildOptions options;
       options.strict = true;
       if (folding) options.config.hanzi.name = "CHN-hanzi-fold-vordex";
-      const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(kSource, Directory(folding), options);
+      const Indexer::BuildSummary s =
+          Indexer::BuildIndexDirectoryFromText(kSource, Directory(folding), options);
       ASSERT_TRUE(s.ok) << s.error;
     }
   }
@@ -95,7 +97,8 @@ class FoldingSearch : public ::testing::TestWithParam<bool> {
 
   void SetUp() override {
     // Every traditional form used here survives the map data's code page.
-    for (const SourceFeature& f : source_.features) ASSERT_FALSE(vntest::Gbk(f.name).empty()) << f.name;
+    for (const SourceFeature& f : source_.features)
+      ASSERT_FALSE(vntest::Gbk(f.name).empty()) << f.name;
     h = VNSearchCreate();
   }
   void TearDown() override { VNSearchDestroy(h); }
@@ -118,9 +121,11 @@ class FoldingSearch : public ::testing::TestWithParam<bool> {
   // The names of `layer` (points of interest: category 1) holding the
   // typed keyword's terms in order, as written (in GBK, as delivered).
   // `folding`: over the folded texts with the keyword folded.
-  static std::multiset<std::string> Scan(SourceLayer layer, const std::u16string& typed, bool folding) {
+  static std::multiset<std::string> Scan(SourceLayer layer, const std::u16string& typed,
+                                         bool folding) {
     std::vector<std::u16string> all;
-    for (const SourceFeature& f : source_.features) all.push_back(IndexText(vntest::Utf16(f.name), folding));
+    for (const SourceFeature& f : source_.features)
+      all.push_back(IndexText(vntest::Utf16(f.name), folding));
     const std::u16string key = folding ? IndexText(typed, true) : typed;
     const std::vector<std::u16string> terms =
         vntest::HanziSegments(key, [&](const std::u16string& p) {
@@ -132,7 +137,8 @@ class FoldingSearch : public ::testing::TestWithParam<bool> {
     std::multiset<std::string> names;
     for (size_t i = 0; i < source_.features.size(); ++i) {
       const SourceFeature& f = source_.features[i];
-      if (f.layer == layer && vntest::HoldsInOrder(all[i], terms)) names.insert(vntest::Gbk(f.name));
+      if (f.layer == layer && vntest::HoldsInOrder(all[i], terms))
+        names.insert(vntest::Gbk(f.name));
     }
     return names;
   }
@@ -150,9 +156,9 @@ TEST_P(FoldingSearch, EitherFormTypedFindsEitherFormWritten) {
     VN_SearchStatusType type;
     const char16_t* typed;
   } cases[] = {
-      {VN_SEARCH_ROAD, u"臺北"},   {VN_SEARCH_ROAD, u"台北"},   {VN_SEARCH_ROAD, u"臺北路"},
-      {VN_SEARCH_ROAD, u"台北东"}, {VN_SEARCH_ROAD, u"長安街"}, {VN_SEARCH_ROAD, u"长安"},
-      {VN_SEARCH_ROAD, u"裡仁"},   {VN_SEARCH_ROAD, u"里仁路"}, {VN_SEARCH_ROAD, u"中山"},
+      {VN_SEARCH_ROAD, u"臺北"},   {VN_SEARCH_ROAD, u"台北"},    {VN_SEARCH_ROAD, u"臺北路"},
+      {VN_SEARCH_ROAD, u"台北东"}, {VN_SEARCH_ROAD, u"長安街"},  {VN_SEARCH_ROAD, u"长安"},
+      {VN_SEARCH_ROAD, u"裡仁"},   {VN_SEARCH_ROAD, u"里仁路"},  {VN_SEARCH_ROAD, u"中山"},
       {VN_SEARCH_POI, u"臺灣"},    {VN_SEARCH_POI, u"台湾银行"}, {VN_SEARCH_POI, u"长城"},
       {VN_SEARCH_POI, u"灣KFC"},   {VN_SEARCH_POI, u"湾kfc"},
   };
@@ -218,6 +224,8 @@ TEST_P(FoldingSearch, DeepCheckVerifiesTheIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, FoldingSearch, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Folding" : "Plain"; });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Folding" : "Plain";
+                         });
 
 }  // namespace

@@ -123,11 +123,8 @@ TEST_F(HostileCaller, UnterminatedKeywordIsRefusedWithoutOverreading) {
     std::u16string known;  // a keyword with matches
   };
   const std::vector<Case> cases = {
-      {VN_SEARCH_ROAD, 1, u"CAJ"},
-      {VN_SEARCH_ROAD, 2, u"CH"},
-      {VN_SEARCH_POI, 1, u"Q"},
-      {VN_SEARCH_TELEPHONE, 0, u"010"},
-      {VN_SEARCH_ADA, 1, u"B"},
+      {VN_SEARCH_ROAD, 1, u"CAJ"},      {VN_SEARCH_ROAD, 2, u"CH"}, {VN_SEARCH_POI, 1, u"Q"},
+      {VN_SEARCH_TELEPHONE, 0, u"010"}, {VN_SEARCH_ADA, 1, u"B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " input " << c.inputMethod);
@@ -196,8 +193,8 @@ TEST_F(HostileCaller, PathFieldsFillingAllTwoHundredBytes) {
   SEARCH_SETTING junk = s;
   for (char* f : {junk.mapPath, junk.roamPath, junk.configPath, junk.indexPath})
     std::memset(f, 'a', 200);
-  for (VN_SearchStatusType type : {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI,
-                                   VN_SEARCH_TELEPHONE}) {
+  for (VN_SearchStatusType type :
+       {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI, VN_SEARCH_TELEPHONE}) {
     SCOPED_TRACE(type);
     VNSearchSetSetting(h, junk);
     VNSearchSetType(h, type);
@@ -252,8 +249,8 @@ TEST_F(HostileCaller, IndexDirectoryThatIsAFile) {
   const std::string file = tmp.File("not_a_directory");
   { std::ofstream(file) << "just some bytes\n"; }
   SEARCH_SETTING s = vntest::SettingsFor(file, 1, 20);
-  for (VN_SearchStatusType type : {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI,
-                                   VN_SEARCH_TELEPHONE, VN_SEARCH_CROSSROAD}) {
+  for (VN_SearchStatusType type :
+       {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI, VN_SEARCH_TELEPHONE, VN_SEARCH_CROSSROAD}) {
     SCOPED_TRACE(type);
     VNSearchSetSetting(h, s);
     VNSearchSetType(h, type);
@@ -397,8 +394,8 @@ TEST_F(HostileCaller, TypeFlippedOnAnotherThreadDuringPositionStarts) {
 // completion that cannot come (60 s before).
 TEST_F(HostileCaller, DeliveryAfterAPositionSearchThatNeverRan) {
   enum How { kInvalidPosition, kTypeChangedAtOnce, kNearestWithoutPosition, kNearbyNeverStarted };
-  for (How how : {kInvalidPosition, kTypeChangedAtOnce, kNearestWithoutPosition,
-                  kNearbyNeverStarted}) {
+  for (How how :
+       {kInvalidPosition, kTypeChangedAtOnce, kNearestWithoutPosition, kNearbyNeverStarted}) {
     SCOPED_TRACE(how);
     vntest::DoneEventCounter events;
     Configure(VN_SEARCH_NEAREST, 1);

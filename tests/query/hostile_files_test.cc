@@ -47,8 +47,8 @@ void SearchEverything(const std::string& dir, const std::string& map) {
   for (int input : {1, 2, 3}) {
     s.inputMethod = input;
     VNSearchSetSetting(h, s);
-    for (VN_SearchStatusType type : {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI,
-                                     VN_SEARCH_TELEPHONE, VN_SEARCH_CROSSROAD}) {
+    for (VN_SearchStatusType type :
+         {VN_SEARCH_ADA, VN_SEARCH_ROAD, VN_SEARCH_POI, VN_SEARCH_TELEPHONE, VN_SEARCH_CROSSROAD}) {
       VNSearchSetType(h, type);
       vntest::Start(h);
       vntest::Step(h, u"B");
@@ -72,8 +72,8 @@ TEST_F(HostileFiles, FifoInPlaceOfAnyFileDoesNotBlock) {
     const std::string dir = CopyIndex(tmp);
     const std::string fifo = dir + "/" + name;
     ASSERT_TRUE(vntest::MakeFifo(fifo));
-    EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
-        [&] { SearchEverything(dir, dir + "/Poi_Ac.qdx"); }, {fifo}));
+    EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] { SearchEverything(dir, dir + "/Poi_Ac.qdx"); },
+                                               {fifo}));
   }
 }
 
@@ -81,22 +81,24 @@ TEST_F(HostileFiles, FifoAsTheMapDataDoesNotBlock) {
   vntest::TempDir tmp;
   const std::string fifo = tmp.File("map.qdx");
   ASSERT_TRUE(vntest::MakeFifo(fifo));
-  EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] {
-    void* h = VNSearchCreate();
-    SEARCH_SETTING s = vntest::SettingsFor(index_->Directory(), 1, 20);
-    std::snprintf(s.mapPath, sizeof s.mapPath, "%s", fifo.c_str());
-    VNSearchSetSetting(h, s);
-    VNSearchSetType(h, VN_SEARCH_ROAD);
-    vntest::Start(h);
-    vntest::Step(h, u"CAJ");
-    // No map data for the position search: it finds nothing.
-    VNSearchSetPos(h, tagLonLat{116.41, 39.91});
-    VNSearchSetType(h, VN_SEARCH_NEAREST);
-    VNSearchLonlatNearestInfo(h, '2', 50000, 5);
-    SearchResult r[20] = {};
-    EXPECT_EQ(0, VNSearchGetResult(h, r));
-    VNSearchDestroy(h);
-  }, {fifo}));
+  EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
+      [&] {
+        void* h = VNSearchCreate();
+        SEARCH_SETTING s = vntest::SettingsFor(index_->Directory(), 1, 20);
+        std::snprintf(s.mapPath, sizeof s.mapPath, "%s", fifo.c_str());
+        VNSearchSetSetting(h, s);
+        VNSearchSetType(h, VN_SEARCH_ROAD);
+        vntest::Start(h);
+        vntest::Step(h, u"CAJ");
+        // No map data for the position search: it finds nothing.
+        VNSearchSetPos(h, tagLonLat{116.41, 39.91});
+        VNSearchSetType(h, VN_SEARCH_NEAREST);
+        VNSearchLonlatNearestInfo(h, '2', 50000, 5);
+        SearchResult r[20] = {};
+        EXPECT_EQ(0, VNSearchGetResult(h, r));
+        VNSearchDestroy(h);
+      },
+      {fifo}));
 }
 
 TEST_F(HostileFiles, DeviceInPlaceOfAnIndexFileFindsNothing) {
@@ -104,14 +106,16 @@ TEST_F(HostileFiles, DeviceInPlaceOfAnIndexFileFindsNothing) {
   const std::string dir = CopyIndex(tmp);
   fs::remove(dir + "/PY_sfx.idx");
   fs::create_symlink("/dev/zero", dir + "/PY_sfx.idx");
-  EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] {
-    void* h = VNSearchCreate();
-    VNSearchSetSetting(h, vntest::SettingsFor(dir, 1, 20));
-    VNSearchSetType(h, VN_SEARCH_ROAD);
-    vntest::Start(h);
-    EXPECT_EQ(0u, vntest::Step(h, u"CAJ").resultCount);
-    VNSearchDestroy(h);
-  }, {}));
+  EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
+      [&] {
+        void* h = VNSearchCreate();
+        VNSearchSetSetting(h, vntest::SettingsFor(dir, 1, 20));
+        VNSearchSetType(h, VN_SEARCH_ROAD);
+        vntest::Start(h);
+        EXPECT_EQ(0u, vntest::Step(h, u"CAJ").resultCount);
+        VNSearchDestroy(h);
+      },
+      {}));
 }
 
 }  // namespace

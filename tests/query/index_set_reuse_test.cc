@@ -15,16 +15,18 @@ using namespace Velnar;
 // One area and `roads` roads whose pinyin initials all begin with Z.
 std::string Source(int roads) {
   std::string s =
-      "{\"type\":\"area\",\"code\":110000,\"level\":0,\"name\":\"北京市\",\"pinyin\":\"BeiJingShi\","
+      "{\"type\":\"area\",\"code\":110000,\"level\":0,\"name\":\"北京市\",\"pinyin\":"
+      "\"BeiJingShi\","
       "\"bounds\":[115,39,117,41]}\n";
   for (int i = 0; i < roads; ++i)
-    s += "{\"type\":\"feature\",\"layer\":\"road\",\"name\":\"中路\",\"admin\":110000,\"lon\":116.1,\"lat\":40,"
+    s += "{\"type\":\"feature\",\"layer\":\"road\",\"name\":\"中路\",\"admin\":110000,\"lon\":116."
+         "1,\"lat\":40,"
          "\"attributes\":{\"pnm\":\"ZhongLu\",\"ENM\":\"Zhong Road\"}}\n";
   return s;
 }
 
-const char* const kFiles[] = {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "PY.pad",
-                              "name.rnk",   "ZW_sfx.idx", "ENG_sfx.idx", "ENG.pad", "enm.rnk"};
+const char* const kFiles[] = {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada",   "PY_sfx.idx", "PY.pad",
+                              "name.rnk",   "ZW_sfx.idx", "ENG_sfx.idx", "ENG.pad",    "enm.rnk"};
 
 class IndexSetReuse : public ::testing::Test {
  protected:
@@ -32,8 +34,8 @@ class IndexSetReuse : public ::testing::Test {
     Indexer::BuildOptions options;
     options.strict = true;
     for (int roads : {2, 5}) {
-      const Indexer::BuildSummary s =
-          Indexer::BuildIndexDirectoryFromText(Source(roads), dir.File("roads" + std::to_string(roads)), options);
+      const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+          Source(roads), dir.File("roads" + std::to_string(roads)), options);
       ASSERT_TRUE(s.ok) << s.error;
     }
     h = VNSearchCreate();
@@ -57,7 +59,8 @@ TEST_F(IndexSetReuse, ReplacedFilesAreSeenAtTheNextStart) {
   // would: the keystrokes of this search may go on with the open files;
   // the next start sees the new ones.
   for (const char* f : kFiles)
-    ASSERT_EQ(0, std::rename(dir.File(std::string("roads5/") + f).c_str(), dir.File(std::string("roads2/") + f).c_str()))
+    ASSERT_EQ(0, std::rename(dir.File(std::string("roads5/") + f).c_str(),
+                             dir.File(std::string("roads2/") + f).c_str()))
         << f;
   vntest::Step(h, u"Z");
   EXPECT_EQ(5u, vntest::Start(h).resultCount);

@@ -168,7 +168,8 @@ inline std::u16string PadAlphabet(const std::string& path) {
 
 // `chars` in the order of `alphabet`, characters outside it after it in
 // ascending order: the order in which the keypad offers them.
-inline std::u16string InAlphabetOrder(const std::set<char16_t>& chars, const std::u16string& alphabet) {
+inline std::u16string InAlphabetOrder(const std::set<char16_t>& chars,
+                                      const std::u16string& alphabet) {
   std::u16string out;
   for (char16_t c : alphabet)
     if (chars.count(c) != 0) out.push_back(c);
@@ -180,8 +181,9 @@ inline std::u16string InAlphabetOrder(const std::set<char16_t>& chars, const std
 // The keypad's answer after typing `typed` against the scan of `texts`:
 // the count up to `cap`, exactly the characters that follow in the order
 // of `alphabet`, and as many as it says.
-inline void ExpectScannedAnswer(const KeyAnswer& a, const std::vector<Text>& texts, const std::u16string& typed,
-                                const std::u16string& alphabet, unsigned cap) {
+inline void ExpectScannedAnswer(const KeyAnswer& a, const std::vector<Text>& texts,
+                                const std::u16string& typed, const std::u16string& alphabet,
+                                unsigned cap) {
   std::set<char16_t> next;
   const unsigned count = Scan(texts, typed, &next);
   ASSERT_FALSE(a.isNull);

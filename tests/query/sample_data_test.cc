@@ -41,12 +41,13 @@ class SampleData : public ::testing::Test {
   }
   void SetUp() override {
     for (const vntest::SampleIndex* s : {china_, world_}) {
-      if (!s->present) GTEST_SKIP() << "no prepared sample " << s->sourcePath << ": " << s->Missing();
+      if (!s->present)
+        GTEST_SKIP() << "no prepared sample " << s->sourcePath << ": " << s->Missing();
       ASSERT_TRUE(s->configError.empty()) << s->configError;
       ASSERT_TRUE(s->read.ok) << s->sourcePath << " does not read cleanly";
       ASSERT_TRUE(s->summary.ok) << s->summary.error;
-      ASSERT_TRUE(s->summary.issues.empty()) << "line " << s->summary.issues[0].line << ": "
-                                             << s->summary.issues[0].message;
+      ASSERT_TRUE(s->summary.issues.empty())
+          << "line " << s->summary.issues[0].line << ": " << s->summary.issues[0].message;
     }
     h = VNSearchCreate();
   }
@@ -94,7 +95,8 @@ class SampleData : public ::testing::Test {
                                                     const std::string& codePrefix = "") {
     std::vector<const SourceFeature*> out;
     for (const SourceFeature& f : s.source.features)
-      if (f.layer == layer && f.category.compare(0, codePrefix.size(), codePrefix) == 0) out.push_back(&f);
+      if (f.layer == layer && f.category.compare(0, codePrefix.size(), codePrefix) == 0)
+        out.push_back(&f);
     return out;
   }
 
@@ -118,7 +120,8 @@ TEST_F(SampleData, AreasByPinyinInitials) {
     if (a.parentCode == province->code && city == nullptr) city = &a;
   ASSERT_NE(nullptr, city);
 
-  for (const auto& [level, parent] : {std::pair{VN_ADA_LEVEL0, province}, std::pair{VN_ADA_LEVEL1, city}}) {
+  for (const auto& [level, parent] :
+       {std::pair{VN_ADA_LEVEL0, province}, std::pair{VN_ADA_LEVEL1, city}}) {
     SCOPED_TRACE(parent->name);
     std::vector<const SourceArea*> children;
     std::vector<Text> texts;
@@ -201,7 +204,8 @@ TEST_F(SampleData, RoadsByPinyinInitials) {
   const std::vector<const SourceFeature*> roads = Features(*china_, SourceLayer::kRoad);
   ASSERT_GT(roads.size(), 10u);
   std::vector<Text> texts;
-  for (const SourceFeature* f : roads) texts.push_back(vntest::MarkAll(vntest::Initials(vntest::Attr(*f, "pnm"))));
+  for (const SourceFeature* f : roads)
+    texts.push_back(vntest::MarkAll(vntest::Initials(vntest::Attr(*f, "pnm"))));
   const SourceFeature& typed = *roads[roads.size() / 2];
   const std::u16string keys = vntest::Initials(vntest::Attr(typed, "pnm"));
   VNSearchSetCountryID(h, 0);
@@ -254,7 +258,8 @@ TEST_F(SampleData, RoadTypedInTraditionalCharacters) {
                     " run scripts/data/prepare.sh again";
   auto traditional = [](char16_t c) {
     for (uint32_t i = 0; i < Query::Internal::kHanziFoldPairCount; ++i)
-      if (Query::Internal::kHanziFoldPairs[i].to == c) return Query::Internal::kHanziFoldPairs[i].from;
+      if (Query::Internal::kHanziFoldPairs[i].to == c)
+        return Query::Internal::kHanziFoldPairs[i].from;
     return c;
   };
   const std::vector<const SourceFeature*> roads = Features(*china_, SourceLayer::kRoad);
@@ -269,17 +274,20 @@ TEST_F(SampleData, RoadTypedInTraditionalCharacters) {
   std::vector<char16_t> narrow16(typed.begin(), typed.end());
   narrow16.push_back(0);
   char narrow[256] = {};
-  ASSERT_TRUE(WcharToMbyte(936, narrow16.data(), narrow, sizeof narrow)) << "typed form outside code page 936";
+  ASSERT_TRUE(WcharToMbyte(936, narrow16.data(), narrow, sizeof narrow))
+      << "typed form outside code page 936";
 
   std::vector<std::u16string> all;
-  for (const SourceFeature& f : china_->source.features) all.push_back(vntest::HanziText(*china_, f.name));
+  for (const SourceFeature& f : china_->source.features)
+    all.push_back(vntest::HanziText(*china_, f.name));
   std::u16string folded = typed;
   Query::Internal::FoldHanziText(&folded[0], static_cast<uint32_t>(folded.size()));
-  const std::vector<std::u16string> terms =
-      vntest::HanziSegments(folded, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
+  const std::vector<std::u16string> terms = vntest::HanziSegments(
+      folded, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
   std::multiset<std::string> expected;
   for (size_t i = 0; i < all.size(); ++i)
-    if (china_->source.features[i].layer == SourceLayer::kRoad && vntest::HoldsInOrder(all[i], terms))
+    if (china_->source.features[i].layer == SourceLayer::kRoad &&
+        vntest::HoldsInOrder(all[i], terms))
       expected.insert(vntest::Gbk(china_->source.features[i].name));
   ASSERT_FALSE(expected.empty());
   ASSERT_LE(expected.size(), static_cast<size_t>(kMaxResults));
@@ -314,10 +322,12 @@ TEST_F(SampleData, CrossroadsOfOneRoad) {
     const bool inEnglish = c.inputMethod == 2;
     std::multiset<std::string> expected;
     for (const SourceFeature* f : crossroads) {
-      const bool same = inEnglish ? vntest::EnglishWords(vntest::Attr(*f, "ENM")) == vntest::EnglishWords(english)
-                                  : vntest::HanziText(*china_, f->name) == vntest::HanziText(*china_, road.name);
+      const bool same =
+          inEnglish ? vntest::EnglishWords(vntest::Attr(*f, "ENM")) == vntest::EnglishWords(english)
+                    : vntest::HanziText(*china_, f->name) == vntest::HanziText(*china_, road.name);
       if (same && f->adminCode == road.adminCode)
-        expected.insert(inEnglish ? vntest::Attr(*f, "exrd") : vntest::Gbk(vntest::Attr(*f, "xrd")));
+        expected.insert(inEnglish ? vntest::Attr(*f, "exrd")
+                                  : vntest::Gbk(vntest::Attr(*f, "xrd")));
     }
     ASSERT_FALSE(expected.empty());
     RoadInfo info{};
@@ -352,7 +362,8 @@ TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
     size_t start = name.find_first_of(u" -");
     while (typed == nullptr && start != std::u16string::npos) {
       const size_t end = name.find_first_of(u" -", start + 1);
-      const std::u16string w = name.substr(start + 1, end == std::u16string::npos ? end : end - start - 1);
+      const std::u16string w =
+          name.substr(start + 1, end == std::u16string::npos ? end : end - start - 1);
       const bool accented = std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= 0x80; });
       // Every letter kept, so the word typed is the word shown.
       if (accented && w.size() >= 4 && vntest::LatinFold(w).size() == w.size()) {
@@ -373,7 +384,8 @@ TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
     prefixes.push_back(vntest::MarkFirst(folded));
   }
   for (const auto& [inputMethod, keys, texts] :
-       {std::tuple{2, word, &words}, std::tuple{1, vntest::LatinFold(vntest::Utf16(typed->name)), &prefixes}}) {
+       {std::tuple{2, word, &words},
+        std::tuple{1, vntest::LatinFold(vntest::Utf16(typed->name)), &prefixes}}) {
     SCOPED_TRACE(inputMethod);
     Configure(*world_, VN_SEARCH_POI, inputMethod);
     VNSearchSetPOICategory(h, 1);
@@ -394,7 +406,8 @@ TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
 TEST_F(SampleData, AroundARealCity) {
   std::vector<const SourceFeature*> cities = Features(*world_, SourceLayer::kPoi);
   const SourceFeature* centre = *std::min_element(
-      cities.begin(), cities.end(), [](const SourceFeature* a, const SourceFeature* b) { return a->rank < b->rank; });
+      cities.begin(), cities.end(),
+      [](const SourceFeature* a, const SourceFeature* b) { return a->rank < b->rank; });
   const tagLonLat at = centre->points[0];
   SCOPED_TRACE(centre->name);
   struct Hit {
@@ -447,8 +460,8 @@ TEST_F(SampleData, AroundARealCity) {
       std::string lower = f->name;
       for (char& c : lower) c = c >= 'A' && c <= 'Z' ? c + 32 : c;
       const tagLonLat p = f->points[0];
-      if (lower.find(keyword) == std::string::npos || p.lon < at.lon - half || p.lon > at.lon + half ||
-          p.lat < at.lat - half || p.lat > at.lat + half)
+      if (lower.find(keyword) == std::string::npos || p.lon < at.lon - half ||
+          p.lon > at.lon + half || p.lat < at.lat - half || p.lat > at.lat + half)
         continue;
       const int32_t d = static_cast<int32_t>(SegmentLength(at, p));
       if (d > minimum && d <= 200000) kept.push_back({d, f->name});

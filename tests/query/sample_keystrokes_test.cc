@@ -54,7 +54,8 @@ class SampleKeystrokes : public ::testing::TestWithParam<const char*> {
   }
   void SetUp() override {
     const std::string which = GetParam();
-    if (which == "full" && !kFullSampleRuns) GTEST_SKIP() << "the full sample runs in the normal 64-bit build";
+    if (which == "full" && !kFullSampleRuns)
+      GTEST_SKIP() << "the full sample runs in the normal 64-bit build";
     vntest::SampleIndex*& s = samples_[which];
     if (s == nullptr)
       s = new vntest::SampleIndex(
@@ -85,11 +86,13 @@ class SampleKeystrokes : public ::testing::TestWithParam<const char*> {
     if (!InArea(f.adminCode, area)) return false;
     switch (kind) {
       case Kind::kRoadPinyin:
-      case Kind::kRoadEnglish: return f.layer == SourceLayer::kRoad;
+      case Kind::kRoadEnglish:
+        return f.layer == SourceLayer::kRoad;
       case Kind::kPoiPinyin:
       case Kind::kPoiEnglish:
         return f.layer == SourceLayer::kPoi && (category == 0 || CategoryOf(f) == category);
-      case Kind::kTelephone: return f.layer == SourceLayer::kPoi;
+      case Kind::kTelephone:
+        return f.layer == SourceLayer::kPoi;
     }
     return false;
   }
@@ -97,21 +100,24 @@ class SampleKeystrokes : public ::testing::TestWithParam<const char*> {
   static Text TextOf(Kind kind, const SourceFeature& f) {
     switch (kind) {
       case Kind::kRoadPinyin:
-      case Kind::kPoiPinyin: return vntest::MarkAll(vntest::Initials(vntest::Attr(f, "pnm")));
+      case Kind::kPoiPinyin:
+        return vntest::MarkAll(vntest::Initials(vntest::Attr(f, "pnm")));
       case Kind::kRoadEnglish:
-      case Kind::kPoiEnglish: return vntest::MarkWords(vntest::EnglishWords(vntest::Attr(f, "ENM")));
-      case Kind::kTelephone: return vntest::MarkFirst(vntest::TelephoneDigits(vntest::Attr(f, "TEL")));
+      case Kind::kPoiEnglish:
+        return vntest::MarkWords(vntest::EnglishWords(vntest::Attr(f, "ENM")));
+      case Kind::kTelephone:
+        return vntest::MarkFirst(vntest::TelephoneDigits(vntest::Attr(f, "TEL")));
     }
     return {};
   }
 
   // Types `keys` after a start and checks every answer.
-  void TypeAndCheck(Kind kind, int32_t area, const std::vector<Text>& texts, const std::u16string& keys,
-                    const std::u16string& alphabet) {
+  void TypeAndCheck(Kind kind, int32_t area, const std::vector<Text>& texts,
+                    const std::u16string& keys, const std::u16string& alphabet) {
     for (size_t n = 0; n <= keys.size(); ++n) {
       const std::u16string typed = keys.substr(0, n);
-      SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", area " << area << ", keys "
-                                        << std::string(typed.begin(), typed.end()));
+      SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", area " << area
+                                        << ", keys " << std::string(typed.begin(), typed.end()));
       const vntest::KeyAnswer a = n == 0 ? vntest::Start(h) : vntest::Step(h, typed);
       vntest::ExpectScannedAnswer(a, texts, typed, alphabet, kCountCap);
       if (n < keys.size()) {
@@ -128,7 +134,9 @@ class SampleKeystrokes : public ::testing::TestWithParam<const char*> {
     VNSearchSetAdaInfo(h, static_cast<VN_AdaLevel>(area != nullptr ? area->level : 0), a);
     VNSearchSetPOICategory(h, static_cast<short>(category));
     const bool road = kind == Kind::kRoadPinyin || kind == Kind::kRoadEnglish;
-    VNSearchSetType(h, kind == Kind::kTelephone ? VN_SEARCH_TELEPHONE : road ? VN_SEARCH_ROAD : VN_SEARCH_POI);
+    VNSearchSetType(h, kind == Kind::kTelephone ? VN_SEARCH_TELEPHONE
+                       : road                   ? VN_SEARCH_ROAD
+                                                : VN_SEARCH_POI);
   }
 
   static std::map<std::string, vntest::SampleIndex*> samples_;
@@ -142,10 +150,13 @@ std::map<std::string, vntest::SampleIndex*> SampleKeystrokes::samples_;
 TEST_P(SampleKeystrokes, EveryKeystrokeOfEveryKindIsExact) {
   const std::vector<SourceFeature>& features = sample->source.features;
   std::mt19937 rng(16);
-  for (Kind kind : {Kind::kTelephone, Kind::kPoiPinyin, Kind::kPoiEnglish, Kind::kRoadPinyin, Kind::kRoadEnglish}) {
+  for (Kind kind : {Kind::kTelephone, Kind::kPoiPinyin, Kind::kPoiEnglish, Kind::kRoadPinyin,
+                    Kind::kRoadEnglish}) {
     const bool english = kind == Kind::kRoadEnglish || kind == Kind::kPoiEnglish;
-    const std::u16string alphabet = vntest::PadAlphabet(
-        sample->Directory() + (kind == Kind::kTelephone ? "/TL.pad" : english ? "/ENG.pad" : "/PY.pad"));
+    const std::u16string alphabet =
+        vntest::PadAlphabet(sample->Directory() + (kind == Kind::kTelephone ? "/TL.pad"
+                                                   : english                ? "/ENG.pad"
+                                                                            : "/PY.pad"));
     ASSERT_FALSE(alphabet.empty());
     for (int sequence = 0; sequence < kSequences; ++sequence) {
       // A random name of the kind; every other sequence restricted to the
@@ -162,18 +173,22 @@ TEST_P(SampleKeystrokes, EveryKeystrokeOfEveryKindIsExact) {
         for (const SourceArea& a : sample->source.areas)
           if (a.code == f->adminCode) area = &a;
       }
-      const int category = (kind == Kind::kPoiPinyin || kind == Kind::kPoiEnglish) && sequence % 4 < 2
-                               ? CategoryOf(*f) : 0;
+      const int category =
+          (kind == Kind::kPoiPinyin || kind == Kind::kPoiEnglish) && sequence % 4 < 2
+              ? CategoryOf(*f)
+              : 0;
       std::vector<Text> texts;
       for (const SourceFeature& g : features)
-        if (Holds(kind, area != nullptr ? area->code : 0, category, g)) texts.push_back(TextOf(kind, g));
+        if (Holds(kind, area != nullptr ? area->code : 0, category, g))
+          texts.push_back(TextOf(kind, g));
       const Text t = TextOf(kind, *f);
       std::vector<size_t> starts;
       for (size_t i = 0; i < t.text.size(); ++i)
         if (t.marks[i]) starts.push_back(i);
       const size_t at = starts[rng() % starts.size()];
       Configure(kind, area, category);
-      TypeAndCheck(kind, area != nullptr ? area->code : 0, texts, t.text.substr(at, kMaxKeys), alphabet);
+      TypeAndCheck(kind, area != nullptr ? area->code : 0, texts, t.text.substr(at, kMaxKeys),
+                   alphabet);
       if (HasFatalFailure()) return;
     }
   }
@@ -198,8 +213,8 @@ TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
     const std::u16string& name = pois[rng() % pois.size()];
     const size_t at = rng() % name.size();
     const std::u16string key = name.substr(at, 1 + rng() % 4);
-    const std::vector<std::u16string> terms =
-        vntest::HanziSegments(key, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
+    const std::vector<std::u16string> terms = vntest::HanziSegments(
+        key, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
     unsigned expected = 0;
     for (const std::u16string& p : pois) expected += vntest::HoldsInOrder(p, terms);
     SCOPED_TRACE(::testing::Message() << sequence << ": " << terms.size() << " terms");
@@ -210,6 +225,8 @@ TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleKeystrokes, ::testing::Values("small", "full"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param);
+                         });
 
 }  // namespace

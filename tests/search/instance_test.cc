@@ -63,7 +63,10 @@ TEST(NullHandle, EveryFunctionGivesItsFailureValue) {
 
 class Instance : public ::testing::Test {
  protected:
-  void SetUp() override { h = VNSearchCreate(); ASSERT_NE(nullptr, h); }
+  void SetUp() override {
+    h = VNSearchCreate();
+    ASSERT_NE(nullptr, h);
+  }
   void TearDown() override { VNSearchDestroy(h); }
   void* h = nullptr;
 };

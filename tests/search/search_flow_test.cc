@@ -75,24 +75,35 @@ TEST_F(SearchFlow, EachTypeSetsUpInOrderAndSteps) {
   const Calls step = {"SetKey(null)"};
   std::vector<SetUpCase> cases = {
       {VN_SEARCH_ADA, -2,
-       Concat({SettingsFor(0), {"SetCountryID(0)", "SetKey(null)", "PrepareAda", "SetKey(null)"},
-               SettingsFor(0), {"Step"}})},
+       Concat({SettingsFor(0),
+               {"SetCountryID(0)", "SetKey(null)", "PrepareAda", "SetKey(null)"},
+               SettingsFor(0),
+               {"Step"}})},
       {VN_SEARCH_ADA, 1,
-       Concat({SettingsFor(0), {"SetAdaInfo(1,4401)", "SetKey(null)", "PrepareAda", "SetKey(null)"},
-               SettingsFor(0), {"Step"}})},
+       Concat({SettingsFor(0),
+               {"SetAdaInfo(1,4401)", "SetKey(null)", "PrepareAda", "SetKey(null)"},
+               SettingsFor(0),
+               {"Step"}})},
       {VN_SEARCH_ROAD, 0,
-       Concat({SettingsFor(1), {"SetAdaInfo(0,4401)", "SetKey(null)", "PrepareRoad", "SetKey(null)"},
-               SettingsFor(1), {"Step"}})},
+       Concat({SettingsFor(1),
+               {"SetAdaInfo(0,4401)", "SetKey(null)", "PrepareRoad", "SetKey(null)"},
+               SettingsFor(1),
+               {"Step"}})},
       {VN_SEARCH_ROAD, -1,
-       Concat({SettingsFor(1), {"SetCountryID(0)", "SetKey(null)", "PrepareRoad", "SetKey(null)"},
-               SettingsFor(1), {"Step"}})},
+       Concat({SettingsFor(1),
+               {"SetCountryID(0)", "SetKey(null)", "PrepareRoad", "SetKey(null)"},
+               SettingsFor(1),
+               {"Step"}})},
       {VN_SEARCH_POI, 2,
        Concat({SettingsFor(2),
                {"SetAdaInfo(2,4401)", "SetPOICategory(35)", "SetKey(null)", "PreparePOI",
                 "SetKey(null)"},
-               SettingsFor(2), {"Step"}})},
+               SettingsFor(2),
+               {"Step"}})},
       {VN_SEARCH_TELEPHONE, 1,
-       Concat({SettingsFor(4), {"SetKey(null)", "PrepareTelephone", "SetKey(null)"}, SettingsFor(4),
+       Concat({SettingsFor(4),
+               {"SetKey(null)", "PrepareTelephone", "SetKey(null)"},
+               SettingsFor(4),
                {"Step"}})},
   };
   for (const SetUpCase& c : cases) {
@@ -116,9 +127,9 @@ TEST_F(SearchFlow, RequiredStepsThatFailEndTheSetUp) {
     VN_SearchStatusType type;
     std::string failing;
   } cases[] = {
-      {VN_SEARCH_ADA, "PrepareAda"},        {VN_SEARCH_ROAD, "PrepareRoad"},
-      {VN_SEARCH_POI, "SetPOICategory(3)"}, {VN_SEARCH_POI, "PreparePOI"},
-      {VN_SEARCH_TELEPHONE, "SetKey(null)"}, {VN_SEARCH_NEARBY, "SetPos"},
+      {VN_SEARCH_ADA, "PrepareAda"},           {VN_SEARCH_ROAD, "PrepareRoad"},
+      {VN_SEARCH_POI, "SetPOICategory(3)"},    {VN_SEARCH_POI, "PreparePOI"},
+      {VN_SEARCH_TELEPHONE, "SetKey(null)"},   {VN_SEARCH_NEARBY, "SetPos"},
       {VN_SEARCH_NEARBY, "SetPOICategory(3)"}, {VN_SEARCH_CROSSROAD, "SetRoadInfo"},
   };
   VNSearchSetPOICategory(h, 3);
@@ -223,8 +234,10 @@ TEST_F(SearchFlow, NearbyRunsInTheBackgroundAndPostsOneEvent) {
   EXPECT_EQ(0u, nc);
   ASSERT_TRUE(events.WaitFor(1, 5000));
   RecordingQuery* e = Engine();
-  EXPECT_EQ(Concat({SettingsFor(3), {"SetPOICategory(4)", "SetPos", "SetKey(null)", "SetKey(null)"},
-                    SettingsFor(3), {"PrepareBackground", "Step(background)"}}),
+  EXPECT_EQ(Concat({SettingsFor(3),
+                    {"SetPOICategory(4)", "SetPos", "SetKey(null)", "SetKey(null)"},
+                    SettingsFor(3),
+                    {"PrepareBackground", "Step(background)"}}),
             e->Calls());
 
   // A later step starts a second background search: one more event.
@@ -245,8 +258,9 @@ TEST_F(SearchFlow, NearestRunsTheTypeOfTheInstance) {
   VNSearchSetType(h, VN_SEARCH_NEAREST);
   ASSERT_TRUE(VNSearchLonlatNearestInfo(h, 'C', 500, 9));
   ASSERT_TRUE(events.WaitFor(1, 5000));
-  EXPECT_EQ(Concat({SettingsFor(9), {"SetPOICategory(-1)", "SetPos", "PrepareBackground",
-                                     "LonlatNearestInfo(67,500,9)"}}),
+  EXPECT_EQ(Concat({SettingsFor(9),
+                    {"SetPOICategory(-1)", "SetPos", "PrepareBackground",
+                     "LonlatNearestInfo(67,500,9)"}}),
             Engine()->Calls());
 
   // With type 3 the worker runs the nearby search.
@@ -365,16 +379,30 @@ TEST_F(SearchFlow, SlowBackgroundSearchIsStoppedAndAwaited) {
     VNSearchSetPos(h, tagLonLat{116.4, 39.9});
     Start(VN_SEARCH_NEARBY);
     RecordingQuery* running = Engine();
-    while (running->backgroundRuns.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (running->backgroundRuns.load() == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RecordingQuery::backgroundMillis = 0;
     char16_t key[] = u"X";
     auto begin = std::chrono::steady_clock::now();
     switch (how) {
-      case kStart: VNSearchSetType(h, VN_SEARCH_ROAD); Start(VN_SEARCH_ROAD); break;
-      case kStep: VNSearchStep(h, key, rc, nc); break;
-      case kNearest: VNSearchSetType(h, VN_SEARCH_NEAREST); VNSearchLonlatNearestInfo(h, 'A', 10, 1); break;
-      case kReset: VNSearchReset(h); break;
-      case kDestroy: VNSearchDestroy(h); h = VNSearchCreate(); break;
+      case kStart:
+        VNSearchSetType(h, VN_SEARCH_ROAD);
+        Start(VN_SEARCH_ROAD);
+        break;
+      case kStep:
+        VNSearchStep(h, key, rc, nc);
+        break;
+      case kNearest:
+        VNSearchSetType(h, VN_SEARCH_NEAREST);
+        VNSearchLonlatNearestInfo(h, 'A', 10, 1);
+        break;
+      case kReset:
+        VNSearchReset(h);
+        break;
+      case kDestroy:
+        VNSearchDestroy(h);
+        h = VNSearchCreate();
+        break;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     ASSERT_TRUE(events.WaitFor(1, 5000));

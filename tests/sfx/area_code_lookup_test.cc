@@ -38,8 +38,7 @@ using Query::Utility::DataSet;
 //   "057": 3                           outside province 6
 std::vector<AreaEntry> Tree() {
   std::vector<AreaEntry> t(9);
-  const int32_t codes[] = {0,      110000, 110100, 110105, 110200,
-                           110205, 120000, 120100, 120105};
+  const int32_t codes[] = {0, 110000, 110100, 110105, 110200, 110205, 120000, 120100, 120105};
   const int32_t parents[] = {-1, 0, 1, 2, 1, 4, 0, 6, 7};
   for (int i = 0; i < 9; ++i) {
     t[i].code = codes[i];
@@ -78,22 +77,14 @@ TEST_F(AreaCodeLookupTest, CodesThroughTheSubtreeRules) {
     int32_t area;
   };
   const Case cases[] = {
-      {"110105", 3},  // one step: the full code
-      {"1101", 2},    // the shortened code
-      {"11", 1},
-      {"1205", 8},    // province 12, then "05" inside it only
-      {"1105", -2},   // "05" names 3 and 5 inside province 11
-      {"05", -2},     // and 3, 5, 8 among all records
-      {"110205", 5},
-      {"11010505", -1},  // "110105" has nothing called "05" below it
-      {"77", 6},
-      {"88", 1},
-      {"99", -2},
-      {"55", -2},
-      {"44", 1},
-      {"33", -2},
-      {"13", -1},
-      {"", 0},
+      {"110105", 3},                    // one step: the full code
+      {"1101", 2},                      // the shortened code
+      {"11", 1},     {"1205", 8},       // province 12, then "05" inside it only
+      {"1105", -2},                     // "05" names 3 and 5 inside province 11
+      {"05", -2},                       // and 3, 5, 8 among all records
+      {"110205", 5}, {"11010505", -1},  // "110105" has nothing called "05" below it
+      {"77", 6},     {"88", 1},        {"99", -2}, {"55", -2},
+      {"44", 1},     {"33", -2},       {"13", -1}, {"", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qi::FindAreaByCode(set_, c.code), c.area) << c.code;
@@ -109,16 +100,11 @@ TEST_F(AreaCodeLookupTest, StepsReportWhatTheyConsumed) {
     uint32_t consumed;
   };
   const Case cases[] = {
-      {-1, "110105", 3, 6},
-      {-1, "1105", 1, 2},
-      {1, "05", -2, 2},      // ambiguous: length left
-      {6, "05xyz", 8, 2},
-      {6, "057", 8, 2},      // "057" names 3, outside: "05" is tried next
-      {2, "05", 3, 2},
-      {3, "05", -1, 2},      // 3 has no subtree
-      {-1, "449", 1, 2},     // tie at depth 4, then 1 at depth 2
-      {-1, "x", -1, 1},
-      {99, "05", -1, 2},     // no such parent
+      {-1, "110105", 3, 6}, {-1, "1105", 1, 2}, {1, "05", -2, 2},  // ambiguous: length left
+      {6, "05xyz", 8, 2},   {6, "057", 8, 2},   // "057" names 3, outside: "05" is tried next
+      {2, "05", 3, 2},      {3, "05", -1, 2},   // 3 has no subtree
+      {-1, "449", 1, 2},                        // tie at depth 4, then 1 at depth 2
+      {-1, "x", -1, 1},     {99, "05", -1, 2},  // no such parent
   };
   for (const Case& c : cases) {
     uint32_t length = static_cast<uint32_t>(std::strlen(c.code));
@@ -138,16 +124,16 @@ TEST_F(AreaCodeLookupTest, ClosedSet) {
 
 // A data set of `records` (record table bytes, n records) with `directory`
 // as its second section.
-std::string DataSetWith(const std::string& records, uint32_t n,
-                        const std::string& directory) {
+std::string DataSetWith(const std::string& records, uint32_t n, const std::string& directory) {
   uint8_t header[24];
-  Query::Utility::DataSetHeader h{
-      n,  24, 24 + static_cast<uint32_t>(records.size()), 0,
-      24 + static_cast<uint32_t>(records.size()),
-      static_cast<uint32_t>(directory.size())};
+  Query::Utility::DataSetHeader h{n,
+                                  24,
+                                  24 + static_cast<uint32_t>(records.size()),
+                                  0,
+                                  24 + static_cast<uint32_t>(records.size()),
+                                  static_cast<uint32_t>(directory.size())};
   Query::Utility::EncodeDataSetHeader(h, header);
-  return std::string(reinterpret_cast<char*>(header), 24) + records +
-         directory;
+  return std::string(reinterpret_cast<char*>(header), 24) + records + directory;
 }
 
 TEST_F(AreaCodeLookupTest, DamagedCodeDirectories) {
@@ -159,11 +145,9 @@ TEST_F(AreaCodeLookupTest, DamagedCodeDirectories) {
     int32_t area;
   };
   const Case cases[] = {
-      {"value not a multiple of 4", {{"11", std::string("\x01\x00\x00", 3)}},
-       "11", -1},
+      {"value not a multiple of 4", {{"11", std::string("\x01\x00\x00", 3)}}, "11", -1},
       {"empty value", {{"11", ""}}, "11", -1},
-      {"index past the table", {{"11", std::string("\x09\x00\x00\x00", 4)}},
-       "11", -1},
+      {"index past the table", {{"11", std::string("\x09\x00\x00\x00", 4)}}, "11", -1},
       {"huge index", {{"11", std::string("\xFF\xFF\xFF\xFF", 4)}}, "11", -1},
       // The empty key names record 1: a step that takes no digits must not
       // repeat forever.
@@ -199,9 +183,9 @@ TEST_F(SharedAreaLookupTest, WorkedExampleCodes) {
     int32_t area;
   };
   const Case cases[] = {
-      {0, 0},       {-1, -1},     {110000, 1}, {110100, 2}, {1101, 2},
-      {11, 1},      {120000, 3},  {12, 3},     {1112, -1},  {1201, -1},
-      {1199, -1},   {130000, -1}, {1, -1},     {-5, -1},    {INT32_MIN, -1},
+      {0, 0},     {-1, -1},     {110000, 1}, {110100, 2}, {1101, 2},
+      {11, 1},    {120000, 3},  {12, 3},     {1112, -1},  {1201, -1},
+      {1199, -1}, {130000, -1}, {1, -1},     {-5, -1},    {INT32_MIN, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qi::LookupAreaCode(c.number), c.area) << c.number;

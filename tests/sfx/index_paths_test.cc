@@ -13,8 +13,7 @@ using Query::IndexPaths;
 using Builder = IndexPaths& (*)(const char*, IndexPaths&, size_t);
 
 std::vector<std::string> Entries(const IndexPaths& p) {
-  return {p.mapFile,         p.featureIndexFile, p.areaDataFile,
-          p.suffixIndexFile, p.rankFile,         p.padFile};
+  return {p.mapFile, p.featureIndexFile, p.areaDataFile, p.suffixIndexFile, p.rankFile, p.padFile};
 }
 
 // A record full of junk, so that an entry a builder forgets shows up.
@@ -33,49 +32,37 @@ struct BuilderCase {
 };
 
 const BuilderCase kCases[] = {
-    {"Index",
-     Query::BuildIndexPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}},
+    {"Index", Query::BuildIndexPaths, {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}},
     {"Hanzi",
      Query::BuildHanziPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "name.rnk",
-      nullptr}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "name.rnk", nullptr}},
     {"Pinyin",
      Query::BuildPinyinPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "name.rnk",
-      "PY.pad"}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "name.rnk", "PY.pad"}},
     {"English",
      Query::BuildEnglishPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "enm.rnk",
-      "ENG.pad"}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "enm.rnk", "ENG.pad"}},
     {"Telephone",
      Query::BuildTelephonePaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr,
-      "TL.pad"}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr, "TL.pad"}},
     {"Crossroad",
      Query::BuildCrossroadPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "xrd.rnk",
-      nullptr}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "xrd.rnk", nullptr}},
     {"EnglishCrossroad",
      Query::BuildEnglishCrossroadPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "exrd.rnk",
-      nullptr}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "exrd.rnk", nullptr}},
     {"AreaPoi",
      Query::BuildAreaPoiPaths,
-     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr,
-      "Ada_PY.pad"}},
+     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr, "Ada_PY.pad"}},
     {"FullPinyin",
      Query::BuildFullPinyinPaths,
-     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "FPY_sfx.idx", "name.rnk",
-      "FPY.pad"}},
+     {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "FPY_sfx.idx", "name.rnk", "FPY.pad"}},
     {"AreaFullPinyin",
      Query::BuildAreaFullPinyinPaths,
-     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_FPY_sfx.idx", nullptr,
-      "Ada_FPY.pad"}},
+     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_FPY_sfx.idx", nullptr, "Ada_FPY.pad"}},
 };
 
-std::vector<std::string> Expected(const BuilderCase& c,
-                                  const std::string& dir) {
+std::vector<std::string> Expected(const BuilderCase& c, const std::string& dir) {
   std::vector<std::string> out;
   for (const char* f : c.files) out.push_back(f ? dir + "/" + f : "");
   return out;

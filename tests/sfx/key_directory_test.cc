@@ -31,8 +31,7 @@ void ExpectLookups(KeyDirectory& dir, const Lookup* cases, size_t n) {
     const Lookup& c = cases[i];
     const std::string key(c.key, c.keyLength);
     uint32_t length = static_cast<uint32_t>(key.size());
-    EXPECT_EQ(dir.FindLongestPrefix(key.data(), length), c.node)
-        << "key '" << key << "'";
+    EXPECT_EQ(dir.FindLongestPrefix(key.data(), length), c.node) << "key '" << key << "'";
     EXPECT_EQ(length, c.consumed) << "key '" << key << "'";
     if (c.node < 0) continue;
     char value[254];
@@ -49,18 +48,14 @@ TEST(KeyDirectoryTest, WorkedExampleLongestPrefixes) {
   EXPECT_EQ(dir.headerTag(), 0x00444Bu);
   EXPECT_EQ(dir.pointerWidth(), 1u);
   const Lookup cases[] = {
-      {"abcde", 5, 22, 5, "\x02\x03"},
-      {"abcdef", 6, 22, 5, "\x02\x03"},  // past a leaf
-      {"abcdx", 5, 16, 2, "\x01"},       // label differs: the node before
-      {"abcd", 4, 16, 2, "\x01"},        // ends inside the label
-      {"abc", 3, 16, 2, "\x01"},
-      {"ab", 2, 16, 2, "\x01"},
-      {"abx", 3, 16, 2, "\x01"},         // no such branch
-      {"ax", 2, 29, 2, "\x04"},
-      {"axe", 3, 29, 2, "\x04"},
-      {"a", 1, -1, 1, nullptr},          // a node without value
-      {"b", 1, -1, 1, nullptr},
-      {"", 0, -1, 0, nullptr},           // the root has no value
+      {"abcde", 5, 22, 5, "\x02\x03"}, {"abcdef", 6, 22, 5, "\x02\x03"},  // past a leaf
+      {"abcdx", 5, 16, 2, "\x01"},  // label differs: the node before
+      {"abcd", 4, 16, 2, "\x01"},   // ends inside the label
+      {"abc", 3, 16, 2, "\x01"},       {"ab", 2, 16, 2, "\x01"},
+      {"abx", 3, 16, 2, "\x01"},  // no such branch
+      {"ax", 2, 29, 2, "\x04"},        {"axe", 3, 29, 2, "\x04"},
+      {"a", 1, -1, 1, nullptr},                                  // a node without value
+      {"b", 1, -1, 1, nullptr},        {"", 0, -1, 0, nullptr},  // the root has no value
   };
   ExpectLookups(dir, cases, sizeof cases / sizeof cases[0]);
 }
@@ -71,19 +66,17 @@ TEST(KeyDirectoryTest, FullBranchNodeAbsentBranchesAndRootValue) {
   KeyDirectory dir;
   ASSERT_TRUE(dir.Attach(&window));
   EXPECT_EQ(dir.pointerWidth(), 4u);
-  const int32_t root = vntest::kFullRoot, k = vntest::kFullK,
-                e = vntest::kFullE, f = vntest::kFullF;
+  const int32_t root = vntest::kFullRoot, k = vntest::kFullK, e = vntest::kFullE,
+                f = vntest::kFullF;
   const Lookup cases[] = {
-      {"", 0, root, 0, "R"},          // root value, empty key
-      {"z", 1, root, 0, "R"},         // absent branch
-      {"\x05", 1, root, 0, "R"},      // the stray count byte is no limit
-      {"k", 1, root, 0, "R"},         // ends inside K's label
-      {"kex", 3, root, 0, "R"},       // K's label differs
-      {"key", 3, k, 3, "V1"},
-      {"keys", 4, k, 3, "V1"},
-      {"key!", 4, e, 4, ""},          // an empty value is a value
-      {"key!!", 5, e, 4, ""},
-      {"\xFF", 1, f, 1, "FF"},        // the last of 256 child offsets
+      {"", 0, root, 0, "R"},      // root value, empty key
+      {"z", 1, root, 0, "R"},     // absent branch
+      {"\x05", 1, root, 0, "R"},  // the stray count byte is no limit
+      {"k", 1, root, 0, "R"},     // ends inside K's label
+      {"kex", 3, root, 0, "R"},   // K's label differs
+      {"key", 3, k, 3, "V1"},      {"keys", 4, k, 3, "V1"},
+      {"key!", 4, e, 4, ""},                                 // an empty value is a value
+      {"key!!", 5, e, 4, ""},      {"\xFF", 1, f, 1, "FF"},  // the last of 256 child offsets
       {"\xFF\xFF", 2, f, 1, "FF"},
   };
   ExpectLookups(dir, cases, sizeof cases / sizeof cases[0]);
@@ -164,31 +157,34 @@ TEST(KeyDirectoryTest, AFailedReadRestoresTheLength) {
   EXPECT_EQ(length, 2u);
   // A null key with a length is refused.
   length = 3;
-  EXPECT_EQ(dir.FindLongestPrefix(static_cast<const char*>(nullptr), length),
-            -1);
+  EXPECT_EQ(dir.FindLongestPrefix(static_cast<const char*>(nullptr), length), -1);
   EXPECT_EQ(length, 3u);
 }
 
 TEST(KeyDirectoryTest, ReadsThroughAFileWindowAfterJunk) {
   vntest::TempDir tmp;
   const std::string path = tmp.File("dir.bin");
-  ASSERT_TRUE(vntest::WriteFile(path, "junk!!!" + vntest::WorkedKeyDirectory() +
-                                          "trailing"));
+  ASSERT_TRUE(vntest::WriteFile(path, "junk!!!" + vntest::WorkedKeyDirectory() + "trailing"));
   Query::Utility::FileDataReader file;
   ASSERT_TRUE(file.Open(path.c_str()));
   Query::Utility::DDataReader window;
   ASSERT_TRUE(window.Attach(&file, 7, 33));
   KeyDirectory dir;
   ASSERT_TRUE(dir.Attach(&window));
-  const Lookup cases[] = {{"abcde", 5, 22, 5, "\x02\x03"},
-                          {"axe", 3, 29, 2, "\x04"}};
+  const Lookup cases[] = {{"abcde", 5, 22, 5, "\x02\x03"}, {"axe", 3, 29, 2, "\x04"}};
   ExpectLookups(dir, cases, 2);
 }
 
 TEST(KeyDirectoryTest, BackwardPointersEndWithTheKey) {
   // Root: branch 'a' -> the root itself. Each level consumes a byte, so
   // even this loop ends, with the root's value and every byte consumed.
-  MemoryDataReader window(std::string("\x01\x00\x00\x01" "\x00\x01\x01" "R" "a" "\x04", 10));
+  MemoryDataReader window(
+      std::string("\x01\x00\x00\x01"
+                  "\x00\x01\x01"
+                  "R"
+                  "a"
+                  "\x04",
+                  10));
   KeyDirectory dir;
   ASSERT_TRUE(dir.Attach(&window));
   const std::string key(1000, 'a');
@@ -200,10 +196,8 @@ TEST(KeyDirectoryTest, BackwardPointersEndWithTheKey) {
 // Truncated at every length and with random bytes changed, every lookup
 // answers -1 or a node inside the window, and never reads outside it.
 TEST(KeyDirectoryTest, DamagedDirectoriesAnswerWithoutCrashing) {
-  const std::string fixtures[] = {vntest::WorkedKeyDirectory(),
-                                  vntest::FullBranchKeyDirectory()};
-  const char* keys[] = {"", "a", "ab", "abcde", "abcdef", "ax", "key!", "\xFF",
-                        "kz"};
+  const std::string fixtures[] = {vntest::WorkedKeyDirectory(), vntest::FullBranchKeyDirectory()};
+  const char* keys[] = {"", "a", "ab", "abcde", "abcdef", "ax", "key!", "\xFF", "kz"};
   std::mt19937 random(11);
   for (const std::string& valid : fixtures) {
     for (size_t round = 0; round < valid.size() + 200; ++round) {

@@ -55,9 +55,9 @@ class MemorySection : public SuffixQueryEx::IndexData {
     const auto& t = names.texts();
     for (uint32_t id = 0; id < t.size(); ++id)
       for (uint32_t p = 0; p < t[id].size(); ++p) entries_.push_back({id, 2 * p});
-    std::stable_sort(entries_.begin(), entries_.end(), [&](const SuffixEntry& a, const SuffixEntry& b) {
-      return Suffix(t, a) < Suffix(t, b);
-    });
+    std::stable_sort(
+        entries_.begin(), entries_.end(),
+        [&](const SuffixEntry& a, const SuffixEntry& b) { return Suffix(t, a) < Suffix(t, b); });
     for (const SuffixEntry& e : entries_) suffixes_.push_back(Suffix(t, e));
   }
   uint32_t Count() override { return static_cast<uint32_t>(entries_.size()); }

@@ -39,7 +39,8 @@ std::vector<std::string> RandomTexts(uint32_t seed, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     std::string t;
     const size_t n = 1 + rng() % 6;
-    for (size_t k = 0; k < n; ++k) t.push_back(rng() % 40 == 0 ? 'D' : static_cast<char>('A' + rng() % 3));
+    for (size_t k = 0; k < n; ++k)
+      t.push_back(rng() % 40 == 0 ? 'D' : static_cast<char>('A' + rng() % 3));
     texts.push_back(t);
   }
   return texts;
@@ -75,22 +76,26 @@ class RangeScanTest : public ::testing::TestWithParam<size_t> {
       Expected e;
       for (uint32_t id = 0; id < texts.size(); ++id) {
         if (!admitted[id]) continue;
-        for (size_t at = texts[id].find(key); at != std::string::npos; at = texts[id].find(key, at + 1)) {
+        for (size_t at = texts[id].find(key); at != std::string::npos;
+             at = texts[id].find(key, at + 1)) {
           e.ids.insert(id);
-          if (at + key.size() < texts[id].size()) e.next.insert(static_cast<char16_t>(texts[id][at + key.size()]));
+          if (at + key.size() < texts[id].size())
+            e.next.insert(static_cast<char16_t>(texts[id][at + key.size()]));
         }
       }
       const std::string bytes = vntest::Bytes(vntest::Wide(key));
       uint32_t begin = 0, end = section.Count();
       SuffixQueryEx::SearchContextEx context{&names, &section};
       if (!key.empty()) {
-        ASSERT_TRUE(SuffixQueryEx::FindRange(context, reinterpret_cast<const uint8_t*>(bytes.data()),
+        ASSERT_TRUE(SuffixQueryEx::FindRange(context,
+                                             reinterpret_cast<const uint8_t*>(bytes.data()),
                                              static_cast<uint32_t>(bytes.size()), begin, end));
       }
       RangeEntries range(section, begin, end);
       ASSERT_TRUE(range.Load());
       std::vector<char16_t> next;
-      ASSERT_TRUE(RangeScan::Followers(names, range, admit, static_cast<uint32_t>(bytes.size()), next));
+      ASSERT_TRUE(
+          RangeScan::Followers(names, range, admit, static_cast<uint32_t>(bytes.size()), next));
       EXPECT_TRUE(std::is_sorted(next.begin(), next.end()));
       EXPECT_EQ(std::vector<char16_t>(e.next.begin(), e.next.end()), next);
       for (uint32_t cap : {uint32_t{3}, uint32_t{1000000}}) {
@@ -124,7 +129,8 @@ TEST_P(RangeScanTest, FollowersAndNamesAreTheScans) {
   const FeatureRange whole{0, static_cast<int32_t>(texts.size())};
   all.AssignRanges(&whole, 1);
   std::vector<FeatureRange> scattered;
-  for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); id += 97) scattered.push_back({id, id + 3});
+  for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); id += 97)
+    scattered.push_back({id, id + 3});
   some.AssignRanges(scattered.data(), static_cast<uint32_t>(scattered.size()));
   for (const FeatureRangeList* ranges : {&all, &some})
     for (bool filtered : {false, true}) {

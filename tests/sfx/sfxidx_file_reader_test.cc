@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -29,7 +29,10 @@ std::string AreaData() {
   U32(b, 0);
   U32(b, 104);  // second section: empty
   U32(b, 0);
-  struct { int32_t parent; uint16_t desc, children; } r[] = {{-1, 3, 2}, {0, 1, 1}, {1, 0, 0}, {0, 0, 0}};
+  struct {
+    int32_t parent;
+    uint16_t desc, children;
+  } r[] = {{-1, 3, 2}, {0, 1, 1}, {1, 0, 0}, {0, 0, 0}};
   for (auto& a : r) {
     U32(b, static_cast<uint32_t>(a.parent));
     U16(b, a.desc);
@@ -52,19 +55,35 @@ std::string IndexFile() {
   b += gen + std::string(128 - gen.size(), '\0');
   b += param + std::string(128 - param.size(), '\0');
   EXPECT_EQ(296u, b.size());
-  for (int i = 0; i < 2; ++i) { U32(b, 0); U32(b, 0); U32(b, 0); U32(b, 0); }
-  U32(b, 12); U32(b, 360); U32(b, 0); U32(b, 0);    // A: 3 entries
-  U32(b, 8); U32(b, 372); U32(b, 29); U32(b, 380);  // B: 2 entries, 29-byte directory
-  U32(b, 5 << 8 | 0); U32(b, 7 << 8 | 1); U32(b, 5 << 8 | 2);
-  U32(b, 9 << 8 | 0); U32(b, 9 << 8 | 3);
+  for (int i = 0; i < 2; ++i) {
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);
+  }
+  U32(b, 12);
+  U32(b, 360);
+  U32(b, 0);
+  U32(b, 0);  // A: 3 entries
+  U32(b, 8);
+  U32(b, 372);
+  U32(b, 29);
+  U32(b, 380);  // B: 2 entries, 29-byte directory
+  U32(b, 5 << 8 | 0);
+  U32(b, 7 << 8 | 1);
+  U32(b, 5 << 8 | 2);
+  U32(b, 9 << 8 | 0);
+  U32(b, 9 << 8 | 3);
   std::string dir;
-  U32(dir, 1 | 1u << 24);                          // tag 1, pointer width 1
-  dir += std::string("\x00\x08\x01", 3);           // root: no label, value 8, 1 branch
-  U32(dir, 0); U32(dir, 2);                        // value [0, 2)
-  dir += std::string("\x00", 1);                   // branch byte 00
-  dir += std::string("\x11", 1);                   // child at 17
-  dir += std::string("\x01\x08\x00\x41", 4);       // label "41", value 8, no branch
-  U32(dir, 1); U32(dir, 2);                        // value [1, 2)
+  U32(dir, 1 | 1u << 24);                 // tag 1, pointer width 1
+  dir += std::string("\x00\x08\x01", 3);  // root: no label, value 8, 1 branch
+  U32(dir, 0);
+  U32(dir, 2);                                // value [0, 2)
+  dir += std::string("\x00", 1);              // branch byte 00
+  dir += std::string("\x11", 1);              // child at 17
+  dir += std::string("\x01\x08\x00\x41", 4);  // label "41", value 8, no branch
+  U32(dir, 1);
+  U32(dir, 2);  // value [1, 2)
   EXPECT_EQ(29u, dir.size());
   return b + dir;
 }
@@ -116,11 +135,10 @@ TEST_F(SfxidxReader, SelectsSectionsUpAndDownTheHierarchy) {
     bool ok;
     std::vector<uint32_t> counts;  // entries per selected section
   } cases[] = {
-      {2, true, {3}},      // its own section
-      {3, true, {2}},
-      {0, true, {3, 2}},   // no section up the chain: the descendants', pre-order
-      {1, true, {3}},      // the root has none either: its descendant 2
-      {4, false, {}},      // = sectionCount
+      {2, true, {3}},                      // its own section
+      {3, true, {2}},  {0, true, {3, 2}},  // no section up the chain: the descendants', pre-order
+      {1, true, {3}},                      // the root has none either: its descendant 2
+      {4, false, {}},                      // = sectionCount
       {-1, false, {}},
   };
   for (const Case& c : cases) {
@@ -177,9 +195,20 @@ TEST_F(SfxidxReader, ReadsAcrossBlocksDecodeEveryEntry) {
   // entries, beginning inside one, and past the end.
   constexpr uint32_t kEntries = 1300;
   std::string b = IndexFile().substr(0, 296);
-  for (int i = 0; i < 2; ++i) { U32(b, 0); U32(b, 0); U32(b, 0); U32(b, 0); }
-  U32(b, 4 * kEntries); U32(b, 360); U32(b, 0); U32(b, 0);
-  U32(b, 0); U32(b, 0); U32(b, 0); U32(b, 0);
+  for (int i = 0; i < 2; ++i) {
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);
+  }
+  U32(b, 4 * kEntries);
+  U32(b, 360);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
   for (uint32_t i = 0; i < kEntries; ++i) U32(b, (3 * i + 1) << 8 | i % 7);
   ASSERT_TRUE(vntest::WriteFile(dir.File("big_sfx.idx"), b));
   SfxidxFileReader r;

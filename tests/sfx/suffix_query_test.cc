@@ -51,7 +51,10 @@ std::vector<uint32_t> Oracle(const std::vector<std::string>& texts,
     bool ok = true;
     for (const std::string& term : terms) {
       size_t at = t.find(term, static_cast<size_t>(prev + 1));
-      if (at == std::string::npos) { ok = false; break; }
+      if (at == std::string::npos) {
+        ok = false;
+        break;
+      }
       prev = static_cast<long>(at);
     }
     if (ok) ids.push_back(id);
@@ -65,12 +68,14 @@ struct Search {
   explicit Search(const std::vector<std::string>& words) {
     for (const std::string& w : words) keys.push_back(Bytes(Wide(w)));
     for (const std::string& k : keys)
-      terms.push_back({reinterpret_cast<const uint8_t*>(k.data()), static_cast<uint32_t>(k.size())});
+      terms.push_back(
+          {reinterpret_cast<const uint8_t*>(k.data()), static_cast<uint32_t>(k.size())});
   }
 };
 
 IdArray SearchIds(MemoryNames& names, MemorySection& section, const std::vector<std::string>& words,
-            const FeatureRangeList& ranges, SfxQueryFilter* filter, uint32_t limit, bool* ok) {
+                  const FeatureRangeList& ranges, SfxQueryFilter* filter, uint32_t limit,
+                  bool* ok) {
   Search s(words);
   Ex::SearchContextEx c{&names, &section};
   Ex::FilterContext f{&ranges, filter};
@@ -92,14 +97,14 @@ TEST(SuffixSearch, MatchesBruteForceOnRandomNames) {
     const int n = 1 + static_cast<int>(rng() % 40);
     for (int i = 0; i < n; ++i) texts.push_back(word(9));
     MemoryNames names(texts);
-    FeatureRangeList ranges = trial % 3 == 0 ? Ranges({{0, n}})
-                                             : Ranges({{0, n / 3}, {n / 2, n}});
+    FeatureRangeList ranges = trial % 3 == 0 ? Ranges({{0, n}}) : Ranges({{0, n / 3}, {n / 2, n}});
     SfxQueryFilter* filter = trial % 4 == 1 ? &odd : nullptr;
     for (int dir : {0, 1, 3}) {
       MemorySection section(names, dir);
       for (int q = 0; q < 12; ++q) {
         std::vector<std::string> words;
-        for (int k = 0, terms = static_cast<int>(rng() % 4); k < terms; ++k) words.push_back(word(3));
+        for (int k = 0, terms = static_cast<int>(rng() % 4); k < terms; ++k)
+          words.push_back(word(3));
         SCOPED_TRACE(::testing::Message() << "trial " << trial << " dir " << dir << " terms "
                                           << ::testing::PrintToString(words));
         bool ok = false;
@@ -120,12 +125,10 @@ TEST(SuffixSearch, OrderedTermsCompareStartPositions) {
     std::vector<std::string> terms;
     std::vector<uint32_t> ids;
   } cases[] = {
-      {{"AB", "B"}, {0}},     // B at byte 2 starts after AB at byte 0
-      {{"A", "B"}, {0, 2}},   // BA has no B after its A
-      {{"B", "A"}, {1}},
-      {{"X", "A"}, {}},
-      {{"A", "X", "B"}, {2}},
-      {{"Z", "A"}, {}},       // an empty term range ends the search
+      {{"AB", "B"}, {0}},    // B at byte 2 starts after AB at byte 0
+      {{"A", "B"}, {0, 2}},  // BA has no B after its A
+      {{"B", "A"}, {1}},      {{"X", "A"}, {}},
+      {{"A", "X", "B"}, {2}}, {{"Z", "A"}, {}},  // an empty term range ends the search
   };
   for (const Case& c : cases) {
     bool ok = false;
@@ -239,9 +242,10 @@ TEST(SuffixSearch, AnswersFromRecordedBatchesEqualTheSearch) {
   }
   MemoryNames names(texts);
   MemorySection section(names, 1);
-  const std::vector<std::vector<std::string>> keywords = {{"A", "B"}, {"B", "A"}, {"A", "D", "C"}, {"D", "D", "B"},
-                                                          {"C", "C", "C", "C"}};
-  for (const FeatureRangeList& ranges : {Ranges({{0, 40000}}), Ranges({{5000, 9000}, {30000, 31000}})}) {
+  const std::vector<std::vector<std::string>> keywords = {
+      {"A", "B"}, {"B", "A"}, {"A", "D", "C"}, {"D", "D", "B"}, {"C", "C", "C", "C"}};
+  for (const FeatureRangeList& ranges :
+       {Ranges({{0, 40000}}), Ranges({{5000, 9000}, {30000, 31000}})}) {
     for (const auto& words : keywords) {
       Search s(words);
       Ex::SearchContextEx c{&names, &section};
@@ -252,12 +256,13 @@ TEST(SuffixSearch, AnswersFromRecordedBatchesEqualTheSearch) {
       IdArray counted;
       std::vector<IdArray> batches;
       ASSERT_TRUE(Ex::SearchTermRanges(s.terms, r, c, f, counted, kCap, &batches));
-      SCOPED_TRACE(::testing::Message() << words.size() << " terms, " << batches.size() << " batches, "
-                                        << counted.size() << " counted");
+      SCOPED_TRACE(::testing::Message() << words.size() << " terms, " << batches.size()
+                                        << " batches, " << counted.size() << " counted");
       for (uint32_t limit : {0u, 1u, 2u, 7u, 50u, 200u, 2047u, 2048u, 4094u, 4095u}) {
         IdArray searched, answered;
         ASSERT_TRUE(Ex::SearchTermRanges(s.terms, r, c, f, searched, limit));
-        ASSERT_TRUE(Ex::AnswerFromBatches(batches, counted.size() < kCap, limit, answered)) << limit;
+        ASSERT_TRUE(Ex::AnswerFromBatches(batches, counted.size() < kCap, limit, answered))
+            << limit;
         EXPECT_EQ(searched, answered) << limit;
       }
     }

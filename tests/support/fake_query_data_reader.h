@@ -32,12 +32,10 @@ class FakeQueryDataReader : public Query::Internal::QueryDataReader {
   const std::string& lastAttributeName() const { return lastAttributeName_; }
   uint32_t lastBufferSize() const { return lastBufferSize_; }
 
-  int32_t FeatureCount() override {
-    return static_cast<int32_t>(featureCount_);
-  }
+  int32_t FeatureCount() override { return static_cast<int32_t>(featureCount_); }
 
-  int32_t ReadAttribute(uint32_t nameId, const char* attributeName,
-                        char* buffer, uint32_t bufferSize) override {
+  int32_t ReadAttribute(uint32_t nameId, const char* attributeName, char* buffer,
+                        uint32_t bufferSize) override {
     ++readCount_;
     lastBufferSize_ = bufferSize;
     if (attributeName == nullptr || buffer == nullptr || bufferSize == 0) {
@@ -52,12 +50,10 @@ class FakeQueryDataReader : public Query::Internal::QueryDataReader {
     return static_cast<int32_t>(value.size());
   }
 
-  bool FeatureRanges(int32_t row, int32_t,
-                     Query::Internal::FeatureRangeList& list) override {
+  bool FeatureRanges(int32_t row, int32_t, Query::Internal::FeatureRangeList& list) override {
     list.Clear();
     if (row >= 0) return false;
-    const Query::Internal::FeatureRange all{
-        0, static_cast<int32_t>(featureCount_)};
+    const Query::Internal::FeatureRange all{0, static_cast<int32_t>(featureCount_)};
     return list.AssignRanges(&all, 1);
   }
 

@@ -13,15 +13,22 @@ namespace vntest {
 // "abcde" -> 02 03, "ax" -> 04; pointer width 1, 33 bytes.
 inline std::string WorkedKeyDirectory() {
   static const char kBytes[] =
-      "\x4B\x44\x00\x01"          // 0: tag 00444B, width 1
-      "\x00\xFF\x01" "a" "\x09"   // 4: root, branch 'a' -> 9
-      "\x00\xFF\x02" "bx"         // 9: "a", branches 'b' 'x'
-      "\x10\x1D"                  //    -> 16, 29
-      "\x00\x01\x01" "\x01"       // 16: "ab", value 01
-      "c" "\x16"                  //     branch 'c' -> 22
-      "\x02\x02\x00" "de"         // 22: "abcde", label "de"
-      "\x02\x03"                  //     value 02 03
-      "\x00\x01\x00" "\x04";      // 29: "ax", value 04
+      "\x4B\x44\x00\x01"  // 0: tag 00444B, width 1
+      "\x00\xFF\x01"
+      "a"
+      "\x09"  // 4: root, branch 'a' -> 9
+      "\x00\xFF\x02"
+      "bx"        // 9: "a", branches 'b' 'x'
+      "\x10\x1D"  //    -> 16, 29
+      "\x00\x01\x01"
+      "\x01"  // 16: "ab", value 01
+      "c"
+      "\x16"  //     branch 'c' -> 22
+      "\x02\x02\x00"
+      "de"        // 22: "abcde", label "de"
+      "\x02\x03"  //     value 02 03
+      "\x00\x01\x00"
+      "\x04";  // 29: "ax", value 04
   return std::string(kBytes, sizeof kBytes - 1);
 }
 
@@ -38,7 +45,7 @@ constexpr uint32_t kFullF = 1303;
 
 inline std::string FullBranchKeyDirectory() {
   std::string d;
-  AppendU32(d, 0x04000001u);          // tag 1, width 4
+  AppendU32(d, 0x04000001u);            // tag 1, width 4
   d += std::string("\x80\x01\x05", 3);  // 256 branches, V 1, stray N
   d += "R";
   for (int b = 0; b < 256; ++b) d += static_cast<char>(b);

@@ -17,9 +17,7 @@ class MemoryDataReader : public Query::Utility::DataReader {
  public:
   explicit MemoryDataReader(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  uint32_t Size() const override {
-    return static_cast<uint32_t>(bytes_.size());
-  }
+  uint32_t Size() const override { return static_cast<uint32_t>(bytes_.size()); }
   bool Read(uint32_t offset, void* destination, uint32_t length) override {
     ++reads;
     if (length == 0) return true;

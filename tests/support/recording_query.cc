@@ -65,8 +65,8 @@ void RecordingQuery::Background(const std::string& what) {
 }
 
 bool RecordingQuery::LonlatNearestInfo(char mode, int radius, int maxCount) {
-  Background("LonlatNearestInfo(" + std::to_string(mode) + "," + std::to_string(radius) +
-             "," + std::to_string(maxCount) + ")");
+  Background("LonlatNearestInfo(" + std::to_string(mode) + "," + std::to_string(radius) + "," +
+             std::to_string(maxCount) + ")");
   return true;
 }
 
@@ -167,9 +167,7 @@ ScopedRecordingFactory::~ScopedRecordingFactory() {
   RecordingQuery::ResetCounters();
 }
 
-DoneEventCounter::DoneEventCounter() {
-  handle_ = event::EventHouse::AddConsumer(OnEvent, this);
-}
+DoneEventCounter::DoneEventCounter() { handle_ = event::EventHouse::AddConsumer(OnEvent, this); }
 
 DoneEventCounter::~DoneEventCounter() { event::EventHouse::RemoveConsumer(handle_); }
 

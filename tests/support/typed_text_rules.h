@@ -86,15 +86,18 @@ inline std::u16string LatinFold(const std::u16string& name) {
   static const struct {
     const char16_t* letters;
     char16_t base;
-  } kKept[] = {{u"ÀÁÂÃÄÅÆàáâäåæ", u'A'}, {u"Çç", u'C'},   {u"ÈÉÊËèéêë", u'E'},
-               {u"ÍÎÏíîï", u'I'},         {u"Ññ", u'N'},   {u"ÒÓÔÕÖØòóôõöø", u'O'},
-               {u"ÙÚÛÜùúûü", u'U'},       {u"Šš", u'S'},   {u"Žž", u'Z'}};
+  } kKept[] = {{u"ÀÁÂÃÄÅÆàáâäåæ", u'A'}, {u"Çç", u'C'}, {u"ÈÉÊËèéêë", u'E'},
+               {u"ÍÎÏíîï", u'I'},        {u"Ññ", u'N'}, {u"ÒÓÔÕÖØòóôõöø", u'O'},
+               {u"ÙÚÛÜùúûü", u'U'},      {u"Šš", u'S'}, {u"Žž", u'Z'}};
   std::u16string t;
   for (char16_t c : name) {
     char16_t out = 0;
-    if (c >= u'a' && c <= u'z') out = c - 32;
-    else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) out = c;
-    else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'-') out = u' ';
+    if (c >= u'a' && c <= u'z')
+      out = c - 32;
+    else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+      out = c;
+    else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'-')
+      out = u' ';
     for (const auto& k : kKept)
       if (std::u16string(k.letters).find(c) != std::u16string::npos) out = k.base;
     if (out == 0 || (out == u' ' && (t.empty() || t.back() == u' '))) continue;

@@ -34,8 +34,7 @@ class Tmux {
 
   // Runs tmux with `args`; its stdout.
   std::string Run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"tmux", "-u", "-f", "/dev/null", "-S",
-                                    socket_};
+    std::vector<std::string> all = {"tmux", "-u", "-f", "/dev/null", "-S", socket_};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(&a[0]);
@@ -43,8 +42,7 @@ class Tmux {
     const std::string out = dir_.File("out");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int r = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), environ);
@@ -56,12 +54,9 @@ class Tmux {
   }
 
   // The screen, with attributes as SGR sequences.
-  std::vector<std::string> Screen() {
-    return vntest::Lines(Run({"capture-pane", "-p", "-e"}));
-  }
+  std::vector<std::string> Screen() { return vntest::Lines(Run({"capture-pane", "-p", "-e"})); }
   // Polls the screen until `ready` holds (every 50 ms, `tries` times).
-  bool WaitFor(const std::function<bool(const std::string&)>& ready,
-               int tries = 200) {
+  bool WaitFor(const std::function<bool(const std::string&)>& ready, int tries = 200) {
     for (int i = 0; i < tries; ++i) {
       if (ready(Run({"capture-pane", "-p"}))) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -72,8 +67,7 @@ class Tmux {
     return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
   std::string PaneStatus() {
-    return Run({"display-message", "-p",
-                "#{pane_dead} #{pane_dead_status}#{pane_dead_signal}"});
+    return Run({"display-message", "-p", "#{pane_dead} #{pane_dead_status}#{pane_dead_signal}"});
   }
 
  private:
@@ -143,9 +137,8 @@ class VnsearchKeypad : public ::testing::Test {
     ASSERT_FALSE(vntest::FixtureIndex().empty());
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", vntest::ToolPath(),
-              "keypad", "--index", vntest::FixtureIndex(), "--type", "road",
-              "--input", "pinyin"});
+    tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", vntest::ToolPath(), "keypad", "--index",
+              vntest::FixtureIndex(), "--type", "road", "--input", "pinyin"});
     tmux.Run({"set-option", "remain-on-exit", "on"});
     ASSERT_TRUE(tmux.WaitForText("Matches: 7")) << tmux.Run({"capture-pane", "-p"});
   }
@@ -175,8 +168,7 @@ class VnsearchKeypad : public ::testing::Test {
     })) << "the keypad ends";
     // tmux may mark the pane dead (its terminal closed) before it has the
     // exit status, and at times never shows it; a status shown must be 0.
-    tmux.WaitFor([&](const std::string&) { return tmux.PaneStatus() != "1 \n"; },
-                 40);
+    tmux.WaitFor([&](const std::string&) { return tmux.PaneStatus() != "1 \n"; }, 40);
     const std::string status = tmux.PaneStatus();
     if (status != "1 \n") {
       EXPECT_EQ("1 0\n", status) << "exit code 0, no signal";
@@ -219,12 +211,14 @@ TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
   Indexer::ReadSourceFile(vntest::SourceDir() + "/tests/data/builder_fixture.jsonl", true, source);
   std::vector<vntest::Text> roads;
   for (const Indexer::SourceFeature& f : source.features)
-    if (f.layer == Indexer::SourceLayer::kRoad) roads.push_back(vntest::MarkSyllables(vntest::Attr(f, "pnm")));
+    if (f.layer == Indexer::SourceLayer::kRoad)
+      roads.push_back(vntest::MarkSyllables(vntest::Attr(f, "pnm")));
   // The new session first, then the fixture's one goes: killing the only
   // session ends the server, and a session started while it ends is lost.
   const std::string first = tmux.Run({"display-message", "-p", "#{session_name}"});
   tmux.Run({"new-session", "-d", "-s", "fullpinyin", "-x", "80", "-y", "24", vntest::ToolPath(),
-            "keypad", "--index", vntest::FixtureIndex(), "--type", "road", "--input", "fullpinyin"});
+            "keypad", "--index", vntest::FixtureIndex(), "--type", "road", "--input",
+            "fullpinyin"});
   tmux.Run({"kill-session", "-t", first.substr(0, first.find('\n'))});
   tmux.Run({"set-option", "remain-on-exit", "on"});
   std::u16string typed;
@@ -253,9 +247,8 @@ TEST_F(VnsearchKeypad, ArrowsPickAndEnterShowsTheResult) {
   EXPECT_TRUE(tmux.WaitForText("116.39000, 39.90500"));
   EXPECT_TRUE(tmux.WaitForText("东城区"));
   Type({"x"}, "Results: first 7 of 7");  // any key returns
-  EXPECT_TRUE(tmux.WaitFor([](const std::string& s) {
-    return s.find("Result details") == std::string::npos;
-  }));
+  EXPECT_TRUE(tmux.WaitFor(
+      [](const std::string& s) { return s.find("Result details") == std::string::npos; }));
   Type({"C-c"}, "");
   ExpectQuitCleanly();
 }

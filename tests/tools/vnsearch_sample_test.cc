@@ -16,9 +16,9 @@
 
 namespace {
 
-using nlohmann::json;
 using Indexer::SourceFeature;
 using Indexer::SourceLayer;
+using nlohmann::json;
 
 // A name of the sample and its full pinyin.
 struct Named {
@@ -62,7 +62,8 @@ class VnsearchSample : public ::testing::Test {
 
   // Runs the search and checks the last keystroke's matches and followers
   // and the names delivered against the scan of `names`.
-  static void Check(std::vector<std::string> args, const std::vector<Named>& names, const std::string& keys) {
+  static void Check(std::vector<std::string> args, const std::vector<Named>& names,
+                    const std::string& keys) {
     SCOPED_TRACE(keys);
     args.insert(args.end(), {"--index", sample_->index, "--input", "fullpinyin", "--json", keys});
     const vntest::ToolRun run = vntest::RunTool(args);
@@ -91,7 +92,8 @@ class VnsearchSample : public ::testing::Test {
       EXPECT_EQ(expected, delivered);
     } else {
       EXPECT_EQ(20u, delivered.size());
-      EXPECT_TRUE(std::includes(expected.begin(), expected.end(), delivered.begin(), delivered.end()));
+      EXPECT_TRUE(
+          std::includes(expected.begin(), expected.end(), delivered.begin(), delivered.end()));
     }
   }
 
@@ -122,9 +124,11 @@ TEST_F(VnsearchSample, AreasFromAnySyllable) {
   std::vector<Named> provinces, cities;
   for (const Indexer::SourceArea& a : sample_->source.areas) {
     if (a.level == 0) provinces.push_back({a.name, vntest::MarkSyllables(a.pinyin)});
-    if (a.level == 1 && a.parentCode == 640000) cities.push_back({a.name, vntest::MarkSyllables(a.pinyin)});
+    if (a.level == 1 && a.parentCode == 640000)
+      cities.push_back({a.name, vntest::MarkSyllables(a.pinyin)});
   }
-  for (const char* keys : {"NINGXIA", "HUIZUZIZHIQU"}) Check({"search", "--type", "ada"}, provinces, keys);
+  for (const char* keys : {"NINGXIA", "HUIZUZIZHIQU"})
+    Check({"search", "--type", "ada"}, provinces, keys);
   for (const char* keys : {"YINCHUANSHI", "ZHONG", "SHI"}) {
     Check({"search", "--type", "ada", "--area", "640000"}, cities, keys);
   }

@@ -35,8 +35,8 @@ class VnsearchTool : public ::testing::Test {
 };
 
 TEST_F(VnsearchTool, RoadSearchPrintsEveryKeystrokeThenTheResults) {
-  const ToolRun run = RunTool({"search", "--index", FixtureIndex(), "--type",
-                               "road", "--input", "pinyin", "dsh"});
+  const ToolRun run =
+      RunTool({"search", "--index", FixtureIndex(), "--type", "road", "--input", "pinyin", "dsh"});
   ASSERT_EQ(0, run.exitCode) << run.err;
   EXPECT_EQ("", run.err);
   const std::string expected =
@@ -53,14 +53,15 @@ TEST_F(VnsearchTool, RoadSearchPrintsEveryKeystrokeThenTheResults) {
 }
 
 TEST_F(VnsearchTool, PositionSearchesPrintDistances) {
-  const ToolRun run =
-      RunTool({"nearest", "--index", FixtureIndex(), "--lon", "116.41",
-               "--lat", "39.91", "--radius", "2000", "--category", "1"});
+  const ToolRun run = RunTool({"nearest", "--index", FixtureIndex(), "--lon", "116.41", "--lat",
+                               "39.91", "--radius", "2000", "--category", "1"});
   ASSERT_EQ(0, run.exitCode) << run.err;
   const std::vector<std::string> lines = vntest::Lines(run.out);
   ASSERT_EQ(5u, lines.size()) << run.out;
-  EXPECT_EQ("nearest search around 116.41000, 39.91000 within 2000 m, mode 0, "
-            "category 1", lines[0]);
+  EXPECT_EQ(
+      "nearest search around 116.41000, 39.91000 within 2000 m, mode 0, "
+      "category 1",
+      lines[0]);
   EXPECT_EQ("2 results, nearest first:", lines[1]);
   EXPECT_NE(std::string::npos, lines[3].find("476 东来顺饭庄"));
   EXPECT_NE(std::string::npos, lines[4].find("1401 全聚德烤鸭店"));
@@ -75,20 +76,49 @@ TEST_F(VnsearchTool, JsonOfEveryKeypadSearch) {
     std::string lastNext;  // the keys that may follow the whole keyword
     std::string name, field, value;
   } cases[] = {
-      {{"search", "--type", "road", "--input", "english", "JIANGUO"}, 8, 1,
-       " ", "Jianguo Road", "own", "Chaoyang"},
-      {{"search", "--type", "ada", "--area", "440000", "S"}, 2, 1, "Z",
-       "深圳市", "englishName", "Shenzhen"},
-      {{"search", "--type", "ada", "GD"}, 3, 1, "S", "广东省", "adminCode",
-       "440000"},
-      {{"search", "--type", "poi", "--category", "1", "--input", "english",
-        "hot"}, 4, 1, " ", "Haidilao Hot Pot", "telephone", "010 6595 1234"},
-      {{"search", "--type", "tel", "0106511"}, 8, 1, "2", "全聚德烤鸭店",
-       "address", "前门大街30号"},
-      {{"search", "--type", "road", "--input", "hanzi", "长街"}, 3, 1, "",
-       "长安街", "code", "P898"},
-      {{"search", "--type", "crossroad", "--road", "长安街", "--area",
-        "110101"}, 0, 1, "", "王府井大街", "own", "东城区"},
+      {{"search", "--type", "road", "--input", "english", "JIANGUO"},
+       8,
+       1,
+       " ",
+       "Jianguo Road",
+       "own",
+       "Chaoyang"},
+      {{"search", "--type", "ada", "--area", "440000", "S"},
+       2,
+       1,
+       "Z",
+       "深圳市",
+       "englishName",
+       "Shenzhen"},
+      {{"search", "--type", "ada", "GD"}, 3, 1, "S", "广东省", "adminCode", "440000"},
+      {{"search", "--type", "poi", "--category", "1", "--input", "english", "hot"},
+       4,
+       1,
+       " ",
+       "Haidilao Hot Pot",
+       "telephone",
+       "010 6595 1234"},
+      {{"search", "--type", "tel", "0106511"},
+       8,
+       1,
+       "2",
+       "全聚德烤鸭店",
+       "address",
+       "前门大街30号"},
+      {{"search", "--type", "road", "--input", "hanzi", "长街"},
+       3,
+       1,
+       "",
+       "长安街",
+       "code",
+       "P898"},
+      {{"search", "--type", "crossroad", "--road", "长安街", "--area", "110101"},
+       0,
+       1,
+       "",
+       "王府井大街",
+       "own",
+       "东城区"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[2]);
@@ -98,8 +128,7 @@ TEST_F(VnsearchTool, JsonOfEveryKeypadSearch) {
     EXPECT_EQ(c.matches, doc["matches"].get<unsigned>());
     if (c.keystrokes > 0) {
       std::string next;
-      for (const json& k : doc["keystrokes"].back()["next"])
-        next += k.get<std::string>();
+      for (const json& k : doc["keystrokes"].back()["next"]) next += k.get<std::string>();
       EXPECT_EQ(c.lastNext, next);
       EXPECT_EQ(c.matches, doc["keystrokes"].back()["matches"].get<unsigned>());
     }
@@ -128,8 +157,8 @@ TEST_F(VnsearchTool, KeystrokesNarrowStepByStep) {
 }
 
 TEST_F(VnsearchTool, JsonOfPositionSearches) {
-  const json nearest = RunJson({"nearest", "--lon", "116.41", "--lat", "39.91",
-                                "--radius", "5000"});
+  const json nearest =
+      RunJson({"nearest", "--lon", "116.41", "--lat", "39.91", "--radius", "5000"});
   std::vector<int> distances;
   for (const json& r : nearest["results"]) distances.push_back(r["distance"]);
   // Every object within the radius (mode 2), nearest first.
@@ -139,18 +168,15 @@ TEST_F(VnsearchTool, JsonOfPositionSearches) {
   EXPECT_EQ(4270, distances.back());
   EXPECT_EQ("北京饭店", nearest["results"][0]["name"].get<std::string>());
 
-  const json rings = RunJson({"nearby", "--lon", "116.41", "--lat", "39.91",
-                              "--category", "5"});
+  const json rings = RunJson({"nearby", "--lon", "116.41", "--lat", "39.91", "--category", "5"});
   ASSERT_EQ(1u, rings["results"].size());
   EXPECT_EQ("北京站", rings["results"][0]["name"].get<std::string>());
   EXPECT_EQ("010-51019999", rings["results"][0]["telephone"].get<std::string>());
 
-  const json named = RunJson({"nearby", "--lon", "116.41", "--lat", "39.91",
-                              "--keyword", "北京"});
+  const json named = RunJson({"nearby", "--lon", "116.41", "--lat", "39.91", "--keyword", "北京"});
   std::vector<std::string> names;
   for (const json& r : named["results"]) names.push_back(r["name"]);
-  EXPECT_EQ((std::vector<std::string>{"北京饭店", "北京市百货大楼", "北京站"}),
-            names);
+  EXPECT_EQ((std::vector<std::string>{"北京饭店", "北京市百货大楼", "北京站"}), names);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "indexer/build/build_config.h"
@@ -23,7 +23,6 @@
 #include "tests/support/source_dir.h"
 
 namespace vntest {
-
 
 struct ExpectedName {
   const Indexer::SourceFeature* feature = nullptr;  // null: an area feature
@@ -78,9 +77,12 @@ inline BuilderFixture LoadBuilderFixture() {
     const Indexer::SourceFeature& s = f.source.features[i];
     ExpectedName n;
     n.feature = &s;
-    if (s.layer == Indexer::SourceLayer::kRoad) n.column = 33;
-    else if (s.layer == Indexer::SourceLayer::kCrossroad) n.column = 32;
-    else Indexer::CategoryOfCode(config, s.category, n.column);
+    if (s.layer == Indexer::SourceLayer::kRoad)
+      n.column = 33;
+    else if (s.layer == Indexer::SourceLayer::kCrossroad)
+      n.column = 32;
+    else
+      Indexer::CategoryOfCode(config, s.category, n.column);
     n.areaCodes = chain(s.adminCode);
     poi.push_back({n.column, record[s.adminCode], i, n});
   }
@@ -93,8 +95,7 @@ inline BuilderFixture LoadBuilderFixture() {
     areas.push_back({n.column, static_cast<uint32_t>(i + 1), i, n});
   }
   auto less = [](const Keyed& a, const Keyed& b) {
-    return std::tie(a.column, a.area, a.order) <
-           std::tie(b.column, b.area, b.order);
+    return std::tie(a.column, a.area, a.order) < std::tie(b.column, b.area, b.order);
   };
   std::sort(poi.begin(), poi.end(), less);
   std::sort(areas.begin(), areas.end(), less);

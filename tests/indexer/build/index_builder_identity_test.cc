@@ -59,20 +59,20 @@ const Checksums kFixture = {
 
 const Checksums kGenerated = {
     {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
-    {"Ada_PY.pad", 0x363101afe0a85536ull}, {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
-    {"ENG.pad", 0x8f1f43c85345f053ull}, {"ENG_sfx.idx", 0x9d6447f2fdfe0a80ull},
-    {"PY.pad", 0xce137e6361a033a1ull}, {"PY_sfx.idx", 0x1456735fae88ec7bull},
-    {"Poi_Ac.fid", 0xf074ad07502161d4ull}, {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
-    {"TL.pad", 0xbb7e450f037cca27ull}, {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
-    {"ZW_sfx.idx", 0xe65928786c0ae90dull}, {"enm.rnk", 0xafd113634f4e20c1ull},
-    {"exrd.rnk", 0x41277e6a69757cb0ull}, {"name.rnk", 0xccb07395ce0e64e6ull},
-    {"query.ada", 0x46528f6c8de7500aull}, {"xrd.rnk", 0x4e25892a5a45f941ull},
+    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
+    {"ENG.pad", 0x8f1f43c85345f053ull},     {"ENG_sfx.idx", 0x9d6447f2fdfe0a80ull},
+    {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x1456735fae88ec7bull},
+    {"Poi_Ac.fid", 0xf074ad07502161d4ull},  {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
+    {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
+    {"ZW_sfx.idx", 0xe65928786c0ae90dull},  {"enm.rnk", 0xafd113634f4e20c1ull},
+    {"exrd.rnk", 0x41277e6a69757cb0ull},    {"name.rnk", 0xccb07395ce0e64e6ull},
+    {"query.ada", 0x46528f6c8de7500aull},   {"xrd.rnk", 0x4e25892a5a45f941ull},
 };
 
 std::string GeneratedSource() {
   std::ostringstream out;
-  Indexer::SyntheticResult r = Indexer::WriteSyntheticSourceFromText(
-      vntest::BuilderFixtureText(), 3000, 7, out);
+  Indexer::SyntheticResult r =
+      Indexer::WriteSyntheticSourceFromText(vntest::BuilderFixtureText(), 3000, 7, out);
   EXPECT_TRUE(r.ok) << r.error;
   return out.str();
 }
@@ -98,8 +98,7 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
   // build.
   std::map<std::string, std::string> firstLater;
   for (const Setting& s : kSettings) {
-    SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " +
-                 std::to_string(s.jobs));
+    SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " + std::to_string(s.jobs));
     Indexer::BuildOptions options;
     options.memoryBudget = s.memoryBudget;
     options.jobs = s.jobs;
@@ -178,8 +177,8 @@ TEST(IndexBuilderIdentity, TooSmallABudgetIsRefused) {
   vntest::TempDir dir;
   Indexer::BuildOptions options;
   options.memoryBudget = Indexer::kMinMemoryBudget - 1;
-  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
-      vntest::BuilderFixtureText(), dir.File("out"), options);
+  Indexer::BuildSummary s =
+      Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(), dir.File("out"), options);
   EXPECT_FALSE(s.ok);
   EXPECT_NE(s.error.find("memory budget"), std::string::npos) << s.error;
 }

@@ -42,8 +42,8 @@ class BuiltFixture : public ::testing::Test {
     fixture_ = new vntest::BuilderFixture(vntest::LoadBuilderFixture());
     Indexer::BuildOptions options;
     options.strict = true;
-    summary_ = new Indexer::BuildSummary(Indexer::BuildIndexDirectory(
-        fixture_->source, dir_->File("index"), options));
+    summary_ = new Indexer::BuildSummary(
+        Indexer::BuildIndexDirectory(fixture_->source, dir_->File("index"), options));
   }
   static void TearDownTestSuite() {
     delete summary_;
@@ -55,20 +55,18 @@ class BuiltFixture : public ::testing::Test {
   // and category whose text holds the keyword at a marked position, with
   // the characters that follow it there.
   template <typename T>
-  static void BruteForce(Query::KpadSfxQuery<T>& q, const SetCase& set,
-                         const Search& s, std::vector<uint32_t>& ids,
-                         std::set<char16_t>& next) {
+  static void BruteForce(Query::KpadSfxQuery<T>& q, const SetCase& set, const Search& s,
+                         std::vector<uint32_t>& ids, std::set<char16_t>& next) {
     const std::vector<vntest::ExpectedName>& names =
         set.areaSet ? fixture_->areaNames : fixture_->poiNames;
     Query::Internal::KeywordGeneratorConfig registry;
-    Query::Internal::KeywordGenerator* g = registry.FindGenerator(
-        set.generator.name.c_str(), set.generator.attributeNames.c_str(),
-        set.generator.parameter.c_str());
+    Query::Internal::KeywordGenerator* g =
+        registry.FindGenerator(set.generator.name.c_str(), set.generator.attributeNames.c_str(),
+                               set.generator.parameter.c_str());
     ASSERT_NE(g, nullptr);
     for (uint32_t id = 0; id < names.size(); ++id) {
       const vntest::ExpectedName& n = names[id];
-      bool inArea = std::count(n.areaCodes.begin(), n.areaCodes.end(),
-                               s.areaCode) > 0;
+      bool inArea = std::count(n.areaCodes.begin(), n.areaCodes.end(), s.areaCode) > 0;
       bool inCategory = set.areaSet || s.category != 0
                             ? n.column == static_cast<uint32_t>(s.category)
                             : n.column != 32 && n.column != 33;
@@ -94,8 +92,7 @@ class BuiltFixture : public ::testing::Test {
     set.paths(dir.c_str(), paths, dir.size() + 1);
     size_t hits = 0, emptyAnswers = 0;
     for (const Search& s : searches) {
-      SCOPED_TRACE(std::string(set.label) + " area " +
-                   std::to_string(s.areaCode) + " category " +
+      SCOPED_TRACE(std::string(set.label) + " area " + std::to_string(s.areaCode) + " category " +
                    std::to_string(s.category) + " keyword length " +
                    std::to_string(s.keyword.size()));
       Query::KpadSfxQuery<T> q;
@@ -119,8 +116,7 @@ class BuiltFixture : public ::testing::Test {
       q.query.ComputeNext();
       EXPECT_EQ(q.query.resultCount, expected.size());
       if (set.hasPad) {
-        std::set<char16_t> next(q.query.nextChars,
-                                q.query.nextChars + q.query.nextCount);
+        std::set<char16_t> next(q.query.nextChars, q.query.nextChars + q.query.nextCount);
         EXPECT_EQ(next.size(), q.query.nextCount) << "a character twice";
         EXPECT_EQ(next, expectedNext);
       }
@@ -148,8 +144,7 @@ TEST_F(BuiltFixture, NameIdsFollowTheDocumentedOrder) {
   Query::BuildHanziPaths(dir.c_str(), paths, dir.size() + 1);
   Query::KpadSfxQuery<Query::Result> q;
   ASSERT_TRUE(q.Open(paths));
-  ASSERT_EQ(q.data.FeatureCount(),
-            static_cast<int32_t>(fixture_->poiNames.size()));
+  ASSERT_EQ(q.data.FeatureCount(), static_cast<int32_t>(fixture_->poiNames.size()));
   for (uint32_t id = 0; id < fixture_->poiNames.size(); ++id) {
     const Indexer::SourceFeature& f = *fixture_->poiNames[id].feature;
     std::string axid;
@@ -193,8 +188,8 @@ TEST_F(BuiltFixture, FullPinyinSearchesAndPadMatchTheTexts) {
   std::vector<Search> searches;
   for (int32_t area : {0, 110000, 110101, 310104, 440000}) {
     for (int32_t category : {33, 1, 2, 5, 35, 0}) {
-      for (const char16_t* k : {u"", u"C", u"CH", u"CHANGANJIE", u"JIE", u"DAJIE", u"LU", u"FANDIAN", u"Q",
-                                u"ANJ"}) {
+      for (const char16_t* k :
+           {u"", u"C", u"CH", u"CHANGANJIE", u"JIE", u"DAJIE", u"LU", u"FANDIAN", u"Q", u"ANJ"}) {
         searches.push_back({area, category, k});
       }
     }
@@ -207,7 +202,8 @@ TEST_F(BuiltFixture, EnglishSearchesAndPadMatchTheTexts) {
   std::vector<Search> searches;
   for (int32_t area : {0, 110000, 110105, 440000}) {
     for (int32_t category : {33, 32, 1, 2, 5, 35}) {
-      for (const char16_t* k : {u"", u"B", u"BE", u"BEIJING", u"ROAD", u"S", u"ST", u"HOTEL", u"3"}) {
+      for (const char16_t* k :
+           {u"", u"B", u"BE", u"BEIJING", u"ROAD", u"S", u"ST", u"HOTEL", u"3"}) {
         searches.push_back({area, category, k});
       }
     }
@@ -242,7 +238,8 @@ TEST_F(BuiltFixture, AreaSearchesAndPadMatchTheTexts) {
 TEST_F(BuiltFixture, AreaFullPinyinSearchesAndPadMatchTheTexts) {
   SetCase set{"Ada_FPY", &Query::BuildAreaFullPinyinPaths, true, kDefaults.areaFullPinyin, true};
   std::vector<Search> searches;
-  for (const char16_t* k : {u"", u"B", u"BEIJING", u"SHI", u"S", u"QU", u"CHENGQU", u"ZHOU", u"X"}) {
+  for (const char16_t* k :
+       {u"", u"B", u"BEIJING", u"SHI", u"S", u"QU", u"CHENGQU", u"ZHOU", u"X"}) {
     searches.push_back({0, 0, k});
     searches.push_back({110000, 1, k});
     searches.push_back({110100, 2, k});

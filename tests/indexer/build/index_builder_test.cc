@@ -29,20 +29,20 @@ std::string Road(const std::string& name, const std::string& extra = "") {
 TEST(IndexBuilder, ReportsBadRecordsAndKeepsEveryGoodOne) {
   vntest::TempDir dir;
   const std::string source =
-      std::string(kAreas) + Road("长安街") +                        // 2
-      "{\"type\":\"feature\",\"layer\":\"road\"\n" +                  // 3 broken
-      "{\"type\":\"feature\",\"layer\":\"road\",\"admin\":110000,\"lon\":1,\"lat\":1}\n" +  // 4 no name
+      std::string(kAreas) + Road("长安街") +          // 2
+      "{\"type\":\"feature\",\"layer\":\"road\"\n" +  // 3 broken
+      "{\"type\":\"feature\",\"layer\":\"road\",\"admin\":110000,\"lon\":1,\"lat\":1}\n" +  // 4 no
+                                                                                            // name
       "{\"type\":\"feature\",\"layer\":\"poi\",\"category\":\"P099\",\"name\":\"店\","
-      "\"admin\":110000,\"lon\":116.5,\"lat\":40}\n" +                // 5 unknown category
-      Road(std::string(300, 'x')) +                                   // 6 overlong
+      "\"admin\":110000,\"lon\":116.5,\"lat\":40}\n" +  // 5 unknown category
+      Road(std::string(300, 'x')) +                     // 6 overlong
       Road("建国路", ",\"attributes\":{\"ENM\":\"" + std::string(256, 'e') + "\"}") +  // 7 overlong
-      Road("王府井", "").replace(0, 0, "") +                           // 8
+      Road("王府井", "").replace(0, 0, "") +                                           // 8
       Road("路", "").replace(Road("路").find("110000"), 6, "999999") +  // 9 unknown admin
       "{\"type\":\"area\",\"code\":110100,\"parent\":120000,\"level\":1,\"name\":\"x\","
-      "\"bounds\":[116,39,117,41]}\n";                                // 10 unknown parent
+      "\"bounds\":[116,39,117,41]}\n";  // 10 unknown parent
   Indexer::BuildOptions options;
-  Indexer::BuildSummary s =
-      Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
+  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
   ASSERT_TRUE(s.ok) << s.error;
   std::vector<uint32_t> lines;
   for (const Indexer::SourceIssue& i : s.issues) lines.push_back(i.line);
@@ -84,8 +84,8 @@ TEST(IndexBuilder, AFailedBuildLeavesTheDirectoryAsItWas) {
   // A directory with other files is never replaced.
   ASSERT_TRUE(vntest::WriteFile(dir.File("out/notes.txt"), "mine"));
   options.strict = false;
-  s = Indexer::BuildIndexDirectoryFromText(std::string(kAreas) + Road("建国路"),
-                                           dir.File("out"), options);
+  s = Indexer::BuildIndexDirectoryFromText(std::string(kAreas) + Road("建国路"), dir.File("out"),
+                                           options);
   EXPECT_FALSE(s.ok);
   EXPECT_NE(s.error.find("notes.txt"), std::string::npos);
   EXPECT_EQ(ReadAll(dir.File("out/notes.txt")), "mine");
@@ -98,8 +98,8 @@ TEST(IndexBuilder, ReplacesAnIndexDirectoryAndWritesEveryFile) {
   std::vector<std::string> lines;
   options.progress = [&](const std::string& l) { lines.push_back(l); };
   for (int round = 0; round < 2; ++round) {
-    Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
-        vntest::BuilderFixtureText(), dir.File("out"), options);
+    Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(),
+                                                                   dir.File("out"), options);
     ASSERT_TRUE(s.ok) << s.error;
     EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size());
   }
@@ -113,8 +113,8 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   vntest::TempDir dir;
   Indexer::BuildOptions options;
   options.config.categoryRules["P4"] = 33;  // the road category
-  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
-      std::string(kAreas), dir.File("out"), options);
+  Indexer::BuildSummary s =
+      Indexer::BuildIndexDirectoryFromText(std::string(kAreas), dir.File("out"), options);
   EXPECT_FALSE(s.ok);
   EXPECT_NE(s.error.find("category 33"), std::string::npos) << s.error;
 
@@ -123,10 +123,10 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   Indexer::BuildConfig config;
   EXPECT_FALSE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error));
   EXPECT_NE(error.find("unknown key \"colour\""), std::string::npos);
-  ASSERT_TRUE(vntest::WriteFile(
-      dir.File("c.json"),
-      "{\"padDepth\": 2, \"indexes\": {\"ENG_sfx.idx\": {\"generator\": "
-      "\"alpha-latin-digit-skip-space\"}}, \"categories\": {\"P12\": 7}}"));
+  ASSERT_TRUE(
+      vntest::WriteFile(dir.File("c.json"),
+                        "{\"padDepth\": 2, \"indexes\": {\"ENG_sfx.idx\": {\"generator\": "
+                        "\"alpha-latin-digit-skip-space\"}}, \"categories\": {\"P12\": 7}}"));
   ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
   EXPECT_EQ(config.padDepth, 2u);
   EXPECT_EQ(config.english.name, "alpha-latin-digit-skip-space");

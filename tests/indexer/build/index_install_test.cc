@@ -50,9 +50,9 @@ class IndexInstall : public ::testing::Test {
   static void TearDownTestSuite() { delete dir_; }
   void SetUp() override { ASSERT_TRUE(built_); }
 
-  static Indexer::BuildSummary Build(const std::string& out,
-                                     const std::function<void(const std::string&)>& progress = nullptr,
-                                     bool failing = false) {
+  static Indexer::BuildSummary Build(
+      const std::string& out, const std::function<void(const std::string&)>& progress = nullptr,
+      bool failing = false) {
     Indexer::BuildOptions options;
     options.progress = progress;
     if (failing) options.config.keyDepth = 0;  // refused before anything is written
@@ -127,7 +127,8 @@ TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem
     CopySet(out + ".old-Ab3dE5");
     CopySet(out + ".tmp-Zx9yW8");
     const std::vector<std::string>& later = Indexer::LaterIndexSetFileNames();
-    for (size_t i = some ? 1 : 0; i < later.size(); ++i) fs::remove(out + ".old-Ab3dE5/" + later[i]);
+    for (size_t i = some ? 1 : 0; i < later.size(); ++i)
+      fs::remove(out + ".old-Ab3dE5/" + later[i]);
     vntest::WriteFile(out + ".old-Ab3dE5/TL.pad", "the set that was in place");
     vntest::WriteFile(out + ".tmp-Zx9yW8/TL.pad", "a finished new set");
     Indexer::BuildSummary failed = Build(out, nullptr, true);
@@ -137,7 +138,8 @@ TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem
     EXPECT_TRUE(Leftovers(out).empty());
     Indexer::BuildSummary s = Build(out);
     ASSERT_TRUE(s.ok) << s.error;
-    for (const std::string& name : later) EXPECT_TRUE(fs::is_regular_file(out + "/" + name)) << name;
+    for (const std::string& name : later)
+      EXPECT_TRUE(fs::is_regular_file(out + "/" + name)) << name;
   }
 }
 

@@ -48,9 +48,9 @@ TEST_F(NameRomaniser, NamesGiveTheirPinyinAndEnglishForm) {
       {"重庆", "ChongQing", "Chongqing"},  // read by what follows
       {"重庆路", "ChongQingLu", "Chongqing Lu"},
       {"重要", "ZhongYao", "Zhongyao"},
-      {"长安", "ZhangAn", "Zhangan"},    // read Chang'an
-      {"银行", "YinXing", "Yinxing"},    // read yinhang
-      {"六安", "LiuAn", "Liuan"},        // read Lu'an
+      {"长安", "ZhangAn", "Zhangan"},                // read Chang'an
+      {"银行", "YinXing", "Yinxing"},                // read yinhang
+      {"六安", "LiuAn", "Liuan"},                    // read Lu'an
       {"金地花园", "JinDeHuaYuan", "Jindehuayuan"},  // read Jindi
       {"长沙", "ZhangSha", "Zhangsha"},
       {"佛山市", "FuShanShi", "Fushan Shi"},

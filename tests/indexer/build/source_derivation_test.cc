@@ -58,24 +58,21 @@ TEST_F(SourceDerivation, FeaturesGetWhatTheyLack) {
     uint64_t pinyin, english;
   };
   const Case cases[] = {
-      {"poi, pinyin only", Feature(SourceLayer::kPoi, "解放路", {{"TEL", "1"}}),
-       &pinyinOnly, "TEL=1;pnm=JieFangLu;", 1, 0},
-      {"road, both", Feature(SourceLayer::kRoad, "解放路"), &both,
-       "pnm=JieFangLu;ENM=Jiefang Lu;", 1, 1},
-      {"the source's pinyin wins",
-       Feature(SourceLayer::kPoi, "长安街", {{"pnm", "ChangAnJie"}}), &both,
-       "pnm=ChangAnJie;ENM=Zhangan Jie;", 0, 1},
-      {"an empty field wins too",
-       Feature(SourceLayer::kPoi, "长安街", {{"pnm", ""}, {"ENM", ""}}), &both,
-       "pnm=;ENM=;", 0, 0},
-      {"no Han character, nothing", Feature(SourceLayer::kPoi, "KFC"), &both,
-       "", 0, 0},
+      {"poi, pinyin only", Feature(SourceLayer::kPoi, "解放路", {{"TEL", "1"}}), &pinyinOnly,
+       "TEL=1;pnm=JieFangLu;", 1, 0},
+      {"road, both", Feature(SourceLayer::kRoad, "解放路"), &both, "pnm=JieFangLu;ENM=Jiefang Lu;",
+       1, 1},
+      {"the source's pinyin wins", Feature(SourceLayer::kPoi, "长安街", {{"pnm", "ChangAnJie"}}),
+       &both, "pnm=ChangAnJie;ENM=Zhangan Jie;", 0, 1},
+      {"an empty field wins too", Feature(SourceLayer::kPoi, "长安街", {{"pnm", ""}, {"ENM", ""}}),
+       &both, "pnm=;ENM=;", 0, 0},
+      {"no Han character, nothing", Feature(SourceLayer::kPoi, "KFC"), &both, "", 0, 0},
       {"derivation off", Feature(SourceLayer::kPoi, "解放路"), &none, "", 0, 0},
       // A crossroad's pinyin is its crossing road's; its ENM is its road's.
-      {"crossroad", Feature(SourceLayer::kCrossroad, "解放路", {{"xrd", "女儿街"}}),
-       &both, "xrd=女儿街;pxrd=NuErJie;ENM=Jiefang Lu;exrd=Nuer Jie;", 1, 2},
-      {"crossroad without a crossing road",
-       Feature(SourceLayer::kCrossroad, "解放路"), &pinyinOnly, "", 0, 0},
+      {"crossroad", Feature(SourceLayer::kCrossroad, "解放路", {{"xrd", "女儿街"}}), &both,
+       "xrd=女儿街;pxrd=NuErJie;ENM=Jiefang Lu;exrd=Nuer Jie;", 1, 2},
+      {"crossroad without a crossing road", Feature(SourceLayer::kCrossroad, "解放路"), &pinyinOnly,
+       "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -112,8 +109,7 @@ TEST_F(SourceDerivation, AreasGetWhatTheyLack) {
 
 TEST_F(SourceDerivation, NeverMakesARecordTooLarge) {
   // Attributes: room for one more at the limit less one, none at it.
-  for (uint32_t n : {Indexer::kMaxSourceAttributes - 1,
-                     Indexer::kMaxSourceAttributes}) {
+  for (uint32_t n : {Indexer::kMaxSourceAttributes - 1, Indexer::kMaxSourceAttributes}) {
     SourceFeature f = Feature(SourceLayer::kPoi, "解放路");
     for (uint32_t i = 0; i < n; ++i) f.attributes.push_back({"a" + std::to_string(i), "x"});
     DerivationCounts counts;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "indexer/build/index_builder.h"
@@ -32,8 +32,7 @@ const Damage kDamages[] = {
     {"query.ada", "record count 0", [](std::string& b) { PutU32At(b, 0, 0); }},
     {"query.ada", "a parent after its child",
      [](std::string& b) { PutU32At(b, U32At(b, 4) + 20, 7); }},
-    {"query.ada", "code directory pointer width",
-     [](std::string& b) { b[U32At(b, 16) + 3] = 9; }},
+    {"query.ada", "code directory pointer width", [](std::string& b) { b[U32At(b, 16) + 3] = 9; }},
     {"Poi_Ac.qdx", "magic", [](std::string& b) { b[0] = 'X'; }},
     // Records the open no longer reads; the whole-file check does.
     {"Poi_Ac.qdx", "the last feature's group",
@@ -86,8 +85,8 @@ class IndexCheck : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new vntest::TempDir();
     Indexer::BuildOptions options;
-    built_ = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(),
-                                                  dir_->File("good"), options)
+    built_ = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(), dir_->File("good"),
+                                                  options)
                  .ok;
   }
   static void TearDownTestSuite() { delete dir_; }
@@ -179,7 +178,7 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
       {"PY.pad", kFifo, 0, "no regular file"},
       {"name.rnk", kDevice, 0, "no regular file"},
       {"ZW_sfx.idx", kDevice, 0, "no regular file"},
-      {"enm.rnk", kSparse, 1u << 30, "not read"},          // one rank per name only
+      {"enm.rnk", kSparse, 1u << 30, "not read"},                // one rank per name only
       {"TL.pad", kSparse, (uint64_t{1} << 32) + 1, "not read"},  // past 32-bit offsets
   };
   int n = 0;
@@ -202,8 +201,8 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
       if (ec) GTEST_SKIP() << "no sparse file of " << c.bytes << " bytes here: " << ec.message();
     }
     Indexer::CheckResult r;
-    EXPECT_TRUE(vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); },
-                                               fifos, 20));
+    EXPECT_TRUE(
+        vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); }, fifos, 20));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(c.file, r.fault.file);
     EXPECT_NE(std::string::npos, r.fault.message.find(c.message)) << r.fault.message;
@@ -257,7 +256,9 @@ const DeepDamage kDeepDamages[] = {
        });
      }},
     {"type name count 0", "Poi_Ac.qdx",
-     [](const std::string& d) { Edit(d + "/Poi_Ac.qdx", [](std::string& b) { PutU32At(b, 40, 0); }); }},
+     [](const std::string& d) {
+       Edit(d + "/Poi_Ac.qdx", [](std::string& b) { PutU32At(b, 40, 0); });
+     }},
     {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
      [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
@@ -267,17 +268,24 @@ const DeepDamage kDeepDamages[] = {
        Edit(d + "/FPY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });
      }},
     {"FPY_sfx.idx holding the initials", "FPY_sfx.idx",
-     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx"))); }},
+     [](const std::string& d) {
+       ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx")));
+     }},
     {"FPY.pad holding the initials", "FPY.pad",
-     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/FPY.pad", vntest::ReadAll(d + "/PY.pad"))); }},
+     [](const std::string& d) {
+       ASSERT_TRUE(vntest::WriteFile(d + "/FPY.pad", vntest::ReadAll(d + "/PY.pad")));
+     }},
     {"Ada_FPY.pad holding the initials", "Ada_FPY.pad",
-     [](const std::string& d) { ASSERT_TRUE(vntest::WriteFile(d + "/Ada_FPY.pad", vntest::ReadAll(d + "/Ada_PY.pad"))); }},
+     [](const std::string& d) {
+       ASSERT_TRUE(vntest::WriteFile(d + "/Ada_FPY.pad", vntest::ReadAll(d + "/Ada_PY.pad")));
+     }},
 };
 
 TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
   ASSERT_TRUE(built_);
   Indexer::CheckResult good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
-  EXPECT_TRUE(good.ok) << good.fault.file << " @" << good.fault.offset << ": " << good.fault.message;
+  EXPECT_TRUE(good.ok) << good.fault.file << " @" << good.fault.offset << ": "
+                       << good.fault.message;
   int n = 0;
   for (const DeepDamage& d : kDeepDamages) {
     SCOPED_TRACE(d.what);

@@ -224,7 +224,9 @@ bool KpadSfxQuery::ComputeFromIndex() {
   if (!BeginSearch() || !reader.SelectArea(area)) return false;
   uint8_t bytes[2 * kKeywordUnits];
   const uint32_t length = KeywordBytes(bytes);
-  if (texts == nullptr) texts.reset(new (std::nothrow) TextCache());
+  // Default-initialised: only the slots' marks are set, not their 130 KB
+  // of texts (a slot's text is read only once kept).
+  if (texts == nullptr) texts.reset(new (std::nothrow) TextCache);
   GeneratedNames names(dataSource, generator, texts.get());
   std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
   uint64_t entries = 0;
@@ -243,11 +245,32 @@ bool KpadSfxQuery::ComputeFromIndex() {
   std::vector<char16_t> next;
   std::vector<uint32_t> ids;
   std::vector<std::vector<Base::Run>> runs(reader.SectionCount());
+  // The count marks the ids it meets, one bit per name, instead of sorting
+  // them, and clears the bits it set however this returns. It sorts them as
+  // before with a filter (whose answers may depend on the names asked
+  // about before, and the sorting pass asks about a few more), when the
+  // marks cannot be had, and from an id past the marks on (a damaged index).
+  struct Unmark {
+    Base::IdMarks* marks;
+    std::vector<uint32_t>& ids;
+    ~Unmark() {
+      if (marks != nullptr) marks->Clear(ids);
+    }
+  } unmark{filter == nullptr && countMarks.Cover(names.Count()) ? &countMarks : nullptr, ids};
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
     if (begins[s] >= ends[s]) continue;
     Base::RangeEntries range(*reader.Section(s), begins[s], ends[s]);
-    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next, &runs[s]) ||
-        !RangeScan::DistinctIds(range, admit, kCountCap, ids))
+    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next, &runs[s]))
+      return false;
+    bool beyond = false;
+    if (unmark.marks != nullptr &&
+        !RangeScan::MarkDistinctIds(range, admit, kCountCap, *unmark.marks, ids, beyond))
+      return false;
+    if (beyond) {
+      unmark.marks->Clear(ids);
+      unmark.marks = nullptr;
+    }
+    if (unmark.marks == nullptr && !RangeScan::DistinctIds(range, admit, kCountCap, ids))
       return false;
   }
   remembered.valid = true;

@@ -105,6 +105,9 @@ class KpadSfxQuery : public SfxQuery {
   };
   RangeMemory remembered;
   std::unique_ptr<TextCache> texts;  // of this index set; null until first used
+  // The names a count from the suffix arrays has met (all clear between
+  // counts); sized on first use.
+  Base::IdMarks countMarks;
 
  private:
   bool OpenPad(const char* path);

@@ -73,6 +73,18 @@ class RunFinder {
 
 }  // namespace
 
+bool IdMarks::Cover(uint32_t count) {
+  if (count > kMaxIds) return false;
+  const size_t words = (size_t{count} + 63) / 64;
+  if (words_.size() >= words) return true;
+  try {
+    words_.resize(words, 0);  // the new words are clear, as are the old
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 bool Admission::operator()(uint32_t nameId) {
   if (!SuffixQuery::InIdRanges(*filter_.ranges, nameId)) return false;
   if (filter_.filter == nullptr) return true;
@@ -86,13 +98,11 @@ bool Admission::operator()(uint32_t nameId) {
 bool RangeEntries::Load() {
   const uint32_t n = end_ - begin_;
   if (n == 0 || n > kLoadedEntries) return true;
-  try {
-    loaded_.resize(n);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!index_.Read(begin_, n, loaded_.data())) {
-    loaded_.clear();
+  // Default-initialised: the read writes every entry.
+  loaded_.reset(new (std::nothrow) SuffixEntry[n]);
+  if (loaded_ == nullptr) return false;
+  if (!index_.Read(begin_, n, loaded_.get())) {
+    loaded_.reset();
     return false;
   }
   return true;
@@ -100,7 +110,7 @@ bool RangeEntries::Load() {
 
 bool RangeEntries::Get(uint32_t i, SuffixEntry& out) {
   if (i < begin_ || i >= end_) return false;
-  if (!loaded_.empty()) {
+  if (loaded_ != nullptr) {
     out = loaded_[i - begin_];
     return true;
   }
@@ -205,6 +215,25 @@ bool RangeScan::DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap,
   SortUnique(ids);
   if (ids.size() > cap) ids.resize(cap);
   return ok;
+}
+
+bool RangeScan::MarkDistinctIds(RangeEntries& range, Admission& admit, uint32_t cap, IdMarks& marks,
+                                std::vector<uint32_t>& ids, bool& beyond) {
+  beyond = false;
+  if (ids.size() >= cap) return true;
+  const uint32_t covered = marks.Covered();
+  return range.Each(range.begin(), range.end(), [&](const SuffixEntry& e) {
+    if (!admit(e.nameId)) return true;
+    if (e.nameId >= covered) {
+      beyond = true;
+      return false;
+    }
+    if (!marks.Has(e.nameId)) {
+      ids.push_back(e.nameId);  // first: a failing push leaves no bit behind
+      marks.Set(e.nameId);
+    }
+    return ids.size() < cap;
+  });
 }
 
 }  // namespace Base

@@ -13,6 +13,7 @@
 #define VN_SFX_RANGE_SCAN_H_
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +37,33 @@ class Admission {
   std::unordered_map<uint32_t, bool> asked_;
 };
 
+// One bit per name id: the ids a count has met, so that the distinct ids
+// of a keyword's ranges are counted without sorting them. Every bit is
+// clear between counts: a count clears the bits of the ids it set.
+class IdMarks {
+ public:
+  // At most this many ids are marked (2 MB): a larger name count, true or
+  // read from a damaged file, is counted by sorting.
+  static constexpr uint32_t kMaxIds = 1u << 24;
+  // Marks for the ids below `count` (one bit each: 106 KB for 848,609
+  // names). False for more than kMaxIds or when memory runs out.
+  bool Cover(uint32_t count);
+  uint32_t Covered() const { return static_cast<uint32_t>(words_.size() * 64); }
+  // The bit of `id` (below Covered()).
+  bool Has(uint32_t id) const { return (words_[id >> 6] >> (id & 63) & 1) != 0; }
+  void Set(uint32_t id) { words_[id >> 6] |= uint64_t{1} << (id & 63); }
+  // Clears the bits of `ids` (each below Covered()).
+  void Clear(const std::vector<uint32_t>& ids) {
+    for (uint32_t id : ids) words_[id >> 6] &= ~(uint64_t{1} << (id & 63));
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
 // The entries [begin, end) of one section: read into memory in one pass
-// when there are at most kLoadedEntries of them (32 KB), else read from the
-// file when asked for.
+// when there are at most kLoadedEntries of them (64 KB, not cleared before
+// the read fills them), else read from the file when asked for.
 class RangeEntries {
  public:
   static constexpr uint32_t kLoadedEntries = 1u << 13;
@@ -63,7 +88,7 @@ class RangeEntries {
   SuffixQuery::IndexData& index_;
   uint32_t begin_;
   uint32_t end_;
-  std::vector<SuffixEntry> loaded_;  // empty: not loaded
+  std::unique_ptr<SuffixEntry[]> loaded_;  // null: not loaded
 };
 
 // A stretch [first, last] of a range's entries with one follower, both
@@ -110,11 +135,20 @@ class RangeScan {
   // read.
   static bool DistinctIds(RangeEntries& range, Admission& admit, uint32_t cap,
                           std::vector<uint32_t>& ids);
+
+  // The same count as DistinctIds, the ids marked in `marks` instead of
+  // sorted: adds each admitted id of `range` not marked yet to `ids` (in
+  // the order met) and marks it, until `ids` holds `cap`. Stops with
+  // `beyond` set at an admitted id that `marks` does not cover (a damaged
+  // index), for the caller to count by DistinctIds. False when a block
+  // cannot be read.
+  static bool MarkDistinctIds(RangeEntries& range, Admission& admit, uint32_t cap, IdMarks& marks,
+                              std::vector<uint32_t>& ids, bool& beyond);
 };
 
 template <typename Visit>
 bool RangeEntries::Each(uint32_t from, uint32_t to, Visit visit) {
-  if (!loaded_.empty()) {
+  if (loaded_ != nullptr) {
     for (uint32_t i = from; i < to; ++i)
       if (!visit(loaded_[i - begin_])) return true;
     return true;

@@ -19,6 +19,7 @@ using Query::Internal::FeatureRange;
 using Query::Internal::FeatureRangeList;
 using Query::Internal::SfxQueryFilter;
 using Query::Internal::Base::Admission;
+using Query::Internal::Base::IdMarks;
 using Query::Internal::Base::RangeEntries;
 using Query::Internal::Base::RangeScan;
 using Query::Internal::Base::SuffixQuery;
@@ -67,6 +68,7 @@ class RangeScanTest : public ::testing::TestWithParam<size_t> {
       SCOPED_TRACE("key " + key);
       OncePerGroup filter;
       Admission admit(SuffixQuery::FilterContext{&ranges, filtered ? &filter : nullptr});
+      IdMarks marks;
       // The filter's answers fixed by asking in id order; the scan below
       // then asks the remembered answers only.
       std::vector<bool> admitted(texts.size());
@@ -101,6 +103,19 @@ class RangeScanTest : public ::testing::TestWithParam<size_t> {
         ASSERT_TRUE(RangeScan::DistinctIds(range, admit, cap, ids));
         EXPECT_EQ(std::min<size_t>(e.ids.size(), cap), ids.size()) << "cap " << cap;
         EXPECT_TRUE(std::includes(e.ids.begin(), e.ids.end(), ids.begin(), ids.end()));
+        // Counted by marks: the same count, distinct ids of the scan, and
+        // every mark clear again once the ids' marks are cleared.
+        std::vector<uint32_t> marked;
+        bool beyond = true;
+        ASSERT_TRUE(marks.Cover(static_cast<uint32_t>(texts.size())));
+        ASSERT_TRUE(RangeScan::MarkDistinctIds(range, admit, cap, marks, marked, beyond));
+        EXPECT_FALSE(beyond);
+        EXPECT_EQ(ids.size(), marked.size()) << "cap " << cap;
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked.end(), std::unique(marked.begin(), marked.end()));
+        EXPECT_TRUE(std::includes(e.ids.begin(), e.ids.end(), marked.begin(), marked.end()));
+        marks.Clear(marked);
+        for (uint32_t id = 0; id < marks.Covered(); ++id) ASSERT_FALSE(marks.Has(id)) << id;
       }
     }
   }
@@ -139,6 +154,42 @@ TEST(RangeScan, AnUnreadableTextFailsTheFollowers) {
   ASSERT_TRUE(range.Load());
   std::vector<char16_t> next;
   EXPECT_FALSE(RangeScan::Followers(names, range, admit, 0, next));
+}
+
+TEST(RangeScan, MarksCoverWholeWordsUpToALimit) {
+  // Ids 0 - 129; marks come in words of 64 ids: 64 and 128 ids marked
+  // leave some uncovered, 129 (three words) and 130 cover them all.
+  std::vector<std::string> texts(130, "AB");
+  vntest::MemoryNames names(texts);
+  vntest::MemorySection section(names, 0);
+  FeatureRangeList ranges;
+  const FeatureRange whole{0, 130};
+  ranges.AssignRanges(&whole, 1);
+  Admission admit(SuffixQuery::FilterContext{&ranges, nullptr});
+  RangeEntries range(section, 0, section.Count());
+  ASSERT_TRUE(range.Load());
+  const struct {
+    uint32_t cover;
+    bool beyond;
+  } cases[] = {{64, true}, {128, true}, {129, false}, {130, false}};
+  IdMarks largest;  // the limit, and one past it
+  EXPECT_TRUE(largest.Cover(IdMarks::kMaxIds));
+  EXPECT_FALSE(largest.Cover(IdMarks::kMaxIds + 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cover);
+    IdMarks marks;
+    ASSERT_TRUE(marks.Cover(c.cover));
+    std::vector<uint32_t> ids;
+    bool beyond = !c.beyond;
+    ASSERT_TRUE(RangeScan::MarkDistinctIds(range, admit, 4095, marks, ids, beyond));
+    EXPECT_EQ(c.beyond, beyond);
+    for (uint32_t id : ids) EXPECT_LT(id, marks.Covered());
+    if (!c.beyond) {
+      EXPECT_EQ(130u, ids.size());
+    }
+    marks.Clear(ids);
+    for (uint32_t id = 0; id < marks.Covered(); ++id) ASSERT_FALSE(marks.Has(id)) << id;
+  }
 }
 
 }  // namespace

@@ -190,6 +190,50 @@ TEST_F(SfxidxReader, DecodesEntriesAndPrefixRanges) {
   EXPECT_FALSE(b->PrefixRange(nullptr, length, lo, hi));
 }
 
+TEST_F(SfxidxReader, ReadsAcrossBlocksDecodeEveryEntry) {
+  // One section (area 2) of 1300 entries: reads longer than a block of 512
+  // entries, beginning inside one, and past the end.
+  constexpr uint32_t kEntries = 1300;
+  std::string b = IndexFile().substr(0, 296);
+  for (int i = 0; i < 2; ++i) {
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);
+    U32(b, 0);
+  }
+  U32(b, 4 * kEntries);
+  U32(b, 360);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  U32(b, 0);
+  for (uint32_t i = 0; i < kEntries; ++i) U32(b, (3 * i + 1) << 8 | i % 7);
+  ASSERT_TRUE(vntest::WriteFile(dir.File("big_sfx.idx"), b));
+  SfxidxFileReader r;
+  ASSERT_TRUE(r.Open(dir.File("big_sfx.idx").c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.SelectArea(2));
+  auto* a = r.Section(0);
+  ASSERT_EQ(kEntries, a->Count());
+  const struct {
+    uint32_t first, count;
+  } reads[] = {{0, kEntries}, {1, 512}, {1, 513}, {787, 513}, {kEntries - 1, 1}};
+  for (const auto& c : reads) {
+    SCOPED_TRACE(::testing::Message() << c.first << " + " << c.count);
+    std::vector<SuffixEntry> e(c.count);
+    ASSERT_TRUE(a->Read(c.first, c.count, e.data()));
+    for (uint32_t j = 0; j < c.count; ++j) {
+      const uint32_t i = c.first + j;
+      ASSERT_EQ(3 * i + 1, e[j].nameId) << i;
+      ASSERT_EQ(2 * (i % 7), e[j].bytePos) << i;
+    }
+  }
+  std::vector<SuffixEntry> e(kEntries + 1);
+  EXPECT_FALSE(a->Read(0, kEntries + 1, e.data()));
+  EXPECT_FALSE(a->Read(788, 513, e.data()));
+}
+
 TEST_F(SfxidxReader, RefusesBadHeadersAndRanges) {
   struct Case {
     const char* what;

@@ -372,14 +372,8 @@ std::string Write(const std::string& path, const PadInput& in,
   if (!error.empty()) return error;
 
   Query::Internal::KeywordGeneratorConfig registry;
-  KeywordGenerator* generator =
-      registry.FindGenerator(in.generator.name.c_str(), in.generator.attributeNames.c_str(),
-                             in.generator.parameter.c_str());
-  if (generator == nullptr) {
-    return "generator \"" + in.generator.name +
-           "\" is not registered or refuses attribute names \"" + in.generator.attributeNames +
-           "\" and parameter \"" + in.generator.parameter + "\"";
-  }
+  KeywordGenerator* generator = ConfiguredGenerator(registry, in.generator, &error);
+  if (generator == nullptr) return error;
   totals.cellCount = static_cast<uint32_t>(cellCount);
 
   {

@@ -285,6 +285,21 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
   return std::string();
 }
 
+}  // namespace
+
+Query::Internal::KeywordGenerator* ConfiguredGenerator(
+    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g,
+    std::string* error) {
+  Query::Internal::KeywordGenerator* generator =
+      registry.FindGenerator(g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
+  if (generator == nullptr)
+    *error = "generator \"" + g.name + "\" is not registered or refuses attribute names \"" +
+             g.attributeNames + "\" and parameter \"" + g.parameter + "\"";
+  return generator;
+}
+
+namespace {
+
 std::string Write(const std::string& path, const SuffixIndexInput& in,
                   Query::Internal::QueryDataReader& source,
                   const SuffixIndexProgressCallback& progress, SuffixIndexResult& result) {
@@ -294,14 +309,8 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
   if (!error.empty()) return error;
 
   Query::Internal::KeywordGeneratorConfig registry;
-  KeywordGenerator* generator =
-      registry.FindGenerator(in.generator.name.c_str(), in.generator.attributeNames.c_str(),
-                             in.generator.parameter.c_str());
-  if (generator == nullptr) {
-    return "generator \"" + in.generator.name +
-           "\" is not registered or refuses attribute names \"" + in.generator.attributeNames +
-           "\" and parameter \"" + in.generator.parameter + "\"";
-  }
+  KeywordGenerator* generator = ConfiguredGenerator(registry, in.generator, &error);
+  if (generator == nullptr) return error;
 
   Query::Utility::EncodeU32(fmt::HeaderFirstWord(in.areaCount, in.listShortcut),
                             &header[fmt::kFirstWordOffset]);

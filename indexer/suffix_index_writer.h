@@ -43,6 +43,7 @@
 
 #include "indexer/parallel_tasks.h"
 #include "indexer/write_result.h"
+#include "keyword/keyword_generator_config.h"
 #include "mapdata/query_data_reader_interface.h"
 
 namespace Indexer {
@@ -53,6 +54,12 @@ struct IndexGenerator {
   std::string attributeNames;  // at most 31 bytes; "full|short" for composites
   std::string parameter;       // at most 127 bytes; may be empty
 };
+
+// The generator `g` names, found and configured in `registry`; null, with
+// `*error` saying why, when it is not registered or refuses its attribute
+// names or parameter. Shared by the suffix index and pad writers.
+Query::Internal::KeywordGenerator* ConfiguredGenerator(
+    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g, std::string* error);
 
 // The names of one area that has a section of its own.
 struct SuffixIndexSection {

@@ -1,0 +1,281 @@
+#include "sfx/char_postings.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mapdata/little_endian.h"
+#include "sfx/char_postings_format.h"
+#include "sfx/suffix_index_format.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+namespace fmt = CharPostingsFormat;
+namespace sfx = SuffixIndexFormat;
+
+uint64_t DecodeU64(const uint8_t* p) {
+  return Utility::DecodeU32(p) | uint64_t{Utility::DecodeU32(p + 4)} << 32;
+}
+
+// 256 flags, one per character position of a text.
+struct Positions {
+  uint64_t words[4] = {};
+  void Set(uint32_t p) { words[p >> 6] |= uint64_t{1} << (p & 63); }
+  // The flags shifted down by `by` positions (position p + by becomes p).
+  Positions Down(uint32_t by) const {
+    Positions r;
+    const uint32_t w = by >> 6, b = by & 63;
+    for (uint32_t i = 0; i + w < 4; ++i) {
+      r.words[i] = words[i + w] >> b;
+      if (b != 0 && i + w + 1 < 4) r.words[i] |= words[i + w + 1] << (64 - b);
+    }
+    return r;
+  }
+  void And(const Positions& o) {
+    for (int i = 0; i < 4; ++i) words[i] &= o.words[i];
+  }
+  // The first flag at `from` or later; -1 when none.
+  int32_t First(uint32_t from) const {
+    for (uint32_t i = from >> 6; i < 4; ++i) {
+      uint64_t w = words[i];
+      if (i == from >> 6) w &= ~uint64_t{0} << (from & 63);
+      if (w != 0) return static_cast<int32_t>(i * 64 + __builtin_ctzll(w));
+    }
+    return -1;
+  }
+};
+
+// One unit's postings, read 256 at a time.
+class Cursor {
+ public:
+  static constexpr uint32_t kChunk = 256;
+  Cursor(Utility::FileDataReader& file, uint32_t postingsOffset, uint32_t first, uint32_t count)
+      : file_(file), base_(postingsOffset + fmt::kPostingSize * uint64_t{first}), count_(count) {}
+
+  bool AtEnd() const { return at_ >= count_; }
+  uint32_t count() const { return count_; }
+  // Posting i (< count); false when it cannot be read.
+  bool Get(uint32_t i, uint32_t& posting) {
+    const uint32_t chunk = i / kChunk;
+    if (chunk != loaded_) {
+      const uint32_t n = std::min(kChunk, count_ - chunk * kChunk);
+      uint8_t bytes[fmt::kPostingSize * kChunk];
+      const uint64_t offset = base_ + uint64_t{fmt::kPostingSize} * chunk * kChunk;
+      if (offset > UINT32_MAX || !file_.Read(static_cast<uint32_t>(offset), bytes, 4 * n))
+        return false;
+      for (uint32_t j = 0; j < n; ++j) chunk_[j] = Utility::DecodeU32(bytes + 4 * j);
+      loaded_ = chunk;
+    }
+    posting = chunk_[i % kChunk];
+    return true;
+  }
+  // The name id at the cursor (not AtEnd).
+  bool Name(uint32_t& id) {
+    uint32_t p = 0;
+    if (!Get(at_, p)) return false;
+    id = p >> fmt::kCharPosBits;
+    return true;
+  }
+  // Moves to the first posting of name `id` or a later name: gallops, then
+  // halves. False when a read fails.
+  bool SkipTo(uint32_t id) {
+    uint32_t p = 0;
+    if (AtEnd()) return true;
+    if (!Get(at_, p)) return false;
+    if (p >> fmt::kCharPosBits >= id) return true;
+    uint32_t low = at_, step = 1;  // posting `low` is below id
+    uint32_t high = count_;        // first posting known at or past id
+    while (low + step < count_) {
+      if (!Get(low + step, p)) return false;
+      if (p >> fmt::kCharPosBits >= id) {
+        high = low + step;
+        break;
+      }
+      low += step;
+      step *= 2;
+    }
+    while (high - low > 1) {
+      const uint32_t mid = low + (high - low) / 2;
+      if (!Get(mid, p)) return false;
+      (p >> fmt::kCharPosBits >= id ? high : low) = mid;
+    }
+    at_ = high;
+    return true;
+  }
+  // The positions of name `id` from the cursor on (the cursor at its first
+  // posting), leaving the cursor past them.
+  bool TakePositions(uint32_t id, Positions& out) {
+    uint32_t p = 0;
+    while (!AtEnd()) {
+      if (!Get(at_, p)) return false;
+      if (p >> fmt::kCharPosBits != id) break;
+      out.Set(p & 0xFFu);
+      ++at_;
+    }
+    return true;
+  }
+
+ private:
+  Utility::FileDataReader& file_;
+  uint64_t base_;
+  uint32_t count_;
+  uint32_t at_ = 0;
+  uint32_t loaded_ = UINT32_MAX;
+  uint32_t chunk_[kChunk];
+};
+
+// Whether the terms begin in order in a text whose units are at `positions`
+// (one set per distinct unit, `unitOf` mapping each term unit to its set).
+bool HoldsInOrder(const std::vector<std::u16string>& terms,
+                  const std::vector<std::vector<uint32_t>>& unitOf,
+                  const std::vector<Positions>& positions) {
+  int32_t after = -1;  // the start of the term matched before
+  for (size_t t = 0; t < terms.size(); ++t) {
+    Positions starts = positions[unitOf[t][0]];
+    for (uint32_t j = 1; j < terms[t].size(); ++j) starts.And(positions[unitOf[t][j]].Down(j));
+    if (after + 1 >= 256) return false;
+    after = starts.First(static_cast<uint32_t>(after + 1));
+    if (after < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
+  Utility::FileDataReader file;
+  uint8_t header[sfx::kHeaderSize];
+  if (path == nullptr || !file.Open(path) || !file.Read(0, header, sizeof header)) return false;
+  size = file.Size();
+  const uint32_t sections = Utility::DecodeU32(header) & sfx::kSectionCountMask;
+  const uint32_t tableAt = Utility::DecodeU32(header + sfx::kSectionTableOffsetOffset);
+  const uint64_t tableBytes = uint64_t{sfx::kSectionRecordSize} * sections;
+  if (tableAt > size || tableBytes > size - tableAt) return false;
+  std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
+  if (!table.empty() && !file.Read(tableAt, table.data(), static_cast<uint32_t>(tableBytes)))
+    return false;
+  stamp = fmt::Stamp(table.data(), table.size(), fmt::Stamp(header, sizeof header));
+  return true;
+}
+
+bool CharPostings::Open(const char* path, const char* suffixIndexPath) {
+  Close();
+  uint64_t size = 0, stamp = 0;
+  uint8_t h[fmt::kHeaderSize];
+  if (path == nullptr || !SuffixIndexStamp(suffixIndexPath, size, stamp) ||
+      !file_.OpenThroughCache(path) || !file_.Read(0, h, sizeof h) ||
+      !std::equal(h, h + 4, reinterpret_cast<const uint8_t*>(fmt::kMagic)) ||
+      Utility::DecodeU32(h + fmt::kVersionOffset) != fmt::kVersion ||
+      DecodeU64(h + fmt::kSuffixIndexSizeOffset) != size ||
+      DecodeU64(h + fmt::kSuffixIndexStampOffset) != stamp) {
+    Close();
+    return false;
+  }
+  characterCount_ = Utility::DecodeU32(h + fmt::kCharacterCountOffset);
+  tableOffset_ = Utility::DecodeU32(h + fmt::kCharacterTableOffsetOffset);
+  postingsOffset_ = Utility::DecodeU32(h + fmt::kPostingsOffsetOffset);
+  const uint64_t tableEnd = tableOffset_ + uint64_t{fmt::kCharacterRecordSize} * characterCount_;
+  if (tableEnd > file_.Size() || postingsOffset_ > file_.Size()) {
+    Close();
+    return false;
+  }
+  postingCount_ = (file_.Size() - postingsOffset_) / fmt::kPostingSize;
+  open_ = true;
+  return true;
+}
+
+void CharPostings::Close() {
+  file_.Close();
+  open_ = false;
+  characterCount_ = tableOffset_ = postingsOffset_ = postingCount_ = 0;
+}
+
+bool CharPostings::FindRun(char16_t unit, Run& run) {
+  run = Run{};
+  uint32_t low = 0, high = characterCount_;
+  uint8_t r[fmt::kCharacterRecordSize];
+  while (low < high) {
+    const uint32_t mid = low + (high - low) / 2;
+    if (!file_.Read(tableOffset_ + fmt::kCharacterRecordSize * mid, r, sizeof r)) return false;
+    const char16_t at = Utility::DecodeU16(r + fmt::kRecordUnitOffset);
+    if (at == unit) {
+      run.first = Utility::DecodeU32(r + fmt::kRecordFirstOffset);
+      run.count = Utility::DecodeU32(r + fmt::kRecordCountOffset);
+      // A run past the postings is a damaged file: read as none.
+      if (run.first > postingCount_ || run.count > postingCount_ - run.first) return false;
+      return true;
+    }
+    (at < unit ? low : high) = at < unit ? mid + 1 : mid;
+  }
+  return true;
+}
+
+bool CharPostings::Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
+                           uint32_t cap, Base::IdArray& ids) {
+  ids.clear();
+  if (!open_) return false;
+  if (terms.empty() || cap == 0 || ranges.count() == 0) return true;
+  // The distinct units of the terms, each with its cursor.
+  std::vector<char16_t> units;
+  std::vector<std::vector<uint32_t>> unitOf(terms.size());
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (terms[t].empty()) return true;  // an empty term holds nowhere
+    for (char16_t u : terms[t]) {
+      auto at = std::find(units.begin(), units.end(), u);
+      if (at == units.end()) at = units.insert(units.end(), u);
+      unitOf[t].push_back(static_cast<uint32_t>(at - units.begin()));
+    }
+  }
+  std::vector<Cursor> cursors;
+  cursors.reserve(units.size());
+  for (char16_t u : units) {
+    Run run;
+    if (!FindRun(u, run)) return false;
+    if (run.count == 0) return true;  // a unit no text holds
+    cursors.emplace_back(file_, postingsOffset_, run.first, run.count);
+  }
+  // The rarest unit leads; the others are skipped to its names.
+  std::vector<uint32_t> order(cursors.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return cursors[a].count() < cursors[b].count(); });
+  std::vector<Positions> positions(cursors.size());
+  uint32_t range = 0;  // the allowed range the candidate may lie in
+  uint32_t candidate = 0;
+  while (ids.size() < cap) {
+    // Agree on a name that every unit holds, inside an allowed range.
+    bool agreed = false;
+    while (!agreed) {
+      while (range < ranges.count() && ranges[range].end <= static_cast<int64_t>(candidate))
+        ++range;
+      if (range == ranges.count()) return true;
+      if (ranges[range].start > static_cast<int64_t>(candidate))
+        candidate = static_cast<uint32_t>(ranges[range].start);
+      agreed = true;
+      for (uint32_t i : order) {
+        Cursor& c = cursors[i];
+        uint32_t id = 0;
+        if (!c.SkipTo(candidate)) return false;
+        if (c.AtEnd()) return true;
+        if (!c.Name(id)) return false;
+        if (id > candidate) {
+          candidate = id;
+          agreed = false;
+          break;
+        }
+      }
+    }
+    for (uint32_t i = 0; i < cursors.size(); ++i) {
+      positions[i] = Positions{};
+      if (!cursors[i].TakePositions(candidate, positions[i])) return false;
+    }
+    if (HoldsInOrder(terms, unitOf, positions)) ids.push_back(candidate);
+    if (candidate == UINT32_MAX) break;
+    ++candidate;
+  }
+  return true;
+}
+
+}  // namespace Internal
+}  // namespace Query

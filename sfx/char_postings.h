@@ -1,0 +1,69 @@
+// Query::Internal::CharPostings: the optional character postings file of
+// the Chinese-character index ("ZW_chr.idx", sfx/char_postings_format.h),
+// read in place through the index block cache.
+//
+// It counts a keyword of several terms (segments of 1 to 4 characters that
+// must begin in order, each after the start of the one before) by walking
+// the postings of the terms' characters in name order together, skipping
+// ahead in each, and checking each name that holds every character against
+// its positions: no text is regenerated and no suffix range is read. The
+// answer is the same as the suffix array search's of the root section: the
+// postings are that section's entries grouped by their first unit.
+//
+// Used from one thread at a time, like the suffix query that owns it.
+#ifndef VN_SFX_CHAR_POSTINGS_H_
+#define VN_SFX_CHAR_POSTINGS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapdata/data_reader.h"
+#include "mapdata/feature_range_list.h"
+#include "sfx/suffix_query.h"
+
+namespace Query {
+namespace Internal {
+
+// The size of the suffix index file at `path` and the stamp of its header
+// and section table (CharPostingsFormat::Stamp), which a postings file
+// records. False when the file cannot be opened or read that far.
+bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp);
+
+class CharPostings {
+ public:
+  // Opens `path` when it is a postings file built with the suffix index at
+  // `suffixIndexPath` as it is now (size and stamp). False, closed, when
+  // the file is missing, damaged or of another index.
+  bool Open(const char* path, const char* suffixIndexPath);
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // The smallest name ids, ascending, in `ranges`, whose text holds the
+  // terms in order, at most `cap` of them, into `ids`. Each term is 1 or
+  // more units; term k + 1 must begin after the start of term k. False
+  // when a read fails (the file shrank) or a posting is out of order.
+  bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
+               uint32_t cap, Base::IdArray& ids);
+
+ private:
+  struct Run {
+    uint32_t first = 0;  // index of the first posting
+    uint32_t count = 0;
+  };
+  // The postings run of `unit`; count 0 when it has none. False when the
+  // table cannot be read.
+  bool FindRun(char16_t unit, Run& run);
+
+  Utility::FileDataReader file_;
+  bool open_ = false;
+  uint32_t characterCount_ = 0;
+  uint32_t tableOffset_ = 0;
+  uint32_t postingsOffset_ = 0;
+  uint32_t postingCount_ = 0;
+};
+
+}  // namespace Internal
+}  // namespace Query
+
+#endif  // VN_SFX_CHAR_POSTINGS_H_

@@ -1,0 +1,81 @@
+// The character postings file "ZW_chr.idx" (docs/formats/char_postings.md),
+// shared by the reader (sfx/char_postings.h) and the writer
+// (indexer/char_postings_writer.h). Optional: it lets a keyword of several
+// terms in the Chinese-character index be counted by merging each
+// character's names in name order instead of reading the terms' suffix
+// ranges. Integers little-endian, offsets absolute.
+//
+//   header, 48 bytes at offset 0:
+//     0   4  magic "VNCP"
+//     4   4  version (1)
+//     8   8  suffixIndexSize   size in bytes of the suffix index file the
+//                              postings were built with ("ZW_sfx.idx")
+//    16   8  suffixIndexStamp  FNV-1a (64 bits) of that file's header and
+//                              section table (296 + 16 x sectionCount bytes)
+//    24   4  nameCount         name ids 0 .. nameCount - 1
+//    28   4  characterCount
+//    32   4  characterTableOffset
+//    36   4  postingsOffset
+//    40   8  zero
+//
+//   character table: characterCount records of 12 bytes, ascending by unit:
+//     0  2  unit    a 16-bit unit of the search texts
+//     2  2  zero
+//     4  4  first   index of the unit's first posting
+//     8  4  count   number of its postings (non-zero)
+//
+//   postings: 4 bytes each, nameId * 256 + charPos (as a suffix array entry):
+//   every position charPos (0-255) of a name's search text holding the
+//   unit, the runs of the units in table order, each ascending.
+//
+// Written only for an index whose generator marks every position of every
+// text as a suffix start, so that a unit's postings are exactly the
+// suffix array entries of the root section that begin with it.
+#ifndef VN_SFX_CHAR_POSTINGS_FORMAT_H_
+#define VN_SFX_CHAR_POSTINGS_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Query {
+namespace Internal {
+namespace CharPostingsFormat {
+
+constexpr char kMagic[4] = {'V', 'N', 'C', 'P'};
+constexpr uint32_t kVersion = 1;
+
+constexpr uint32_t kHeaderSize = 48;
+constexpr uint32_t kMagicOffset = 0;
+constexpr uint32_t kVersionOffset = 4;
+constexpr uint32_t kSuffixIndexSizeOffset = 8;
+constexpr uint32_t kSuffixIndexStampOffset = 16;
+constexpr uint32_t kNameCountOffset = 24;
+constexpr uint32_t kCharacterCountOffset = 28;
+constexpr uint32_t kCharacterTableOffsetOffset = 32;
+constexpr uint32_t kPostingsOffsetOffset = 36;
+
+constexpr uint32_t kCharacterRecordSize = 12;
+constexpr uint32_t kRecordUnitOffset = 0;
+constexpr uint32_t kRecordFirstOffset = 4;
+constexpr uint32_t kRecordCountOffset = 8;
+
+constexpr uint32_t kPostingSize = 4;
+constexpr uint32_t kCharPosBits = 8;
+
+// The file name next to "ZW_sfx.idx".
+constexpr const char* kFileName = "ZW_chr.idx";
+
+// FNV-1a of `length` bytes, continuing from `hash`.
+inline uint64_t Stamp(const uint8_t* bytes, size_t length, uint64_t hash = 0xcbf29ce484222325ull) {
+  for (size_t i = 0; i < length; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+}  // namespace CharPostingsFormat
+}  // namespace Internal
+}  // namespace Query
+
+#endif  // VN_SFX_CHAR_POSTINGS_FORMAT_H_

@@ -247,11 +247,13 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
     // Agree on a name that every unit holds, inside an allowed range.
     bool agreed = false;
     while (!agreed) {
-      while (range < ranges.count() && ranges[range].end <= static_cast<int64_t>(candidate))
-        ++range;
-      if (range == ranges.count()) return true;
-      if (ranges[range].start > static_cast<int64_t>(candidate))
+      for (;;) {  // into the first allowed range that ends after it
+        while (range < ranges.count() && ranges[range].end <= static_cast<int64_t>(candidate))
+          ++range;
+        if (range == ranges.count()) return true;
+        if (ranges[range].start <= static_cast<int64_t>(candidate)) break;
         candidate = static_cast<uint32_t>(ranges[range].start);
+      }
       agreed = true;
       for (uint32_t i : order) {
         Cursor& c = cursors[i];

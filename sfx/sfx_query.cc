@@ -37,6 +37,9 @@ void SfxQuery::Close() {
   ranges.Clear();
   rangesValid = false;
   counted = Counted{};
+  postings.Close();
+  postingsTried = false;
+  openedIndexPath.clear();
 }
 
 void SfxQuery::SetFilter(Filter* f) {
@@ -55,7 +58,24 @@ bool SfxQuery::Open(const char* indexPath, QueryDataReader* source, const char* 
     Close();
     return false;
   }
+  openedIndexPath = indexPath;
   return true;
+}
+
+CharPostings* SfxQuery::PostingsForCount() {
+  if (filter != nullptr || reader.SectionCount() != 1) return nullptr;
+  if (!postingsTried) {
+    postingsTried = true;
+    static const std::string kIndexEnd = "_sfx.idx";
+    if (openedIndexPath.size() > kIndexEnd.size() &&
+        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
+                                kIndexEnd) == 0) {
+      const std::string path =
+          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) + "_chr.idx";
+      postings.Open(path.c_str(), openedIndexPath.c_str());
+    }
+  }
+  return postings.IsOpen() ? &postings : nullptr;
 }
 
 void SfxQuery::SplitSegments(const uint8_t* word, uint32_t n, SuffixQueryEx::IndexData& section,
@@ -220,6 +240,17 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms,
   // Either way below answers the smallest matching ids; the search of
   // DoQuery does when the pivot's entries are one batch.
   smallest = pivotEntries <= SuffixQueryEx::kBatchCandidates;
+  if (CharPostings* p = PostingsForCount()) {
+    // The smallest matching ids, as the search of one batch finds them; a
+    // page after a count of several batches is searched anew.
+    std::vector<std::u16string> units(terms.size());
+    for (size_t t = 0; t < terms.size(); ++t) {
+      for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
+        units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
+    }
+    if (p->Collect(units, *filterContext.ranges, cap, found)) return true;
+    found.clear();  // a read failed: the suffix arrays answer
+  }
   if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) {
     if (smallest)
       return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);

@@ -10,11 +10,13 @@
 #define VN_SFX_SFX_QUERY_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/feature_range_list.h"
 #include "mapdata/query_data_reader_interface.h"
+#include "sfx/char_postings.h"
 #include "sfx/sfx_query_filter.h"
 #include "sfx/sfxidx_file_reader.h"
 #include "sfx/suffix_query.h"
@@ -128,6 +130,16 @@ class SfxQuery : public KeywordGeneratorConfig {
   };
   // Whether `counted` is of the search as it is set now.
   bool CountedIsCurrent() const;
+  // The character postings beside the index ("X_chr.idx" for "X_sfx.idx"),
+  // opened on first use; null when there are none or they are of another
+  // index. They count a keyword of several terms when the area is served
+  // by one section and no filter is installed: such a section holds every
+  // allowed name, so the postings (of the root section) answer as it does.
+  CharPostings* PostingsForCount();
+
+  std::string openedIndexPath;
+  CharPostings postings;
+  bool postingsTried = false;
 
   Counted counted;
 

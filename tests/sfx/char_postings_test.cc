@@ -1,0 +1,219 @@
+// The character postings reader against a brute-force walk of the texts it
+// was encoded from: the terms must begin in order, each after the start of
+// the one before.
+#include "sfx/char_postings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sfx/char_postings_format.h"
+#include "sfx/suffix_index_format.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Query::Internal::CharPostings;
+using Query::Internal::FeatureRange;
+using Query::Internal::FeatureRangeList;
+namespace fmt = Query::Internal::CharPostingsFormat;
+
+// A stand-in suffix index: a header and one empty section record.
+std::string SuffixIndexBytes(char tag) {
+  std::string b(Query::Internal::SuffixIndexFormat::kHeaderSize + 16, '\0');
+  vntest::PutU32At(b, 0, 1);
+  vntest::PutU32At(b, 4, 296);
+  b[40] = tag;
+  return b;
+}
+
+// The postings of `texts` (name id = index), in the file's layout.
+std::string PostingsBytes(const std::vector<std::u16string>& texts, uint64_t size, uint64_t stamp) {
+  std::map<char16_t, std::vector<uint32_t>> runs;
+  for (uint32_t id = 0; id < texts.size(); ++id)
+    for (uint32_t p = 0; p < texts[id].size() && p < 256; ++p)
+      runs[texts[id][p]].push_back(id << 8 | p);
+  std::string b;
+  b.append(fmt::kMagic, 4);
+  vntest::AppendU32(b, fmt::kVersion);
+  vntest::AppendU32(b, static_cast<uint32_t>(size));
+  vntest::AppendU32(b, static_cast<uint32_t>(size >> 32));
+  vntest::AppendU32(b, static_cast<uint32_t>(stamp));
+  vntest::AppendU32(b, static_cast<uint32_t>(stamp >> 32));
+  vntest::AppendU32(b, static_cast<uint32_t>(texts.size()));
+  vntest::AppendU32(b, static_cast<uint32_t>(runs.size()));
+  vntest::AppendU32(b, fmt::kHeaderSize);
+  vntest::AppendU32(b, static_cast<uint32_t>(fmt::kHeaderSize + 12 * runs.size()));
+  vntest::AppendU32(b, 0);
+  vntest::AppendU32(b, 0);
+  uint32_t first = 0;
+  for (const auto& r : runs) {
+    vntest::AppendU16(b, r.first);
+    vntest::AppendU16(b, 0);
+    vntest::AppendU32(b, first);
+    vntest::AppendU32(b, static_cast<uint32_t>(r.second.size()));
+    first += static_cast<uint32_t>(r.second.size());
+  }
+  for (const auto& r : runs)
+    for (uint32_t posting : r.second) vntest::AppendU32(b, posting);
+  return b;
+}
+
+// Whether `text` (cut at 256 units) holds the terms in order.
+bool Holds(const std::u16string& full, const std::vector<std::u16string>& terms) {
+  const std::u16string text = full.substr(0, 256);
+  long after = -1;
+  for (const std::u16string& t : terms) {
+    size_t at = text.find(t, static_cast<size_t>(after + 1));
+    if (at == std::u16string::npos) return false;
+    after = static_cast<long>(at);
+  }
+  return true;
+}
+
+class CharPostingsTest : public ::testing::Test {
+ protected:
+  void Write(const std::vector<std::u16string>& texts) {
+    texts_ = texts;
+    ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_sfx.idx"), SuffixIndexBytes('a')));
+    uint64_t size = 0, stamp = 0;
+    ASSERT_TRUE(Query::Internal::SuffixIndexStamp(dir_.File("ZW_sfx.idx").c_str(), size, stamp));
+    ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), PostingsBytes(texts, size, stamp)));
+    ASSERT_TRUE(Open());
+  }
+  bool Open() {
+    return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str());
+  }
+  std::vector<uint32_t> Expected(const std::vector<std::u16string>& terms,
+                                 const std::vector<FeatureRange>& ranges, uint32_t cap) const {
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 0; id < texts_.size() && ids.size() < cap; ++id) {
+      const bool allowed = std::any_of(ranges.begin(), ranges.end(), [id](const FeatureRange& r) {
+        return r.start <= static_cast<int64_t>(id) && static_cast<int64_t>(id) < r.end;
+      });
+      if (allowed && Holds(texts_[id], terms)) ids.push_back(id);
+    }
+    return ids;
+  }
+  std::vector<uint32_t> Collect(const std::vector<std::u16string>& terms,
+                                const std::vector<FeatureRange>& ranges, uint32_t cap) {
+    FeatureRangeList list;
+    EXPECT_TRUE(list.AssignRanges(ranges.data(), static_cast<uint32_t>(ranges.size())));
+    Query::Internal::Base::IdArray ids;
+    EXPECT_TRUE(postings_.Collect(terms, list, cap, ids));
+    return std::vector<uint32_t>(ids.begin(), ids.end());
+  }
+
+  vntest::TempDir dir_;
+  CharPostings postings_;
+  std::vector<std::u16string> texts_;
+};
+
+TEST_F(CharPostingsTest, TermsBeginInOrderAsTheTextsSay) {
+  Write({u"AB", u"BA", u"ABAB", u"CAB", u"A", u"", u"BBA", u"AAB", u"ABC"});
+  const std::vector<FeatureRange> all = {{0, 100}};
+  struct Case {
+    std::vector<std::u16string> terms;
+  } cases[] = {
+      {{u"A", u"B"}},                        // BA does not hold it
+      {{u"B", u"A"}},                        // BA, ABAB, BBA
+      {{u"AB", u"B"}},                       // the B of AB begins after AB does: AB itself holds it
+      {{u"A", u"A"}},                        // two starts of one unit
+      {{u"AB", u"AB"}},                      // ABAB only
+      {{u"B", u"B", u"A"}}, {{u"C", u"A"}},  // C before A: CAB only
+      {{u"A", u"D"}},                        // a unit no text holds
+      {{u"ABC", u"C"}},                      // the C of ABC begins after ABC: holds
+  };
+  for (const Case& c : cases) EXPECT_EQ(Collect(c.terms, all, 100), Expected(c.terms, all, 100));
+}
+
+TEST_F(CharPostingsTest, RandomTermsRangesAndCapsMatchTheBruteForce) {
+  std::mt19937 random(7);
+  std::vector<std::u16string> texts(400);
+  for (std::u16string& t : texts) {
+    const size_t n = random() % 12;
+    for (size_t i = 0; i < n; ++i) t.push_back(static_cast<char16_t>(0x6751 + random() % 5));
+  }
+  Write(texts);
+  for (int q = 0; q < 300; ++q) {
+    std::vector<std::u16string> terms(2 + random() % 3);
+    for (std::u16string& t : terms) {
+      const size_t n = 1 + random() % 2;
+      for (size_t i = 0; i < n; ++i) t.push_back(static_cast<char16_t>(0x6751 + random() % 5));
+    }
+    std::vector<FeatureRange> ranges;
+    if (q % 3 == 0) {
+      ranges = {{-5, 400}};
+    } else {
+      for (int r = 0; r < 3; ++r) {
+        const int32_t start = static_cast<int32_t>(random() % 400);
+        // possibly empty
+        ranges.push_back({start, start + static_cast<int32_t>(random() % 60)});
+      }
+    }
+    const uint32_t cap = q % 4 == 0 ? 3 : 1000;
+    EXPECT_EQ(Collect(terms, ranges, cap), Expected(terms, ranges, cap)) << q;
+  }
+}
+
+TEST_F(CharPostingsTest, PositionsPastTheTextLimitAreNotHeld) {
+  // Units from position 256 on are not in the search text.
+  std::u16string longText(255, u'x');
+  longText += u"AB";  // A at 255, B at 256
+  Write({longText, std::u16string(254, u'x') + u"AB"});
+  const std::vector<FeatureRange> all = {{0, 2}};
+  EXPECT_EQ(Collect({u"x", u"AB"}, all, 10), std::vector<uint32_t>{1});
+  EXPECT_EQ(Collect({u"x", u"A"}, all, 10), (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(CharPostingsTest, CapAtTheCountAndOneBelow) {
+  Write({u"AB", u"AB", u"AB", u"BA"});
+  const std::vector<FeatureRange> all = {{0, 4}};
+  EXPECT_EQ(Collect({u"A", u"B"}, all, 3), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(Collect({u"A", u"B"}, all, 2), (std::vector<uint32_t>{0, 1}));
+  EXPECT_TRUE(Collect({u"A", u"B"}, {}, 3).empty());
+}
+
+TEST_F(CharPostingsTest, PostingsOfAnotherIndexOrDamagedDoNotOpen) {
+  Write({u"AB"});
+  // The suffix index rebuilt: another stamp.
+  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_sfx.idx"), SuffixIndexBytes('b')));
+  EXPECT_FALSE(Open());
+  EXPECT_FALSE(postings_.IsOpen());
+  Write({u"AB"});
+  std::string bytes = vntest::ReadAll(dir_.File("ZW_chr.idx"));
+  const struct {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  } faults[] = {{"magic", 0, 0}, {"version", 4, 2}, {"table past the end", 28, 1000}};
+  for (const auto& f : faults) {
+    std::string damaged = bytes;
+    vntest::PutU32At(damaged, f.at, f.value);
+    ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), damaged));
+    EXPECT_FALSE(Open()) << f.what;
+  }
+  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), bytes.substr(0, 20)));
+  EXPECT_FALSE(Open());
+  EXPECT_FALSE(postings_.Open(dir_.File("missing").c_str(), dir_.File("ZW_sfx.idx").c_str()));
+}
+
+TEST_F(CharPostingsTest, ARunPastThePostingsFailsTheCollect) {
+  Write({u"AB", u"AB"});
+  std::string bytes = vntest::ReadAll(dir_.File("ZW_chr.idx"));
+  vntest::PutU32At(bytes, fmt::kHeaderSize + 8, 1000);  // the count of "A"
+  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), bytes));
+  ASSERT_TRUE(Open());
+  FeatureRangeList list;
+  const FeatureRange all{0, 2};
+  ASSERT_TRUE(list.AssignRanges(&all, 1));
+  Query::Internal::Base::IdArray ids;
+  EXPECT_FALSE(postings_.Collect({u"A", u"B"}, list, 10, ids));
+}
+
+}  // namespace

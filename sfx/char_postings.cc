@@ -211,6 +211,14 @@ bool CharPostings::FindRun(char16_t unit, Run& run) {
   return true;
 }
 
+bool CharPostings::PostingCount(char16_t unit, uint32_t& count) {
+  Run run;
+  count = 0;
+  if (!open_ || !FindRun(unit, run)) return false;
+  count = run.count;
+  return true;
+}
+
 bool CharPostings::Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
                            uint32_t cap, Base::IdArray& ids) {
   ids.clear();

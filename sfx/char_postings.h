@@ -45,6 +45,10 @@ class CharPostings {
   // when a read fails (the file shrank) or a posting is out of order.
   bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
                uint32_t cap, Base::IdArray& ids);
+  // The number of postings of `unit` (0 when no text holds it): at least
+  // the entries of any section that begin with it. False when the table
+  // cannot be read or the file is closed.
+  bool PostingCount(char16_t unit, uint32_t& count);
 
  private:
   struct Run {

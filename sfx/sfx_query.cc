@@ -230,6 +230,9 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms,
   if (terms.size() < 2)
     return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   found.clear();
+  if (CountSectionByPostings(terms, context, *filterContext.ranges, cap, found, smallest))
+    return true;
+  found.clear();  // no postings, or a read failed: the suffix arrays answer
   SuffixQueryEx::TermRanges r;
   if (!SuffixQueryEx::FindTermRanges(terms, context, r)) return false;
   smallest = r.empty;
@@ -240,17 +243,6 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms,
   // Either way below answers the smallest matching ids; the search of
   // DoQuery does when the pivot's entries are one batch.
   smallest = pivotEntries <= SuffixQueryEx::kBatchCandidates;
-  if (CharPostings* p = PostingsForCount()) {
-    // The smallest matching ids, as the search of one batch finds them; a
-    // page after a count of several batches is searched anew.
-    std::vector<std::u16string> units(terms.size());
-    for (size_t t = 0; t < terms.size(); ++t) {
-      for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
-        units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
-    }
-    if (p->Collect(units, *filterContext.ranges, cap, found)) return true;
-    found.clear();  // a read failed: the suffix arrays answer
-  }
   if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) {
     if (smallest)
       return SuffixQueryEx::SearchTermRanges(terms, r, context, filterContext, found, cap);
@@ -263,6 +255,32 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms,
   }
   return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot],
                                      filterContext, *generator, *dataSource, terms, cap, found);
+}
+
+bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& terms,
+                                      SuffixQueryEx::SearchContextEx& context,
+                                      const FeatureRangeList& allowed, uint32_t cap, IdArray& found,
+                                      bool& smallest) {
+  CharPostings* p = PostingsForCount();
+  if (p == nullptr) return false;
+  std::vector<std::u16string> units(terms.size());
+  uint32_t rarest = UINT32_MAX;  // postings of the rarest first unit
+  for (size_t t = 0; t < terms.size(); ++t) {
+    for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
+      units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
+    uint32_t n = 0;
+    if (units[t].empty() || !p->PostingCount(units[t][0], n)) return false;
+    rarest = std::min(rarest, n);
+  }
+  if (!p->Collect(units, allowed, cap, found)) return false;
+  // The found ids are the smallest matching ones; they are the suffix array
+  // search's too when its pivot is one batch of entries, which a term whose
+  // first unit has no more postings than that guarantees.
+  smallest = rarest <= SuffixQueryEx::kBatchCandidates;
+  SuffixQueryEx::TermRanges r;
+  if (!smallest && SuffixQueryEx::FindTermRanges(terms, context, r))
+    smallest = r.empty || r.ends[r.pivot] - r.begins[r.pivot] <= SuffixQueryEx::kBatchCandidates;
+  return true;
 }
 
 bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {

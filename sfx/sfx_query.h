@@ -111,6 +111,12 @@ class SfxQuery : public KeywordGeneratorConfig {
                     Base::SuffixQueryEx::SearchContextEx& context,
                     const Base::SuffixQuery::FilterContext& filterContext, uint32_t cap,
                     Base::IdArray& found, CountedSection& kept);
+  // CountSection from the character postings (PostingsForCount): false,
+  // with `found` unspecified, when there are none or a read fails.
+  bool CountSectionByPostings(const std::vector<Base::SuffixQueryEx::Term>& terms,
+                              Base::SuffixQueryEx::SearchContextEx& context,
+                              const FeatureRangeList& allowed, uint32_t cap, Base::IdArray& found,
+                              bool& smallest);
   // Selects the area's sections and calls visit(terms, context,
   // filterContext) for each in order, with the keyword's terms there, until
   // it answers false. False when the area has no section list or a visit

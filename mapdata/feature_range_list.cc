@@ -8,6 +8,7 @@ namespace Internal {
 
 bool FeatureRangeList::AssignRanges(const FeatureRange* pairs, uint32_t n) {
   ranges_.clear();
+  marks_.clear();
   if (n == 0 || pairs == nullptr) return true;
   try {
     std::vector<FeatureRange> sorted(pairs, pairs + n);
@@ -24,11 +25,29 @@ bool FeatureRangeList::AssignRanges(const FeatureRange* pairs, uint32_t n) {
         current.end = sorted[i].end;
       }
     }
+    MarkIds();
   } catch (const std::bad_alloc&) {
     ranges_.clear();
+    marks_.clear();
     return false;
   }
   return true;
+}
+
+void FeatureRangeList::MarkIds() {
+  if (ranges_.size() <= 10 || ranges_.back().end > kMaxMarkedIds || ranges_.back().end <= 0) return;
+  marks_.assign(static_cast<size_t>((ranges_.back().end + 63) / 64), 0);
+  for (const FeatureRange& r : ranges_) {
+    for (int64_t id = std::max<int64_t>(r.start, 0); id < r.end;) {
+      if ((id & 63) == 0 && id + 64 <= r.end) {
+        marks_[static_cast<size_t>(id >> 6)] = ~uint64_t{0};
+        id += 64;
+      } else {
+        marks_[static_cast<size_t>(id >> 6)] |= uint64_t{1} << (id & 63);
+        ++id;
+      }
+    }
+  }
 }
 
 int32_t FeatureRangeList::RangeOf(int64_t nameId) const {

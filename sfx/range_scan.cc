@@ -85,9 +85,7 @@ bool IdMarks::Cover(uint32_t count) {
   return true;
 }
 
-bool Admission::operator()(uint32_t nameId) {
-  if (!SuffixQuery::InIdRanges(*filter_.ranges, nameId)) return false;
-  if (filter_.filter == nullptr) return true;
+bool Admission::AskFilter(uint32_t nameId) {
   auto found = asked_.find(nameId);
   if (found != asked_.end()) return found->second;
   const bool accepted = filter_.filter->Accept(nameId);

@@ -30,9 +30,14 @@ namespace Base {
 class Admission {
  public:
   explicit Admission(const SuffixQuery::FilterContext& filter) : filter_(filter) {}
-  bool operator()(uint32_t nameId);
+  bool operator()(uint32_t nameId) {
+    if (!filter_.ranges->Contains(nameId)) return false;
+    return filter_.filter == nullptr || AskFilter(nameId);
+  }
 
  private:
+  bool AskFilter(uint32_t nameId);
+
   SuffixQuery::FilterContext filter_;
   std::unordered_map<uint32_t, bool> asked_;
 };

@@ -97,7 +97,7 @@ bool SuffixQuery::FindPrefixRange(SearchContext& c, const uint8_t* key, uint32_t
 }
 
 bool SuffixQuery::InIdRanges(const FeatureRangeList& ranges, uint32_t nameId) {
-  return ranges.RangeOf(nameId) >= 0;
+  return ranges.Contains(nameId);
 }
 
 bool SuffixQuery::Admitted(const FilterContext& f, uint32_t nameId) {

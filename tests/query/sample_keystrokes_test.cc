@@ -196,28 +196,35 @@ TEST_P(SampleKeystrokes, EveryKeystrokeOfEveryKindIsExact) {
 
 TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
   // Keywords of 1 to 4 characters from random point-of-interest names,
-  // over the whole map: the count of names that hold the keyword's
-  // segments in order, up to the cap.
+  // over the whole map, every other one in the name's category only: the
+  // count of names that hold the keyword's segments in order, up to the
+  // cap (from the character postings where the index has them).
   const std::vector<SourceFeature>& features = sample->source.features;
-  std::vector<std::u16string> all, pois;  // the section's texts, the names searched
+  std::vector<std::u16string> all;  // the section's texts
+  std::vector<size_t> pois;         // the points of interest among them
   for (const SourceFeature& f : features) {
     all.push_back(vntest::HanziText(*sample, f.name));
-    if (f.layer == SourceLayer::kPoi) pois.push_back(all.back());
+    if (f.layer == SourceLayer::kPoi && !all.back().empty()) pois.push_back(all.size() - 1);
   }
   VNSearchSetSetting(h, vntest::SettingsFor(sample->Directory(), 0, 50));
-  VNSearchSetPOICategory(h, 0);
-  VNSearchSetType(h, VN_SEARCH_POI);
-  vntest::Start(h);
   std::mt19937 rng(17);
-  for (int sequence = 0; sequence < 10; ++sequence) {
-    const std::u16string& name = pois[rng() % pois.size()];
+  for (int sequence = 0; sequence < 40; ++sequence) {
+    const size_t chosen = pois[rng() % pois.size()];
+    const std::u16string& name = all[chosen];
+    const int category = sequence % 2 == 1 ? CategoryOf(features[chosen]) : 0;
+    VNSearchSetPOICategory(h, static_cast<short>(category));
+    VNSearchSetType(h, VN_SEARCH_POI);
+    vntest::Start(h);
     const size_t at = rng() % name.size();
     const std::u16string key = name.substr(at, 1 + rng() % 4);
     const std::vector<std::u16string> terms = vntest::HanziSegments(
         key, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
     unsigned expected = 0;
-    for (const std::u16string& p : pois) expected += vntest::HoldsInOrder(p, terms);
-    SCOPED_TRACE(::testing::Message() << sequence << ": " << terms.size() << " terms");
+    for (size_t i : pois)
+      expected += (category == 0 || CategoryOf(features[i]) == category) &&
+                  vntest::HoldsInOrder(all[i], terms);
+    SCOPED_TRACE(::testing::Message()
+                 << sequence << ": " << terms.size() << " terms, category " << category);
     const vntest::KeyAnswer a = vntest::Step(h, key);
     EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
     EXPECT_EQ(0u, a.nextCount);

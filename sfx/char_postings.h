@@ -2,11 +2,12 @@
 // the Chinese-character index ("ZW_chr.idx", sfx/char_postings_format.h),
 // read in place through the index block cache.
 //
-// It counts a keyword of several terms (segments of 1 to 4 characters that
-// must begin in order, each after the start of the one before) by walking
-// the postings of the terms' characters in name order together, skipping
-// ahead in each, and checking each name that holds every character against
-// its positions: no text is regenerated and no suffix range is read. The
+// It counts a keyword's terms (segments of 1 to 4 characters that must
+// begin in order, each after the start of the one before) by walking the
+// postings of the terms' characters in name order together, skipping ahead
+// in each (to the allowed id ranges too), and checking each name that holds
+// every character against its positions: no text is regenerated and no
+// suffix range is read. The
 // answer is the same as the suffix array search's of the root section: the
 // postings are that section's entries grouped by their first unit.
 //

@@ -227,12 +227,13 @@ bool SfxQuery::CountSection(const std::vector<SuffixQueryEx::Term>& terms,
                             IdArray& found, CountedSection& kept) {
   kept = CountedSection{};
   bool& smallest = kept.smallest;
-  if (terms.size() < 2)
-    return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   found.clear();
-  if (CountSectionByPostings(terms, context, *filterContext.ranges, cap, found, smallest))
+  if (!terms.empty() &&
+      CountSectionByPostings(terms, context, *filterContext.ranges, cap, found, smallest))
     return true;
   found.clear();  // no postings, or a read failed: the suffix arrays answer
+  if (terms.size() < 2)
+    return SuffixQueryEx::SearchTerms(terms, context, filterContext, found, cap);
   SuffixQueryEx::TermRanges r;
   if (!SuffixQueryEx::FindTermRanges(terms, context, r)) return false;
   smallest = r.empty;
@@ -273,10 +274,12 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
     rarest = std::min(rarest, n);
   }
   if (!p->Collect(units, allowed, cap, found)) return false;
-  // The found ids are the smallest matching ones; they are the suffix array
-  // search's too when its pivot is one batch of entries, which a term whose
-  // first unit has no more postings than that guarantees.
-  smallest = rarest <= SuffixQueryEx::kBatchCandidates;
+  // The found ids are the smallest matching ones. They are the suffix array
+  // search's too for two or more terms when its pivot is one batch of
+  // entries, which a term whose first unit has no more postings than that
+  // guarantees; one term's search keeps the first ids in suffix order.
+  smallest = terms.size() >= 2 && rarest <= SuffixQueryEx::kBatchCandidates;
+  if (terms.size() < 2) return true;
   SuffixQueryEx::TermRanges r;
   if (!smallest && SuffixQueryEx::FindTermRanges(terms, context, r))
     smallest = r.empty || r.ends[r.pivot] - r.begins[r.pivot] <= SuffixQueryEx::kBatchCandidates;

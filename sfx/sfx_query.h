@@ -138,7 +138,7 @@ class SfxQuery : public KeywordGeneratorConfig {
   bool CountedIsCurrent() const;
   // The character postings beside the index ("X_chr.idx" for "X_sfx.idx"),
   // opened on first use; null when there are none or they are of another
-  // index. They count a keyword of several terms when the area is served
+  // index. They count a keyword's terms when the area is served
   // by one section and no filter is installed: such a section holds every
   // allowed name, so the postings (of the root section) answer as it does.
   CharPostings* PostingsForCount();

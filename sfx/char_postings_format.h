@@ -10,8 +10,9 @@
 //     4   4  version (1)
 //     8   8  suffixIndexSize   size in bytes of the suffix index file the
 //                              postings were built with ("ZW_sfx.idx")
-//    16   8  suffixIndexStamp  FNV-1a (64 bits) of that file's header and
-//                              section table (296 + 16 x sectionCount bytes)
+//    16   8  suffixIndexStamp  Stamp (below) of that file's header, then of
+//                              its section table (296, then 16 x
+//                              sectionCount bytes)
 //    24   4  nameCount         name ids 0 .. nameCount - 1
 //    28   4  characterCount
 //    32   4  characterTableOffset
@@ -65,10 +66,14 @@ constexpr uint32_t kCharPosBits = 8;
 // The file name next to "ZW_sfx.idx".
 constexpr const char* kFileName = "ZW_chr.idx";
 
-// FNV-1a of `length` bytes, continuing from `hash`.
+// FNV-1a over `length` bytes taken as 64-bit little-endian words (the last
+// one padded with zero bytes), continuing from `hash`: a word at a time, so
+// that stamping a table of thousands of sections at each open is cheap.
 inline uint64_t Stamp(const uint8_t* bytes, size_t length, uint64_t hash = 0xcbf29ce484222325ull) {
-  for (size_t i = 0; i < length; ++i) {
-    hash ^= bytes[i];
+  for (size_t i = 0; i < length; i += 8) {
+    uint64_t word = 0;
+    for (size_t j = 0; j < 8 && i + j < length; ++j) word |= uint64_t{bytes[i + j]} << (8 * j);
+    hash ^= word;
     hash *= 0x100000001b3ull;
   }
   return hash;

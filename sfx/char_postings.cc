@@ -46,7 +46,8 @@ struct Positions {
   }
 };
 
-// One unit's postings, read 256 at a time.
+// One unit's postings: read 256 at a time where the cursor walks, one at a
+// time where a skip probes.
 class Cursor {
  public:
   static constexpr uint32_t kChunk = 256;
@@ -55,26 +56,10 @@ class Cursor {
 
   bool AtEnd() const { return at_ >= count_; }
   uint32_t count() const { return count_; }
-  // Posting i (< count); false when it cannot be read.
-  bool Get(uint32_t i, uint32_t& posting) {
-    const uint32_t chunk = i / kChunk;
-    if (chunk != loaded_) {
-      const uint32_t n = std::min(kChunk, count_ - chunk * kChunk);
-      uint8_t bytes[fmt::kPostingSize * kChunk];
-      const uint64_t offset = base_ + uint64_t{fmt::kPostingSize} * chunk * kChunk;
-      if (offset > UINT32_MAX || !file_.Read(static_cast<uint32_t>(offset), bytes, 4 * n))
-        return false;
-      for (uint32_t j = 0; j < n; ++j) chunk_[j] = Utility::DecodeU32(bytes + 4 * j);
-      loaded_ = chunk;
-    }
-    posting = chunk_[i % kChunk];
-    return true;
-  }
-  // The name id at the cursor (not AtEnd).
-  bool Name(uint32_t& id) {
-    uint32_t p = 0;
-    if (!Get(at_, p)) return false;
-    id = p >> fmt::kCharPosBits;
+  // The posting at the cursor (not AtEnd); false when it cannot be read.
+  bool Current(uint32_t& posting) {
+    if (at_ - chunkStart_ >= chunkSize_ && !LoadChunk(at_)) return false;
+    posting = chunk_[at_ - chunkStart_];
     return true;
   }
   // Moves to the first posting of name `id` or a later name: gallops, then
@@ -82,12 +67,12 @@ class Cursor {
   bool SkipTo(uint32_t id) {
     uint32_t p = 0;
     if (AtEnd()) return true;
-    if (!Get(at_, p)) return false;
+    if (!Current(p)) return false;
     if (p >> fmt::kCharPosBits >= id) return true;
     uint32_t low = at_, step = 1;  // posting `low` is below id
     uint32_t high = count_;        // first posting known at or past id
     while (low + step < count_) {
-      if (!Get(low + step, p)) return false;
+      if (!Probe(low + step, p)) return false;
       if (p >> fmt::kCharPosBits >= id) {
         high = low + step;
         break;
@@ -97,7 +82,7 @@ class Cursor {
     }
     while (high - low > 1) {
       const uint32_t mid = low + (high - low) / 2;
-      if (!Get(mid, p)) return false;
+      if (!Probe(mid, p)) return false;
       (p >> fmt::kCharPosBits >= id ? high : low) = mid;
     }
     at_ = high;
@@ -108,20 +93,59 @@ class Cursor {
   bool TakePositions(uint32_t id, Positions& out) {
     uint32_t p = 0;
     while (!AtEnd()) {
-      if (!Get(at_, p)) return false;
+      if (!Current(p)) return false;
       if (p >> fmt::kCharPosBits != id) break;
       out.Set(p & 0xFFu);
       ++at_;
     }
     return true;
   }
+  // Past the postings of the name at the cursor; `id` is that name.
+  bool NextName(uint32_t& id) {
+    uint32_t p = 0;
+    if (!Current(p)) return false;
+    id = p >> fmt::kCharPosBits;
+    while (!AtEnd()) {
+      if (!Current(p)) return false;
+      if (p >> fmt::kCharPosBits != id) break;
+      ++at_;
+    }
+    return true;
+  }
 
  private:
+  bool LoadChunk(uint32_t i) {
+    chunkStart_ = i;
+    chunkSize_ = std::min(kChunk, count_ - i);
+    uint8_t bytes[fmt::kPostingSize * kChunk];
+    const uint64_t offset = base_ + uint64_t{fmt::kPostingSize} * i;
+    if (offset > UINT32_MAX || !file_.Read(static_cast<uint32_t>(offset), bytes, 4 * chunkSize_)) {
+      chunkSize_ = 0;
+      return false;
+    }
+    for (uint32_t j = 0; j < chunkSize_; ++j) chunk_[j] = Utility::DecodeU32(bytes + 4 * j);
+    return true;
+  }
+  // Posting i, from the chunk when it holds it, else read alone.
+  bool Probe(uint32_t i, uint32_t& posting) {
+    if (i - chunkStart_ < chunkSize_) {
+      posting = chunk_[i - chunkStart_];
+      return true;
+    }
+    uint8_t bytes[fmt::kPostingSize];
+    const uint64_t offset = base_ + uint64_t{fmt::kPostingSize} * i;
+    if (offset > UINT32_MAX || !file_.Read(static_cast<uint32_t>(offset), bytes, sizeof bytes))
+      return false;
+    posting = Utility::DecodeU32(bytes);
+    return true;
+  }
+
   Utility::FileDataReader& file_;
   uint64_t base_;
   uint32_t count_;
   uint32_t at_ = 0;
-  uint32_t loaded_ = UINT32_MAX;
+  uint32_t chunkStart_ = 0;
+  uint32_t chunkSize_ = 0;
   uint32_t chunk_[kChunk];
 };
 
@@ -249,6 +273,7 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
   std::sort(order.begin(), order.end(),
             [&](uint32_t a, uint32_t b) { return cursors[a].count() < cursors[b].count(); });
   std::vector<Positions> positions(cursors.size());
+  const bool oneUnit = terms.size() == 1 && terms[0].size() == 1;
   uint32_t range = 0;  // the allowed range the candidate may lie in
   uint32_t candidate = 0;
   while (ids.size() < cap) {
@@ -265,10 +290,11 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
       agreed = true;
       for (uint32_t i : order) {
         Cursor& c = cursors[i];
-        uint32_t id = 0;
+        uint32_t posting = 0;
         if (!c.SkipTo(candidate)) return false;
         if (c.AtEnd()) return true;
-        if (!c.Name(id)) return false;
+        if (!c.Current(posting)) return false;
+        const uint32_t id = posting >> fmt::kCharPosBits;
         if (id > candidate) {
           candidate = id;
           agreed = false;
@@ -276,11 +302,18 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
         }
       }
     }
-    for (uint32_t i = 0; i < cursors.size(); ++i) {
-      positions[i] = Positions{};
-      if (!cursors[i].TakePositions(candidate, positions[i])) return false;
+    if (oneUnit) {
+      // Every name that holds the unit holds the keyword.
+      uint32_t id = 0;
+      if (!cursors[0].NextName(id)) return false;
+      ids.push_back(candidate);
+    } else {
+      for (uint32_t i = 0; i < cursors.size(); ++i) {
+        positions[i] = Positions{};
+        if (!cursors[i].TakePositions(candidate, positions[i])) return false;
+      }
+      if (HoldsInOrder(terms, unitOf, positions)) ids.push_back(candidate);
     }
-    if (HoldsInOrder(terms, unitOf, positions)) ids.push_back(candidate);
     if (candidate == UINT32_MAX) break;
     ++candidate;
   }

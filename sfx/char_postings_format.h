@@ -70,9 +70,17 @@ constexpr const char* kFileName = "ZW_chr.idx";
 // one padded with zero bytes), continuing from `hash`: a word at a time, so
 // that stamping a table of thousands of sections at each open is cheap.
 inline uint64_t Stamp(const uint8_t* bytes, size_t length, uint64_t hash = 0xcbf29ce484222325ull) {
-  for (size_t i = 0; i < length; i += 8) {
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const uint8_t* b = bytes + i;
+    hash ^= uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 | uint64_t{b[3]} << 24 |
+            uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 | uint64_t{b[6]} << 48 |
+            uint64_t{b[7]} << 56;
+    hash *= 0x100000001b3ull;
+  }
+  if (i < length) {
     uint64_t word = 0;
-    for (size_t j = 0; j < 8 && i + j < length; ++j) word |= uint64_t{bytes[i + j]} << (8 * j);
+    for (size_t j = 0; i + j < length; ++j) word |= uint64_t{bytes[i + j]} << (8 * j);
     hash ^= word;
     hash *= 0x100000001b3ull;
   }

@@ -141,7 +141,7 @@ TEST_F(CharPostingsTest, RandomTermsRangesAndCapsMatchTheBruteForce) {
   }
   Write(texts);
   for (int q = 0; q < 300; ++q) {
-    std::vector<std::u16string> terms(2 + random() % 3);
+    std::vector<std::u16string> terms(1 + random() % 3);
     for (std::u16string& t : terms) {
       const size_t n = 1 + random() % 2;
       for (size_t i = 0; i < n; ++i) t.push_back(static_cast<char16_t>(0x6751 + random() % 5));

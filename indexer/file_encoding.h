@@ -26,6 +26,11 @@ inline void AppendU32(std::string& out, uint32_t v) {
   out.append(reinterpret_cast<const char*>(b), 4);
 }
 
+inline void AppendU64(std::string& out, uint64_t v) {
+  AppendU32(out, static_cast<uint32_t>(v));
+  AppendU32(out, static_cast<uint32_t>(v >> 32));
+}
+
 }  // namespace Indexer
 
 #endif  // VN_INDEXER_FILE_ENCODING_H_

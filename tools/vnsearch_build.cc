@@ -57,6 +57,9 @@ int RunBuild(const BuildArguments& a) {
       return 1;
     }
   }
+  // Every file of a set, the optional ones too: one the build leaves out
+  // (the character postings of a generator that leaves positions unmarked)
+  // is reported done without being written.
   BuildProgressView view(stdout, Indexer::IndexSetFileNames().size());
   if (!a.quiet) {
     options.progress = [&view](const std::string& line) { view.Line(line); };

@@ -149,7 +149,12 @@ const std::vector<std::string>& IndexSetFileNames() {
       "Poi_Ac.qdx",     "Poi_Ac.fid", "Ada_POI.qdx",     "Ada_POI.fid", "query.ada",  "ZW_sfx.idx",
       "PY_sfx.idx",     "PY.pad",     "ENG_sfx.idx",     "ENG.pad",     "TL_sfx.idx", "TL.pad",
       "Ada_PY_sfx.idx", "Ada_PY.pad", "name.rnk",        "enm.rnk",     "xrd.rnk",    "exrd.rnk",
-      "FPY_sfx.idx",    "FPY.pad",    "Ada_FPY_sfx.idx", "Ada_FPY.pad"};
+      "FPY_sfx.idx",    "FPY.pad",    "Ada_FPY_sfx.idx", "Ada_FPY.pad", "ZW_chr.idx"};
+  return names;
+}
+
+const std::vector<std::string>& OptionalIndexSetFileNames() {
+  static const std::vector<std::string> names = {"ZW_chr.idx"};
   return names;
 }
 

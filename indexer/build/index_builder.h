@@ -2,7 +2,8 @@
 // complete index directory (docs/index-set.md), the files of every index
 // set: "Poi_Ac.qdx", "Poi_Ac.fid", "Ada_POI.qdx", "Ada_POI.fid",
 // "query.ada", the seven suffix indexes, the six pads and the four rank
-// files.
+// files, and the character postings of the Chinese-character index
+// ("ZW_chr.idx") when its generator marks every position of its texts.
 //
 // The build writes into a fresh directory next to `outDir` and only at the
 // end puts it in place of `outDir`, so a failed build leaves an existing
@@ -87,12 +88,17 @@ struct BuildSummary {
   double seconds = 0;
 };
 
-// Every file name of an index directory.
+// Every file name of an index directory, the optional ones included.
 const std::vector<std::string>& IndexSetFileNames();
 // Those of them that a directory built before they existed lacks (the
 // full-pinyin index and pad of the names and of the areas): such a
 // directory holds all of them or none.
 const std::vector<std::string>& LaterIndexSetFileNames();
+// Those of them that a complete directory may hold or lack, each on its
+// own, since nothing requires them: the character postings "ZW_chr.idx",
+// which a directory built before them lacks, and so does one whose
+// Chinese-character generator leaves positions unmarked.
+const std::vector<std::string>& OptionalIndexSetFileNames();
 
 // Builds the directory `outDir` from `source`.
 BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& outDir,

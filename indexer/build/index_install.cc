@@ -58,10 +58,13 @@ void RemoveIndexSet(const std::string& path, std::vector<std::string>& notes) {
 }
 
 // True when `path` holds every file of an index set and nothing else; a
-// set built before the later files existed lacks all of them.
+// set built before the later files existed lacks all of them, and any set
+// may hold or lack each optional file.
 bool CompleteIndexSet(const std::string& path) {
   static const std::set<std::string> later(LaterIndexSetFileNames().begin(),
                                            LaterIndexSetFileNames().end());
+  static const std::set<std::string> optional(OptionalIndexSetFileNames().begin(),
+                                              OptionalIndexSetFileNames().end());
   std::error_code ec;
   size_t found = 0, foundLater = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec)) {
@@ -70,12 +73,13 @@ bool CompleteIndexSet(const std::string& path) {
     if (!IsIndexSetFile(name) || e.symlink_status(kind).type() != fs::file_type::regular) {
       return false;
     }
+    if (optional.count(name) != 0) continue;
     ++found;
     foundLater += later.count(name);
   }
   if (ec) return false;
-  const size_t all = IndexSetFileNames().size();
-  return found == all || (foundLater == 0 && found == all - later.size());
+  const size_t required = IndexSetFileNames().size() - optional.size();
+  return found == required || (foundLater == 0 && found == required - later.size());
 }
 
 int RenameExchange(const std::string& a, const std::string& b) {

@@ -1,11 +1,15 @@
-// The suffix indexes and pads of an index set.
+// The suffix indexes and pads of an index set, and the character
+// postings of the Chinese-character index.
 #include <algorithm>
 
 #include "indexer/build/planned_attribute_reader.h"
 #include "indexer/build/stages.h"
+#include "indexer/char_postings_writer.h"
 #include "indexer/pad_writer.h"
 #include "indexer/suffix_index_writer.h"
 #include "keyword/keyword_generator_config.h"
+#include "sfx/char_postings.h"
+#include "sfx/char_postings_format.h"
 
 namespace Indexer {
 namespace {
@@ -16,6 +20,9 @@ struct SearchFileRole {
   const IndexGenerator& generator;
   bool areaSet;  // indexes the area features of "Ada_POI.fid"
   bool poi, road, crossroad;
+  // The character postings of the index's root section (null: none),
+  // written when its generator marks every position.
+  const char* postings = nullptr;
 };
 
 bool IsCandidate(const SearchFileRole& s, const PlannedFeature& f) {
@@ -102,6 +109,9 @@ class SearchFileWriter {
                      ? ""
                      : ", " + std::to_string(result.totals.sortedRuns) + " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
+    if (role_.postings != nullptr && !WritePostingsFile(input.sections.front().nameIds)) {
+      return false;
+    }
     return role_.pad == nullptr || WritePadFile();
   }
 
@@ -158,6 +168,41 @@ class SearchFileWriter {
       }
     }
     std::sort(ids.begin(), ids.end());
+    return true;
+  }
+
+  // The postings of the root section's names (`rootNames`), for the index
+  // as it was just written. A generator that leaves some position unmarked
+  // gets none: the build goes on without the file and says so.
+  bool WritePostingsFile(const std::vector<uint32_t>& rootNames) {
+    const std::string name = role_.postings;
+    CharPostingsInput input;
+    if (!Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), input.suffixIndexSize,
+                                           input.suffixIndexStamp)) {
+      c_.error = name + ": " + role_.index + " does not read back";
+      return false;
+    }
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    input.nameIds = rootNames;
+    c_.Stage(name, 0, 1);
+    const CharPostingsResult result = WriteCharPostings(c_.PathOf(name), input, reader_);
+    if (result.refusal == CharPostingsRefusal::kUnmarkedPosition) {
+      c_.Stage(name, 1, 1);  // nothing more to write
+      if (c_.progress) {
+        c_.progress(name + ": not written, generator \"" + role_.generator.name +
+                    "\" leaves positions unmarked (" + result.error +
+                    "); keywords of several terms are counted from " + role_.index + " alone");
+      }
+      return true;
+    }
+    if (!result.ok) {
+      c_.error = name + ": " + result.error;
+      return false;
+    }
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.units) + " characters, " +
+                std::to_string(result.totals.postings) + " postings");
     return true;
   }
 
@@ -222,7 +267,8 @@ namespace {
 
 std::vector<SearchFileRole> Roles(const BuildConfig& g) {
   return {
-      {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true},
+      {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true,
+       Query::Internal::CharPostingsFormat::kFileName},
       {"PY_sfx.idx", "PY.pad", g.pinyin, false, true, true, false},
       {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
       {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},

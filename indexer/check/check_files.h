@@ -34,6 +34,11 @@ void CheckRankFile(const CheckedFile& f, uint32_t features);
 void CheckSuffixIndex(const CheckedFile& f, const std::string& dir, const std::string& qdxName,
                       const std::string& fidName, const CheckedAreas& areas, uint32_t features);
 void CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categories);
+// The character postings of the suffix index `index` (already checked),
+// over `features` name ids: header, the index's size and stamp, the
+// character table and its runs, which cover the postings once, each
+// ascending.
+void CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t features);
 
 }  // namespace Indexer
 

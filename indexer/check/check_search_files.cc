@@ -1,4 +1,4 @@
-// Checks of the suffix index and pad files.
+// Checks of the suffix index, pad and character postings files.
 #include <unordered_map>
 
 #include "indexer/check/check_files.h"
@@ -6,6 +6,7 @@
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/map_file_set.h"
 #include "mapdata/query_data_reader.h"
+#include "sfx/char_postings_format.h"
 #include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
+namespace cp = Query::Internal::CharPostingsFormat;
 
 using Text = CheckedText;
 
@@ -155,6 +157,99 @@ void CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categori
       }
     });
     if (!root) Fail(n, offset, where + ": the empty keyword has no value");
+  }
+}
+
+void CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t features) {
+  const std::string& n = f.name;
+  f.Need(0, cp::kHeaderSize, "header");
+  if (f.bytes.compare(0, sizeof cp::kMagic, cp::kMagic, sizeof cp::kMagic) != 0) {
+    Fail(n, cp::kMagicOffset, "no postings magic");
+  }
+  const uint32_t version = f.U32(cp::kVersionOffset, "header");
+  if (version != cp::kVersion) {
+    Fail(n, cp::kVersionOffset, "version " + std::to_string(version) + ", not 1");
+  }
+  // The suffix index as it is: its size, and the stamp of its header and
+  // section table.
+  const uint32_t sections = sx::SectionCountOf(index.U32(0, "header"));
+  const uint32_t sectionTable = index.U32(sx::kSectionTableOffsetOffset, "header");
+  const uint64_t sectionBytes = uint64_t{sections} * sx::kSectionRecordSize;
+  index.Need(sectionTable, sectionBytes, "section table");
+  const uint8_t* ib = reinterpret_cast<const uint8_t*>(index.bytes.data());
+  const uint64_t stamp = cp::Stamp(ib + sectionTable, static_cast<size_t>(sectionBytes),
+                                   cp::Stamp(ib, sx::kHeaderSize));
+  const uint64_t builtSize = f.U64(cp::kSuffixIndexSizeOffset, "header");
+  if (builtSize != index.size()) {
+    Fail(n, cp::kSuffixIndexSizeOffset,
+         "built for a suffix index of " + std::to_string(builtSize) + " bytes; " + index.name +
+             " has " + std::to_string(index.size()));
+  }
+  if (f.U64(cp::kSuffixIndexStampOffset, "header") != stamp) {
+    Fail(n, cp::kSuffixIndexStampOffset,
+         "built for another " + index.name + ": the stamp of its header and section table differs");
+  }
+  const uint32_t names = f.U32(cp::kNameCountOffset, "header");
+  if (names != features) {
+    Fail(n, cp::kNameCountOffset,
+         "name count " + std::to_string(names) + " is not the feature index's " +
+             std::to_string(features));
+  }
+  const uint32_t characters = f.U32(cp::kCharacterCountOffset, "header");
+  const uint32_t table = f.U32(cp::kCharacterTableOffsetOffset, "header");
+  const uint32_t postings = f.U32(cp::kPostingsOffsetOffset, "header");
+  if (f.U64(cp::kPostingsOffsetOffset + 4, "header") != 0) {
+    Fail(n, cp::kPostingsOffsetOffset + 4, "reserved header bytes are not zero");
+  }
+  if (table < cp::kHeaderSize) Fail(n, cp::kCharacterTableOffsetOffset, "table inside the header");
+  const uint64_t tableBytes = uint64_t{characters} * cp::kCharacterRecordSize;
+  f.Need(table, tableBytes, "character table");
+  if (postings < table + tableBytes) {
+    Fail(n, cp::kPostingsOffsetOffset, "postings begin inside the character table");
+  }
+  f.Need(postings, 0, "postings");
+  if ((f.size() - postings) % cp::kPostingSize != 0) {
+    Fail(n, postings,
+         "postings of " + std::to_string(f.size() - postings) + " bytes, no multiple of 4");
+  }
+  const uint64_t count = (f.size() - postings) / cp::kPostingSize;
+  uint64_t covered = 0;  // the runs before a record end there
+  for (uint32_t c = 0; c < characters; ++c) {
+    const uint64_t at = table + uint64_t{c} * cp::kCharacterRecordSize;
+    const char16_t unit = f.U16(at + cp::kRecordUnitOffset, "record");
+    const uint32_t first = f.U32(at + cp::kRecordFirstOffset, "record");
+    const uint32_t length = f.U32(at + cp::kRecordCountOffset, "record");
+    const std::string where = "unit " + UnitName(unit);
+    if (c > 0 && unit <= f.U16(at - cp::kCharacterRecordSize + cp::kRecordUnitOffset, "record")) {
+      Fail(n, at, where + ": the character table is not strictly ascending");
+    }
+    if (f.U16(at + 2, "record") != 0) Fail(n, at + 2, where + ": padding is not zero");
+    if (length == 0) Fail(n, at + cp::kRecordCountOffset, where + ": no postings");
+    if (first != covered) {
+      Fail(n, at + cp::kRecordFirstOffset,
+           where + ": its run begins at posting " + std::to_string(first) +
+               "; the runs before it end at " + std::to_string(covered));
+    }
+    if (length > count - first) {
+      Fail(n, at + cp::kRecordCountOffset, where + ": its run passes the end of the postings");
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+      const uint64_t p = postings + (uint64_t{first} + i) * cp::kPostingSize;
+      const uint32_t v = f.U32(p, "posting");
+      if (sx::EntryNameId(v) >= names) {
+        Fail(n, p,
+             where + ": posting names id " + std::to_string(sx::EntryNameId(v)) +
+                 ", not below the name count " + std::to_string(names));
+      }
+      if (i > 0 && v <= f.U32(p - cp::kPostingSize, "posting")) {
+        Fail(n, p, where + ": posting " + std::to_string(i) + " of its run is out of order");
+      }
+    }
+    covered = uint64_t{first} + length;
+  }
+  if (covered != count) {
+    Fail(n, postings + covered * cp::kPostingSize,
+         "the postings from " + std::to_string(covered) + " on belong to no unit's run");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "indexer/bounded_file.h"
@@ -22,13 +23,21 @@ CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name, uin
   return f;
 }
 
+std::string UnitName(char16_t unit) {
+  char b[8];
+  std::snprintf(b, sizeof b, "U+%04X", static_cast<unsigned>(unit));
+  return b;
+}
+
+bool IsPresent(const std::string& dir, const std::string& name) {
+  struct stat st;
+  return ::lstat((dir + "/" + name).c_str(), &st) == 0;
+}
+
 bool HasLaterFiles(const std::string& dir) {
   std::string present, missing;
   for (const std::string& name : LaterIndexSetFileNames()) {
-    struct stat st;
-    // Anything in the file's place counts as present, for the file's own
-    // check to judge.
-    std::string& first = ::lstat((dir + "/" + name).c_str(), &st) == 0 ? present : missing;
+    std::string& first = IsPresent(dir, name) ? present : missing;
     if (first.empty()) first = name;
   }
   if (!present.empty() && !missing.empty()) {

@@ -39,7 +39,17 @@ struct CheckedFile {
     return Query::Utility::DecodeU32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
   }
   uint8_t U8(uint64_t offset) const { return static_cast<uint8_t>(bytes[offset]); }
+  uint16_t U16(uint64_t offset, const std::string& what) const {
+    Need(offset, 2, what);
+    return Query::Utility::DecodeU16(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
+  }
+  uint64_t U64(uint64_t offset, const std::string& what) const {
+    return U32(offset, what) | uint64_t{U32(offset + 4, what)} << 32;
+  }
 };
+
+// A 16-bit unit of a text as "U+4E2D".
+std::string UnitName(char16_t unit);
 
 // Every file of an index set is addressed by 32-bit offsets.
 
@@ -57,22 +67,28 @@ void WalkKeyDirectory(const CheckedFile& file, uint64_t start, uint64_t length,
                                                uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
-// whether its names are the areas' ("Ada_POI") or the map data's, and
-// whether a directory built before it existed lacks it
-// (LaterIndexSetFileNames).
+// whether its names are the areas' ("Ada_POI") or the map data's, whether
+// a directory built before it existed lacks it (LaterIndexSetFileNames),
+// and the optional character postings of its root section (null: none;
+// OptionalIndexSetFileNames).
 struct SearchFileSet {
   const char* index;
   const char* pad;
   bool areaSet;
   bool later = false;
+  const char* postings = nullptr;
 };
-constexpr SearchFileSet kSearchFileSets[] = {{"ZW_sfx.idx", nullptr, false},
+constexpr SearchFileSet kSearchFileSets[] = {{"ZW_sfx.idx", nullptr, false, false, "ZW_chr.idx"},
                                              {"PY_sfx.idx", "PY.pad", false},
                                              {"ENG_sfx.idx", "ENG.pad", false},
                                              {"TL_sfx.idx", "TL.pad", false},
                                              {"Ada_PY_sfx.idx", "Ada_PY.pad", true},
                                              {"FPY_sfx.idx", "FPY.pad", false, true},
                                              {"Ada_FPY_sfx.idx", "Ada_FPY.pad", true, true}};
+
+// Whether anything is in the place of `dir`/`name` (a file of any kind,
+// for the file's own check to judge).
+bool IsPresent(const std::string& dir, const std::string& name);
 
 // Whether `dir` holds the later files of an index set; fails when it
 // holds some of them only.

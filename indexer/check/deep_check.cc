@@ -9,6 +9,7 @@
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
 #include "sfx/area_data_format.h"
+#include "sfx/char_postings_format.h"
 #include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -18,6 +19,7 @@ namespace {
 namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
 namespace fid = Query::FeatureIndexFormat;
+namespace cp = Query::Internal::CharPostingsFormat;
 
 // Whether generator `g` may build the file `file`. The Chinese generators
 // make the texts of one file each (pinyin initials for "PY_sfx.idx",
@@ -115,6 +117,51 @@ std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts,
     }
   }
   return members;
+}
+
+// The character postings hold the root section's entries grouped by the
+// unit each begins with (the quick check found them well formed).
+void CheckPostingsAgainstRoot(const CheckedFile& postings, const CheckedFile& index,
+                              TextSource& texts) {
+  const std::string& n = postings.name;
+  std::map<char16_t, std::vector<uint32_t>> want;
+  for (uint32_t v : EntriesOf(index, SectionOf(index, 0))) {  // ascending
+    want[texts.Of(sx::EntryNameId(v)).units[sx::EntryCharPos(v)]].push_back(v);
+  }
+  const uint32_t characters = postings.U32(cp::kCharacterCountOffset, "header");
+  const uint32_t table = postings.U32(cp::kCharacterTableOffsetOffset, "header");
+  const uint32_t at0 = postings.U32(cp::kPostingsOffsetOffset, "header");
+  auto w = want.begin();
+  for (uint32_t c = 0; c < characters; ++c) {
+    const uint64_t at = table + uint64_t{c} * cp::kCharacterRecordSize;
+    const char16_t unit = postings.U16(at + cp::kRecordUnitOffset, "record");
+    if (w != want.end() && w->first < unit) break;  // a unit left out, below
+    if (w == want.end() || w->first != unit) {
+      Fail(n, at,
+           "unit " + UnitName(unit) + " has postings; no entry of " + index.name +
+               "'s root section begins with it");
+    }
+    const uint32_t first = postings.U32(at + cp::kRecordFirstOffset, "record");
+    const uint32_t count = postings.U32(at + cp::kRecordCountOffset, "record");
+    bool same = count == w->second.size();
+    for (uint32_t i = 0; same && i < count; ++i) {
+      same =
+          postings.U32(at0 + (uint64_t{first} + i) * cp::kPostingSize, "posting") == w->second[i];
+    }
+    if (!same) {
+      Fail(n, at,
+           "the postings of unit " + UnitName(unit) + " are not the " +
+               std::to_string(w->second.size()) + " entries of " + index.name +
+               "'s root section that begin with it");
+    }
+    ++w;
+  }
+  if (w != want.end()) {
+    Fail(n, table,
+         "no postings of unit " + UnitName(w->first) + ", which " +
+             std::to_string(w->second.size()) + " entries of " + index.name +
+             "'s root section begin with");
+  }
 }
 
 struct Expected {
@@ -301,6 +348,10 @@ void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
                      s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid");
     const std::set<uint32_t> members = CheckSections(index, texts, areas);
     passed(std::string(s.index) + ": sections against the texts");
+    if (s.postings != nullptr && IsPresent(dir, s.postings)) {
+      CheckPostingsAgainstRoot(LoadCheckedFile(dir, s.postings), index, texts);
+      passed(std::string(s.postings) + ": postings against the root section");
+    }
     if (s.pad == nullptr) continue;
     CheckPadCells(LoadCheckedFile(dir, s.pad), texts, members, areas);
     passed(std::string(s.pad) + ": cells against the texts");

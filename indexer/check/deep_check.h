@@ -6,6 +6,8 @@
 //   the Latin-alphabet generators may be configured for any file);
 // - every section of a suffix index holds exactly the marked positions of
 //   the names of its area (those of the root section in the area's ranges);
+// - the character postings, when present, are the root section's entries
+//   of "ZW_sfx.idx" grouped by the unit each begins with;
 // - every pad cell holds, for the names of its area and category, the
 //   name counts and next characters of every keyword it lists, and lists
 //   every keyword it must (docs/formats/pad_file.md), with the texts

@@ -37,10 +37,20 @@ CheckResult CheckIndexDirectory(const std::string& dir,
     const bool later = HasLaterFiles(dir);
     for (const SearchFileSet& s : kSearchFileSets) {
       if (s.later && !later) continue;  // built before these files existed
-      CheckSuffixIndex(LoadCheckedFile(dir, s.index), dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
-                       s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas,
-                       s.areaSet ? ada.count : poi.count);
+      const CheckedFile index = LoadCheckedFile(dir, s.index);
+      const uint32_t features = s.areaSet ? ada.count : poi.count;
+      CheckSuffixIndex(index, dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
+                       s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas, features);
       passed(s.index);
+      if (s.postings != nullptr) {
+        if (IsPresent(dir, s.postings)) {
+          CheckCharPostings(LoadCheckedFile(dir, s.postings), index, features);
+          passed(s.postings);
+        } else if (progress) {
+          progress(std::string(s.postings) + ": absent (optional: keywords of several terms are " +
+                   "counted from " + s.index + " alone)");
+        }
+      }
       if (s.pad == nullptr) continue;
       CheckPad(LoadCheckedFile(dir, s.pad), areas, s.areaSet ? ada.columns : poi.columns);
       passed(s.pad);

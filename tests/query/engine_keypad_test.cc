@@ -402,11 +402,15 @@ TEST_F(EngineKeypad, FullPinyinFromAnySyllable) {
 
 TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryBuiltBeforeIt) {
   // A directory without the four full-pinyin files, as the builder wrote
-  // them before: input method 3 finds nothing, the others are unchanged.
+  // them before (nor the character postings, which came later still):
+  // input method 3 finds nothing, the others are unchanged.
   vntest::TempDir tmp;
   const std::string old = tmp.File("old");
   std::filesystem::copy(index_->Directory(), old);
   for (const std::string& name : Indexer::LaterIndexSetFileNames()) {
+    ASSERT_TRUE(std::filesystem::remove(old + "/" + name)) << name;
+  }
+  for (const std::string& name : Indexer::OptionalIndexSetFileNames()) {
     ASSERT_TRUE(std::filesystem::remove(old + "/" + name)) << name;
   }
   AdaInfo beijing{};

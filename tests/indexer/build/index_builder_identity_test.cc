@@ -3,7 +3,9 @@
 // before it had either: the checksums below were taken from the files that
 // builder wrote for the builder fixture and for a source generated from it
 // (3000 features, seed 7). The full-pinyin files came later: they are the
-// same in every build.
+// same in every build. The character postings ("ZW_chr.idx") came later
+// still; theirs are the checksums of the files the first builder that
+// wrote them wrote.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,9 +54,10 @@ const Checksums kFixture = {
     {"PY.pad", 0xde5cfff6f66d24c5ull},      {"PY_sfx.idx", 0x179aa4831e87a2bcull},
     {"Poi_Ac.fid", 0xcc252f53db68ca28ull},  {"Poi_Ac.qdx", 0x5f1a666cb5f1e77dull},
     {"TL.pad", 0x96c6c7836b81f680ull},      {"TL_sfx.idx", 0xe6f48fdec3b6af42ull},
-    {"ZW_sfx.idx", 0xd8b6cdc9d9fd0bbdull},  {"enm.rnk", 0xc0bf4b97a6768bf8ull},
-    {"exrd.rnk", 0xe85f660c9da75e9aull},    {"name.rnk", 0x1a6e02b0f6cd9617ull},
-    {"query.ada", 0x46528f6c8de7500aull},   {"xrd.rnk", 0x3006946961edabe0ull},
+    {"ZW_chr.idx", 0x1d6a45d688b20981ull},  {"ZW_sfx.idx", 0xd8b6cdc9d9fd0bbdull},
+    {"enm.rnk", 0xc0bf4b97a6768bf8ull},     {"exrd.rnk", 0xe85f660c9da75e9aull},
+    {"name.rnk", 0x1a6e02b0f6cd9617ull},    {"query.ada", 0x46528f6c8de7500aull},
+    {"xrd.rnk", 0x3006946961edabe0ull},
 };
 
 const Checksums kGenerated = {
@@ -64,9 +67,10 @@ const Checksums kGenerated = {
     {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x1456735fae88ec7bull},
     {"Poi_Ac.fid", 0xf074ad07502161d4ull},  {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
     {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
-    {"ZW_sfx.idx", 0xe65928786c0ae90dull},  {"enm.rnk", 0xafd113634f4e20c1ull},
-    {"exrd.rnk", 0x41277e6a69757cb0ull},    {"name.rnk", 0xccb07395ce0e64e6ull},
-    {"query.ada", 0x46528f6c8de7500aull},   {"xrd.rnk", 0x4e25892a5a45f941ull},
+    {"ZW_chr.idx", 0x76ff9988e1ffd209ull},  {"ZW_sfx.idx", 0xe65928786c0ae90dull},
+    {"enm.rnk", 0xafd113634f4e20c1ull},     {"exrd.rnk", 0x41277e6a69757cb0ull},
+    {"name.rnk", 0xccb07395ce0e64e6ull},    {"query.ada", 0x46528f6c8de7500aull},
+    {"xrd.rnk", 0x4e25892a5a45f941ull},
 };
 
 std::string GeneratedSource() {

@@ -109,6 +109,34 @@ TEST(IndexBuilder, ReplacesAnIndexDirectoryAndWritesEveryFile) {
   EXPECT_GT(lines.size(), Indexer::IndexSetFileNames().size());
 }
 
+// The character postings come with a Chinese-character generator that
+// marks every position, as the default does. One that leaves positions
+// unmarked gets none: the build goes on and says so, and the directory
+// without them is whole and passes the check, as with them.
+TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
+  for (bool everyPosition : {true, false}) {
+    SCOPED_TRACE(everyPosition ? "default generator" : "word starts only");
+    vntest::TempDir dir;
+    Indexer::BuildOptions options;
+    if (!everyPosition) options.config.hanzi = {"alpha-latin-digit-skip-space", "ENM", ""};
+    std::vector<std::string> lines;
+    options.progress = [&](const std::string& l) { lines.push_back(l); };
+    const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+        vntest::BuilderFixtureText(), dir.File("out"), options);
+    ASSERT_TRUE(s.ok) << s.error;
+    bool listed = false, notWritten = false;
+    for (const Indexer::BuiltFile& f : s.files) listed = listed || f.name == "ZW_chr.idx";
+    for (const std::string& l : lines)
+      notWritten = notWritten || l.rfind("ZW_chr.idx: not written", 0) == 0;
+    EXPECT_EQ(everyPosition, listed);
+    EXPECT_EQ(!everyPosition, notWritten);
+    EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
+    EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size() - (everyPosition ? 0 : 1));
+    const Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    EXPECT_TRUE(r.ok) << r.fault.file << ": " << r.fault.message;
+  }
+}
+
 TEST(IndexBuilder, RefusesABadConfiguration) {
   vntest::TempDir dir;
   Indexer::BuildOptions options;

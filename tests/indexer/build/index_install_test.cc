@@ -143,6 +143,36 @@ TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem
   }
 }
 
+// The character postings are optional: a set that lacks them (built
+// before them, or for a generator that leaves positions unmarked) is
+// whole, with the full-pinyin files or without, and is put back like any
+// other; the next build writes them.
+TEST_F(IndexInstall, ASetWithoutTheCharacterPostingsIsWhole) {
+  ASSERT_TRUE(fs::is_regular_file(dir_->File("built/ZW_chr.idx")));
+  for (bool fullPinyin : {true, false}) {
+    SCOPED_TRACE(fullPinyin ? "with the full-pinyin files" : "without them");
+    const std::string out = tmp.File(fullPinyin ? "with" : "without");
+    CopySet(out + ".old-Ab3dE5");
+    CopySet(out + ".tmp-Zx9yW8");
+    fs::remove(out + ".old-Ab3dE5/ZW_chr.idx");
+    if (!fullPinyin) {
+      for (const std::string& name : Indexer::LaterIndexSetFileNames())
+        fs::remove(out + ".old-Ab3dE5/" + name);
+    }
+    vntest::WriteFile(out + ".old-Ab3dE5/TL.pad", "the set that was in place");
+    vntest::WriteFile(out + ".tmp-Zx9yW8/TL.pad", "a finished new set");
+    Indexer::BuildSummary failed = Build(out, nullptr, true);
+    EXPECT_FALSE(failed.ok);
+    ASSERT_TRUE(fs::is_directory(out));
+    EXPECT_EQ("the set that was in place", ReadAll(out + "/TL.pad"));
+    EXPECT_FALSE(fs::exists(out + "/ZW_chr.idx"));
+    EXPECT_TRUE(Leftovers(out).empty());
+    Indexer::BuildSummary s = Build(out);
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_TRUE(fs::is_regular_file(out + "/ZW_chr.idx"));
+  }
+}
+
 TEST_F(IndexInstall, LeftoversOfARunningBuildOrWithForeignFilesStay) {
   const std::string out = tmp.File("out");
   CopySet(out);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "indexer/build/index_builder.h"
 #include "tests/indexer/build/index_builder_fixture.h"
@@ -69,6 +70,36 @@ const Damage kDamages[] = {
        const uint32_t sa = U32At(b, U32At(b, 4) + 4);
        PutU32At(b, sa, U32At(b, sa) + 1);
      }},
+    {"ZW_chr.idx", "magic", [](std::string& b) { b[3] = 'X'; }},
+    {"ZW_chr.idx", "version 2", [](std::string& b) { PutU32At(b, 4, 2); }},
+    {"ZW_chr.idx", "the suffix index's size", [](std::string& b) { b[8] ^= 1; }},
+    {"ZW_chr.idx", "the suffix index's stamp", [](std::string& b) { b[20] ^= 1; }},
+    {"ZW_chr.idx", "name count", [](std::string& b) { PutU32At(b, 24, U32At(b, 24) + 1); }},
+    {"ZW_chr.idx", "a table past the end",
+     [](std::string& b) { PutU32At(b, 28, static_cast<uint32_t>(b.size())); }},
+    {"ZW_chr.idx", "first two units swapped",
+     [](std::string& b) {
+       const uint32_t table = U32At(b, 32);
+       std::swap(b[table], b[table + 12]);
+       std::swap(b[table + 1], b[table + 13]);
+     }},
+    {"ZW_chr.idx", "a run of no postings",
+     [](std::string& b) { PutU32At(b, U32At(b, 32) + 8, 0); }},
+    {"ZW_chr.idx", "the second run overlapping the first",
+     [](std::string& b) { PutU32At(b, U32At(b, 32) + 16, U32At(b, U32At(b, 32) + 16) - 1); }},
+    {"ZW_chr.idx", "a posting naming no name",
+     [](std::string& b) { PutU32At(b, U32At(b, 36), U32At(b, 24) << 8); }},
+    {"ZW_chr.idx", "two postings of a run swapped",
+     [](std::string& b) {
+       // The first run of two or more postings.
+       uint32_t at = U32At(b, 32);
+       while (U32At(b, at + 8) < 2) at += 12;
+       const uint32_t p = U32At(b, 36) + 4 * U32At(b, at + 4), v = U32At(b, p);
+       PutU32At(b, p, U32At(b, p + 4));
+       PutU32At(b, p + 4, v);
+     }},
+    {"ZW_chr.idx", "a posting of no run", [](std::string& b) { vntest::AppendU32(b, 0); }},
+    {"ZW_chr.idx", "cut inside a posting", [](std::string& b) { b.resize(b.size() - 2); }},
     {"PY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 300); }},
     {"Ada_FPY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 257); }},
     {"TL.pad", "a cell past the end",
@@ -159,6 +190,27 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
   }
 }
 
+// The character postings are optional: a directory without them (as the
+// builder wrote it before them, or for a generator that leaves positions
+// unmarked) passes both checks, and the check says they are absent.
+TEST_F(IndexCheck, TakesADirectoryWithoutTheCharacterPostings) {
+  ASSERT_TRUE(built_);
+  ASSERT_TRUE(fs::is_regular_file(dir_->File("good/ZW_chr.idx")));
+  const std::string copy = dir_->File("nopostings");
+  fs::copy(dir_->File("good"), copy);
+  fs::remove(copy + "/ZW_chr.idx");
+  std::vector<std::string> lines;
+  const Indexer::CheckResult quick =
+      Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
+  const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+  EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
+  EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
+  bool said = false;
+  for (const std::string& l : lines) said = said || l.rfind("ZW_chr.idx: absent", 0) == 0;
+  EXPECT_TRUE(said);
+  fs::remove_all(copy);
+}
+
 // Files of the wrong kind or size are refused before anything is read: a
 // FIFO would block the check for ever, a device or a sparse giant would
 // make it read without end (700 MB a second from /dev/zero).
@@ -178,6 +230,7 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
       {"PY.pad", kFifo, 0, "no regular file"},
       {"name.rnk", kDevice, 0, "no regular file"},
       {"ZW_sfx.idx", kDevice, 0, "no regular file"},
+      {"ZW_chr.idx", kFifo, 0, "no regular file"},
       {"enm.rnk", kSparse, 1u << 30, "not read"},                // one rank per name only
       {"TL.pad", kSparse, (uint64_t{1} << 32) + 1, "not read"},  // past 32-bit offsets
   };
@@ -262,7 +315,20 @@ const DeepDamage kDeepDamages[] = {
     {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
      [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
-     [](const std::string& d) { Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx"); }},
+     [](const std::string& d) {
+       Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx");
+       // Its postings, of the other suffix index, would be named first.
+       fs::remove(d + "/ZW_chr.idx");
+     }},
+    {"ZW_chr.idx: the first unit one lower", "ZW_chr.idx",
+     [](const std::string& d) {
+       Edit(d + "/ZW_chr.idx", [](std::string& b) { --b[U32At(b, 32)]; });
+     }},
+    {"ZW_chr.idx: the last posting one position on", "ZW_chr.idx",
+     [](const std::string& d) {
+       Edit(d + "/ZW_chr.idx",
+            [](std::string& b) { PutU32At(b, b.size() - 4, U32At(b, b.size() - 4) + 1); });
+     }},
     {"FPY.pad cell length 0", "FPY.pad",
      [](const std::string& d) {
        Edit(d + "/FPY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });

@@ -46,33 +46,30 @@ struct Positions {
   }
 };
 
-// One unit's postings: read 256 at a time where the cursor walks, one at a
-// time where a skip probes.
+// One unit's postings, read a file block (4 KB, as the index block cache
+// holds them) at a time: a walk and the probes of a skip that land in the
+// block read nothing more.
 class Cursor {
  public:
-  static constexpr uint32_t kChunk = 256;
+  static constexpr uint32_t kBlockBytes = 4096;
   Cursor(Utility::FileDataReader& file, uint32_t postingsOffset, uint32_t first, uint32_t count)
       : file_(file), base_(postingsOffset + fmt::kPostingSize * uint64_t{first}), count_(count) {}
 
   bool AtEnd() const { return at_ >= count_; }
   uint32_t count() const { return count_; }
   // The posting at the cursor (not AtEnd); false when it cannot be read.
-  bool Current(uint32_t& posting) {
-    if (at_ - chunkStart_ >= chunkSize_ && !LoadChunk(at_)) return false;
-    posting = chunk_[at_ - chunkStart_];
-    return true;
-  }
+  bool Current(uint32_t& posting) { return At(at_, posting); }
   // Moves to the first posting of name `id` or a later name: gallops, then
   // halves. False when a read fails.
   bool SkipTo(uint32_t id) {
     uint32_t p = 0;
     if (AtEnd()) return true;
-    if (!Current(p)) return false;
+    if (!At(at_, p)) return false;
     if (p >> fmt::kCharPosBits >= id) return true;
     uint32_t low = at_, step = 1;  // posting `low` is below id
     uint32_t high = count_;        // first posting known at or past id
     while (low + step < count_) {
-      if (!Probe(low + step, p)) return false;
+      if (!At(low + step, p)) return false;
       if (p >> fmt::kCharPosBits >= id) {
         high = low + step;
         break;
@@ -82,7 +79,7 @@ class Cursor {
     }
     while (high - low > 1) {
       const uint32_t mid = low + (high - low) / 2;
-      if (!Probe(mid, p)) return false;
+      if (!At(mid, p)) return false;
       (p >> fmt::kCharPosBits >= id ? high : low) = mid;
     }
     at_ = high;
@@ -93,7 +90,7 @@ class Cursor {
   bool TakePositions(uint32_t id, Positions& out) {
     uint32_t p = 0;
     while (!AtEnd()) {
-      if (!Current(p)) return false;
+      if (!At(at_, p)) return false;
       if (p >> fmt::kCharPosBits != id) break;
       out.Set(p & 0xFFu);
       ++at_;
@@ -103,10 +100,10 @@ class Cursor {
   // Past the postings of the name at the cursor; `id` is that name.
   bool NextName(uint32_t& id) {
     uint32_t p = 0;
-    if (!Current(p)) return false;
+    if (!At(at_, p)) return false;
     id = p >> fmt::kCharPosBits;
     while (!AtEnd()) {
-      if (!Current(p)) return false;
+      if (!At(at_, p)) return false;
       if (p >> fmt::kCharPosBits != id) break;
       ++at_;
     }
@@ -114,29 +111,29 @@ class Cursor {
   }
 
  private:
-  bool LoadChunk(uint32_t i) {
-    chunkStart_ = i;
-    chunkSize_ = std::min(kChunk, count_ - i);
-    uint8_t bytes[fmt::kPostingSize * kChunk];
-    const uint64_t offset = base_ + uint64_t{fmt::kPostingSize} * i;
-    if (offset > UINT32_MAX || !file_.Read(static_cast<uint32_t>(offset), bytes, 4 * chunkSize_)) {
-      chunkSize_ = 0;
-      return false;
-    }
-    for (uint32_t j = 0; j < chunkSize_; ++j) chunk_[j] = Utility::DecodeU32(bytes + 4 * j);
+  // Posting i (< count).
+  bool At(uint32_t i, uint32_t& posting) {
+    if (i - first_ >= held_ && !Load(i)) return false;
+    posting = Utility::DecodeU32(block_ + fmt::kPostingSize * (i - first_));
     return true;
   }
-  // Posting i, from the chunk when it holds it, else read alone.
-  bool Probe(uint32_t i, uint32_t& posting) {
-    if (i - chunkStart_ < chunkSize_) {
-      posting = chunk_[i - chunkStart_];
-      return true;
-    }
-    uint8_t bytes[fmt::kPostingSize];
-    const uint64_t offset = base_ + uint64_t{fmt::kPostingSize} * i;
-    if (offset > UINT32_MAX || !file_.Read(static_cast<uint32_t>(offset), bytes, sizeof bytes))
+  // The postings of the file block that holds posting i.
+  bool Load(uint32_t i) {
+    const uint64_t at = base_ + uint64_t{fmt::kPostingSize} * i;
+    const uint64_t blockStart = at - at % kBlockBytes;
+    // The postings from the block's start (or the run's first), whole ones.
+    const uint64_t from = blockStart < base_ ? base_ : blockStart + (blockStart - base_) % 4;
+    first_ = static_cast<uint32_t>((from - base_) / fmt::kPostingSize);
+    if (first_ > i) first_ = i;  // a posting that straddles the block start
+    const uint64_t start = base_ + uint64_t{fmt::kPostingSize} * first_;
+    held_ = static_cast<uint32_t>(std::min<uint64_t>(
+        count_ - first_, (blockStart + kBlockBytes - start) / fmt::kPostingSize));
+    if (held_ == 0) held_ = 1;
+    if (start + uint64_t{fmt::kPostingSize} * held_ > UINT32_MAX ||
+        !file_.Read(static_cast<uint32_t>(start), block_, fmt::kPostingSize * held_)) {
+      held_ = 0;
       return false;
-    posting = Utility::DecodeU32(bytes);
+    }
     return true;
   }
 
@@ -144,9 +141,9 @@ class Cursor {
   uint64_t base_;
   uint32_t count_;
   uint32_t at_ = 0;
-  uint32_t chunkStart_ = 0;
-  uint32_t chunkSize_ = 0;
-  uint32_t chunk_[kChunk];
+  uint32_t first_ = 0;  // the postings [first_, first_ + held_) are in block_
+  uint32_t held_ = 0;
+  uint8_t block_[kBlockBytes + fmt::kPostingSize];
 };
 
 // Whether the terms begin in order in a text whose units are at `positions`

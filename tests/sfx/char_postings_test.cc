@@ -161,6 +161,28 @@ TEST_F(CharPostingsTest, RandomTermsRangesAndCapsMatchTheBruteForce) {
   }
 }
 
+TEST_F(CharPostingsTest, RunsOfManyFileBlocksMatchTheBruteForce) {
+  // Three units over 6000 names: each run spans several 4 KB blocks, so
+  // skips land in blocks not read yet and walks cross block ends.
+  std::mt19937 random(11);
+  std::vector<std::u16string> texts(6000);
+  for (std::u16string& t : texts) {
+    const size_t n = 1 + random() % 6;
+    for (size_t i = 0; i < n; ++i) t.push_back(static_cast<char16_t>(u'a' + random() % 3));
+  }
+  Write(texts);
+  for (int q = 0; q < 60; ++q) {
+    std::vector<std::u16string> terms(1 + random() % 3);
+    for (std::u16string& t : terms)
+      for (size_t i = 0, n = 1 + random() % 3; i < n; ++i)
+        t.push_back(static_cast<char16_t>(u'a' + random() % 3));
+    const int32_t start = static_cast<int32_t>(random() % 6000);
+    const std::vector<FeatureRange> ranges = {{start, start + 50}, {start + 2000, start + 2600}};
+    const uint32_t cap = q % 2 == 0 ? 100 : 5000;
+    EXPECT_EQ(Collect(terms, ranges, cap), Expected(terms, ranges, cap)) << q;
+  }
+}
+
 TEST_F(CharPostingsTest, PositionsPastTheTextLimitAreNotHeld) {
   // Units from position 256 on are not in the search text.
   std::u16string longText(255, u'x');

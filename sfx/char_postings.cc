@@ -167,7 +167,8 @@ bool HoldsInOrder(const std::vector<std::u16string>& terms,
 bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
   Utility::FileDataReader file;
   uint8_t header[sfx::kHeaderSize];
-  if (path == nullptr || !file.Open(path) || !file.Read(0, header, sizeof header)) return false;
+  if (path == nullptr || !file.OpenThroughCache(path) || !file.Read(0, header, sizeof header))
+    return false;
   size = file.Size();
   const uint32_t sections = Utility::DecodeU32(header) & sfx::kSectionCountMask;
   const uint32_t tableAt = Utility::DecodeU32(header + sfx::kSectionTableOffsetOffset);

@@ -33,7 +33,7 @@ bool KpadSfxQuery::OpenPad(const char* path) {
   ClosePad();
   uint8_t h[fmt::kHeaderSize];
   uint8_t a[fmt::kAlphabetCharSize * fmt::kMaxAlphabetSize];
-  bool ok = pad.file.Open(path) && pad.file.Read(0, h, sizeof h);
+  bool ok = pad.file.OpenThroughCache(path) && pad.file.Read(0, h, sizeof h);
   if (ok) {
     pad.alphabetSize = Utility::DecodeU32(h + fmt::kAlphabetSizeOffset);
     ok = pad.alphabetSize <= fmt::kMaxAlphabetSize &&

@@ -100,7 +100,7 @@ void SfxidxFileReader::Close() {
 
 bool SfxidxFileReader::Open(const char* indexPath, const char* areaDataPath) {
   Close();
-  if (!indexFile.Open(indexPath)) return false;
+  if (!indexFile.OpenThroughCache(indexPath)) return false;
   uint8_t head[8];
   // 0: section count (bits 0-23) and list flag (bits 24-31); 4: section table
   if (indexFile.Size() < fmt::kHeaderSize || !indexFile.Read(0, head, sizeof head)) {

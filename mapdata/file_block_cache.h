@@ -2,7 +2,8 @@
 // the process, shared by every file reader opened to read through it
 // (FileDataReader::OpenThroughCache: the feature index and rank files,
 // whose entries a result page reads a few at a time, many of them
-// neighbours).
+// neighbours; the pad, suffix index and character postings files, whose
+// directory nodes and entries every keystroke reads again).
 //
 // A read is served from aligned blocks of kBlockSize bytes; a block that is
 // not here is read with one pread and kept, and the last kBlockCount blocks

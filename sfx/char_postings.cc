@@ -166,9 +166,12 @@ bool HoldsInOrder(const std::vector<std::u16string>& terms,
 
 bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
   Utility::FileDataReader file;
+  return path != nullptr && file.Open(path) && SuffixIndexStamp(file, size, stamp);
+}
+
+bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp) {
   uint8_t header[sfx::kHeaderSize];
-  if (path == nullptr || !file.OpenThroughCache(path) || !file.Read(0, header, sizeof header))
-    return false;
+  if (!file.Read(0, header, sizeof header)) return false;
   size = file.Size();
   const uint32_t sections = Utility::DecodeU32(header) & sfx::kSectionCountMask;
   const uint32_t tableAt = Utility::DecodeU32(header + sfx::kSectionTableOffsetOffset);
@@ -182,10 +185,16 @@ bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
 }
 
 bool CharPostings::Open(const char* path, const char* suffixIndexPath) {
+  Utility::FileDataReader index;
+  Close();
+  return suffixIndexPath != nullptr && index.Open(suffixIndexPath) && Open(path, index);
+}
+
+bool CharPostings::Open(const char* path, Utility::DataReader& suffixIndex) {
   Close();
   uint64_t size = 0, stamp = 0;
   uint8_t h[fmt::kHeaderSize];
-  if (path == nullptr || !SuffixIndexStamp(suffixIndexPath, size, stamp) ||
+  if (path == nullptr || !SuffixIndexStamp(suffixIndex, size, stamp) ||
       !file_.OpenThroughCache(path) || !file_.Read(0, h, sizeof h) ||
       !std::equal(h, h + 4, reinterpret_cast<const uint8_t*>(fmt::kMagic)) ||
       Utility::DecodeU32(h + fmt::kVersionOffset) != fmt::kVersion ||

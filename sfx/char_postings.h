@@ -30,6 +30,8 @@ namespace Internal {
 // and section table (CharPostingsFormat::Stamp), which a postings file
 // records. False when the file cannot be opened or read that far.
 bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp);
+// The same of an open suffix index file.
+bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp);
 
 class CharPostings {
  public:
@@ -37,6 +39,9 @@ class CharPostings {
   // `suffixIndexPath` as it is now (size and stamp). False, closed, when
   // the file is missing, damaged or of another index.
   bool Open(const char* path, const char* suffixIndexPath);
+  // The same against an open suffix index file: the one a search reads,
+  // even when its path names another file by now (a directory replaced).
+  bool Open(const char* path, Utility::DataReader& suffixIndex);
   void Close();
   bool IsOpen() const { return open_; }
 

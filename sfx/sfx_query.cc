@@ -72,7 +72,7 @@ CharPostings* SfxQuery::PostingsForCount() {
                                 kIndexEnd) == 0) {
       const std::string path =
           openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) + "_chr.idx";
-      postings.Open(path.c_str(), openedIndexPath.c_str());
+      postings.Open(path.c_str(), reader.File());
     }
   }
   return postings.IsOpen() ? &postings : nullptr;

@@ -88,6 +88,9 @@ class SfxidxFileReader {
   int32_t sectionCount = 0;
   uint32_t sectionTableOffset = 0;
 
+  // The open index file itself (for the files that belong to it).
+  Utility::DataReader& File() { return indexFile; }
+
  private:
   using SectionRecord = SuffixIndexFormat::SectionRecord;
   bool ReadSection(int32_t area, SectionRecord& out);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -78,9 +79,12 @@ bool Holds(const std::u16string& full, const std::vector<std::u16string>& terms)
 
 class CharPostingsTest : public ::testing::Test {
  protected:
-  void Write(const std::vector<std::u16string>& texts) {
+  void Write(const std::vector<std::u16string>& texts, char index = 'a') {
     texts_ = texts;
-    ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_sfx.idx"), SuffixIndexBytes('a')));
+    // Written aside and renamed into place, as an index directory is
+    // replaced: a reader of the old file keeps it.
+    ASSERT_TRUE(vntest::WriteFile(dir_.File("new"), SuffixIndexBytes(index)));
+    ASSERT_EQ(0, std::rename(dir_.File("new").c_str(), dir_.File("ZW_sfx.idx").c_str()));
     uint64_t size = 0, stamp = 0;
     ASSERT_TRUE(Query::Internal::SuffixIndexStamp(dir_.File("ZW_sfx.idx").c_str(), size, stamp));
     ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), PostingsBytes(texts, size, stamp)));
@@ -223,6 +227,18 @@ TEST_F(CharPostingsTest, PostingsOfAnotherIndexOrDamagedDoNotOpen) {
   ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), bytes.substr(0, 20)));
   EXPECT_FALSE(Open());
   EXPECT_FALSE(postings_.Open(dir_.File("missing").c_str(), dir_.File("ZW_sfx.idx").c_str()));
+}
+
+TEST_F(CharPostingsTest, AnOpenIndexIsJudgedByItsOwnBytesNotItsPath) {
+  Write({u"AB"}, 'a');
+  Query::Utility::FileDataReader old;
+  ASSERT_TRUE(old.Open(dir_.File("ZW_sfx.idx").c_str()));
+  EXPECT_TRUE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old));
+  // The directory's files replaced while the search still reads the old
+  // index: the new postings are not the old index's.
+  Write({u"BA"}, 'b');
+  EXPECT_FALSE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old));
+  EXPECT_TRUE(Open());
 }
 
 TEST_F(CharPostingsTest, ARunPastThePostingsFailsTheCollect) {

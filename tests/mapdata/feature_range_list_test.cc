@@ -17,6 +17,14 @@ bool InAny(const std::vector<FeatureRange>& ranges, int64_t id) {
   return false;
 }
 
+// Ten one-id ranges, then `last`.
+std::vector<FeatureRange> TenPairsAnd(FeatureRange last) {
+  std::vector<FeatureRange> r;
+  for (int32_t i = 1; i < 20; i += 2) r.push_back({i, i + 1});
+  r.push_back(last);
+  return r;
+}
+
 TEST(FeatureRangeListTest, ContainsAgreesWithTheRangesWithAndWithoutBits) {
   const int32_t top = static_cast<int32_t>(FeatureRangeList::kMaxMarkedIds);
   const std::vector<std::vector<FeatureRange>> lists = {
@@ -34,28 +42,8 @@ TEST(FeatureRangeListTest, ContainsAgreesWithTheRangesWithAndWithoutBits) {
        {800, 900},
        {1000, 1001}},
       // more than 10, the last ending at the limit (bits) and one past it
-      {{1, 2},
-       {3, 4},
-       {5, 6},
-       {7, 8},
-       {9, 10},
-       {11, 12},
-       {13, 14},
-       {15, 16},
-       {17, 18},
-       {19, 20},
-       {top - 3, top}},
-      {{1, 2},
-       {3, 4},
-       {5, 6},
-       {7, 8},
-       {9, 10},
-       {11, 12},
-       {13, 14},
-       {15, 16},
-       {17, 18},
-       {19, 20},
-       {top - 3, top + 1}},
+      TenPairsAnd({top - 3, top}),
+      TenPairsAnd({top - 3, top + 1}),
   };
   for (size_t l = 0; l < lists.size(); ++l) {
     FeatureRangeList list;

@@ -242,17 +242,10 @@ bool CharPostings::FindRun(char16_t unit, Run& run) {
   return true;
 }
 
-bool CharPostings::PostingCount(char16_t unit, uint32_t& count) {
-  Run run;
-  count = 0;
-  if (!open_ || !FindRun(unit, run)) return false;
-  count = run.count;
-  return true;
-}
-
 bool CharPostings::Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
-                           uint32_t cap, Base::IdArray& ids) {
+                           uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst) {
   ids.clear();
+  if (rarestFirst != nullptr) *rarestFirst = 0;
   if (!open_) return false;
   if (terms.empty() || cap == 0 || ranges.count() == 0) return true;
   // The distinct units of the terms, each with its cursor.
@@ -273,6 +266,11 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
     if (!FindRun(u, run)) return false;
     if (run.count == 0) return true;  // a unit no text holds
     cursors.emplace_back(file_, postingsOffset_, run.first, run.count);
+  }
+  if (rarestFirst != nullptr) {
+    *rarestFirst = UINT32_MAX;
+    for (const std::vector<uint32_t>& u : unitOf)
+      *rarestFirst = std::min(*rarestFirst, cursors[u[0]].count());
   }
   // The rarest unit leads; the others are skipped to its names.
   std::vector<uint32_t> order(cursors.size());

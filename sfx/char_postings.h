@@ -47,14 +47,13 @@ class CharPostings {
 
   // The smallest name ids, ascending, in `ranges`, whose text holds the
   // terms in order, at most `cap` of them, into `ids`. Each term is 1 or
-  // more units; term k + 1 must begin after the start of term k. False
-  // when a read fails (the file shrank) or a posting is out of order.
+  // more units; term k + 1 must begin after the start of term k.
+  // `rarestFirst`, when given, receives the fewest postings of a term's
+  // first unit (0 when nothing can match): at least the entries of any
+  // section that begin with that term. False when a read fails (the file
+  // shrank) or a unit's run lies outside the postings.
   bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
-               uint32_t cap, Base::IdArray& ids);
-  // The number of postings of `unit` (0 when no text holds it): at least
-  // the entries of any section that begin with it. False when the table
-  // cannot be read or the file is closed.
-  bool PostingCount(char16_t unit, uint32_t& count);
+               uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst = nullptr);
 
  private:
   struct Run {

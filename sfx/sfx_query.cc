@@ -265,15 +265,13 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
   CharPostings* p = PostingsForCount();
   if (p == nullptr) return false;
   std::vector<std::u16string> units(terms.size());
-  uint32_t rarest = UINT32_MAX;  // postings of the rarest first unit
   for (size_t t = 0; t < terms.size(); ++t) {
     for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
       units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
-    uint32_t n = 0;
-    if (units[t].empty() || !p->PostingCount(units[t][0], n)) return false;
-    rarest = std::min(rarest, n);
+    if (units[t].empty()) return false;
   }
-  if (!p->Collect(units, allowed, cap, found)) return false;
+  uint32_t rarest = 0;  // postings of the rarest first unit
+  if (!p->Collect(units, allowed, cap, found, &rarest)) return false;
   // The found ids are the smallest matching ones. They are the suffix array
   // search's too for two or more terms when its pivot is one batch of
   // entries, which a term whose first unit has no more postings than that

@@ -1,7 +1,7 @@
-// Query::Internal::GeneratedNames: the name texts of a suffix query,
-// regenerated through the index's keyword generator from the feature
-// attribute reader, as the suffix array search reads them (16-bit units
-// high byte first).
+// Query::Internal::GeneratedNames: the name texts of a suffix query, as
+// the suffix array search reads them (16-bit units high byte first): from
+// the index's name text file when it has one, else regenerated through the
+// index's keyword generator from the feature attribute reader.
 #ifndef VN_SFX_GENERATED_NAMES_H_
 #define VN_SFX_GENERATED_NAMES_H_
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "keyword/keyword_generator.h"
+#include "sfx/name_texts.h"
 #include "sfx/suffix_query.h"
 
 namespace Query {
@@ -51,9 +52,11 @@ class TextCache {
 class GeneratedNames : public Base::SuffixQuery::NameData {
  public:
   // `cache` (may be null) keeps the texts read, for the same source and
-  // generator only.
-  GeneratedNames(QueryDataReader* source, KeywordGenerator* generator, TextCache* cache = nullptr)
-      : source_(source), generator_(generator), cache_(cache) {}
+  // generator only. `stored` (may be null) holds the same texts, written
+  // by the builder; a name it cannot answer is regenerated.
+  GeneratedNames(QueryDataReader* source, KeywordGenerator* generator, TextCache* cache = nullptr,
+                 NameTexts* stored = nullptr)
+      : source_(source), generator_(generator), cache_(cache), stored_(stored) {}
   uint32_t Count() override {
     const int32_t n = source_->FeatureCount();
     return n > 0 ? static_cast<uint32_t>(n) : 0;
@@ -65,6 +68,13 @@ class GeneratedNames : public Base::SuffixQuery::NameData {
         if (buffer == nullptr || capacity < kept) return -1;
         std::copy(text, text + kept, buffer);
         return static_cast<int>(kept);
+      }
+    }
+    if (stored_ != nullptr) {
+      const int n = stored_->Read(nameId, buffer, capacity);
+      if (n >= 0) {
+        if (cache_ != nullptr) cache_->Keep(nameId, buffer, static_cast<uint32_t>(n));
+        return n;
       }
     }
     Keyword k;
@@ -83,6 +93,7 @@ class GeneratedNames : public Base::SuffixQuery::NameData {
   QueryDataReader* source_;
   KeywordGenerator* generator_;
   TextCache* cache_;
+  NameTexts* stored_;
 };
 
 }  // namespace Internal

@@ -144,7 +144,8 @@ void KpadSfxQuery::DeliverNext(std::vector<char16_t>& next) {
   nextChars[nextCount] = 0;
 }
 
-bool KpadSfxQuery::FillMatches(const std::vector<uint32_t>& begins,
+bool KpadSfxQuery::FillMatches(Base::SuffixQuery::NameData& names,
+                               const std::vector<uint32_t>& begins,
                                const std::vector<uint32_t>& ends) {
   matches.valid = false;
   matches.texts.clear();
@@ -152,7 +153,7 @@ bool KpadSfxQuery::FillMatches(const std::vector<uint32_t>& begins,
   Base::Admission admit(Base::SuffixQuery::FilterContext{&ranges, filter});
   std::vector<uint32_t> ids;  // name id of each text
   Base::SuffixEntry block[kCacheEntries];
-  Keyword k;
+  uint8_t text[2 * kKeywordCapacity];
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
     const uint32_t n = ends[s] - begins[s];
     if (n == 0) continue;
@@ -161,9 +162,13 @@ bool KpadSfxQuery::FillMatches(const std::vector<uint32_t>& begins,
       if (!admit(block[j].nameId)) continue;
       auto at = std::find(ids.begin(), ids.end(), block[j].nameId);
       if (at == ids.end()) {
-        if (generator->Generate(*dataSource, block[j].nameId, k, false) != 0) return false;
+        const int bytes = names.Read(block[j].nameId, text, sizeof text);
+        if (bytes < 0) return false;
         ids.push_back(block[j].nameId);
-        matches.texts.emplace_back(k.text, k.text + std::min(k.length, kKeywordCapacity));
+        matches.texts.emplace_back();
+        std::u16string& kept = matches.texts.back();
+        for (int b = 0; b + 1 < bytes; b += 2)
+          kept.push_back(static_cast<char16_t>(text[b] << 8 | text[b + 1]));
         at = ids.end() - 1;
       }
       matches.entries.push_back({static_cast<uint32_t>(at - ids.begin()), block[j].bytePos / 2});
@@ -227,7 +232,7 @@ bool KpadSfxQuery::ComputeFromIndex() {
   // Default-initialised: only the slots' marks are set, not their 130 KB
   // of texts (a slot's text is read only once kept).
   if (texts == nullptr) texts.reset(new (std::nothrow) TextCache);
-  GeneratedNames names(dataSource, generator, texts.get());
+  GeneratedNames names(dataSource, generator, texts.get(), StoredTexts());
   std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
   uint64_t entries = 0;
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
@@ -237,7 +242,7 @@ bool KpadSfxQuery::ComputeFromIndex() {
   }
   if (entries <= kCacheEntries && filter == nullptr) {
     remembered.valid = false;  // the kept texts answer the longer keywords
-    if (!FillMatches(begins, ends)) return false;
+    if (!FillMatches(names, begins, ends)) return false;
     AnswerFromMatches();
     return true;
   }

@@ -118,9 +118,10 @@ class KpadSfxQuery : public SfxQuery {
   // search fails.
   bool ComputeFromIndex();
   // Fills `matches` with every admitted entry of the ranges [begins[s],
-  // ends[s]) of the sections and their names' texts. False when an entry
-  // or a text cannot be read.
-  bool FillMatches(const std::vector<uint32_t>& begins, const std::vector<uint32_t>& ends);
+  // ends[s]) of the sections and their names' texts (from `names`). False
+  // when an entry or a text cannot be read.
+  bool FillMatches(Base::SuffixQuery::NameData& names, const std::vector<uint32_t>& begins,
+                   const std::vector<uint32_t>& ends);
   // True when `matches` holds every match of the keyword: filled for a
   // keyword it extends, with the same area and category and no filter.
   bool MatchesCover() const;

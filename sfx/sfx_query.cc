@@ -39,6 +39,8 @@ void SfxQuery::Close() {
   counted = Counted{};
   postings.Close();
   postingsTried = false;
+  storedTexts.Close();
+  storedTextsTried = false;
   openedIndexPath.clear();
 }
 
@@ -76,6 +78,16 @@ CharPostings* SfxQuery::PostingsForCount() {
     }
   }
   return postings.IsOpen() ? &postings : nullptr;
+}
+
+NameTexts* SfxQuery::StoredTexts() {
+  if (!storedTextsTried && dataSource != nullptr) {
+    storedTextsTried = true;
+    if (!storedTexts.Open(NameTextsPath(openedIndexPath).c_str(), reader.File()) ||
+        static_cast<int64_t>(storedTexts.NameCount()) != dataSource->FeatureCount())
+      storedTexts.Close();
+  }
+  return storedTexts.IsOpen() ? &storedTexts : nullptr;
 }
 
 void SfxQuery::SplitSegments(const uint8_t* word, uint32_t n, SuffixQueryEx::IndexData& section,
@@ -153,7 +165,7 @@ bool SfxQuery::ForEachSection(Visit visit) {
   if (!reader.SelectArea(area)) return false;
   uint8_t bytes[2 * kKeywordUnits];
   const uint32_t length = KeywordBytes(bytes);
-  GeneratedNames names(dataSource, generator);
+  GeneratedNames names(dataSource, generator, nullptr, StoredTexts());
   SuffixQuery::FilterContext filterContext{&ranges, filter};
   std::vector<SuffixQueryEx::Term> terms;
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {

@@ -17,6 +17,7 @@
 #include "mapdata/feature_range_list.h"
 #include "mapdata/query_data_reader_interface.h"
 #include "sfx/char_postings.h"
+#include "sfx/name_texts.h"
 #include "sfx/sfx_query_filter.h"
 #include "sfx/sfxidx_file_reader.h"
 #include "sfx/suffix_query.h"
@@ -143,9 +144,16 @@ class SfxQuery : public KeywordGeneratorConfig {
   // allowed name, so the postings (of the root section) answer as it does.
   CharPostings* PostingsForCount();
 
+  // The name texts beside the index ("X_txt.idx" for "X_sfx.idx"),
+  // opened on first use; null when there are none, they are of another
+  // index or they name another number of features than the data source.
+  NameTexts* StoredTexts();
+
   std::string openedIndexPath;
   CharPostings postings;
   bool postingsTried = false;
+  NameTexts storedTexts;
+  bool storedTextsTried = false;
 
   Counted counted;
 

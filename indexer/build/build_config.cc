@@ -139,6 +139,12 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c, std::string
   } else if (key == "padDepth") {
     if (!ReadUint(v, "padDepth", 16, n, error)) return false;
     c.padDepth = static_cast<uint32_t>(n);
+  } else if (key == "nameTexts") {
+    if (!v.is_boolean()) {
+      error = "\"nameTexts\" must be true or false";
+      return false;
+    }
+    c.nameTexts = v.get<bool>();
   } else if (key == "deriveEnglish") {
     if (!v.is_boolean()) {
       error = "\"deriveEnglish\" must be true or false";

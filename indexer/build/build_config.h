@@ -57,6 +57,9 @@ struct BuildConfig {
   uint32_t keyDepth = kDefaultKeyDepth;        // section directory prefixes
   uint32_t minKeyCount = kDefaultMinKeyCount;  // entries a prefix key needs
   uint32_t padDepth = 3;                       // longest keyword a pad answers, in characters
+  // Each suffix index "X_sfx.idx" gets its names' texts "X_txt.idx", read
+  // by the search instead of regenerating them from the map data.
+  bool nameTexts = true;
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/build/source_derivation.h).

@@ -97,7 +97,9 @@ const std::vector<std::string>& LaterIndexSetFileNames();
 // Those of them that a complete directory may hold or lack, each on its
 // own, since nothing requires them: the character postings "ZW_chr.idx",
 // which a directory built before them lacks, and so does one whose
-// Chinese-character generator leaves positions unmarked.
+// Chinese-character generator leaves positions unmarked; the name texts
+// "X_txt.idx" of each suffix index, which a directory built before them
+// or with "nameTexts" false lacks.
 const std::vector<std::string>& OptionalIndexSetFileNames();
 
 // Builds the directory `outDir` from `source`.

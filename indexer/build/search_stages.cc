@@ -1,15 +1,17 @@
-// The suffix indexes and pads of an index set, and the character
-// postings of the Chinese-character index.
+// The suffix indexes and pads of an index set, their name texts, and the
+// character postings of the Chinese-character index.
 #include <algorithm>
 
 #include "indexer/build/planned_attribute_reader.h"
 #include "indexer/build/stages.h"
 #include "indexer/char_postings_writer.h"
+#include "indexer/name_texts_writer.h"
 #include "indexer/pad_writer.h"
 #include "indexer/suffix_index_writer.h"
 #include "keyword/keyword_generator_config.h"
 #include "sfx/char_postings.h"
 #include "sfx/char_postings_format.h"
+#include "sfx/name_texts.h"
 
 namespace Indexer {
 namespace {
@@ -112,6 +114,7 @@ class SearchFileWriter {
     if (role_.postings != nullptr && !WritePostingsFile(input.sections.front().nameIds)) {
       return false;
     }
+    if (c_.config.nameTexts && !WriteNameTextsFile()) return false;
     return role_.pad == nullptr || WritePadFile();
   }
 
@@ -203,6 +206,30 @@ class SearchFileWriter {
     c_.Done(name, indexedNames_,
             std::to_string(result.totals.units) + " characters, " +
                 std::to_string(result.totals.postings) + " postings");
+    return true;
+  }
+
+  // The texts of every name, for the index as it was just written.
+  bool WriteNameTextsFile() {
+    const std::string name = Query::Internal::NameTextsPath(role_.index);
+    NameTextsInput input;
+    if (!Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), input.suffixIndexSize,
+                                           input.suffixIndexStamp)) {
+      c_.error = name + ": " + role_.index + " does not read back";
+      return false;
+    }
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    c_.Stage(name, 0, 1);
+    const NameTextsResult result = WriteNameTexts(c_.PathOf(name), input, reader_);
+    if (!result.ok) {
+      c_.error = name + ": " + result.error;
+      return false;
+    }
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.names) + " texts, " +
+                std::to_string(result.totals.textBytes) + " bytes of " +
+                std::to_string(result.totals.unitBytes) + " a unit");
     return true;
   }
 

@@ -5,7 +5,8 @@
 // (3000 features, seed 7). The full-pinyin files came later: they are the
 // same in every build. The character postings ("ZW_chr.idx") came later
 // still; theirs are the checksums of the files the first builder that
-// wrote them wrote.
+// wrote them wrote. The name texts ("X_txt.idx") are, like the full-pinyin
+// files, the same in every build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,7 +121,10 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       (void)e;
       ++entries;
     }
-    const size_t later = Indexer::LaterIndexSetFileNames().size();
+    // The full-pinyin files and the name texts came after the checksums.
+    size_t later = Indexer::LaterIndexSetFileNames().size();
+    for (const std::string& name : Indexer::IndexSetFileNames())
+      later += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
     EXPECT_EQ(entries, expected.size() + later);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
     ASSERT_EQ(files.size(), expected.size() + later);

@@ -1,0 +1,90 @@
+#include "sfx/name_texts.h"
+
+#include <algorithm>
+
+#include "mapdata/little_endian.h"
+#include "sfx/char_postings.h"
+#include "sfx/name_texts_format.h"
+#include "sfx/suffix_index_format.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+namespace fmt = NameTextsFormat;
+
+uint64_t DecodeU64(const uint8_t* p) {
+  return Utility::DecodeU32(p) | uint64_t{Utility::DecodeU32(p + 4)} << 32;
+}
+
+}  // namespace
+
+std::string NameTextsPath(const std::string& indexPath) {
+  const std::string end = fmt::kIndexSuffix;
+  if (indexPath.size() < end.size() ||
+      indexPath.compare(indexPath.size() - end.size(), end.size(), end) != 0) {
+    return indexPath + fmt::kFileSuffix;
+  }
+  return indexPath.substr(0, indexPath.size() - end.size()) + fmt::kFileSuffix;
+}
+
+bool NameTexts::Open(const char* path, Utility::DataReader& suffixIndex) {
+  Close();
+  uint64_t size = 0, stamp = 0;
+  uint8_t h[fmt::kHeaderSize];
+  if (path == nullptr || !SuffixIndexStamp(suffixIndex, size, stamp) ||
+      !file_.OpenThroughCache(path) || !file_.Read(0, h, sizeof h) ||
+      !std::equal(h, h + 4, reinterpret_cast<const uint8_t*>(fmt::kMagic)) ||
+      Utility::DecodeU32(h + fmt::kVersionOffset) != fmt::kVersion ||
+      DecodeU64(h + fmt::kSuffixIndexSizeOffset) != size ||
+      DecodeU64(h + fmt::kSuffixIndexStampOffset) != stamp) {
+    Close();
+    return false;
+  }
+  nameCount_ = Utility::DecodeU32(h + fmt::kNameCountOffset);
+  unitBytes_ = Utility::DecodeU32(h + fmt::kUnitBytesOffset);
+  tableOffset_ = Utility::DecodeU32(h + fmt::kOffsetTableOffsetOffset);
+  textsOffset_ = Utility::DecodeU32(h + fmt::kTextsOffsetOffset);
+  textsSize_ = Utility::DecodeU32(h + fmt::kTextsSizeOffset);
+  const uint64_t tableEnd = tableOffset_ + uint64_t{fmt::kOffsetSize} * (uint64_t{nameCount_} + 1);
+  if ((unitBytes_ != 1 && unitBytes_ != 2) || nameCount_ > SuffixIndexFormat::kMaxNameId + 1 ||
+      tableOffset_ != fmt::kHeaderSize || textsOffset_ != tableEnd ||
+      uint64_t{textsOffset_} + textsSize_ != file_.Size() || textsSize_ > fmt::kMaxTextsSize) {
+    Close();
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+void NameTexts::Close() {
+  file_.Close();
+  open_ = false;
+  nameCount_ = unitBytes_ = tableOffset_ = textsOffset_ = textsSize_ = 0;
+}
+
+int NameTexts::Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity) {
+  if (!open_ || nameId >= nameCount_) return -1;
+  uint8_t entries[2 * fmt::kOffsetSize];
+  if (!file_.Read(tableOffset_ + fmt::kOffsetSize * nameId, entries, sizeof entries)) return -1;
+  const uint32_t start = Utility::DecodeU32(entries);
+  const uint32_t end = Utility::DecodeU32(entries + fmt::kOffsetSize) & fmt::kStartMask;
+  if ((start & fmt::kNoTextFlag) != 0 || end < start || end > textsSize_) return -1;
+  const uint32_t bytes = end - start;
+  if (bytes % unitBytes_ != 0) return -1;
+  const uint32_t units = bytes / unitBytes_;
+  if (units > fmt::kMaxUnits || buffer == nullptr || capacity < 2 * units) return -1;
+  if (units == 0) return 0;
+  if (unitBytes_ == 2) return file_.Read(textsOffset_ + start, buffer, bytes) ? int(bytes) : -1;
+  // One byte a unit: read into the buffer's second half, widen forwards.
+  uint8_t* narrow = buffer + units;
+  if (!file_.Read(textsOffset_ + start, narrow, bytes)) return -1;
+  for (uint32_t i = 0; i < units; ++i) {
+    buffer[2 * i] = 0;
+    buffer[2 * i + 1] = narrow[i];
+  }
+  return static_cast<int>(2 * units);
+}
+
+}  // namespace Internal
+}  // namespace Query

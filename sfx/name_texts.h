@@ -1,0 +1,53 @@
+// Query::Internal::NameTexts: the optional name text file beside a suffix
+// index ("X_txt.idx" for "X_sfx.idx", sfx/name_texts_format.h), read in
+// place through the index block cache. It holds every name's search text
+// as the index's generator produces it, so the suffix array search reads a
+// text (an offset and the text, two reads from the cache) instead of
+// regenerating it from the feature's attributes.
+//
+// Used from one thread at a time, like the suffix query that owns it.
+#ifndef VN_SFX_NAME_TEXTS_H_
+#define VN_SFX_NAME_TEXTS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "mapdata/data_reader.h"
+
+namespace Query {
+namespace Internal {
+
+// "X_txt.idx" for an index path ending in "X_sfx.idx"; the path with
+// "_txt.idx" appended otherwise.
+std::string NameTextsPath(const std::string& indexPath);
+
+class NameTexts {
+ public:
+  // Opens `path` when it holds the texts of the suffix index open in
+  // `suffixIndex` as that file is now (size and stamp). False, closed, when
+  // the file is missing, damaged or of another index.
+  bool Open(const char* path, Utility::DataReader& suffixIndex);
+  void Close();
+  bool IsOpen() const { return open_; }
+  uint32_t NameCount() const { return nameCount_; }
+
+  // Writes the text of `nameId` (16-bit units high byte first, as the
+  // suffix array search reads texts) and answers its length in bytes; -1
+  // for a name without text, a name id not below NameCount(), too small a
+  // buffer, a damaged entry or a failed read.
+  int Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity);
+
+ private:
+  Utility::FileDataReader file_;
+  bool open_ = false;
+  uint32_t nameCount_ = 0;
+  uint32_t unitBytes_ = 0;
+  uint32_t tableOffset_ = 0;
+  uint32_t textsOffset_ = 0;
+  uint32_t textsSize_ = 0;
+};
+
+}  // namespace Internal
+}  // namespace Query
+
+#endif  // VN_SFX_NAME_TEXTS_H_

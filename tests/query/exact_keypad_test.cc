@@ -4,8 +4,12 @@
 // kind (full pinyin of names and areas too), with and without an area and
 // a category, through the exported functions. Families of names with exactly 63, 64, 65, 4095 and
 // 4096 members put the old name cache's limit and the count cap at the edge.
+// Every kind is typed twice: with the name texts the builder writes, and
+// in a copy of the directory without them, where the search regenerates
+// each text from the map data.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -188,8 +192,17 @@ class GeneratedIndex {
     Indexer::BuildOptions options;
     options.strict = true;
     summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+    if (!summary.ok) return;
+    namespace fs = std::filesystem;
+    fs::create_directory(WithoutTexts());
+    for (const auto& e : fs::directory_iterator(Directory())) {
+      const std::string name = e.path().filename().string();
+      if (name.size() < 8 || name.compare(name.size() - 8, 8, "_txt.idx") != 0)
+        fs::copy_file(e.path(), WithoutTexts() + "/" + name);
+    }
   }
   std::string Directory() const { return dir.File("index"); }
+  std::string WithoutTexts() const { return dir.File("regenerated"); }
 
   vntest::TempDir dir;
   std::vector<Feature> features;
@@ -285,7 +298,7 @@ class ExactKeypad : public ::testing::Test {
 
   void Configure(const Case& c) {
     const int method = IsFullPinyin(c.kind) ? 3 : IsEnglish(c.kind) ? 2 : 1;
-    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), method, 50));
+    VNSearchSetSetting(h, vntest::SettingsFor(directory, method, 50));
     AdaInfo a{};
     a.adminCode = c.area;
     if (c.kind == Kind::kAreaFullPinyin) {
@@ -309,7 +322,7 @@ class ExactKeypad : public ::testing::Test {
   // pad's alphabet.
   void TypeAndCheck(const Case& c, const std::vector<Text>& texts, const std::u16string& keys) {
     const char* pad = PadOf(c.kind);
-    const std::u16string alphabet = vntest::PadAlphabet(index_->Directory() + "/" + pad);
+    const std::u16string alphabet = vntest::PadAlphabet(directory + "/" + pad);
     ASSERT_FALSE(alphabet.empty()) << pad;
     Configure(c);
     for (size_t n = 0; n <= keys.size(); ++n) {
@@ -336,6 +349,7 @@ class ExactKeypad : public ::testing::Test {
 
   static GeneratedIndex* index_;
   void* h = nullptr;
+  std::string directory = index_->Directory();  // the one Configure sets
 };
 
 GeneratedIndex* ExactKeypad::index_ = nullptr;
@@ -362,19 +376,23 @@ TEST_F(ExactKeypad, EveryKindAtEveryDepth) {
       {Kind::kPoiFullPinyin, 110102, 2,
        "points of interest, full pinyin, a district and category 2"},
   };
-  Generator pick(7);
-  for (const Case& c : cases) {
-    const std::vector<Text> texts = Texts(c);
-    ASSERT_GT(texts.size(), 100u) << c.label;
-    const size_t keys = IsFullPinyin(c.kind) ? 16 : 8;
-    for (int sequence = 0; sequence < 6; ++sequence) {
-      const Text& t = texts[pick.Below(static_cast<uint32_t>(texts.size()))];
-      std::vector<size_t> starts;
-      for (size_t i = 0; i < t.text.size(); ++i)
-        if (t.marks[i]) starts.push_back(i);
-      if (starts.empty()) continue;
-      const size_t at = starts[pick.Below(static_cast<uint32_t>(starts.size()))];
-      TypeAndCheck(c, texts, t.text.substr(at, keys));
+  for (const std::string& d : {index_->Directory(), index_->WithoutTexts()}) {
+    directory = d;
+    SCOPED_TRACE(d);
+    Generator pick(7);
+    for (const Case& c : cases) {
+      const std::vector<Text> texts = Texts(c);
+      ASSERT_GT(texts.size(), 100u) << c.label;
+      const size_t keys = IsFullPinyin(c.kind) ? 16 : 8;
+      for (int sequence = 0; sequence < 6; ++sequence) {
+        const Text& t = texts[pick.Below(static_cast<uint32_t>(texts.size()))];
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < t.text.size(); ++i)
+          if (t.marks[i]) starts.push_back(i);
+        if (starts.empty()) continue;
+        const size_t at = starts[pick.Below(static_cast<uint32_t>(starts.size()))];
+        TypeAndCheck(c, texts, t.text.substr(at, keys));
+      }
     }
   }
 }

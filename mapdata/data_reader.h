@@ -72,6 +72,13 @@ class FileDataReader : public DataReader {
 
   bool IsOpen() const { return isOpen; }
   uint32_t Size() const override { return fileLength; }
+  // What fstat said of the open file when it was opened; false when
+  // closed.
+  bool Identity(FileBlockCache::FileKey& out) const {
+    if (!isOpen) return false;
+    out = key;
+    return true;
+  }
   // One positioned read of the whole block; fails when closed, out of
   // range, or when the file yields fewer bytes (it shrank after Open).
   bool Read(uint32_t offset, void* destination, uint32_t length) override;

@@ -164,33 +164,13 @@ bool HoldsInOrder(const std::vector<std::u16string>& terms,
 
 }  // namespace
 
-bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
-  Utility::FileDataReader file;
-  return path != nullptr && file.Open(path) && SuffixIndexStamp(file, size, stamp);
-}
-
-bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp) {
-  uint8_t header[sfx::kHeaderSize];
-  if (!file.Read(0, header, sizeof header)) return false;
-  size = file.Size();
-  const uint32_t sections = Utility::DecodeU32(header) & sfx::kSectionCountMask;
-  const uint32_t tableAt = Utility::DecodeU32(header + sfx::kSectionTableOffsetOffset);
-  const uint64_t tableBytes = uint64_t{sfx::kSectionRecordSize} * sections;
-  if (tableAt > size || tableBytes > size - tableAt) return false;
-  std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
-  if (!table.empty() && !file.Read(tableAt, table.data(), static_cast<uint32_t>(tableBytes)))
-    return false;
-  stamp = fmt::Stamp(table.data(), table.size(), fmt::Stamp(header, sizeof header));
-  return true;
-}
-
 bool CharPostings::Open(const char* path, const char* suffixIndexPath) {
   Utility::FileDataReader index;
   Close();
   return suffixIndexPath != nullptr && index.Open(suffixIndexPath) && Open(path, index);
 }
 
-bool CharPostings::Open(const char* path, Utility::DataReader& suffixIndex) {
+bool CharPostings::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   Close();
   uint64_t size = 0, stamp = 0;
   uint8_t h[fmt::kHeaderSize];

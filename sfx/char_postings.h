@@ -21,17 +21,11 @@
 
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_range_list.h"
+#include "sfx/suffix_index_stamp.h"
 #include "sfx/suffix_query.h"
 
 namespace Query {
 namespace Internal {
-
-// The size of the suffix index file at `path` and the stamp of its header
-// and section table (CharPostingsFormat::Stamp), which a postings file
-// records. False when the file cannot be opened or read that far.
-bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp);
-// The same of an open suffix index file.
-bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp);
 
 class CharPostings {
  public:
@@ -41,7 +35,7 @@ class CharPostings {
   bool Open(const char* path, const char* suffixIndexPath);
   // The same against an open suffix index file: the one a search reads,
   // even when its path names another file by now (a directory replaced).
-  bool Open(const char* path, Utility::DataReader& suffixIndex);
+  bool Open(const char* path, Utility::FileDataReader& suffixIndex);
   void Close();
   bool IsOpen() const { return open_; }
 

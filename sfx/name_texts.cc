@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "mapdata/little_endian.h"
-#include "sfx/char_postings.h"
 #include "sfx/name_texts_format.h"
 #include "sfx/suffix_index_format.h"
+#include "sfx/suffix_index_stamp.h"
 
 namespace Query {
 namespace Internal {
@@ -28,7 +28,7 @@ std::string NameTextsPath(const std::string& indexPath) {
   return indexPath.substr(0, indexPath.size() - end.size()) + fmt::kFileSuffix;
 }
 
-bool NameTexts::Open(const char* path, Utility::DataReader& suffixIndex) {
+bool NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   Close();
   uint64_t size = 0, stamp = 0;
   uint8_t h[fmt::kHeaderSize];

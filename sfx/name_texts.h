@@ -26,7 +26,7 @@ class NameTexts {
   // Opens `path` when it holds the texts of the suffix index open in
   // `suffixIndex` as that file is now (size and stamp). False, closed, when
   // the file is missing, damaged or of another index.
-  bool Open(const char* path, Utility::DataReader& suffixIndex);
+  bool Open(const char* path, Utility::FileDataReader& suffixIndex);
   void Close();
   bool IsOpen() const { return open_; }
   uint32_t NameCount() const { return nameCount_; }

@@ -89,7 +89,7 @@ class SfxidxFileReader {
   uint32_t sectionTableOffset = 0;
 
   // The open index file itself (for the files that belong to it).
-  Utility::DataReader& File() { return indexFile; }
+  Utility::FileDataReader& File() { return indexFile; }
 
  private:
   using SectionRecord = SuffixIndexFormat::SectionRecord;

@@ -1,0 +1,82 @@
+#include "sfx/suffix_index_stamp.h"
+
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "mapdata/little_endian.h"
+#include "sfx/char_postings_format.h"
+#include "sfx/suffix_index_format.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+namespace sfx = SuffixIndexFormat;
+using Utility::FileBlockCache::FileKey;
+
+bool SameFile(const FileKey& a, const FileKey& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+// The stamps taken last, one per suffix index file of a few index sets.
+struct Remembered {
+  FileKey file;
+  uint64_t size = 0;
+  uint64_t stamp = 0;
+  bool used = false;
+};
+constexpr size_t kRemembered = 16;
+std::mutex rememberedMutex;
+Remembered remembered[kRemembered];
+size_t nextSlot = 0;
+
+}  // namespace
+
+bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
+  Utility::FileDataReader file;
+  return path != nullptr && file.Open(path) &&
+         SuffixIndexStamp(static_cast<Utility::DataReader&>(file), size, stamp);
+}
+
+bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp) {
+  uint8_t header[sfx::kHeaderSize];
+  if (!file.Read(0, header, sizeof header)) return false;
+  size = file.Size();
+  const uint32_t sections = Utility::DecodeU32(header) & sfx::kSectionCountMask;
+  const uint32_t tableAt = Utility::DecodeU32(header + sfx::kSectionTableOffsetOffset);
+  const uint64_t tableBytes = uint64_t{sfx::kSectionRecordSize} * sections;
+  if (tableAt > size || tableBytes > size - tableAt) return false;
+  // Not cleared: the read fills it.
+  std::unique_ptr<uint8_t[]> table(new (std::nothrow) uint8_t[tableBytes + 1]);
+  if (table == nullptr) return false;
+  if (tableBytes > 0 && !file.Read(tableAt, table.get(), static_cast<uint32_t>(tableBytes)))
+    return false;
+  stamp = CharPostingsFormat::Stamp(table.get(), static_cast<size_t>(tableBytes),
+                                    CharPostingsFormat::Stamp(header, sizeof header));
+  return true;
+}
+
+bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& stamp) {
+  FileKey key;
+  if (!file.Identity(key)) return false;
+  {
+    std::lock_guard<std::mutex> lock(rememberedMutex);
+    for (const Remembered& r : remembered) {
+      if (r.used && SameFile(r.file, key)) {
+        size = r.size;
+        stamp = r.stamp;
+        return true;
+      }
+    }
+  }
+  if (!SuffixIndexStamp(static_cast<Utility::DataReader&>(file), size, stamp)) return false;
+  std::lock_guard<std::mutex> lock(rememberedMutex);
+  remembered[nextSlot] = Remembered{key, size, stamp, true};
+  nextSlot = (nextSlot + 1) % kRemembered;
+  return true;
+}
+
+}  // namespace Internal
+}  // namespace Query

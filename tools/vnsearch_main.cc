@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
       app.add_subcommand("check", "Validates every file of an index directory");
   checkCommand->add_option("OUTDIR", checkDir, "index directory")->required();
   bool checkDeep = false;
-  checkCommand->add_flag("--deep", checkDeep,
-                         "also confirm pads, suffix indexes, area features and type names "
-                         "against the texts the map data regenerate");
+  checkCommand->add_flag(
+      "--deep", checkDeep,
+      "also confirm pads, suffix indexes, name texts, area features and type names "
+      "against the texts the map data regenerate");
 
   VnTool::DumpArguments dump;
   CLI::App* dumpCommand =

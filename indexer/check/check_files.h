@@ -39,6 +39,13 @@ void CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categori
 // character table and its runs, which cover the postings once, each
 // ascending.
 void CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t features);
+// The name texts of the suffix index `index` (already checked), over the
+// `features` name ids of the feature index `fidName`: header, the index's
+// size and stamp, the offset table's place, the file's size, and every
+// entry (starts never decreasing, the last one the texts' size, lengths a
+// whole number of units up to 256, no bytes for a name without text).
+void CheckNameTexts(const CheckedFile& f, const CheckedFile& index, uint32_t features,
+                    const std::string& fidName);
 
 }  // namespace Indexer
 

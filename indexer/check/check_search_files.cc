@@ -1,4 +1,4 @@
-// Checks of the suffix index, pad and character postings files.
+// Checks of the suffix index, pad, character postings and name text files.
 #include <unordered_map>
 
 #include "indexer/check/check_files.h"
@@ -7,6 +7,7 @@
 #include "mapdata/map_file_set.h"
 #include "mapdata/query_data_reader.h"
 #include "sfx/char_postings_format.h"
+#include "sfx/name_texts_format.h"
 #include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -16,6 +17,7 @@ namespace {
 namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
 namespace cp = Query::Internal::CharPostingsFormat;
+namespace nt = Query::Internal::NameTextsFormat;
 
 using Text = CheckedText;
 
@@ -75,6 +77,31 @@ void CheckSection(const CheckedFile& f, TextSource& texts, uint32_t area,
                    ") is not the entries that begin with its key");
         }
       });
+}
+
+// The size and stamp `f` records at `sizeAt` and `stampAt` are those of the
+// suffix index `index` as it is: its size, and the stamp of its header and
+// section table (sfx/char_postings.h).
+void CheckBuiltFor(const CheckedFile& f, uint64_t sizeAt, uint64_t stampAt,
+                   const CheckedFile& index) {
+  const std::string& n = f.name;
+  const uint32_t sections = sx::SectionCountOf(index.U32(0, "header"));
+  const uint32_t sectionTable = index.U32(sx::kSectionTableOffsetOffset, "header");
+  const uint64_t sectionBytes = uint64_t{sections} * sx::kSectionRecordSize;
+  index.Need(sectionTable, sectionBytes, "section table");
+  const uint8_t* ib = reinterpret_cast<const uint8_t*>(index.bytes.data());
+  const uint64_t stamp = cp::Stamp(ib + sectionTable, static_cast<size_t>(sectionBytes),
+                                   cp::Stamp(ib, sx::kHeaderSize));
+  const uint64_t builtSize = f.U64(sizeAt, "header");
+  if (builtSize != index.size()) {
+    Fail(n, sizeAt,
+         "built for a suffix index of " + std::to_string(builtSize) + " bytes; " + index.name +
+             " has " + std::to_string(index.size()));
+  }
+  if (f.U64(stampAt, "header") != stamp) {
+    Fail(n, stampAt,
+         "built for another " + index.name + ": the stamp of its header and section table differs");
+  }
 }
 
 }  // namespace
@@ -170,25 +197,7 @@ void CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t 
   if (version != cp::kVersion) {
     Fail(n, cp::kVersionOffset, "version " + std::to_string(version) + ", not 1");
   }
-  // The suffix index as it is: its size, and the stamp of its header and
-  // section table.
-  const uint32_t sections = sx::SectionCountOf(index.U32(0, "header"));
-  const uint32_t sectionTable = index.U32(sx::kSectionTableOffsetOffset, "header");
-  const uint64_t sectionBytes = uint64_t{sections} * sx::kSectionRecordSize;
-  index.Need(sectionTable, sectionBytes, "section table");
-  const uint8_t* ib = reinterpret_cast<const uint8_t*>(index.bytes.data());
-  const uint64_t stamp = cp::Stamp(ib + sectionTable, static_cast<size_t>(sectionBytes),
-                                   cp::Stamp(ib, sx::kHeaderSize));
-  const uint64_t builtSize = f.U64(cp::kSuffixIndexSizeOffset, "header");
-  if (builtSize != index.size()) {
-    Fail(n, cp::kSuffixIndexSizeOffset,
-         "built for a suffix index of " + std::to_string(builtSize) + " bytes; " + index.name +
-             " has " + std::to_string(index.size()));
-  }
-  if (f.U64(cp::kSuffixIndexStampOffset, "header") != stamp) {
-    Fail(n, cp::kSuffixIndexStampOffset,
-         "built for another " + index.name + ": the stamp of its header and section table differs");
-  }
+  CheckBuiltFor(f, cp::kSuffixIndexSizeOffset, cp::kSuffixIndexStampOffset, index);
   const uint32_t names = f.U32(cp::kNameCountOffset, "header");
   if (names != features) {
     Fail(n, cp::kNameCountOffset,
@@ -250,6 +259,97 @@ void CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t 
   if (covered != count) {
     Fail(n, postings + covered * cp::kPostingSize,
          "the postings from " + std::to_string(covered) + " on belong to no unit's run");
+  }
+}
+
+void CheckNameTexts(const CheckedFile& f, const CheckedFile& index, uint32_t features,
+                    const std::string& fidName) {
+  const std::string& n = f.name;
+  f.Need(0, nt::kHeaderSize, "header");
+  if (f.bytes.compare(0, sizeof nt::kMagic, nt::kMagic, sizeof nt::kMagic) != 0) {
+    Fail(n, nt::kMagicOffset, "no name text magic");
+  }
+  const uint32_t version = f.U32(nt::kVersionOffset, "header");
+  if (version != nt::kVersion) {
+    Fail(n, nt::kVersionOffset, "version " + std::to_string(version) + ", not 1");
+  }
+  CheckBuiltFor(f, nt::kSuffixIndexSizeOffset, nt::kSuffixIndexStampOffset, index);
+  const uint32_t names = f.U32(nt::kNameCountOffset, "header");
+  if (names != features) {
+    Fail(n, nt::kNameCountOffset,
+         "name count " + std::to_string(names) + " is not the " + std::to_string(features) +
+             " names of " + fidName);
+  }
+  const uint32_t unitBytes = f.U32(nt::kUnitBytesOffset, "header");
+  if (unitBytes != 1 && unitBytes != 2) {
+    Fail(n, nt::kUnitBytesOffset, "units of " + std::to_string(unitBytes) + " bytes, not 1 or 2");
+  }
+  const uint32_t table = f.U32(nt::kOffsetTableOffsetOffset, "header");
+  if (table != nt::kHeaderSize) {
+    Fail(n, nt::kOffsetTableOffsetOffset,
+         "offset table at " + std::to_string(table) + ", not right after the header at " +
+             std::to_string(nt::kHeaderSize));
+  }
+  const uint64_t tableEnd = table + uint64_t{nt::kOffsetSize} * (uint64_t{names} + 1);
+  const uint32_t texts = f.U32(nt::kTextsOffsetOffset, "header");
+  if (texts != tableEnd) {
+    Fail(n, nt::kTextsOffsetOffset,
+         "texts begin at " + std::to_string(texts) + "; the offset table of " +
+             std::to_string(uint64_t{names} + 1) + " entries ends at " + std::to_string(tableEnd));
+  }
+  const uint32_t textsSize = f.U32(nt::kTextsSizeOffset, "header");
+  if (f.U32(nt::kTextsSizeOffset + 4, "header") != 0) {
+    Fail(n, nt::kTextsSizeOffset + 4, "reserved header bytes are not zero");
+  }
+  if (textsSize > nt::kMaxTextsSize) {
+    Fail(n, nt::kTextsSizeOffset, "texts of " + std::to_string(textsSize) + " bytes, 2^31 or more");
+  }
+  if (uint64_t{texts} + textsSize != f.size()) {
+    Fail(n, nt::kTextsSizeOffset,
+         "texts of " + std::to_string(textsSize) + " bytes from offset " + std::to_string(texts) +
+             " end at " + std::to_string(uint64_t{texts} + textsSize) + "; the file has " +
+             std::to_string(f.size()) + " bytes");
+  }
+  const uint64_t lastAt = table + uint64_t{nt::kOffsetSize} * names;
+  const uint32_t last = f.U32(lastAt, "offset table");
+  if ((last & nt::kNoTextFlag) != 0) {
+    Fail(n, lastAt, "the offset table's last entry carries the no-text flag");
+  }
+  if (last != textsSize) {
+    Fail(n, lastAt,
+         "the offset table's last entry is " + std::to_string(last) + ", not the texts' size " +
+             std::to_string(textsSize));
+  }
+  // Name i's text runs from its start to name i + 1's; the last entry
+  // (textsSize, checked above) ends the last one.
+  uint32_t start = f.U32(table, "offset table");
+  for (uint32_t i = 0; i < names; ++i) {
+    const uint64_t at = table + uint64_t{nt::kOffsetSize} * i;
+    const uint32_t next = f.U32(at + nt::kOffsetSize, "offset table");
+    const uint32_t begin = start & nt::kStartMask, end = next & nt::kStartMask;
+    const std::string who = "name " + std::to_string(i);
+    if (end < begin) {
+      Fail(n, at + nt::kOffsetSize,
+           "name " + std::to_string(i + 1) + "'s text begins at byte " + std::to_string(end) +
+               " of the texts, before " + who + "'s at " + std::to_string(begin));
+    }
+    const uint32_t bytes = end - begin;
+    if ((start & nt::kNoTextFlag) != 0 && bytes != 0) {
+      Fail(n, at,
+           who + " is marked as having no text, but its text has " + std::to_string(bytes) +
+               " bytes");
+    }
+    if (bytes % unitBytes != 0) {
+      Fail(n, at,
+           who + "'s text has " + std::to_string(bytes) + " bytes, no multiple of the " +
+               std::to_string(unitBytes) + " bytes a unit");
+    }
+    if (bytes / unitBytes > nt::kMaxUnits) {
+      Fail(n, at,
+           who + "'s text has " + std::to_string(bytes / unitBytes) + " units, more than the " +
+               std::to_string(nt::kMaxUnits) + " a search reads");
+    }
+    start = next;
   }
 }
 

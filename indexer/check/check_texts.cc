@@ -1,5 +1,7 @@
 #include "indexer/check/check_texts.h"
 
+#include <algorithm>
+
 #include "mapdata/map_file_set.h"
 #include "sfx/suffix_index_format.h"
 
@@ -46,6 +48,15 @@ const CheckedText& TextSource::Of(uint32_t id) {
     t.marks.assign(k.suffixStart, k.suffixStart + k.length);
   }
   return texts_[id] = t;
+}
+
+bool TextSource::SearchText(uint32_t id, std::u16string& units) {
+  Query::Internal::Keyword k;
+  k.length = 0;
+  units.clear();
+  if (generator_->Generate(data_, id, k, false) != 0) return false;
+  units.assign(k.text, std::min(k.length, Query::Internal::kKeywordCapacity));
+  return true;
 }
 
 }  // namespace Indexer

@@ -39,6 +39,11 @@ class TextSource {
   TextSource(const CheckedFile& index, const std::string& dir, const std::string& qdx,
              const std::string& fid);
   const CheckedText& Of(uint32_t id);
+  // Name `id`'s text as the search regenerates it and the name text file
+  // holds it (indexer/name_texts_writer.h): without marks, cut at
+  // kKeywordCapacity units. False when the generator gives it none. Not
+  // kept.
+  bool SearchText(uint32_t id, std::u16string& units);
   // The feature index and map data the texts come from.
   Query::QueryDataReader& Reader() { return data_; }
 

@@ -10,6 +10,8 @@
 #include "platform/qdx_format.h"
 #include "sfx/area_data_format.h"
 #include "sfx/char_postings_format.h"
+#include "sfx/name_texts.h"
+#include "sfx/name_texts_format.h"
 #include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -20,6 +22,7 @@ namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
 namespace fid = Query::FeatureIndexFormat;
 namespace cp = Query::Internal::CharPostingsFormat;
+namespace nt = Query::Internal::NameTextsFormat;
 
 // Whether generator `g` may build the file `file`. The Chinese generators
 // make the texts of one file each (pinyin initials for "PY_sfx.idx",
@@ -161,6 +164,41 @@ void CheckPostingsAgainstRoot(const CheckedFile& postings, const CheckedFile& in
          "no postings of unit " + UnitName(w->first) + ", which " +
              std::to_string(w->second.size()) + " entries of " + index.name +
              "'s root section begin with");
+  }
+}
+
+// Every name's text in the name text file is the one the generator gives
+// it now, as the writer wrote it (the quick check found the file well
+// formed, over the index's name ids).
+void CheckNameTextsAgainstTexts(const CheckedFile& f, TextSource& texts) {
+  const std::string& n = f.name;
+  const uint32_t names = f.U32(nt::kNameCountOffset, "header");
+  const uint32_t unitBytes = f.U32(nt::kUnitBytesOffset, "header");
+  const uint32_t table = f.U32(nt::kOffsetTableOffsetOffset, "header");
+  const uint32_t at0 = f.U32(nt::kTextsOffsetOffset, "header");
+  std::u16string want, have;
+  for (uint32_t id = 0; id < names; ++id) {
+    const uint64_t at = table + uint64_t{nt::kOffsetSize} * id;
+    const uint32_t entry = f.U32(at, "offset table");
+    const uint32_t begin = entry & nt::kStartMask;
+    const uint32_t end = f.U32(at + nt::kOffsetSize, "offset table") & nt::kStartMask;
+    const std::string who = "name " + std::to_string(id);
+    const bool generated = texts.SearchText(id, want);
+    if (generated == ((entry & nt::kNoTextFlag) != 0)) {
+      Fail(n, at,
+           generated ? who + " is marked as having no text; its generator gives it \"" +
+                           Printable(want) + "\""
+                     : who + " has a text; its generator gives it none");
+    }
+    have.clear();
+    for (uint64_t p = at0 + uint64_t{begin}; p < at0 + uint64_t{end}; p += unitBytes) {
+      have += static_cast<char16_t>(unitBytes == 1 ? f.U8(p) : f.U8(p) << 8 | f.U8(p + 1));
+    }
+    if (have != want) {
+      Fail(n, at0 + uint64_t{begin},
+           who + "'s text is \"" + Printable(have) + "\"; its generator gives \"" +
+               Printable(want) + "\"");
+    }
   }
 }
 
@@ -348,6 +386,11 @@ void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
                      s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid");
     const std::set<uint32_t> members = CheckSections(index, texts, areas);
     passed(std::string(s.index) + ": sections against the texts");
+    const std::string nameTexts = Query::Internal::NameTextsPath(s.index);
+    if (IsPresent(dir, nameTexts)) {
+      CheckNameTextsAgainstTexts(LoadCheckedFile(dir, nameTexts), texts);
+      passed(nameTexts + ": texts against the generator");
+    }
     if (s.postings != nullptr && IsPresent(dir, s.postings)) {
       CheckPostingsAgainstRoot(LoadCheckedFile(dir, s.postings), index, texts);
       passed(std::string(s.postings) + ": postings against the root section");

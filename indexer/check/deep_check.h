@@ -8,6 +8,9 @@
 //   the names of its area (those of the root section in the area's ranges);
 // - the character postings, when present, are the root section's entries
 //   of "ZW_sfx.idx" grouped by the unit each begins with;
+// - every name text file, when present, holds each name's text as the
+//   suffix index's generator gives it (cut at 256 units), and no text for
+//   exactly the names the generator gives none;
 // - every pad cell holds, for the names of its area and category, the
 //   name counts and next characters of every keyword it lists, and lists
 //   every keyword it must (docs/formats/pad_file.md), with the texts

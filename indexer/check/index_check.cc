@@ -2,12 +2,13 @@
 
 #include "indexer/check/check_files.h"
 #include "indexer/check/deep_check.h"
+#include "sfx/name_texts.h"
 
 namespace Indexer {
 
 const char kQuickCheckLeavesOut[] =
-    "structure only: pad cells, suffix index sections, area features and type names are not "
-    "confirmed against the map data's texts (run the check with --deep for that)";
+    "structure only: pad cells, suffix index sections, name texts, area features and type names "
+    "are not confirmed against the map data's texts (run the check with --deep for that)";
 
 CheckResult CheckIndexDirectory(const std::string& dir,
                                 const std::function<void(const std::string&)>& progress,
@@ -39,9 +40,16 @@ CheckResult CheckIndexDirectory(const std::string& dir,
       if (s.later && !later) continue;  // built before these files existed
       const CheckedFile index = LoadCheckedFile(dir, s.index);
       const uint32_t features = s.areaSet ? ada.count : poi.count;
-      CheckSuffixIndex(index, dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
-                       s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid", areas, features);
+      const char* fid = s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid";
+      CheckSuffixIndex(index, dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx", fid, areas, features);
       passed(s.index);
+      const std::string texts = Query::Internal::NameTextsPath(s.index);
+      if (IsPresent(dir, texts)) {
+        CheckNameTexts(LoadCheckedFile(dir, texts), index, features, fid);
+        passed(texts);
+      } else if (progress) {
+        progress(texts + ": absent (optional: texts are regenerated from the map data)");
+      }
       if (s.postings != nullptr) {
         if (IsPresent(dir, s.postings)) {
           CheckCharPostings(LoadCheckedFile(dir, s.postings), index, features);

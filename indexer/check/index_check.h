@@ -6,13 +6,15 @@
 // generator each header names, from the directory's own map data),
 // feature index ranges nested along the area tree, rank file sizes, pad
 // cells and, when present, the optional character postings (their runs,
-// and the suffix index they were built with). Used by `vnsearch check`.
+// and the suffix index they were built with) and name texts (their offset
+// table, and the suffix index they were written for). Used by `vnsearch
+// check`.
 //
 // The quick check does not confirm that a file's contents are those its
 // sources give: a pad cell emptied, two pads or two suffix indexes of the
-// same structure swapped, an area feature naming another area or type
-// names missing pass it. The deep check (`deep`, `vnsearch check --deep`)
-// confirms those too.
+// same structure swapped, a name text changed, an area feature naming
+// another area or type names missing pass it. The deep check (`deep`,
+// `vnsearch check --deep`) confirms those too.
 //
 // The check reads whole files into memory; it is a maintenance tool, not
 // part of a search.

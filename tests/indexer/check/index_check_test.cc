@@ -27,7 +27,23 @@ struct Damage {
   const char* file;
   const char* what;
   void (*apply)(std::string& bytes);
+  const char* fault = nullptr;  // when set: a part of the fault's message
 };
+
+// The name text files (docs/formats/name_texts.md): where entry i of the
+// offset table is, its start without the no-text flag, the name count.
+// A damage that does not find what it needs leaves the file whole, and
+// its case fails.
+constexpr uint32_t kTextsTable = 48;
+uint32_t EntryAt(uint32_t i) { return kTextsTable + 4 * i; }
+uint32_t StartOf(const std::string& b, uint32_t i) { return U32At(b, EntryAt(i)) & 0x7FFFFFFFu; }
+uint32_t NameCountOf(const std::string& b) { return U32At(b, 24); }
+// The first name whose text has at least `bytes` bytes.
+uint32_t FirstTextOf(const std::string& b, uint32_t bytes) {
+  uint32_t i = 0;
+  while (i + 1 < NameCountOf(b) && StartOf(b, i + 1) - StartOf(b, i) < bytes) ++i;
+  return i;
+}
 
 const Damage kDamages[] = {
     {"query.ada", "record count 0", [](std::string& b) { PutU32At(b, 0, 0); }},
@@ -100,6 +116,67 @@ const Damage kDamages[] = {
      }},
     {"ZW_chr.idx", "a posting of no run", [](std::string& b) { vntest::AppendU32(b, 0); }},
     {"ZW_chr.idx", "cut inside a posting", [](std::string& b) { b.resize(b.size() - 2); }},
+    {"PY_txt.idx", "magic", [](std::string& b) { b[0] = 'X'; }, "no name text magic"},
+    {"PY_txt.idx", "version 2", [](std::string& b) { PutU32At(b, 4, 2); }, "version 2, not 1"},
+    {"PY_txt.idx", "the suffix index's size", [](std::string& b) { b[8] ^= 1; },
+     "built for a suffix index of"},
+    {"TL_txt.idx", "the suffix index's stamp", [](std::string& b) { b[16] ^= 1; },
+     "the stamp of its header and section table differs"},
+    {"TL_txt.idx", "name count", [](std::string& b) { PutU32At(b, 24, U32At(b, 24) + 1); },
+     " names of Poi_Ac.fid"},
+    {"PY_txt.idx", "unit bytes 3", [](std::string& b) { PutU32At(b, 28, 3); },
+     "units of 3 bytes, not 1 or 2"},
+    {"TL_txt.idx", "a start decreasing",
+     [](std::string& b) {
+       // The name after the first text begins after byte 0: its start
+       // back to 0 (its flag kept).
+       const uint32_t at = EntryAt(FirstTextOf(b, 1) + 2);
+       PutU32At(b, at, U32At(b, at) & 0x80000000u);
+     },
+     "'s text begins at byte 0 of the texts, before name"},
+    {"PY_txt.idx", "the last entry not textsSize",
+     [](std::string& b) {
+       const uint32_t at = EntryAt(NameCountOf(b));
+       PutU32At(b, at, U32At(b, at) ^ 1);
+     },
+     "the offset table's last entry is"},
+    {"TL_txt.idx", "the last entry flagged",
+     [](std::string& b) {
+       const uint32_t at = EntryAt(NameCountOf(b));
+       PutU32At(b, at, U32At(b, at) | 0x80000000u);
+     },
+     "the offset table's last entry carries the no-text flag"},
+    {"PY_txt.idx", "a name with a text flagged as having none",
+     [](std::string& b) {
+       const uint32_t at = EntryAt(FirstTextOf(b, 1));
+       PutU32At(b, at, U32At(b, at) | 0x80000000u);
+     },
+     "is marked as having no text, but its text has"},
+    {"ENG_txt.idx", "a text of more than 256 units",
+     [](std::string& b) {
+       // Name 0's text runs to the end: every later name empty, flags kept.
+       const uint32_t size = U32At(b, 40);
+       if (size <= 256 || StartOf(b, 0) != 0 || (U32At(b, EntryAt(0)) & 0x80000000u) != 0) return;
+       for (uint32_t i = 1; i < NameCountOf(b); ++i)
+         PutU32At(b, EntryAt(i), size | (U32At(b, EntryAt(i)) & 0x80000000u));
+     },
+     "units, more than the 256 a search reads"},
+    {"PY_txt.idx", "the zero field", [](std::string& b) { PutU32At(b, 44, 1); },
+     "reserved header bytes are not zero"},
+    {"PY_txt.idx", "the offset table one entry on", [](std::string& b) { PutU32At(b, 32, 52); },
+     "offset table at 52, not right after the header at 48"},
+    {"PY_txt.idx", "the texts one byte on",
+     [](std::string& b) { PutU32At(b, 36, U32At(b, 36) + 1); }, "entries ends at"},
+    {"PY_txt.idx", "cut", [](std::string& b) { b.resize(b.size() - 1); }, "; the file has"},
+    {"PY_txt.idx", "a byte after the texts", [](std::string& b) { b += 'x'; }, "; the file has"},
+    {"ZW_txt.idx", "a text of an odd number of bytes, two a unit",
+     [](std::string& b) {
+       // Two bytes a unit here: a text of 2 or more bytes one byte shorter.
+       if (U32At(b, 28) != 2) return;
+       const uint32_t at = EntryAt(FirstTextOf(b, 2) + 1);
+       PutU32At(b, at, U32At(b, at) - 1);
+     },
+     "bytes, no multiple of the 2 bytes a unit"},
     {"PY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 300); }},
     {"Ada_FPY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 257); }},
     {"TL.pad", "a cell past the end",
@@ -147,6 +224,9 @@ TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
     Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault.file, d.file) << r.fault.message;
+    if (d.fault != nullptr) {
+      EXPECT_NE(std::string::npos, r.fault.message.find(d.fault)) << r.fault.message;
+    }
   }
 }
 
@@ -190,25 +270,39 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
   }
 }
 
-// The character postings are optional: a directory without them (as the
-// builder wrote it before them, or for a generator that leaves positions
-// unmarked) passes both checks, and the check says they are absent.
-TEST_F(IndexCheck, TakesADirectoryWithoutTheCharacterPostings) {
+// The character postings and the name texts are optional: a directory
+// without them (as the builder wrote it before them, for a generator that
+// leaves positions unmarked, or with "nameTexts" false) passes both
+// checks, and the check says of each that it is absent.
+TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
   ASSERT_TRUE(built_);
-  ASSERT_TRUE(fs::is_regular_file(dir_->File("good/ZW_chr.idx")));
-  const std::string copy = dir_->File("nopostings");
-  fs::copy(dir_->File("good"), copy);
-  fs::remove(copy + "/ZW_chr.idx");
-  std::vector<std::string> lines;
-  const Indexer::CheckResult quick =
-      Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
-  const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
-  EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
-  EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
-  bool said = false;
-  for (const std::string& l : lines) said = said || l.rfind("ZW_chr.idx: absent", 0) == 0;
-  EXPECT_TRUE(said);
-  fs::remove_all(copy);
+  std::vector<std::string> texts;
+  for (const std::string& f : Indexer::OptionalIndexSetFileNames())
+    if (f.size() > 8 && f.compare(f.size() - 8, 8, "_txt.idx") == 0) texts.push_back(f);
+  ASSERT_EQ(7u, texts.size());  // one beside each suffix index
+  const std::vector<std::string> cases[] = {{"ZW_chr.idx"}, texts};
+  int n = 0;
+  for (const std::vector<std::string>& removed : cases) {
+    SCOPED_TRACE(removed[0]);
+    const std::string copy = dir_->File("optional" + std::to_string(n++));
+    fs::copy(dir_->File("good"), copy);
+    for (const std::string& f : removed) {
+      ASSERT_TRUE(fs::is_regular_file(copy + "/" + f)) << f;
+      fs::remove(copy + "/" + f);
+    }
+    std::vector<std::string> lines;
+    const Indexer::CheckResult quick =
+        Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
+    const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
+    EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
+    for (const std::string& f : removed) {
+      bool said = false;
+      for (const std::string& l : lines) said = said || l.rfind(f + ": absent (optional", 0) == 0;
+      EXPECT_TRUE(said) << f;
+    }
+    fs::remove_all(copy);
+  }
 }
 
 // Files of the wrong kind or size are refused before anything is read: a
@@ -231,6 +325,7 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
       {"name.rnk", kDevice, 0, "no regular file"},
       {"ZW_sfx.idx", kDevice, 0, "no regular file"},
       {"ZW_chr.idx", kFifo, 0, "no regular file"},
+      {"PY_txt.idx", kFifo, 0, "no regular file"},
       {"enm.rnk", kSparse, 1u << 30, "not read"},                // one rank per name only
       {"TL.pad", kSparse, (uint64_t{1} << 32) + 1, "not read"},  // past 32-bit offsets
   };
@@ -270,6 +365,7 @@ struct DeepDamage {
   const char* what;
   const char* file;  // the file the deep check must name
   void (*apply)(const std::string& dir);
+  const char* fault = nullptr;  // when set: a part of the fault's message
 };
 
 void Edit(const std::string& path, const std::function<void(std::string&)>& edit) {
@@ -312,14 +408,38 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) {
        Edit(d + "/Poi_Ac.qdx", [](std::string& b) { PutU32At(b, 40, 0); });
      }},
+    // Each suffix index moves with its name texts, which would be named
+    // first otherwise (written for the other index).
     {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
-     [](const std::string& d) { Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx"); }},
+     [](const std::string& d) {
+       Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx");
+       Swap(d + "/PY_txt.idx", d + "/ENG_txt.idx");
+     }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
      [](const std::string& d) {
        Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx");
+       Swap(d + "/ZW_txt.idx", d + "/TL_txt.idx");
        // Its postings, of the other suffix index, would be named first.
        fs::remove(d + "/ZW_chr.idx");
      }},
+    {"PY_txt.idx: the first byte of name 0's text changed", "PY_txt.idx",
+     [](const std::string& d) {
+       Edit(d + "/PY_txt.idx", [](std::string& b) {
+         ASSERT_LT(StartOf(b, 0), StartOf(b, 1)) << "name 0 has an empty text";
+         b[U32At(b, 36) + StartOf(b, 0)] ^= 1;
+       });
+     },
+     "name 0's text is \""},
+    {"TL_txt.idx: a name without text given an empty one", "TL_txt.idx",
+     [](const std::string& d) {
+       Edit(d + "/TL_txt.idx", [](std::string& b) {
+         uint32_t i = 0;
+         while (i < NameCountOf(b) && (U32At(b, EntryAt(i)) & 0x80000000u) == 0) ++i;
+         ASSERT_LT(i, NameCountOf(b)) << "every name has a text";
+         PutU32At(b, EntryAt(i), StartOf(b, i));
+       });
+     },
+     " has a text; its generator gives it none"},
     {"ZW_chr.idx: the first unit one lower", "ZW_chr.idx",
      [](const std::string& d) {
        Edit(d + "/ZW_chr.idx", [](std::string& b) { --b[U32At(b, 32)]; });
@@ -336,6 +456,7 @@ const DeepDamage kDeepDamages[] = {
     {"FPY_sfx.idx holding the initials", "FPY_sfx.idx",
      [](const std::string& d) {
        ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx")));
+       ASSERT_TRUE(vntest::WriteFile(d + "/FPY_txt.idx", vntest::ReadAll(d + "/PY_txt.idx")));
      }},
     {"FPY.pad holding the initials", "FPY.pad",
      [](const std::string& d) {
@@ -363,6 +484,9 @@ TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
     Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(d.file, deep.fault.file) << deep.fault.message;
+    if (d.fault != nullptr) {
+      EXPECT_NE(std::string::npos, deep.fault.message.find(d.fault)) << deep.fault.message;
+    }
     if (quick.ok) {
       EXPECT_NE(std::string::npos, std::string(Indexer::kQuickCheckLeavesOut).find("--deep"));
     }

@@ -223,7 +223,8 @@ bool CharPostings::FindRun(char16_t unit, Run& run) {
 }
 
 bool CharPostings::Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
-                           uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst) {
+                           uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst,
+                           const Base::IdArray* within) {
   ids.clear();
   if (rarestFirst != nullptr) *rarestFirst = 0;
   if (!open_) return false;
@@ -261,6 +262,7 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
   const bool oneUnit = terms.size() == 1 && terms[0].size() == 1;
   uint32_t range = 0;  // the allowed range the candidate may lie in
   uint32_t candidate = 0;
+  size_t next = 0;  // the first of `within` not passed yet
   while (ids.size() < cap) {
     // Agree on a name that every unit holds, inside an allowed range.
     bool agreed = false;
@@ -271,6 +273,14 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
         if (range == ranges.count()) return true;
         if (ranges[range].start <= static_cast<int64_t>(candidate)) break;
         candidate = static_cast<uint32_t>(ranges[range].start);
+      }
+      if (within != nullptr) {  // the names that can match lead
+        while (next < within->size() && (*within)[next] < candidate) ++next;
+        if (next == within->size()) return true;
+        if ((*within)[next] > candidate) {
+          candidate = (*within)[next];
+          continue;
+        }
       }
       agreed = true;
       for (uint32_t i : order) {

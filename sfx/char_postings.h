@@ -44,10 +44,13 @@ class CharPostings {
   // more units; term k + 1 must begin after the start of term k.
   // `rarestFirst`, when given, receives the fewest postings of a term's
   // first unit (0 when nothing can match): at least the entries of any
-  // section that begin with that term. False when a read fails (the file
-  // shrank) or a unit's run lies outside the postings.
+  // section that begin with that term. `within`, when given (ascending),
+  // holds every name that can match: only those are looked at. False when
+  // a read fails (the file shrank) or a unit's run lies outside the
+  // postings.
   bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
-               uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst = nullptr);
+               uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst = nullptr,
+               const Base::IdArray* within = nullptr);
 
  private:
   struct Run {

@@ -37,6 +37,7 @@ void SfxQuery::Close() {
   ranges.Clear();
   rangesValid = false;
   counted = Counted{};
+  previousMatches = PostingsMatches{};
   postings.Close();
   postingsTried = false;
   storedTexts.Close();
@@ -125,6 +126,7 @@ bool SfxQuery::BeginSearch() {
   if (area < 0) return false;
   if (!rangesValid) {
     counted.valid = false;  // found under other ranges
+    previousMatches.valid = false;
     if (!dataSource->FeatureRanges(area, category, ranges)) return false;
   }
   rangesValid = true;
@@ -283,7 +285,19 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
     if (units[t].empty()) return false;
   }
   uint32_t rarest = 0;  // postings of the rarest first unit
-  if (!p->Collect(units, allowed, cap, found, &rarest)) return false;
+  if (!p->Collect(units, allowed, cap, found, &rarest, MatchesToNarrow())) {
+    previousMatches.valid = false;
+    return false;
+  }
+  previousMatches.valid = found.size() < cap;
+  if (previousMatches.valid) {
+    previousMatches.area = area;
+    previousMatches.category = category;
+    previousMatches.splitWords = splitWords;
+    previousMatches.keyword.assign(keyword,
+                                   keyword + std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+    previousMatches.ids = found;
+  }
   // The found ids are the smallest matching ones. They are the suffix array
   // search's too for two or more terms when its pivot is one batch of
   // entries, which a term whose first unit has no more postings than that
@@ -294,6 +308,16 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
   if (!smallest && SuffixQueryEx::FindTermRanges(terms, context, r))
     smallest = r.empty || r.ends[r.pivot] - r.begins[r.pivot] <= SuffixQueryEx::kBatchCandidates;
   return true;
+}
+
+const Base::IdArray* SfxQuery::MatchesToNarrow() const {
+  const PostingsMatches& m = previousMatches;
+  const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  if (!m.valid || filter != nullptr || m.area != area || m.category != category ||
+      m.splitWords != splitWords || m.keyword.size() > length ||
+      !std::equal(m.keyword.begin(), m.keyword.end(), keyword))
+    return nullptr;
+  return &m.ids;
 }
 
 bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {

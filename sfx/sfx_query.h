@@ -149,6 +149,23 @@ class SfxQuery : public KeywordGeneratorConfig {
   // index or they name another number of features than the data source.
   NameTexts* StoredTexts();
 
+  // Every name the last count from the postings found, when they were
+  // fewer than its cap: a keyword that extends that one matches among
+  // them only (its terms are those terms, the last one grown or followed
+  // by more), so its count walks the postings at these names alone.
+  struct PostingsMatches {
+    bool valid = false;
+    int32_t area = 0;
+    int32_t category = 0;
+    bool splitWords = false;
+    std::u16string keyword;  // in index form
+    Base::IdArray ids;       // ascending
+  };
+  // `previousMatches` when they hold every match of the keyword as it is
+  // set now; else null.
+  const Base::IdArray* MatchesToNarrow() const;
+
+  PostingsMatches previousMatches;
   std::string openedIndexPath;
   CharPostings postings;
   bool postingsTried = false;

@@ -485,15 +485,20 @@ TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
   for (const std::u16string key :
        {u"中", u"桥路", u"中山路", u"路街中桥", u"西西西西西西西安", u"吴吴吴吴吴词", u"中词",
         u"中山词", u"山中词", u"词中", u"中山词词"}) {
-    const std::vector<std::u16string> terms = vntest::HanziSegments(
-        key, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
-    unsigned expected = 0;
-    for (size_t i = 0; i < names.size(); ++i)
-      expected += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
-    SCOPED_TRACE(::testing::Message() << terms.size() << " terms");
-    const vntest::KeyAnswer a = vntest::Step(h, key);
-    EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
-    EXPECT_EQ(0u, a.nextCount);
+    // Typed a character at a time, and at once after another keyword.
+    for (size_t n = 1; n <= key.size(); ++n) {
+      for (const std::u16string& typed : {key.substr(0, n), key}) {
+        const std::vector<std::u16string> terms = vntest::HanziSegments(
+            typed, [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
+        unsigned expected = 0;
+        for (size_t i = 0; i < names.size(); ++i)
+          expected += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
+        SCOPED_TRACE(::testing::Message() << terms.size() << " terms, " << n << " typed");
+        const vntest::KeyAnswer a = vntest::Step(h, typed);
+        EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
+        EXPECT_EQ(0u, a.nextCount);
+      }
+    }
   }
 }
 

@@ -196,9 +196,10 @@ TEST_P(SampleKeystrokes, EveryKeystrokeOfEveryKindIsExact) {
 
 TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
   // Keywords of 1 to 4 characters from random point-of-interest names,
-  // over the whole map, every other one in the name's category only: the
-  // count of names that hold the keyword's segments in order, up to the
-  // cap (from the character postings where the index has them).
+  // typed a character at a time, over the whole map, every other one in
+  // the name's category only: the count of names that hold the keyword's
+  // segments in order, up to the cap (from the character postings where
+  // the index has them).
   const std::vector<SourceFeature>& features = sample->source.features;
   std::vector<std::u16string> all;  // the section's texts
   std::vector<size_t> pois;         // the points of interest among them
@@ -217,17 +218,22 @@ TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
     vntest::Start(h);
     const size_t at = rng() % name.size();
     const std::u16string key = name.substr(at, 1 + rng() % 4);
-    const std::vector<std::u16string> terms = vntest::HanziSegments(
-        key, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
-    unsigned expected = 0;
-    for (size_t i : pois)
-      expected += (category == 0 || CategoryOf(features[i]) == category) &&
-                  vntest::HoldsInOrder(all[i], terms);
-    SCOPED_TRACE(::testing::Message()
-                 << sequence << ": " << terms.size() << " terms, category " << category);
-    const vntest::KeyAnswer a = vntest::Step(h, key);
-    EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
-    EXPECT_EQ(0u, a.nextCount);
+    // Typed a character at a time: a keyword that extends one counted
+    // below the cap is counted among that one's names.
+    for (size_t n = 1; n <= key.size(); ++n) {
+      const std::u16string typed = key.substr(0, n);
+      const std::vector<std::u16string> terms = vntest::HanziSegments(
+          typed, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
+      unsigned expected = 0;
+      for (size_t i : pois)
+        expected += (category == 0 || CategoryOf(features[i]) == category) &&
+                    vntest::HoldsInOrder(all[i], terms);
+      SCOPED_TRACE(::testing::Message() << sequence << ": " << n << " characters, " << terms.size()
+                                        << " terms, category " << category);
+      const vntest::KeyAnswer a = vntest::Step(h, typed);
+      EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
+      EXPECT_EQ(0u, a.nextCount);
+    }
   }
 }
 

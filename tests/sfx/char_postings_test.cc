@@ -93,24 +93,40 @@ class CharPostingsTest : public ::testing::Test {
   bool Open() {
     return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str());
   }
+  // `within` (null: every name) restricts the names looked at.
   std::vector<uint32_t> Expected(const std::vector<std::u16string>& terms,
-                                 const std::vector<FeatureRange>& ranges, uint32_t cap) const {
+                                 const std::vector<FeatureRange>& ranges, uint32_t cap,
+                                 const std::vector<uint32_t>* within = nullptr) const {
     std::vector<uint32_t> ids;
     for (uint32_t id = 0; id < texts_.size() && ids.size() < cap; ++id) {
       const bool allowed = std::any_of(ranges.begin(), ranges.end(), [id](const FeatureRange& r) {
         return r.start <= static_cast<int64_t>(id) && static_cast<int64_t>(id) < r.end;
       });
-      if (allowed && Holds(texts_[id], terms)) ids.push_back(id);
+      const bool looked =
+          within == nullptr || std::binary_search(within->begin(), within->end(), id);
+      if (allowed && looked && Holds(texts_[id], terms)) ids.push_back(id);
     }
     return ids;
   }
   std::vector<uint32_t> Collect(const std::vector<std::u16string>& terms,
-                                const std::vector<FeatureRange>& ranges, uint32_t cap) {
+                                const std::vector<FeatureRange>& ranges, uint32_t cap,
+                                const std::vector<uint32_t>* within = nullptr) {
     FeatureRangeList list;
     EXPECT_TRUE(list.AssignRanges(ranges.data(), static_cast<uint32_t>(ranges.size())));
-    Query::Internal::Base::IdArray ids;
-    EXPECT_TRUE(postings_.Collect(terms, list, cap, ids));
+    Query::Internal::Base::IdArray ids, names;
+    if (within != nullptr) names.assign(within->begin(), within->end());
+    EXPECT_TRUE(postings_.Collect(terms, list, cap, ids, nullptr, within ? &names : nullptr));
     return std::vector<uint32_t>(ids.begin(), ids.end());
+  }
+  // Every name id below `count` with a chance of 1 in `one`, ascending;
+  // sometimes none, sometimes one past the last name.
+  static std::vector<uint32_t> SomeNames(std::mt19937& random, uint32_t count, uint32_t one) {
+    std::vector<uint32_t> ids;
+    if (random() % 8 == 0) return ids;
+    for (uint32_t id = 0; id < count; ++id)
+      if (random() % one == 0) ids.push_back(id);
+    if (random() % 4 == 0) ids.push_back(count);
+    return ids;
   }
 
   vntest::TempDir dir_;
@@ -162,6 +178,10 @@ TEST_F(CharPostingsTest, RandomTermsRangesAndCapsMatchTheBruteForce) {
     }
     const uint32_t cap = q % 4 == 0 ? 3 : 1000;
     EXPECT_EQ(Collect(terms, ranges, cap), Expected(terms, ranges, cap)) << q;
+    // Among some names only, as a keyword that extends one counted
+    // before looks among that one's names.
+    const std::vector<uint32_t> within = SomeNames(random, 400, 1 + random() % 20);
+    EXPECT_EQ(Collect(terms, ranges, cap, &within), Expected(terms, ranges, cap, &within)) << q;
   }
 }
 
@@ -184,6 +204,8 @@ TEST_F(CharPostingsTest, RunsOfManyFileBlocksMatchTheBruteForce) {
     const std::vector<FeatureRange> ranges = {{start, start + 50}, {start + 2000, start + 2600}};
     const uint32_t cap = q % 2 == 0 ? 100 : 5000;
     EXPECT_EQ(Collect(terms, ranges, cap), Expected(terms, ranges, cap)) << q;
+    const std::vector<uint32_t> within = SomeNames(random, 6000, 1 + random() % 300);
+    EXPECT_EQ(Collect(terms, ranges, cap, &within), Expected(terms, ranges, cap, &within)) << q;
   }
 }
 

@@ -222,6 +222,23 @@ bool CharPostings::FindRun(char16_t unit, Run& run) {
   return true;
 }
 
+bool CharPostings::RarestFirst(const std::vector<std::u16string>& terms, uint32_t& rarestFirst) {
+  rarestFirst = 0;
+  if (!open_) return false;
+  uint32_t fewest = UINT32_MAX;
+  for (const std::u16string& t : terms) {
+    if (t.empty()) return true;
+    for (size_t i = 0; i < t.size(); ++i) {
+      Run run;
+      if (!FindRun(t[i], run)) return false;
+      if (run.count == 0) return true;  // nothing can match
+      if (i == 0) fewest = std::min(fewest, run.count);
+    }
+  }
+  if (!terms.empty()) rarestFirst = fewest;
+  return true;
+}
+
 bool CharPostings::Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
                            uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst,
                            const Base::IdArray* within) {

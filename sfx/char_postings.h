@@ -51,6 +51,9 @@ class CharPostings {
   bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,
                uint32_t cap, Base::IdArray& ids, uint32_t* rarestFirst = nullptr,
                const Base::IdArray* within = nullptr);
+  // What Collect reports as `rarestFirst`, alone. False when the table
+  // cannot be read.
+  bool RarestFirst(const std::vector<std::u16string>& terms, uint32_t& rarestFirst);
 
  private:
   struct Run {

@@ -285,19 +285,31 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
     if (units[t].empty()) return false;
   }
   uint32_t rarest = 0;  // postings of the rarest first unit
-  if (!p->Collect(units, allowed, cap, found, &rarest, MatchesToNarrow())) {
-    previousMatches.valid = false;
+  const PostingsMatches* before = MatchesToNarrow();
+  PostingsMatches now;
+  bool done = false;
+  if (before != nullptr && (before->haveTexts || (before->ids.size() <= PostingsMatches::kTexts &&
+                                                  StoredTexts() != nullptr))) {
+    // Few names: their texts say it, and are kept for the next keystroke.
+    done = p->RarestFirst(units, rarest) && NarrowByTexts(*before, units, allowed, cap, found, now);
+    if (!done) {
+      found.clear();
+      now = PostingsMatches{};
+    }
+  }
+  if (!done && !p->Collect(units, allowed, cap, found, &rarest, before ? &before->ids : nullptr)) {
+    previousMatches = PostingsMatches{};
     return false;
   }
-  previousMatches.valid = found.size() < cap;
-  if (previousMatches.valid) {
-    previousMatches.area = area;
-    previousMatches.category = category;
-    previousMatches.splitWords = splitWords;
-    previousMatches.keyword.assign(keyword,
-                                   keyword + std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
-    previousMatches.ids = found;
+  now.valid = found.size() < cap;
+  if (now.valid) {
+    now.area = area;
+    now.category = category;
+    now.splitWords = splitWords;
+    now.keyword.assign(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+    now.ids = found;
   }
+  previousMatches = std::move(now);
   // The found ids are the smallest matching ones. They are the suffix array
   // search's too for two or more terms when its pivot is one batch of
   // entries, which a term whose first unit has no more postings than that
@@ -310,14 +322,63 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
   return true;
 }
 
-const Base::IdArray* SfxQuery::MatchesToNarrow() const {
+const SfxQuery::PostingsMatches* SfxQuery::MatchesToNarrow() const {
   const PostingsMatches& m = previousMatches;
   const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
   if (!m.valid || filter != nullptr || m.area != area || m.category != category ||
       m.splitWords != splitWords || m.keyword.size() > length ||
       !std::equal(m.keyword.begin(), m.keyword.end(), keyword))
     return nullptr;
-  return &m.ids;
+  return &m;
+}
+
+namespace {
+
+// Whether `text` holds the terms in order, each beginning after the start
+// of the one before (every position a suffix start, as the postings
+// require of their index).
+bool HoldsTerms(const std::u16string& text, const std::vector<std::u16string>& terms) {
+  size_t from = 0;
+  for (const std::u16string& t : terms) {
+    const size_t at = text.find(t, from);
+    if (at == std::u16string::npos) return false;
+    from = at + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SfxQuery::NarrowByTexts(const PostingsMatches& before,
+                             const std::vector<std::u16string>& terms,
+                             const FeatureRangeList& allowed, uint32_t cap, Base::IdArray& found,
+                             PostingsMatches& now) {
+  found.clear();
+  now.texts.clear();
+  NameTexts* stored = before.haveTexts ? nullptr : StoredTexts();
+  if (!before.haveTexts && stored == nullptr) return false;
+  uint8_t bytes[2 * kKeywordCapacity];
+  std::u16string read;
+  for (size_t i = 0; i < before.ids.size() && found.size() < cap; ++i) {
+    const uint32_t id = before.ids[i];
+    if (!allowed.Contains(id)) continue;
+    const std::u16string* text = nullptr;
+    if (before.haveTexts) {
+      text = &before.texts[i];
+    } else {
+      const int n = stored->Read(id, bytes, sizeof bytes);
+      if (n < 0) return false;
+      read.clear();
+      for (int b = 0; b + 1 < n; b += 2)
+        read.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
+      text = &read;
+    }
+    if (!HoldsTerms(*text, terms)) continue;
+    found.push_back(id);
+    now.texts.push_back(*text);
+  }
+  now.haveTexts = true;
+  return true;
 }
 
 bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {

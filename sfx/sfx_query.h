@@ -153,17 +153,28 @@ class SfxQuery : public KeywordGeneratorConfig {
   // fewer than its cap: a keyword that extends that one matches among
   // them only (its terms are those terms, the last one grown or followed
   // by more), so its count walks the postings at these names alone.
+  // At most kTexts of them are counted from their texts instead (the name
+  // texts read once, then kept).
   struct PostingsMatches {
+    static constexpr size_t kTexts = 256;
     bool valid = false;
     int32_t area = 0;
     int32_t category = 0;
     bool splitWords = false;
     std::u16string keyword;  // in index form
     Base::IdArray ids;       // ascending
+    bool haveTexts = false;  // texts[i] is the text of ids[i]
+    std::vector<std::u16string> texts;
   };
   // `previousMatches` when they hold every match of the keyword as it is
   // set now; else null.
-  const Base::IdArray* MatchesToNarrow() const;
+  const PostingsMatches* MatchesToNarrow() const;
+  // The names of `before` (in `allowed`) whose texts hold the terms, up to
+  // `cap`, into `found`, their texts into now.texts. False when a text
+  // cannot be read.
+  bool NarrowByTexts(const PostingsMatches& before, const std::vector<std::u16string>& terms,
+                     const FeatureRangeList& allowed, uint32_t cap, Base::IdArray& found,
+                     PostingsMatches& now);
 
   PostingsMatches previousMatches;
   std::string openedIndexPath;

@@ -188,10 +188,21 @@ void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c
   }
 }
 
-// GetResult of a page of `page` records after the first keys of a name.
+// GetResult of a page of `page` records after the first keys of a name,
+// every page read once on another instance first (the warm-up, as for the
+// keystrokes).
 void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, int page) {
   static std::vector<Velnar::SearchResult> out(200);
   for (auto _ : state) {
+    void* warm = OpenSearch(s->indexDir, *c, page);
+    for (size_t q = 0; q < std::min<size_t>(200, c->sequences.size()); ++q) {
+      unsigned r = 0, nc = 0;
+      Velnar::VNSearchStartAdvanced(warm, r, nc);
+      std::u16string k = c->sequences[q].substr(0, 2);
+      Velnar::VNSearchStep(warm, &k[0], r, nc);
+      Velnar::VNSearchGetResult(warm, out.data());
+    }
+    Velnar::VNSearchDestroy(warm);
     void* h = OpenSearch(s->indexDir, *c, page);
     std::vector<double> us;
     double delivered = 0, total = 0;

@@ -12,10 +12,9 @@ namespace Internal {
 namespace {
 
 namespace fmt = NameTextsFormat;
-
-uint64_t DecodeU64(const uint8_t* p) {
-  return Utility::DecodeU32(p) | uint64_t{Utility::DecodeU32(p + 4)} << 32;
-}
+static_assert(fmt::kVersionOffset == 4 && fmt::kSuffixIndexSizeOffset == 8 &&
+                  fmt::kSuffixIndexStampOffset == 16,
+              "the header OpenWrittenFor reads");
 
 }  // namespace
 
@@ -30,14 +29,8 @@ std::string NameTextsPath(const std::string& indexPath) {
 
 bool NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   Close();
-  uint64_t size = 0, stamp = 0;
   uint8_t h[fmt::kHeaderSize];
-  if (path == nullptr || !SuffixIndexStamp(suffixIndex, size, stamp) ||
-      !file_.OpenThroughCache(path) || !file_.Read(0, h, sizeof h) ||
-      !std::equal(h, h + 4, reinterpret_cast<const uint8_t*>(fmt::kMagic)) ||
-      Utility::DecodeU32(h + fmt::kVersionOffset) != fmt::kVersion ||
-      DecodeU64(h + fmt::kSuffixIndexSizeOffset) != size ||
-      DecodeU64(h + fmt::kSuffixIndexStampOffset) != stamp) {
+  if (!OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h)) {
     Close();
     return false;
   }

@@ -1,5 +1,6 @@
 #include "sfx/suffix_index_stamp.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -49,7 +50,7 @@ bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp
   const uint64_t tableBytes = uint64_t{sfx::kSectionRecordSize} * sections;
   if (tableAt > size || tableBytes > size - tableAt) return false;
   // Not cleared: the read fills it.
-  std::unique_ptr<uint8_t[]> table(new (std::nothrow) uint8_t[tableBytes + 1]);
+  std::unique_ptr<uint8_t[]> table(new (std::nothrow) uint8_t[static_cast<size_t>(tableBytes) + 1]);
   if (table == nullptr) return false;
   if (tableBytes > 0 && !file.Read(tableAt, table.get(), static_cast<uint32_t>(tableBytes)))
     return false;
@@ -75,6 +76,25 @@ bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& s
   std::lock_guard<std::mutex> lock(rememberedMutex);
   remembered[nextSlot] = Remembered{key, size, stamp, true};
   nextSlot = (nextSlot + 1) % kRemembered;
+  return true;
+}
+
+bool OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
+                    Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
+                    uint8_t* header, uint32_t headerSize) {
+  file.Close();
+  uint64_t size = 0, stamp = 0;
+  auto u64 = [header](uint32_t at) {
+    return Utility::DecodeU32(header + at) | uint64_t{Utility::DecodeU32(header + at + 4)} << 32;
+  };
+  if (path == nullptr || header == nullptr || headerSize < 24 ||
+      !SuffixIndexStamp(suffixIndex, size, stamp) || !file.OpenThroughCache(path) ||
+      !file.Read(0, header, headerSize) ||
+      !std::equal(header, header + 4, reinterpret_cast<const uint8_t*>(magic)) ||
+      Utility::DecodeU32(header + 4) != version || u64(8) != size || u64(16) != stamp) {
+    file.Close();
+    return false;
+  }
   return true;
 }
 

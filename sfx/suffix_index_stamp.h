@@ -21,6 +21,15 @@ bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp
 // the same files reads the section table (16 bytes an area) once.
 bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& stamp);
 
+// Opens `path` into `file` (through the index block cache) and reads its
+// first `headerSize` bytes (at least 24) into `header`, when they begin
+// as every file written for a suffix index does: `magic`, `version`
+// (32 bits), then the size and the stamp of `suffixIndex` as it is now
+// (64 bits each, little-endian). False, `file` closed, otherwise.
+bool OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
+                    Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
+                    uint8_t* header, uint32_t headerSize);
+
 }  // namespace Internal
 }  // namespace Query
 

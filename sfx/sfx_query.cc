@@ -406,7 +406,9 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
       sections.emplace_back();
       if (all.size() >= cap) return true;
       if (!CountSection(terms, context, filterContext, cap, found, sections.back())) return false;
-      std::sort(found.begin(), found.end());
+      // The postings answer in order already; a sort of 4095 sorted ids
+      // costs a third of a village keystroke.
+      if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
       if (sections.back().smallest) sections.back().ids = found;
       merged.clear();
       std::set_union(all.begin(), all.end(), found.begin(), found.end(),

@@ -45,7 +45,9 @@ class CharPostings {
   // `rarestFirst`, when given, receives the fewest postings of a term's
   // first unit (0 when nothing can match): at least the entries of any
   // section that begin with that term. `within`, when given (ascending),
-  // holds every name that can match: only those are looked at. False when
+  // holds every name that can match (the answer is the same without it):
+  // it leads the walk when it holds fewer names than the rarest unit has
+  // postings. False when
   // a read fails (the file shrank) or a unit's run lies outside the
   // postings.
   bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,

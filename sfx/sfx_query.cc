@@ -288,10 +288,12 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
   const PostingsMatches* before = MatchesToNarrow();
   PostingsMatches now;
   bool done = false;
-  if (before != nullptr && (before->haveTexts || (before->ids.size() <= PostingsMatches::kTexts &&
-                                                  StoredTexts() != nullptr))) {
-    // Few names: their texts say it, and are kept for the next keystroke.
-    done = p->RarestFirst(units, rarest) && NarrowByTexts(*before, units, allowed, cap, found, now);
+  // The last matches' texts when they are kept; read when they are fewer
+  // than the rarest character's postings (a walk would read more).
+  if (before != nullptr && p->RarestFirst(units, rarest) &&
+      (before->haveTexts || (before->ids.size() <= PostingsMatches::kTexts &&
+                             before->ids.size() <= rarest && StoredTexts() != nullptr))) {
+    done = NarrowByTexts(*before, units, allowed, cap, found, now);
     if (!done) {
       found.clear();
       now = PostingsMatches{};

@@ -93,18 +93,14 @@ class CharPostingsTest : public ::testing::Test {
   bool Open() {
     return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str());
   }
-  // `within` (null: every name) restricts the names looked at.
   std::vector<uint32_t> Expected(const std::vector<std::u16string>& terms,
-                                 const std::vector<FeatureRange>& ranges, uint32_t cap,
-                                 const std::vector<uint32_t>* within = nullptr) const {
+                                 const std::vector<FeatureRange>& ranges, uint32_t cap) const {
     std::vector<uint32_t> ids;
     for (uint32_t id = 0; id < texts_.size() && ids.size() < cap; ++id) {
       const bool allowed = std::any_of(ranges.begin(), ranges.end(), [id](const FeatureRange& r) {
         return r.start <= static_cast<int64_t>(id) && static_cast<int64_t>(id) < r.end;
       });
-      const bool looked =
-          within == nullptr || std::binary_search(within->begin(), within->end(), id);
-      if (allowed && looked && Holds(texts_[id], terms)) ids.push_back(id);
+      if (allowed && Holds(texts_[id], terms)) ids.push_back(id);
     }
     return ids;
   }
@@ -118,13 +114,16 @@ class CharPostingsTest : public ::testing::Test {
     EXPECT_TRUE(postings_.Collect(terms, list, cap, ids, nullptr, within ? &names : nullptr));
     return std::vector<uint32_t>(ids.begin(), ids.end());
   }
-  // Every name id below `count` with a chance of 1 in `one`, ascending;
-  // sometimes none, sometimes one past the last name.
-  static std::vector<uint32_t> SomeNames(std::mt19937& random, uint32_t count, uint32_t one) {
+  // The names that hold `terms` (in any allowed range, uncapped), and
+  // besides them every name id below `count` with a chance of 1 in
+  // `one`, sometimes one past the last name: what a keyword's count leaves
+  // for the keywords that extend it, and more.
+  std::vector<uint32_t> CanMatch(const std::vector<std::u16string>& terms, std::mt19937& random,
+                                 uint32_t count, uint32_t one) const {
     std::vector<uint32_t> ids;
-    if (random() % 8 == 0) return ids;
     for (uint32_t id = 0; id < count; ++id)
-      if (random() % one == 0) ids.push_back(id);
+      if ((id < texts_.size() && Holds(texts_[id], terms)) || random() % one == 0)
+        ids.push_back(id);
     if (random() % 4 == 0) ids.push_back(count);
     return ids;
   }
@@ -178,10 +177,10 @@ TEST_F(CharPostingsTest, RandomTermsRangesAndCapsMatchTheBruteForce) {
     }
     const uint32_t cap = q % 4 == 0 ? 3 : 1000;
     EXPECT_EQ(Collect(terms, ranges, cap), Expected(terms, ranges, cap)) << q;
-    // Among some names only, as a keyword that extends one counted
-    // before looks among that one's names.
-    const std::vector<uint32_t> within = SomeNames(random, 400, 1 + random() % 20);
-    EXPECT_EQ(Collect(terms, ranges, cap, &within), Expected(terms, ranges, cap, &within)) << q;
+    // Among the names that can match and a few more, as a keyword that
+    // extends one counted before looks among that one's names: the same.
+    const std::vector<uint32_t> within = CanMatch(terms, random, 400, 1 + random() % 20);
+    EXPECT_EQ(Collect(terms, ranges, cap, &within), Expected(terms, ranges, cap)) << q;
   }
 }
 
@@ -204,8 +203,8 @@ TEST_F(CharPostingsTest, RunsOfManyFileBlocksMatchTheBruteForce) {
     const std::vector<FeatureRange> ranges = {{start, start + 50}, {start + 2000, start + 2600}};
     const uint32_t cap = q % 2 == 0 ? 100 : 5000;
     EXPECT_EQ(Collect(terms, ranges, cap), Expected(terms, ranges, cap)) << q;
-    const std::vector<uint32_t> within = SomeNames(random, 6000, 1 + random() % 300);
-    EXPECT_EQ(Collect(terms, ranges, cap, &within), Expected(terms, ranges, cap, &within)) << q;
+    const std::vector<uint32_t> within = CanMatch(terms, random, 6000, 1 + random() % 300);
+    EXPECT_EQ(Collect(terms, ranges, cap, &within), Expected(terms, ranges, cap)) << q;
   }
 }
 

@@ -268,9 +268,8 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
             [&](uint32_t a, uint32_t b) { return cursors[a].count() < cursors[b].count(); });
-  // The last matches lead only when they are fewer than the rarest
-  // unit's postings.
-  if (within != nullptr && within->size() >= cursors[order[0]].count()) within = nullptr;
+  if (within != nullptr && within->size() * kNarrowerBy > cursors[order[0]].count())
+    within = nullptr;
   std::vector<Positions> positions(cursors.size());
   const bool oneUnit = terms.size() == 1 && terms[0].size() == 1;
   uint32_t range = 0;  // the allowed range the candidate may lie in

@@ -29,6 +29,12 @@ namespace Internal {
 
 class CharPostings {
  public:
+  // A set of names that can match is worth leading the walk (or reading
+  // their texts) when it is this many times smaller than the rarest
+  // unit's postings: the rarest unit's run is read in order, a block at a
+  // time, while the names of a set are looked up one by one.
+  static constexpr uint64_t kNarrowerBy = 4;
+
   // Opens `path` when it is a postings file built with the suffix index at
   // `suffixIndexPath` as it is now (size and stamp). False, closed, when
   // the file is missing, damaged or of another index.
@@ -46,8 +52,8 @@ class CharPostings {
   // first unit (0 when nothing can match): at least the entries of any
   // section that begin with that term. `within`, when given (ascending),
   // holds every name that can match (the answer is the same without it):
-  // it leads the walk when it holds fewer names than the rarest unit has
-  // postings. False when
+  // it leads the walk when it holds kNarrowerBy times fewer names than the
+  // rarest unit has postings. False when
   // a read fails (the file shrank) or a unit's run lies outside the
   // postings.
   bool Collect(const std::vector<std::u16string>& terms, const FeatureRangeList& ranges,

@@ -288,11 +288,13 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
   const PostingsMatches* before = MatchesToNarrow();
   PostingsMatches now;
   bool done = false;
-  // The last matches' texts when they are kept; read when they are fewer
-  // than the rarest character's postings (a walk would read more).
+  // The last matches' texts when they are kept; read when the matches are
+  // few, and far fewer than the rarest character's postings (a walk led
+  // by that character reads less otherwise).
   if (before != nullptr && p->RarestFirst(units, rarest) &&
-      (before->haveTexts || (before->ids.size() <= PostingsMatches::kTexts &&
-                             before->ids.size() <= rarest && StoredTexts() != nullptr))) {
+      (before->haveTexts ||
+       (before->ids.size() <= PostingsMatches::kTexts &&
+        before->ids.size() * CharPostings::kNarrowerBy <= rarest && StoredTexts() != nullptr))) {
     done = NarrowByTexts(*before, units, allowed, cap, found, now);
     if (!done) {
       found.clear();

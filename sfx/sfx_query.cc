@@ -410,8 +410,8 @@ bool SfxQuery::CountNames(uint32_t cap, uint32_t& count) {
       sections.emplace_back();
       if (all.size() >= cap) return true;
       if (!CountSection(terms, context, filterContext, cap, found, sections.back())) return false;
-      // The postings answer in order already; a sort of 4095 sorted ids
-      // costs a third of a village keystroke.
+      // The postings answer in order already: sorting 4095 sorted ids
+      // cost a tenth of a village keystroke.
       if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
       if (sections.back().smallest) sections.back().ids = found;
       merged.clear();

@@ -215,20 +215,40 @@ bool CharPostings::FindRun(char16_t unit, Run& run) {
   return true;
 }
 
-bool CharPostings::RarestFirst(const std::vector<std::u16string>& terms, uint32_t& rarestFirst) {
-  rarestFirst = 0;
-  if (!open_) return false;
-  uint32_t fewest = UINT32_MAX;
-  for (const std::u16string& t : terms) {
-    if (t.empty()) return true;
-    for (size_t i = 0; i < t.size(); ++i) {
-      Run run;
-      if (!FindRun(t[i], run)) return false;
-      if (run.count == 0) return true;  // nothing can match
-      if (i == 0) fewest = std::min(fewest, run.count);
+bool CharPostings::FindTermUnits(const std::vector<std::u16string>& terms, TermUnits& out) {
+  out = TermUnits{};
+  out.unitOf.resize(terms.size());
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (terms[t].empty()) {  // an empty term holds nowhere
+      out.none = true;
+      return true;
+    }
+    for (char16_t u : terms[t]) {
+      auto at = std::find(out.units.begin(), out.units.end(), u);
+      if (at == out.units.end()) at = out.units.insert(out.units.end(), u);
+      out.unitOf[t].push_back(static_cast<uint32_t>(at - out.units.begin()));
     }
   }
-  if (!terms.empty()) rarestFirst = fewest;
+  out.runs.resize(out.units.size());
+  for (size_t i = 0; i < out.units.size(); ++i) {
+    if (!FindRun(out.units[i], out.runs[i])) return false;
+    if (out.runs[i].count == 0) {  // a unit no text holds
+      out.none = true;
+      return true;
+    }
+  }
+  if (terms.empty()) return true;
+  out.rarestFirst = UINT32_MAX;
+  for (const std::vector<uint32_t>& u : out.unitOf)
+    out.rarestFirst = std::min(out.rarestFirst, out.runs[u[0]].count);
+  return true;
+}
+
+bool CharPostings::RarestFirst(const std::vector<std::u16string>& terms, uint32_t& rarestFirst) {
+  rarestFirst = 0;
+  TermUnits found;
+  if (!open_ || !FindTermUnits(terms, found)) return false;
+  if (!found.none) rarestFirst = found.rarestFirst;
   return true;
 }
 
@@ -239,30 +259,16 @@ bool CharPostings::Collect(const std::vector<std::u16string>& terms, const Featu
   if (rarestFirst != nullptr) *rarestFirst = 0;
   if (!open_) return false;
   if (terms.empty() || cap == 0 || ranges.count() == 0) return true;
-  // The distinct units of the terms, each with its cursor.
-  std::vector<char16_t> units;
-  std::vector<std::vector<uint32_t>> unitOf(terms.size());
-  for (size_t t = 0; t < terms.size(); ++t) {
-    if (terms[t].empty()) return true;  // an empty term holds nowhere
-    for (char16_t u : terms[t]) {
-      auto at = std::find(units.begin(), units.end(), u);
-      if (at == units.end()) at = units.insert(units.end(), u);
-      unitOf[t].push_back(static_cast<uint32_t>(at - units.begin()));
-    }
-  }
+  TermUnits found;
+  if (!FindTermUnits(terms, found)) return false;
+  if (found.none) return true;
+  if (rarestFirst != nullptr) *rarestFirst = found.rarestFirst;
+  const std::vector<std::vector<uint32_t>>& unitOf = found.unitOf;
+  // Each distinct unit with its cursor.
   std::vector<Cursor> cursors;
-  cursors.reserve(units.size());
-  for (char16_t u : units) {
-    Run run;
-    if (!FindRun(u, run)) return false;
-    if (run.count == 0) return true;  // a unit no text holds
+  cursors.reserve(found.units.size());
+  for (const Run& run : found.runs)
     cursors.emplace_back(file_, postingsOffset_, run.first, run.count);
-  }
-  if (rarestFirst != nullptr) {
-    *rarestFirst = UINT32_MAX;
-    for (const std::vector<uint32_t>& u : unitOf)
-      *rarestFirst = std::min(*rarestFirst, cursors[u[0]].count());
-  }
   // The rarest unit leads; the others are skipped to its names.
   std::vector<uint32_t> order(cursors.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;

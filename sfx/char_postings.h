@@ -71,6 +71,17 @@ class CharPostings {
   // The postings run of `unit`; count 0 when it has none. False when the
   // table cannot be read.
   bool FindRun(char16_t unit, Run& run);
+  // The distinct units of the terms, for each term unit its place among
+  // them, each unit's run, and the fewest postings of a term's first unit.
+  struct TermUnits {
+    std::vector<char16_t> units;
+    std::vector<std::vector<uint32_t>> unitOf;
+    std::vector<Run> runs;
+    uint32_t rarestFirst = 0;
+    bool none = false;  // an empty term, or a unit no text holds: no match
+  };
+  // False when the table cannot be read.
+  bool FindTermUnits(const std::vector<std::u16string>& terms, TermUnits& out);
 
   Utility::FileDataReader file_;
   bool open_ = false;

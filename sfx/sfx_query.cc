@@ -291,10 +291,12 @@ bool SfxQuery::CountSectionByPostings(const std::vector<SuffixQueryEx::Term>& te
   // The last matches' texts when they are kept; read when the matches are
   // few, and far fewer than the rarest character's postings (a walk led
   // by that character reads less otherwise).
-  if (before != nullptr && p->RarestFirst(units, rarest) &&
-      (before->haveTexts ||
-       (before->ids.size() <= PostingsMatches::kTexts &&
-        before->ids.size() * CharPostings::kNarrowerBy <= rarest && StoredTexts() != nullptr))) {
+  // The postings table is looked up first only when the texts may serve.
+  const bool textsMayServe =
+      before != nullptr && (before->haveTexts || (before->ids.size() <= PostingsMatches::kTexts &&
+                                                  StoredTexts() != nullptr));
+  if (textsMayServe && p->RarestFirst(units, rarest) &&
+      (before->haveTexts || before->ids.size() * CharPostings::kNarrowerBy <= rarest)) {
     done = NarrowByTexts(*before, units, allowed, cap, found, now);
     if (!done) {
       found.clear();

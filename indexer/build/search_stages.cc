@@ -111,6 +111,13 @@ class SearchFileWriter {
                      ? ""
                      : ", " + std::to_string(result.totals.sortedRuns) + " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
+    // The files written for the index record its size and stamp.
+    if ((role_.postings != nullptr || c_.config.nameTexts) &&
+        !Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), indexSize_,
+                                           indexStamp_)) {
+      c_.error = std::string(role_.index) + ": does not read back";
+      return false;
+    }
     if (role_.postings != nullptr && !WritePostingsFile(input.sections.front().nameIds)) {
       return false;
     }
@@ -180,11 +187,8 @@ class SearchFileWriter {
   bool WritePostingsFile(const std::vector<uint32_t>& rootNames) {
     const std::string name = role_.postings;
     CharPostingsInput input;
-    if (!Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), input.suffixIndexSize,
-                                           input.suffixIndexStamp)) {
-      c_.error = name + ": " + role_.index + " does not read back";
-      return false;
-    }
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
     input.nameCount = static_cast<uint32_t>(features_.size());
     input.generator = role_.generator;
     input.nameIds = rootNames;
@@ -213,11 +217,8 @@ class SearchFileWriter {
   bool WriteNameTextsFile() {
     const std::string name = Query::Internal::NameTextsPath(role_.index);
     NameTextsInput input;
-    if (!Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), input.suffixIndexSize,
-                                           input.suffixIndexStamp)) {
-      c_.error = name + ": " + role_.index + " does not read back";
-      return false;
-    }
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
     input.nameCount = static_cast<uint32_t>(features_.size());
     input.generator = role_.generator;
     c_.Stage(name, 0, 1);
@@ -286,6 +287,8 @@ class SearchFileWriter {
   uint64_t candidates_ = 0;
   uint64_t searchable_ = 0;  // candidates whose text has a marked position
   uint64_t indexedNames_ = 0;
+  uint64_t indexSize_ = 0;  // of the suffix index as written
+  uint64_t indexStamp_ = 0;
 };
 
 }  // namespace

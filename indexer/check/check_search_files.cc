@@ -327,26 +327,27 @@ void CheckNameTexts(const CheckedFile& f, const CheckedFile& index, uint32_t fea
     const uint64_t at = table + uint64_t{nt::kOffsetSize} * i;
     const uint32_t next = f.U32(at + nt::kOffsetSize, "offset table");
     const uint32_t begin = start & nt::kStartMask, end = next & nt::kStartMask;
-    const std::string who = "name " + std::to_string(i);
+    // Spelt out only for a fault: the loop runs once per name.
+    auto who = [i] { return "name " + std::to_string(i); };
     if (end < begin) {
       Fail(n, at + nt::kOffsetSize,
            "name " + std::to_string(i + 1) + "'s text begins at byte " + std::to_string(end) +
-               " of the texts, before " + who + "'s at " + std::to_string(begin));
+               " of the texts, before " + who() + "'s at " + std::to_string(begin));
     }
     const uint32_t bytes = end - begin;
     if ((start & nt::kNoTextFlag) != 0 && bytes != 0) {
       Fail(n, at,
-           who + " is marked as having no text, but its text has " + std::to_string(bytes) +
+           who() + " is marked as having no text, but its text has " + std::to_string(bytes) +
                " bytes");
     }
     if (bytes % unitBytes != 0) {
       Fail(n, at,
-           who + "'s text has " + std::to_string(bytes) + " bytes, no multiple of the " +
+           who() + "'s text has " + std::to_string(bytes) + " bytes, no multiple of the " +
                std::to_string(unitBytes) + " bytes a unit");
     }
     if (bytes / unitBytes > nt::kMaxUnits) {
       Fail(n, at,
-           who + "'s text has " + std::to_string(bytes / unitBytes) + " units, more than the " +
+           who() + "'s text has " + std::to_string(bytes / unitBytes) + " units, more than the " +
                std::to_string(nt::kMaxUnits) + " a search reads");
     }
     start = next;

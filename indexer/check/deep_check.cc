@@ -182,13 +182,14 @@ void CheckNameTextsAgainstTexts(const CheckedFile& f, TextSource& texts) {
     const uint32_t entry = f.U32(at, "offset table");
     const uint32_t begin = entry & nt::kStartMask;
     const uint32_t end = f.U32(at + nt::kOffsetSize, "offset table") & nt::kStartMask;
-    const std::string who = "name " + std::to_string(id);
+    // Spelt out only for a fault: the loop runs once per name.
+    auto who = [id] { return "name " + std::to_string(id); };
     const bool generated = texts.SearchText(id, want);
     if (generated == ((entry & nt::kNoTextFlag) != 0)) {
       Fail(n, at,
-           generated ? who + " is marked as having no text; its generator gives it \"" +
+           generated ? who() + " is marked as having no text; its generator gives it \"" +
                            Printable(want) + "\""
-                     : who + " has a text; its generator gives it none");
+                     : who() + " has a text; its generator gives it none");
     }
     have.clear();
     for (uint64_t p = at0 + uint64_t{begin}; p < at0 + uint64_t{end}; p += unitBytes) {
@@ -196,7 +197,7 @@ void CheckNameTextsAgainstTexts(const CheckedFile& f, TextSource& texts) {
     }
     if (have != want) {
       Fail(n, at0 + uint64_t{begin},
-           who + "'s text is \"" + Printable(have) + "\"; its generator gives \"" +
+           who() + "'s text is \"" + Printable(have) + "\"; its generator gives \"" +
                Printable(want) + "\"");
     }
   }

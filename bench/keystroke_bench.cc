@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "indexer/build/index_builder.h"
+#include "indexer/builder/index_builder.h"
 #include "velnar/vnsearch.h"
 
 namespace {

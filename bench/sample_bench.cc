@@ -37,7 +37,7 @@
 #include "bench/alternatives.h"
 #include "bench/bench_cases.h"
 #include "bench/typed_texts.h"
-#include "indexer/build/build_config.h"
+#include "indexer/builder/build_config.h"
 #include "platform/event.h"
 #include "velnar/vnsearch.h"
 

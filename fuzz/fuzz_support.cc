@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "indexer/build/index_builder.h"
+#include "indexer/builder/index_builder.h"
 #include "tests/support/file_bytes.h"
 
 namespace vnfuzz {

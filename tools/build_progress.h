@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "indexer/build/index_builder.h"
+#include "indexer/builder/index_builder.h"
 
 namespace VnTool {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "indexer/build/index_builder.h"
+#include "indexer/builder/index_builder.h"
 #include "tools/build_progress.h"
 #include "tools/vnsearch_commands.h"
 

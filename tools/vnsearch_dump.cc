@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "indexer/build/text_conversion.h"
+#include "indexer/builder/text_conversion.h"
 #include "indexer/check/check_util.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"

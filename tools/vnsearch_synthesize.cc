@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "indexer/build/synthetic_source.h"
+#include "indexer/builder/synthetic_source.h"
 #include "tools/vnsearch_commands.h"
 
 namespace VnTool {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "indexer/bounded_file.h"
-#include "indexer/build/index_builder.h"
+#include "indexer/builder/index_builder.h"
 #include "sfx/key_directory_format.h"
 
 namespace Indexer {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "indexer/build/build_config.h"
+#include "indexer/builder/build_config.h"
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "indexer/build/name_romaniser.h"
+#include "indexer/builder/name_romaniser.h"
 #include "indexer/check/index_check.h"
 #include "tests/query/sample_data_fixture.h"
 

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "indexer/build/index_builder.h"
-#include "indexer/build/source_parser.h"
+#include "indexer/builder/index_builder.h"
+#include "indexer/builder/source_parser.h"
 #include "platform/code_page.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"

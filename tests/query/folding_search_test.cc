@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "indexer/build/index_builder.h"
-#include "indexer/build/source_parser.h"
+#include "indexer/builder/index_builder.h"
+#include "indexer/builder/source_parser.h"
 #include "indexer/check/index_check.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"

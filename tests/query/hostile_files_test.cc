@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "indexer/build/index_builder.h"
+#include "indexer/builder/index_builder.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 

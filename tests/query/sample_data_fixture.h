@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "indexer/build/build_config.h"
-#include "indexer/build/index_builder.h"
-#include "indexer/build/source_parser.h"
+#include "indexer/builder/build_config.h"
+#include "indexer/builder/index_builder.h"
+#include "indexer/builder/source_parser.h"
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/file_bytes.h"

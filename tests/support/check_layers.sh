@@ -2,7 +2,7 @@
 # Every `#include "folder/..."` of the tree's folders against the layers
 # table of docs/architecture.md ("Layers"): a folder includes its own
 # headers and those of the folders in its row, nothing else. A sub-folder
-# with a row of its own ("indexer/build/") is a layer of its own: its files
+# with a row of its own ("indexer/builder/") is a layer of its own: its files
 # answer to its row, not to its parent's, and its headers count as its own
 # folder's, not the parent's.
 #   check_layers.sh SOURCE_DIR

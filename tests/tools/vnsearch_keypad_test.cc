@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "indexer/build/source_parser.h"
+#include "indexer/builder/source_parser.h"
 #include "tests/query/sample_data_fixture.h"
 #include "tests/tools/tool_runner.h"
 

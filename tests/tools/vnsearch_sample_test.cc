@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "indexer/build/source_parser.h"
+#include "indexer/builder/source_parser.h"
 #include "tests/query/sample_data_fixture.h"
 #include "tests/tools/tool_runner.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <utility>
 
-#include "indexer/build/index_builder.h"
-#include "tests/indexer/build/index_builder_fixture.h"
+#include "indexer/builder/index_builder.h"
+#include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"

@@ -1,0 +1,92 @@
+// The build configuration: the choices the builder makes that a map team
+// may want to change, with documented defaults (docs/index-set.md). Read
+// from an optional JSON file (`vnsearch build --config FILE`); every key
+// is optional and a key given replaces its default as a whole.
+#ifndef VN_INDEXER_BUILDER_BUILD_CONFIG_H_
+#define VN_INDEXER_BUILDER_BUILD_CONFIG_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "indexer/suffix_index_writer.h"
+
+namespace Indexer {
+
+// Category numbers the search reserves for search kinds; no point of
+// interest may use them.
+constexpr uint32_t kTelephoneCategory = 0;
+constexpr uint32_t kCrossroadCategory = 32;
+constexpr uint32_t kRoadCategory = 33;
+// Categories 0 .. kCategoryCount - 1 (the geocoder's type names).
+constexpr uint32_t kCategoryCount = 37;
+// Area levels 0 .. kAreaLevelCount - 1; level k is category k of the
+// area index set.
+constexpr uint32_t kAreaLevelCount = 3;
+
+struct BuildConfig {
+  uint32_t codePage = 936;  // of every text in the map data
+  uint32_t dataStamp = 1;   // word 1 of the map data's feature IDs
+
+  // Generator of each suffix index, as its header records it.
+  IndexGenerator hanzi{"CHN-hanzi-vordex", "Pxxx", ""};                // ZW_sfx.idx
+  IndexGenerator pinyin{"CHN-pinyin-vordex", "pnm", ""};               // PY_sfx.idx
+  IndexGenerator english{"CHN-eng-vordex", "ENM", ""};                 // ENG_sfx.idx
+  IndexGenerator telephone{"CHN-tele-vordex", "TEL", ""};              // TL_sfx.idx
+  IndexGenerator areaPinyin{"chn-ada-py", "pnm", ""};                  // Ada_PY_sfx.idx
+  IndexGenerator fullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};      // FPY_sfx.idx
+  IndexGenerator areaFullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};  // Ada_FPY_sfx.idx
+
+  // Point-of-interest category of a category code: the rule with the
+  // longest code prefix that the code starts with. Default: "P1" .. "P9"
+  // give 1 .. 9 and "P899" gives 35. Categories 0, 32 and 33 are refused.
+  std::map<std::string, uint32_t> categoryRules;
+  // Geocoder type name of each category; missing ones are "Category N"
+  // (0 "Telephone", 32 "Crossroad", 33 "Road").
+  std::map<uint32_t, std::string> categoryNames;
+
+  std::string roadCode = "P899";       // category code of roads without one
+  std::string crossroadCode = "P898";  // the same for crossroads
+  // Category code of the area features of each level (Ada_POI.qdx).
+  std::vector<std::string> areaCodes{"P901", "P902", "P903"};
+
+  // Sections: the root and every area of level <= sectionLevel (-1: the
+  // root only) that holds names of the index get a section of their own.
+  int32_t sectionLevel = 0;
+  uint32_t keyDepth = kDefaultKeyDepth;        // section directory prefixes
+  uint32_t minKeyCount = kDefaultMinKeyCount;  // entries a prefix key needs
+  uint32_t padDepth = 3;                       // longest keyword a pad answers, in characters
+  // Each suffix index "X_sfx.idx" gets its names' texts "X_txt.idx", read
+  // by the search instead of regenerating them from the map data.
+  bool nameTexts = true;
+
+  // English names derived for records without one ("ENM", area `english`)
+  // when the build derives (indexer/builder/source_derivation.h).
+  bool deriveEnglish = false;
+
+  BuildConfig();
+};
+
+// Checks the values (code page supported, rules in range, names unique
+// and non-empty, levels and depths in range); false with a message.
+bool ValidateBuildConfig(const BuildConfig& config, std::string& error);
+
+// Reads a configuration file over the defaults; false with a message for
+// an unreadable file, bad JSON, an unknown key or a value of the wrong
+// type or out of range.
+// A configuration file of more than this is refused unread.
+constexpr uint64_t kMaxConfigBytes = 16u << 20;
+
+bool LoadBuildConfig(const std::string& path, BuildConfig& config, std::string& error);
+
+// The category of `code` under `config`'s rules; false when no rule
+// matches.
+bool CategoryOfCode(const BuildConfig& config, const std::string& code, uint32_t& category);
+
+// The geocoder type name of category `c` (< kCategoryCount).
+std::string CategoryName(const BuildConfig& config, uint32_t c);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_BUILDER_BUILD_CONFIG_H_

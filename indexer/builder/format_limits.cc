@@ -1,0 +1,72 @@
+#include "indexer/builder/format_limits.h"
+
+#include "indexer/builder/build_config.h"
+#include "indexer/feature_index_writer.h"
+#include "indexer/file_encoding.h"
+#include "mapdata/feature_index_format.h"
+#include "platform/qdx_format.h"
+
+namespace Indexer {
+namespace {
+
+// Areas below the root: the root's subtree count is 16 bits.
+constexpr uint64_t kMaxAreas = 0xFFFF;
+
+std::string TooLarge(const char* file, uint64_t bytes) {
+  return std::string(file) + ": would take at least " + std::to_string(bytes) +
+         " bytes, more than the " + std::to_string(kMaxFileSize) +
+         " a file of the index set may hold";
+}
+
+// The map data's tables without its texts: a lower bound of its size.
+uint64_t LeastMapDataBytes(const IndexPlan& plan, const std::vector<PlannedFeature>& features) {
+  uint64_t bytes = QdxFormat::kHeaderSize;
+  for (const PlannedFeature& f : features) {
+    const PlannedRecord r = plan.RecordOf(f);
+    bytes += 24 + 12 * uint64_t{r.attributeCount()} + 16 * uint64_t{r.pointCount()} + 4;
+  }
+  return bytes + 40 * uint64_t{plan.areas.size()};
+}
+
+uint64_t FeatureIndexBytes(uint64_t features, uint64_t rows, uint32_t columns, uint64_t masks) {
+  using namespace Query::FeatureIndexFormat;
+  return kHeaderSize + features * kFeatureIdSize + rows * columns * kRangeEntrySize +
+         masks * MaskBytes(columns);
+}
+
+}  // namespace
+
+bool CheckPlanLimits(const IndexPlan& plan, std::string& error) {
+  const uint64_t features = plan.features.size();
+  const uint64_t areas = plan.areas.size() - 1;
+  if (features > kMaxIndexedFeatures) {
+    error = "Poi_Ac.fid: " + std::to_string(features) + " features, more than the " +
+            std::to_string(kMaxIndexedFeatures) + " a feature index numbers";
+    return false;
+  }
+  if (areas > kMaxAreas) {
+    error = "query.ada: " + std::to_string(areas) + " areas, more than the " +
+            std::to_string(kMaxAreas) + " the area data holds below its root";
+    return false;
+  }
+  const uint64_t rows = plan.areas.size();
+  const struct {
+    const char* file;
+    uint64_t bytes;
+  } sizes[] = {
+      {"Poi_Ac.qdx", LeastMapDataBytes(plan, plan.features)},
+      {"Ada_POI.qdx", LeastMapDataBytes(plan, plan.areaFeatures)},
+      {"Poi_Ac.fid", FeatureIndexBytes(features, rows, kCategoryCount, kCategoryCount)},
+      {"Ada_POI.fid",
+       FeatureIndexBytes(plan.areaFeatures.size(), rows, kAreaLevelCount, kAreaLevelCount)},
+  };
+  for (const auto& s : sizes) {
+    if (s.bytes > kMaxFileSize) {
+      error = TooLarge(s.file, s.bytes);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace Indexer

@@ -1,0 +1,329 @@
+#include "indexer/builder/index_builder.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "indexer/builder/format_limits.h"
+#include "indexer/builder/index_install.h"
+#include "indexer/builder/name_romaniser.h"
+#include "indexer/builder/plan.h"
+#include "indexer/builder/source_derivation.h"
+#include "indexer/builder/source_parser.h"
+#include "indexer/builder/source_reader.h"
+#include "indexer/builder/stages.h"
+#include "indexer/parallel_tasks.h"
+#include "platform/code_page.h"
+
+namespace Indexer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes the configured code page current for the build, and restores the
+// previous one.
+class CodePageScope {
+ public:
+  explicit CodePageScope(uint32_t codePage) : previous_(GetCodePage()) {
+    SetCurrentCodePage(codePage);
+  }
+  ~CodePageScope() { SetCurrentCodePage(previous_); }
+
+ private:
+  unsigned previous_;
+};
+
+// The directory without trailing separators ("out/" and "out" alike).
+std::string Normalised(const std::string& dir) {
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+// The stages write files of their own, so they run side by side; each
+// keeps its files and error apart, merged in stage order afterwards.
+bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
+              ThreadBudget& threads, BuildSummary& summary) {
+  const uint32_t threadCount = ThreadsFor(options.jobs);
+  std::mutex progressLock;
+  std::function<void(const std::string&)> progress;
+  if (options.progress) {
+    progress = [&](const std::string& line) {
+      std::lock_guard<std::mutex> hold(progressLock);
+      options.progress(line);
+    };
+  }
+  std::function<void(const StageProgress&)> stageProgress;
+  if (options.stageProgress) {
+    stageProgress = [&](const StageProgress& p) {
+      std::lock_guard<std::mutex> hold(progressLock);
+      options.stageProgress(p);
+    };
+  }
+  std::vector<std::function<bool(WriteContext&)>> stages = {WriteMapAndFeatureFiles, WriteAreaFile,
+                                                            WriteRankFiles};
+  for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
+    stages.push_back([role](WriteContext& c) { return WriteSearchFilesOfRole(c, role); });
+  }
+  struct StageResult {
+    std::vector<BuiltFile> files;
+    std::string error;
+    bool ok = false;
+    uint64_t sortedRuns = 0;
+  };
+  std::vector<StageResult> results(stages.size());
+  std::vector<std::function<void()>> tasks;
+  // The longest stages first (the pinyin, full pinyin, English and
+  // character indexes with their pads, the map data), so that no thread
+  // starts one last.
+  std::vector<size_t> order = {4, 8, 5, 3, 0, 6, 2, 1, 7, 9};
+  if (order.size() != stages.size()) {
+    order.clear();
+    for (size_t i = 0; i < stages.size(); ++i) order.push_back(i);
+  }
+  for (size_t i : order) {
+    tasks.push_back([&, i]() {
+      WriteContext c{plan,     options.config,   dir,
+                     progress, results[i].files, std::string(),
+                     &threads, threadCount,      options.memoryBudget,
+                     0,        stageProgress};
+      try {
+        results[i].ok = stages[i](c);
+        results[i].error = c.error;
+        results[i].sortedRuns = c.sortedRuns;
+      } catch (const std::exception& e) {
+        results[i].error = std::string("out of memory or a failing thread (") + e.what() + ")";
+      }
+    });
+  }
+  RunParallel(&threads, tasks);
+  for (StageResult& r : results) {
+    summary.files.insert(summary.files.end(), r.files.begin(), r.files.end());
+    summary.sortedRuns += r.sortedRuns;
+  }
+  for (StageResult& r : results) {
+    if (!r.ok) {
+      summary.error = r.error;
+      return false;
+    }
+  }
+  return true;
+}
+
+// What `options` asks to derive.
+DerivationSettings DerivationOf(const BuildOptions& options) {
+  DerivationSettings d;
+  d.pinyin = options.derive;
+  d.english = options.derive && options.config.deriveEnglish;
+  d.codePage = options.config.codePage;
+  return d;
+}
+
+// The progress line of what was derived, and the counts in `summary`.
+void ReportDerived(const BuildOptions& options, const DerivationCounts& counts,
+                   BuildSummary& summary) {
+  summary.derivedPinyin = counts.pinyin;
+  summary.derivedEnglish = counts.english;
+  if (!options.progress || !options.derive) return;
+  if (!RomaniserAvailable()) {
+    options.progress("derived: nothing, this builder has no Han-Latin transliteration");
+    return;
+  }
+  options.progress("derived: " + std::to_string(counts.pinyin) + " pinyin, " +
+                   std::to_string(counts.english) + " English names (ICU " + RomaniserVersion() +
+                   ")");
+}
+
+}  // namespace
+
+const std::vector<std::string>& IndexSetFileNames() {
+  static const std::vector<std::string> names = {
+      "Poi_Ac.qdx",      "Poi_Ac.fid",  "Ada_POI.qdx",    "Ada_POI.fid", "query.ada",
+      "ZW_sfx.idx",      "PY_sfx.idx",  "PY.pad",         "ENG_sfx.idx", "ENG.pad",
+      "TL_sfx.idx",      "TL.pad",      "Ada_PY_sfx.idx", "Ada_PY.pad",  "name.rnk",
+      "enm.rnk",         "xrd.rnk",     "exrd.rnk",       "FPY_sfx.idx", "FPY.pad",
+      "Ada_FPY_sfx.idx", "Ada_FPY.pad", "ZW_chr.idx",     "ZW_txt.idx",  "PY_txt.idx",
+      "ENG_txt.idx",     "TL_txt.idx",  "Ada_PY_txt.idx", "FPY_txt.idx", "Ada_FPY_txt.idx"};
+  return names;
+}
+
+const std::vector<std::string>& OptionalIndexSetFileNames() {
+  static const std::vector<std::string> names = {"ZW_chr.idx",  "ZW_txt.idx",     "PY_txt.idx",
+                                                 "ENG_txt.idx", "TL_txt.idx",     "Ada_PY_txt.idx",
+                                                 "FPY_txt.idx", "Ada_FPY_txt.idx"};
+  return names;
+}
+
+const std::vector<std::string>& LaterIndexSetFileNames() {
+  static const std::vector<std::string> names = {"FPY_sfx.idx", "FPY.pad", "Ada_FPY_sfx.idx",
+                                                 "Ada_FPY.pad"};
+  return names;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What every build checks before reading anything. The leftovers of an
+// interrupted build are cleared first, so that even a build refused here
+// puts a set moved aside back in place.
+bool CheckOptions(const std::string& dir, const BuildOptions& options, BuildSummary& summary) {
+  std::string& error = summary.error;
+  if (dir.empty()) {
+    error = "no output directory given";
+    return false;
+  }
+  ClearInterruptedBuilds(dir, summary.notes);
+  if (options.memoryBudget < kMinMemoryBudget) {
+    error = "memory budget of " + std::to_string(options.memoryBudget) +
+            " bytes is below the least a build needs, " + std::to_string(kMinMemoryBudget);
+    return false;
+  }
+  return ValidateBuildConfig(options.config, error);
+}
+
+// The build once the source is in `planner`: the directory checked, the
+// plan completed, the files written and put in place.
+void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOptions& options,
+                  ThreadBudget& threads, BuildSummary& summary) {
+  bool exists = false;
+  if (!ReplaceableDirectory(dir, exists, summary.error)) return;
+  IndexPlan plan;
+  if (!planner.Finish(options.strict, plan, summary.issues)) {
+    summary.error = "the source has faults (strict build)";
+    return;
+  }
+  if (!CheckPlanLimits(plan, summary.error)) return;
+  summary.areas = static_cast<uint32_t>(plan.areas.size() - 1);
+  summary.features = static_cast<uint32_t>(plan.features.size());
+  if (options.progress) {
+    options.progress("planned: " + std::to_string(summary.areas) + " areas, " +
+                     std::to_string(summary.features) + " features, " +
+                     std::to_string(summary.issues.size()) + " records left out, " +
+                     std::to_string(plan.store.bytes() >> 20) + " MiB of feature records");
+  }
+  std::string temp = dir + ".tmp-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) == nullptr) {
+    summary.error = dir + ": cannot create a directory next to it";
+    return;
+  }
+  temp = name.data();
+  BuildDirectoryLock running(temp);  // not a leftover for a concurrent build
+  if (WriteAll(plan, options, temp, threads, summary) &&
+      InstallIndexDirectory(temp, dir, summary.error, summary.notes)) {
+    summary.ok = true;
+  } else {
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+  }
+}
+
+// Runs `build` and turns anything it throws (memory running out) into a
+// failed build.
+BuildSummary Guarded(const std::function<void(BuildSummary&)>& build) {
+  const Clock::time_point start = Clock::now();
+  BuildSummary summary;
+  try {
+    build(summary);
+  } catch (const std::exception& e) {
+    summary.ok = false;
+    summary.error = std::string("the build ran out of memory (") + e.what() +
+                    "); a smaller --memory budget or fewer --jobs may help";
+  }
+  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return summary;
+}
+
+BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes, const std::string& outDir,
+                             const BuildOptions& options) {
+  return Guarded([&](BuildSummary& summary) {
+    const std::string dir = Normalised(outDir);
+    if (in == nullptr) {
+      summary.issues.push_back({0, "cannot open the source file"});
+      summary.error = "cannot open the source file";
+      return;
+    }
+    if (!CheckOptions(dir, options, summary)) return;
+    CodePageScope codePage(options.config.codePage);
+    ThreadBudget threads(ThreadsFor(options.jobs));
+    IndexPlanner planner(options.config);
+    SourcePlanCounts counts;
+    std::string limit;
+    std::function<void(uint64_t)> readProgress;
+    if (options.stageProgress) {
+      readProgress = [&](uint64_t bytes) { options.stageProgress({"source", bytes, sourceBytes}); };
+    }
+    SourceReadResult read = PlanSource(*in, options.strict, DerivationOf(options), &threads,
+                                       planner, counts, limit, readProgress);
+    summary.issues = read.issues;
+    summary.sourceLines = read.lines;
+    if (!read.ok) {
+      summary.error = !limit.empty() ? limit
+                      : read.issues.empty() || read.issues.back().line == 0
+                          ? "the source cannot be read"
+                          : "the source has faults (strict build)";
+      if (limit.empty() && !read.issues.empty() && read.issues.back().line == 0) {
+        summary.error = read.issues.back().message;
+      }
+      return;
+    }
+    if (options.progress) {
+      options.progress("read: " + std::to_string(read.lines) + " lines, " +
+                       std::to_string(counts.areas) + " areas, " + std::to_string(counts.features) +
+                       " features, " + std::to_string(read.skipped) + " lines left out");
+    }
+    ReportDerived(options, counts.derived, summary);
+    BuildPlanned(planner, dir, options, threads, summary);
+  });
+}
+
+}  // namespace
+
+BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& outDir,
+                                 const BuildOptions& options) {
+  return Guarded([&](BuildSummary& summary) {
+    const std::string dir = Normalised(outDir);
+    if (!CheckOptions(dir, options, summary)) return;
+    CodePageScope codePage(options.config.codePage);
+    ThreadBudget threads(ThreadsFor(options.jobs));
+    IndexPlanner planner(options.config);
+    const DerivationSettings derive = DerivationOf(options);
+    DerivationCounts derived;
+    for (SourceArea a : source.areas) {
+      DeriveMissingTexts(a, derive, derived);
+      planner.AddArea(std::move(a));
+    }
+    for (SourceFeature f : source.features) {
+      DeriveMissingTexts(f, derive, derived);
+      planner.AddFeature(f);
+    }
+    ReportDerived(options, derived, summary);
+    BuildPlanned(planner, dir, options, threads, summary);
+  });
+}
+
+BuildSummary BuildIndexDirectoryFromFile(const std::string& sourcePath, const std::string& outDir,
+                                         const BuildOptions& options) {
+  std::ifstream in(sourcePath, std::ios::binary);
+  std::error_code ec;
+  const uintmax_t bytes = fs::file_size(sourcePath, ec);
+  return BuildFromStream(in ? &in : nullptr, ec ? 0 : bytes, outDir, options);
+}
+
+BuildSummary BuildIndexDirectoryFromText(const std::string& jsonLines, const std::string& outDir,
+                                         const BuildOptions& options) {
+  std::istringstream in(jsonLines);
+  return BuildFromStream(&in, jsonLines.size(), outDir, options);
+}
+
+}  // namespace Indexer

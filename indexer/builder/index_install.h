@@ -1,0 +1,54 @@
+// The install step of a build: whether OUTDIR may be replaced, putting the
+// finished temporary directory in its place, and clearing up after builds
+// that were interrupted.
+//
+// - Nothing that is not a file of an index set is ever deleted: OUTDIR
+//   holding anything else is refused at the start and again at install
+//   time, and a file that appears in between stays where it is, with a
+//   note saying so.
+// - The new directory and OUTDIR are swapped in one step (renameat2 with
+//   RENAME_EXCHANGE), so OUTDIR exists at every instant; where the kernel
+//   or file system lacks the exchange, OUTDIR is moved aside first and a
+//   build killed in between leaves it as OUTDIR.old-XXXXXX.
+// - A build holds an exclusive lock (flock) on its temporary directory
+//   while it runs. The next build recovers a missing OUTDIR from such a
+//   leftover and removes the leftovers (OUTDIR.tmp-XXXXXX, OUTDIR.old-XXXXXX)
+//   that no running build holds, again deleting index set files only.
+#ifndef VN_INDEXER_BUILDER_INDEX_INSTALL_H_
+#define VN_INDEXER_BUILDER_INDEX_INSTALL_H_
+
+#include <string>
+#include <vector>
+
+namespace Indexer {
+
+// True when `dir` does not exist, or is a directory holding only files of
+// an index set; `error` says why not otherwise.
+bool ReplaceableDirectory(const std::string& dir, bool& exists, std::string& error);
+
+// Recovers and removes what interrupted builds of `dir` left; one note per
+// thing done or left.
+void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& notes);
+
+// Puts the finished `temp` in place of `dir`; the old index set is deleted,
+// anything else found in it is left with a note. False (with `error`, and
+// `dir` as it was) when `dir` now holds a foreign file or a rename fails.
+bool InstallIndexDirectory(const std::string& temp, const std::string& dir, std::string& error,
+                           std::vector<std::string>& notes);
+
+// An exclusive lock on a build's temporary directory, held for the life of
+// the object (released when the process ends, however it ends).
+class BuildDirectoryLock {
+ public:
+  explicit BuildDirectoryLock(const std::string& dir);
+  ~BuildDirectoryLock();
+  BuildDirectoryLock(const BuildDirectoryLock&) = delete;
+  BuildDirectoryLock& operator=(const BuildDirectoryLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_BUILDER_INDEX_INSTALL_H_

@@ -1,0 +1,328 @@
+// The suffix indexes and pads of an index set, their name texts, and the
+// character postings of the Chinese-character index.
+#include <algorithm>
+
+#include "indexer/builder/planned_attribute_reader.h"
+#include "indexer/builder/stages.h"
+#include "indexer/char_postings_writer.h"
+#include "indexer/name_texts_writer.h"
+#include "indexer/pad_writer.h"
+#include "indexer/suffix_index_writer.h"
+#include "keyword/keyword_generator_config.h"
+#include "sfx/char_postings.h"
+#include "sfx/char_postings_format.h"
+#include "sfx/name_texts.h"
+
+namespace Indexer {
+namespace {
+
+struct SearchFileRole {
+  const char* index;
+  const char* pad;  // null: the set has no pad
+  const IndexGenerator& generator;
+  bool areaSet;  // indexes the area features of "Ada_POI.fid"
+  bool poi, road, crossroad;
+  // The character postings of the index's root section (null: none),
+  // written when its generator marks every position.
+  const char* postings = nullptr;
+};
+
+bool IsCandidate(const SearchFileRole& s, const PlannedFeature& f) {
+  if (s.areaSet) return true;
+  switch (f.layer) {
+    case SourceLayer::kPoi:
+      return s.poi;
+    case SourceLayer::kRoad:
+      return s.road;
+    case SourceLayer::kCrossroad:
+      return s.crossroad;
+  }
+  return false;
+}
+
+// Columns of mask `category` (as the feature index writer was given them).
+std::vector<uint32_t> MaskColumns(bool areaSet, uint32_t category) {
+  std::vector<uint32_t> columns;
+  if (!areaSet && category == kTelephoneCategory) {
+    for (uint32_t p = 1; p < kCategoryCount; ++p) {
+      if (p != kCrossroadCategory && p != kRoadCategory) columns.push_back(p);
+    }
+  } else {
+    columns.push_back(category);
+  }
+  return columns;
+}
+
+class SearchFileWriter {
+ public:
+  SearchFileWriter(WriteContext& c, const SearchFileRole& role)
+      : c_(c),
+        role_(role),
+        features_(role.areaSet ? c.plan.areaFeatures : c.plan.features),
+        reader_(features_, c.plan) {
+    candidate_.resize(features_.size());
+    for (size_t i = 0; i < features_.size(); ++i) {
+      candidate_[i] = IsCandidate(role, features_[i]);
+    }
+  }
+
+  bool Write() {
+    bool everyNameHasText = false;
+    if (!CheckTexts(everyNameHasText)) return false;
+    SuffixIndexInput input;
+    input.generator = role_.generator;
+    input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
+    input.listShortcut = everyNameHasText;
+    input.keyDepth = c_.config.keyDepth;
+    input.minKeyCount = c_.config.minKeyCount;
+    input.threads = c_.threads;
+    input.sortMemory = c_.SortMemory();
+    for (uint32_t r = 0; r < c_.plan.areas.size(); ++r) {
+      const PlannedArea& a = c_.plan.areas[r];
+      if (r != 0 && a.level > c_.config.sectionLevel) continue;
+      SuffixIndexSection section;
+      section.area = static_cast<int32_t>(r);
+      for (uint32_t i = 0; i < features_.size(); ++i) {
+        if (candidate_[i] && features_[i].area >= r && features_[i].area <= r + a.descendants) {
+          section.nameIds.push_back(i);
+        }
+      }
+      if (r == 0 || !section.nameIds.empty()) {
+        input.sections.push_back(std::move(section));
+      }
+    }
+    const std::string index = role_.index;
+    SuffixIndexResult result = WriteSuffixIndex(
+        c_.PathOf(role_.index), input, reader_,
+        [&](const SuffixIndexProgress& p) { c_.Stage(index, p.sectionsDone, p.sectionCount + 1); });
+    if (!result.ok) {
+      c_.error = std::string(role_.index) + ": " + result.error;
+      return false;
+    }
+    // Names with a searchable text: the writer's skip count adds up over
+    // sections, which overlap (the root's holds every name).
+    c_.sortedRuns += result.totals.sortedRuns;
+    const uint64_t names = searchable_;
+    indexedNames_ = names;
+    c_.Done(role_.index, names,
+            std::to_string(input.sections.size()) + " sections, " + std::to_string(names) +
+                " names, " + std::to_string(result.totals.entriesWritten) + " entries" +
+                (result.totals.sortedRuns == 0
+                     ? ""
+                     : ", " + std::to_string(result.totals.sortedRuns) + " sorted runs on disk") +
+                (input.listShortcut ? "" : ", no empty-keyword listing"));
+    // The files written for the index record its size and stamp.
+    if ((role_.postings != nullptr || c_.config.nameTexts) &&
+        !Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), indexSize_,
+                                           indexStamp_)) {
+      c_.error = std::string(role_.index) + ": does not read back";
+      return false;
+    }
+    if (role_.postings != nullptr && !WritePostingsFile(input.sections.front().nameIds)) {
+      return false;
+    }
+    if (c_.config.nameTexts && !WriteNameTextsFile()) return false;
+    return role_.pad == nullptr || WritePadFile();
+  }
+
+ private:
+  // Whether every candidate gets a text with a marked position: only then
+  // may an empty keyword list the allowed ids without reading the index.
+  bool CheckTexts(bool& everyNameHasText) {
+    Query::Internal::KeywordGeneratorConfig registry;
+    const IndexGenerator& g = role_.generator;
+    Query::Internal::KeywordGenerator* generator =
+        registry.FindGenerator(g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
+    if (generator == nullptr) {
+      c_.error = std::string(role_.index) + ": generator \"" + g.name +
+                 "\" is not registered or refuses the attributes \"" + g.attributeNames +
+                 "\" or the parameter \"" + g.parameter + "\"";
+      return false;
+    }
+    everyNameHasText = true;
+    candidates_ = 0;
+    searchable_ = 0;
+    Query::Internal::Keyword keyword;
+    for (uint32_t i = 0; i < features_.size(); ++i) {
+      if (!candidate_[i]) continue;
+      ++candidates_;
+      keyword.length = 0;
+      bool marked = false;
+      if (generator->Generate(reader_, i, keyword, true) == 0) {
+        for (uint32_t k = 0; k < keyword.length && !marked; ++k) {
+          marked = keyword.suffixStart[k] != 0;
+        }
+      }
+      everyNameHasText = everyNameHasText && marked;
+      searchable_ += marked;
+    }
+    return true;
+  }
+
+  // Name ids of cell (area, category): the candidates of the mask's
+  // columns in the area's subtree, each column one run of ids.
+  bool CellNames(uint32_t area, uint32_t category, std::vector<uint32_t>& ids) {
+    ids.clear();
+    if (area >= c_.plan.areas.size()) return false;
+    uint32_t last = area + c_.plan.areas[area].descendants;
+    for (uint32_t column : MaskColumns(role_.areaSet, category)) {
+      auto key = [](const PlannedFeature& f) { return std::make_pair(f.column, f.area); };
+      auto lo =
+          std::lower_bound(features_.begin(), features_.end(), std::make_pair(column, area),
+                           [&](const PlannedFeature& f, const std::pair<uint32_t, uint32_t>& v) {
+                             return key(f) < v;
+                           });
+      for (auto it = lo; it != features_.end() && it->column == column && it->area <= last; ++it) {
+        uint32_t id = static_cast<uint32_t>(it - features_.begin());
+        if (candidate_[id]) ids.push_back(id);
+      }
+    }
+    std::sort(ids.begin(), ids.end());
+    return true;
+  }
+
+  // The postings of the root section's names (`rootNames`), for the index
+  // as it was just written. A generator that leaves some position unmarked
+  // gets none: the build goes on without the file and says so.
+  bool WritePostingsFile(const std::vector<uint32_t>& rootNames) {
+    const std::string name = role_.postings;
+    CharPostingsInput input;
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    input.nameIds = rootNames;
+    c_.Stage(name, 0, 1);
+    const CharPostingsResult result = WriteCharPostings(c_.PathOf(name), input, reader_);
+    if (result.refusal == CharPostingsRefusal::kUnmarkedPosition) {
+      c_.Stage(name, 1, 1);  // nothing more to write
+      if (c_.progress) {
+        c_.progress(name + ": not written, generator \"" + role_.generator.name +
+                    "\" leaves positions unmarked (" + result.error +
+                    "); keywords of several terms are counted from " + role_.index + " alone");
+      }
+      return true;
+    }
+    if (!result.ok) {
+      c_.error = name + ": " + result.error;
+      return false;
+    }
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.units) + " characters, " +
+                std::to_string(result.totals.postings) + " postings");
+    return true;
+  }
+
+  // The texts of every name, for the index as it was just written.
+  bool WriteNameTextsFile() {
+    const std::string name = Query::Internal::NameTextsPath(role_.index);
+    NameTextsInput input;
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    c_.Stage(name, 0, 1);
+    const NameTextsResult result = WriteNameTexts(c_.PathOf(name), input, reader_);
+    if (!result.ok) {
+      c_.error = name + ": " + result.error;
+      return false;
+    }
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.names) + " texts, " +
+                std::to_string(result.totals.textBytes) + " bytes of " +
+                std::to_string(result.totals.unitBytes) + " a unit");
+    return true;
+  }
+
+  bool WritePadFile() {
+    PadInput input;
+    input.generator = role_.generator;
+    input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
+    input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
+    input.maxKeywordLength = c_.config.padDepth;
+    input.threads = c_.threads;
+    input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
+      return CellNames(a, k, ids);
+    };
+    // The cells of a name: its area and every ancestor, each in every
+    // category whose mask holds its column (as CellNames selects them).
+    std::vector<uint32_t> chain(c_.plan.areas.size(), 1);
+    for (uint32_t r = 1; r < c_.plan.areas.size(); ++r) {
+      chain[r] = chain[static_cast<uint32_t>(c_.plan.areas[r].parent)] + 1;
+    }
+    std::vector<uint32_t> masksOfColumn(kCategoryCount, 0);
+    for (uint32_t k = 0; k < input.categoryCount; ++k) {
+      for (uint32_t column : MaskColumns(role_.areaSet, k)) {
+        if (column < masksOfColumn.size()) ++masksOfColumn[column];
+      }
+    }
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.cellsOfName = [&, this](uint32_t id) -> uint32_t {
+      if (!candidate_[id]) return 0;
+      const PlannedFeature& f = features_[id];
+      return f.column < masksOfColumn.size() ? masksOfColumn[f.column] * chain[f.area] : 0;
+    };
+    const std::string pad = role_.pad;
+    PadResult result = WritePad(c_.PathOf(role_.pad), input, reader_, [&](const PadProgress& p) {
+      if (p.cellsDone % 256 == 0) {
+        c_.Stage(pad, p.cellsDone, p.cellCount + 1);
+      }
+    });
+    if (!result.ok) {
+      c_.error = std::string(role_.pad) + ": " + result.error;
+      return false;
+    }
+    c_.Done(role_.pad, indexedNames_,
+            std::to_string(result.totals.cellCount) + " cells, " +
+                std::to_string(result.totals.alphabetSize) + " characters, " +
+                std::to_string(result.totals.keywordsWritten) + " keywords");
+    return true;
+  }
+
+  WriteContext& c_;
+  const SearchFileRole& role_;
+  const std::vector<PlannedFeature>& features_;
+  PlannedFeatureReader reader_;
+  std::vector<bool> candidate_;
+  uint64_t candidates_ = 0;
+  uint64_t searchable_ = 0;  // candidates whose text has a marked position
+  uint64_t indexedNames_ = 0;
+  uint64_t indexSize_ = 0;  // of the suffix index as written
+  uint64_t indexStamp_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+std::vector<SearchFileRole> Roles(const BuildConfig& g) {
+  return {
+      {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true,
+       Query::Internal::CharPostingsFormat::kFileName},
+      {"PY_sfx.idx", "PY.pad", g.pinyin, false, true, true, false},
+      {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
+      {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
+      {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
+      {"FPY_sfx.idx", "FPY.pad", g.fullPinyin, false, true, true, false},
+      {"Ada_FPY_sfx.idx", "Ada_FPY.pad", g.areaFullPinyin, true, true, true, true},
+  };
+}
+
+}  // namespace
+
+uint32_t SearchFileRoleCount() { return 7; }
+
+bool WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
+  const std::vector<SearchFileRole> roles = Roles(c.config);
+  SearchFileWriter writer(c, roles.at(role));
+  return writer.Write();
+}
+
+bool WriteSearchFiles(WriteContext& c) {
+  for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
+    if (!WriteSearchFilesOfRole(c, role)) return false;
+  }
+  return true;
+}
+
+}  // namespace Indexer

@@ -1,0 +1,219 @@
+#include "indexer/builder/stages.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "indexer/area_data_writer.h"
+#include "indexer/builder/text_conversion.h"
+#include "indexer/feature_index_writer.h"
+#include "indexer/map_data_writer.h"
+#include "indexer/rank_file_writer.h"
+#include "mapdata/data_set.h"
+#include "sfx/area_code_lookup.h"
+#include "sfx/area_data_format.h"
+
+namespace Indexer {
+namespace {
+
+uint64_t FileSize(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// Everything of the map data but its features, which are made one at a
+// time from the plan's records as the writer asks for them.
+bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
+  map.codePage = c.config.codePage;
+  map.stamp = c.config.dataStamp;
+  for (uint32_t k = 0; k < kCategoryCount; ++k) {
+    std::string name;
+    if (!Utf8ToCodePage(CategoryName(c.config, k), c.config.codePage, name)) {
+      error = "category name of " + std::to_string(k) + " cannot be written in the code page";
+      return false;
+    }
+    map.poiTypeNames.push_back(name);
+  }
+  map.roadTypeNames = {"AllRoads", "Road"};
+  for (size_t r = 1; r < c.plan.areas.size(); ++r) {
+    const PlannedArea& a = c.plan.areas[r];
+    map.areas.push_back({a.code, a.southWest, a.northEast});
+  }
+  return true;
+}
+
+bool WriteMap(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs) {
+  MapData map;
+  if (!MakeMapHead(c, map, c.error)) return false;
+  const IndexPlan& plan = c.plan;
+  auto feature = [&](uint64_t i, MapDataFeature& out) {
+    const PlannedFeature& f = fs[static_cast<size_t>(i)];
+    out = plan.RecordOf(f).ToMapData(f.group, f.cls);
+  };
+  if (!WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature)) {
+    c.error = name +
+              ": the map data writer refused the data or the file "
+              "could not be written";
+    return false;
+  }
+  c.Done(name, fs.size(), std::to_string(fs.size()) + " features");
+  return true;
+}
+
+bool WriteFid(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs,
+              uint32_t columns, const std::vector<std::vector<uint32_t>>& masks) {
+  FeatureIndexInput input;
+  input.columnCount = columns;
+  for (const PlannedArea& a : c.plan.areas) input.areaParent.push_back(a.parent);
+  input.features.reserve(fs.size());
+  for (uint32_t i = 0; i < fs.size(); ++i) {
+    input.features.push_back(
+        {QdxFormat::MakeFeatureId(c.config.dataStamp, i), fs[i].column, fs[i].area});
+  }
+  input.masks = masks;
+  std::vector<uint32_t> ids;
+  if (!WriteFeatureIndex(c.PathOf(name), input, &ids)) {
+    c.error = name +
+              ": the feature index writer refused the features "
+              "(more than 2^24?) or the file could not be written";
+    return false;
+  }
+  for (uint32_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] != i) {
+      c.error = name + ": name id order differs from the map data's";
+      return false;
+    }
+  }
+  c.Done(name, fs.size(),
+         std::to_string(fs.size()) + " names, " + std::to_string(c.plan.areas.size()) +
+             " area rows, " + std::to_string(masks.size()) + " masks");
+  return true;
+}
+
+// Mask m of "Poi_Ac.fid": category m. The telephone category selects
+// every point-of-interest column.
+std::vector<std::vector<uint32_t>> PoiMasks() {
+  std::vector<std::vector<uint32_t>> masks(kCategoryCount);
+  for (uint32_t k = 0; k < kCategoryCount; ++k) {
+    if (k == kTelephoneCategory) {
+      for (uint32_t p = 1; p < kCategoryCount; ++p) {
+        if (p != kCrossroadCategory && p != kRoadCategory) masks[k].push_back(p);
+      }
+    } else {
+      masks[k].push_back(k);
+    }
+  }
+  return masks;
+}
+
+}  // namespace
+
+void WriteContext::Done(const std::string& name, uint64_t names, const std::string& detail) {
+  BuiltFile f{name, FileSize(PathOf(name)), names};
+  Stage(name, 1, 1);
+  files.push_back(f);
+  if (progress) {
+    progress(name + ": " + detail + ", " + std::to_string(f.bytes) + " bytes");
+  }
+}
+
+bool WriteMapAndFeatureFiles(WriteContext& c) {
+  std::vector<std::vector<uint32_t>> levelMasks;
+  for (uint32_t k = 0; k < kAreaLevelCount; ++k) levelMasks.push_back({k});
+  return WriteMap(c, "Poi_Ac.qdx", c.plan.features) &&
+         WriteMap(c, "Ada_POI.qdx", c.plan.areaFeatures) &&
+         WriteFid(c, "Poi_Ac.fid", c.plan.features, kCategoryCount, PoiMasks()) &&
+         WriteFid(c, "Ada_POI.fid", c.plan.areaFeatures, kAreaLevelCount, levelMasks);
+}
+
+bool WriteAreaFile(WriteContext& c) {
+  const std::string name = "query.ada";
+  std::vector<AreaEntry> entries;
+  for (const PlannedArea& a : c.plan.areas) {
+    AreaEntry e;
+    e.code = a.code;
+    e.parent = a.parent;
+    e.level = a.level;
+    for (const std::string* text : {&a.name, &a.pinyin, &a.english}) {
+      if (!text->empty()) e.names.push_back(*text);
+    }
+    entries.push_back(std::move(e));
+  }
+  if (!WriteAreaData(c.PathOf(name), entries)) {
+    c.error = name +
+              ": the area data writer refused the area tree (a "
+              "subtree of more than 65535 areas, or a code naming "
+              "more than 63 areas?) or the file could not be written";
+    return false;
+  }
+  // Read it back: the records must be the plan's, in its order, and every
+  // code must lead to its own record.
+  Query::Utility::DataSet set;
+  if (!set.Load(c.PathOf(name).c_str()) || set.header.recordCount != c.plan.areas.size()) {
+    c.error = name + ": does not read back";
+    return false;
+  }
+  for (uint32_t r = 0; r < c.plan.areas.size(); ++r) {
+    uint8_t bytes[Query::Internal::kAreaRecordSize];
+    const PlannedArea& a = c.plan.areas[r];
+    if (!set.ReadRecord(r, bytes)) {
+      c.error = name + ": record " + std::to_string(r) + " does not read back";
+      return false;
+    }
+    Query::Internal::AreaRecord rec = Query::Internal::DecodeAreaRecord(bytes);
+    if (rec.code != a.code || (r > 0 && rec.parent != a.parent) ||
+        rec.descendantCount != a.descendants) {
+      c.error = name + ": record " + std::to_string(r) + " differs from the planned area tree";
+      return false;
+    }
+    if (r == 0) continue;
+    int32_t found = Query::Internal::FindAreaByCode(set, std::to_string(a.code).c_str());
+    if (found != static_cast<int32_t>(r)) {
+      c.error = name + ": area code " + std::to_string(a.code) +
+                (found == Query::Internal::kAmbiguousArea ? " is ambiguous"
+                                                          : " does not resolve to its area");
+      return false;
+    }
+  }
+  c.Done(name, c.plan.areas.size(), std::to_string(c.plan.areas.size()) + " areas with the root");
+  return true;
+}
+
+bool WriteRankFiles(WriteContext& c) {
+  // File and the attribute whose length ranks a feature without a rank of
+  // its own; a feature lacking it is ranked by its name.
+  const std::pair<const char*, const char*> files[] = {
+      {"name.rnk", "Pxxx"}, {"enm.rnk", "ENM"}, {"xrd.rnk", "xrd"}, {"exrd.rnk", "exrd"}};
+  // Counting UTF-16 units converts every text: in parts, on spare threads.
+  constexpr size_t kPart = 1 << 16;
+  const std::vector<PlannedFeature>& fs = c.plan.features;
+  const uint32_t parts = static_cast<uint32_t>((fs.size() + kPart - 1) / kPart);
+  for (const auto& file : files) {
+    std::vector<uint32_t> ranks(fs.size());
+    ParallelFor(c.threads, parts, [&](uint32_t p) {
+      const size_t end = std::min(fs.size(), (p + 1) * kPart);
+      for (size_t i = p * kPart; i < end; ++i) {
+        const PlannedFeature& f = fs[i];
+        if (f.hasRank) {
+          ranks[i] = f.rank;
+          continue;
+        }
+        const PlannedRecord record = c.plan.RecordOf(f);
+        std::string_view text;
+        if (!FindPlannedAttribute(record, file.second, text)) {
+          text = record.name();
+        }
+        ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
+      }
+    });
+    if (!WriteRankFile(c.PathOf(file.first), ranks)) {
+      c.error = std::string(file.first) + ": could not be written";
+      return false;
+    }
+    c.Done(file.first, ranks.size(), std::to_string(ranks.size()) + " ranks");
+  }
+  return true;
+}
+
+}  // namespace Indexer

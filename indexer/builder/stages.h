@@ -1,0 +1,62 @@
+// The writing stages of the index builder, each writing its files of a
+// planned index set into `dir` (internal to indexer/builder/index_builder.cc).
+// Every stage appends what it wrote to `files`, reports one line per file
+// through `progress`, and answers false with `error` set on the first
+// failure.
+#ifndef VN_INDEXER_BUILDER_STAGES_H_
+#define VN_INDEXER_BUILDER_STAGES_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "indexer/builder/build_config.h"
+#include "indexer/builder/index_builder.h"
+#include "indexer/builder/plan.h"
+#include "indexer/parallel_tasks.h"
+
+namespace Indexer {
+
+struct WriteContext {
+  const IndexPlan& plan;
+  const BuildConfig& config;
+  std::string dir;
+  const std::function<void(const std::string&)>& progress;
+  std::vector<BuiltFile>& files;
+  std::string error;
+  ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
+  uint32_t threadCount = 1;         // threads of the whole build
+  uint64_t memoryBudget = 0;        // of the whole build
+  uint64_t sortedRuns = 0;          // written by sorts on disk
+  // How far the file being written is; may be empty.
+  std::function<void(const StageProgress&)> stageProgress;
+
+  // What one sort may hold: the budget shared by the threads that may
+  // sort at once, each sort also needing room to merge its parts.
+  uint64_t SortMemory() const { return memoryBudget / (2 * threadCount); }
+
+  std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+  void Stage(const std::string& name, uint64_t done, uint64_t total) const {
+    if (stageProgress) stageProgress({name, done, total});
+  }
+  // Records `name` with its size on disk and reports `detail`.
+  void Done(const std::string& name, uint64_t names, const std::string& detail);
+};
+
+// "Poi_Ac.qdx", "Ada_POI.qdx", "Poi_Ac.fid", "Ada_POI.fid".
+bool WriteMapAndFeatureFiles(WriteContext& context);
+// "query.ada", read back to confirm its records and that every area code
+// resolves to its own record.
+bool WriteAreaFile(WriteContext& context);
+// "name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk".
+bool WriteRankFiles(WriteContext& context);
+// The seven suffix indexes and the six pads.
+bool WriteSearchFiles(WriteContext& context);
+// One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
+// order of WriteSearchFiles.
+uint32_t SearchFileRoleCount();
+bool WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_BUILDER_STAGES_H_

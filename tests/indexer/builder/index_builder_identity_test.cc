@@ -1,0 +1,194 @@
+// An index directory is the same, byte for byte, whatever the memory budget
+// and the number of jobs of its build, and the same as the builder wrote
+// before it had either: the checksums below were taken from the files that
+// builder wrote for the builder fixture and for a source generated from it
+// (3000 features, seed 7). The full-pinyin files came later: they are the
+// same in every build. The character postings ("ZW_chr.idx") came later
+// still; theirs are the checksums of the files the first builder that
+// wrote them wrote. The name texts ("X_txt.idx") are, like the full-pinyin
+// files, the same in every build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "indexer/builder/index_builder.h"
+#include "indexer/builder/name_romaniser.h"
+#include "indexer/builder/synthetic_source.h"
+#include "tests/indexer/builder/index_builder_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Checksums = std::map<std::string, uint64_t>;
+
+// FNV-1a, 64 bits.
+uint64_t Checksum(const std::string& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+using vntest::ReadAll;
+
+std::map<std::string, std::string> ReadDirectory(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Indexer::IndexSetFileNames()) {
+    files[name] = ReadAll(dir + "/" + name);
+  }
+  return files;
+}
+
+const Checksums kFixture = {
+    {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
+    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
+    {"ENG.pad", 0x8e057aab67e1e8e3ull},     {"ENG_sfx.idx", 0xf81467d1f4a8331full},
+    {"PY.pad", 0xde5cfff6f66d24c5ull},      {"PY_sfx.idx", 0x179aa4831e87a2bcull},
+    {"Poi_Ac.fid", 0xcc252f53db68ca28ull},  {"Poi_Ac.qdx", 0x5f1a666cb5f1e77dull},
+    {"TL.pad", 0x96c6c7836b81f680ull},      {"TL_sfx.idx", 0xe6f48fdec3b6af42ull},
+    {"ZW_chr.idx", 0x2e1c57598e4ae0b1ull},  {"ZW_sfx.idx", 0xd8b6cdc9d9fd0bbdull},
+    {"enm.rnk", 0xc0bf4b97a6768bf8ull},     {"exrd.rnk", 0xe85f660c9da75e9aull},
+    {"name.rnk", 0x1a6e02b0f6cd9617ull},    {"query.ada", 0x46528f6c8de7500aull},
+    {"xrd.rnk", 0x3006946961edabe0ull},
+};
+
+const Checksums kGenerated = {
+    {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
+    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
+    {"ENG.pad", 0x8f1f43c85345f053ull},     {"ENG_sfx.idx", 0x9d6447f2fdfe0a80ull},
+    {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x1456735fae88ec7bull},
+    {"Poi_Ac.fid", 0xf074ad07502161d4ull},  {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
+    {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
+    {"ZW_chr.idx", 0x925ced1f9de91effull},  {"ZW_sfx.idx", 0xe65928786c0ae90dull},
+    {"enm.rnk", 0xafd113634f4e20c1ull},     {"exrd.rnk", 0x41277e6a69757cb0ull},
+    {"name.rnk", 0xccb07395ce0e64e6ull},    {"query.ada", 0x46528f6c8de7500aull},
+    {"xrd.rnk", 0x4e25892a5a45f941ull},
+};
+
+std::string GeneratedSource() {
+  std::ostringstream out;
+  Indexer::SyntheticResult r =
+      Indexer::WriteSyntheticSourceFromText(vntest::BuilderFixtureText(), 3000, 7, out);
+  EXPECT_TRUE(r.ok) << r.error;
+  return out.str();
+}
+
+struct Setting {
+  uint64_t memoryBudget;
+  uint32_t jobs;
+};
+
+// Budgets down to the least accepted force the sorts of the larger
+// indexes into many runs; 1 job runs every stage in turn.
+const Setting kSettings[] = {
+    {Indexer::kDefaultMemoryBudget, 1}, {Indexer::kDefaultMemoryBudget, 4},
+    {Indexer::kMinMemoryBudget, 1},     {Indexer::kMinMemoryBudget, 4},
+    {Indexer::kMinMemoryBudget * 4, 3}, {Indexer::kDefaultMemoryBudget, 0},
+};
+
+// `minRunsAtLeastBudget`: sorted runs the least budget must force.
+void ExpectSameFiles(const std::string& source, const Checksums& expected,
+                     uint64_t minRunsAtLeastBudget) {
+  vntest::TempDir dir;
+  // The files added since those checksums were taken: the same in every
+  // build.
+  std::map<std::string, std::string> firstLater;
+  for (const Setting& s : kSettings) {
+    SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " + std::to_string(s.jobs));
+    Indexer::BuildOptions options;
+    options.memoryBudget = s.memoryBudget;
+    options.jobs = s.jobs;
+    Indexer::BuildSummary summary =
+        Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
+    ASSERT_TRUE(summary.ok) << summary.error;
+    if (s.memoryBudget == Indexer::kMinMemoryBudget) {
+      EXPECT_GE(summary.sortedRuns, minRunsAtLeastBudget);
+    } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
+      EXPECT_EQ(summary.sortedRuns, 0u);
+    }
+    // Nothing else is left in it (the sorted runs are gone).
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("out"))) {
+      (void)e;
+      ++entries;
+    }
+    // The full-pinyin files and the name texts came after the checksums.
+    size_t later = Indexer::LaterIndexSetFileNames().size();
+    for (const std::string& name : Indexer::IndexSetFileNames())
+      later += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
+    EXPECT_EQ(entries, expected.size() + later);
+    std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
+    ASSERT_EQ(files.size(), expected.size() + later);
+    for (const auto& f : files) {
+      if (expected.count(f.first) != 0) {
+        EXPECT_EQ(Checksum(f.second), expected.at(f.first)) << f.first;
+      } else if (firstLater.count(f.first) == 0) {
+        EXPECT_FALSE(f.second.empty()) << f.first;
+        firstLater[f.first] = f.second;
+      } else {
+        EXPECT_TRUE(f.second == firstLater[f.first]) << f.first;
+      }
+    }
+  }
+}
+
+TEST(IndexBuilderIdentity, FixtureFilesAreTheSameForEveryBudgetAndJobCount) {
+  ExpectSameFiles(vntest::BuilderFixtureText(), kFixture, 0);
+}
+
+TEST(IndexBuilderIdentity, GeneratedSourceFilesAreTheSameForEveryBudgetAndJobCount) {
+  ExpectSameFiles(GeneratedSource(), kGenerated, 20);
+}
+
+TEST(IndexBuilderIdentity, DerivedTextsAreTheSameForEveryJobCount) {
+  if (!Indexer::RomaniserAvailable()) GTEST_SKIP() << "built without ICU";
+  // The generated source without any pinyin, English names derived too.
+  std::istringstream lines(GeneratedSource());
+  std::string source;
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    j.erase("pinyin");
+    j.erase("english");
+    if (j.contains("attributes")) {
+      for (const char* key : {"pnm", "pxrd", "ENM", "exrd"}) j["attributes"].erase(key);
+    }
+    source += j.dump() + "\n";
+  }
+  vntest::TempDir dir;
+  std::map<std::string, std::string> first;
+  for (uint32_t jobs : {1u, 4u, 0u, 1u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    Indexer::BuildOptions options;
+    options.jobs = jobs;
+    options.config.deriveEnglish = true;
+    Indexer::BuildSummary summary =
+        Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
+    ASSERT_TRUE(summary.ok) << summary.error;
+    EXPECT_GT(summary.derivedPinyin, 1000u);
+    EXPECT_GT(summary.derivedEnglish, 1000u);
+    std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
+    if (first.empty()) first = files;
+    for (const auto& f : files) EXPECT_TRUE(f.second == first[f.first]) << f.first;
+  }
+}
+
+TEST(IndexBuilderIdentity, TooSmallABudgetIsRefused) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  options.memoryBudget = Indexer::kMinMemoryBudget - 1;
+  Indexer::BuildSummary s =
+      Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(), dir.File("out"), options);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("memory budget"), std::string::npos) << s.error;
+}
+
+}  // namespace

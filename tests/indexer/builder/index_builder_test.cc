@@ -1,0 +1,179 @@
+// Building index directories: faulty source records are reported and left
+// out while every good one is indexed, and a failed build leaves an
+// existing directory as it was.
+#include "indexer/builder/index_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "indexer/check/index_check.h"
+#include "tests/indexer/builder/index_builder_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using vntest::ReadAll;
+
+const char kAreas[] =
+    "{\"type\":\"area\",\"code\":110000,\"level\":0,\"name\":\"北京市\","
+    "\"pinyin\":\"BeiJingShi\",\"bounds\":[116,39,117,41]}\n";
+
+std::string Road(const std::string& name, const std::string& extra = "") {
+  return "{\"type\":\"feature\",\"layer\":\"road\",\"name\":\"" + name +
+         "\",\"admin\":110000,\"lon\":116.5,\"lat\":40" + extra + "}\n";
+}
+
+TEST(IndexBuilder, ReportsBadRecordsAndKeepsEveryGoodOne) {
+  vntest::TempDir dir;
+  const std::string source =
+      std::string(kAreas) + Road("长安街") +          // 2
+      "{\"type\":\"feature\",\"layer\":\"road\"\n" +  // 3 broken
+      "{\"type\":\"feature\",\"layer\":\"road\",\"admin\":110000,\"lon\":1,\"lat\":1}\n" +  // 4 no
+                                                                                            // name
+      "{\"type\":\"feature\",\"layer\":\"poi\",\"category\":\"P099\",\"name\":\"店\","
+      "\"admin\":110000,\"lon\":116.5,\"lat\":40}\n" +  // 5 unknown category
+      Road(std::string(300, 'x')) +                     // 6 overlong
+      Road("建国路", ",\"attributes\":{\"ENM\":\"" + std::string(256, 'e') + "\"}") +  // 7 overlong
+      Road("王府井", "").replace(0, 0, "") +                                           // 8
+      Road("路", "").replace(Road("路").find("110000"), 6, "999999") +  // 9 unknown admin
+      "{\"type\":\"area\",\"code\":110100,\"parent\":120000,\"level\":1,\"name\":\"x\","
+      "\"bounds\":[116,39,117,41]}\n";  // 10 unknown parent
+  Indexer::BuildOptions options;
+  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(source, dir.File("out"), options);
+  ASSERT_TRUE(s.ok) << s.error;
+  std::vector<uint32_t> lines;
+  for (const Indexer::SourceIssue& i : s.issues) lines.push_back(i.line);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<uint32_t>{3, 4, 5, 6, 7, 9, 10}));
+  for (const Indexer::SourceIssue& i : s.issues) {
+    if (i.line == 5) {
+      EXPECT_NE(i.message.find("unknown category code \"P099\""), std::string::npos);
+    }
+    if (i.line == 6) {
+      EXPECT_NE(i.message.find("too long"), std::string::npos);
+    }
+    if (i.line == 9) {
+      EXPECT_NE(i.message.find("admin code 999999"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(s.features, 2u);  // lines 2 and 8
+  EXPECT_EQ(s.areas, 1u);
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(dir.File("out")).ok);
+}
+
+TEST(IndexBuilder, AFailedBuildLeavesTheDirectoryAsItWas) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  ASSERT_TRUE(Indexer::BuildIndexDirectoryFromText(std::string(kAreas) + Road("长安街"),
+                                                   dir.File("out"), options)
+                  .ok);
+  std::string before = ReadAll(dir.File("out/ZW_sfx.idx"));
+  ASSERT_FALSE(before.empty());
+
+  options.strict = true;
+  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+      std::string(kAreas) + Road("建国路") + "{oops\n", dir.File("out"), options);
+  EXPECT_FALSE(s.ok);
+  ASSERT_EQ(s.issues.size(), 1u);
+  EXPECT_EQ(s.issues[0].line, 3u);
+  EXPECT_EQ(ReadAll(dir.File("out/ZW_sfx.idx")), before);
+
+  // A directory with other files is never replaced.
+  ASSERT_TRUE(vntest::WriteFile(dir.File("out/notes.txt"), "mine"));
+  options.strict = false;
+  s = Indexer::BuildIndexDirectoryFromText(std::string(kAreas) + Road("建国路"), dir.File("out"),
+                                           options);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("notes.txt"), std::string::npos);
+  EXPECT_EQ(ReadAll(dir.File("out/notes.txt")), "mine");
+  EXPECT_EQ(ReadAll(dir.File("out/ZW_sfx.idx")), before);
+}
+
+TEST(IndexBuilder, ReplacesAnIndexDirectoryAndWritesEveryFile) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  std::vector<std::string> lines;
+  options.progress = [&](const std::string& l) { lines.push_back(l); };
+  for (int round = 0; round < 2; ++round) {
+    Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(),
+                                                                   dir.File("out"), options);
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size());
+  }
+  for (const std::string& name : Indexer::IndexSetFileNames()) {
+    EXPECT_FALSE(ReadAll(dir.File("out/" + name)).empty()) << name;
+  }
+  EXPECT_GT(lines.size(), Indexer::IndexSetFileNames().size());
+}
+
+// The character postings come with a Chinese-character generator that
+// marks every position, as the default does. One that leaves positions
+// unmarked gets none: the build goes on and says so, and the directory
+// without them is whole and passes the check, as with them.
+TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
+  for (bool everyPosition : {true, false}) {
+    SCOPED_TRACE(everyPosition ? "default generator" : "word starts only");
+    vntest::TempDir dir;
+    Indexer::BuildOptions options;
+    if (!everyPosition) options.config.hanzi = {"alpha-latin-digit-skip-space", "ENM", ""};
+    std::vector<std::string> lines;
+    options.progress = [&](const std::string& l) { lines.push_back(l); };
+    const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+        vntest::BuilderFixtureText(), dir.File("out"), options);
+    ASSERT_TRUE(s.ok) << s.error;
+    bool listed = false, notWritten = false;
+    for (const Indexer::BuiltFile& f : s.files) listed = listed || f.name == "ZW_chr.idx";
+    for (const std::string& l : lines)
+      notWritten = notWritten || l.rfind("ZW_chr.idx: not written", 0) == 0;
+    EXPECT_EQ(everyPosition, listed);
+    EXPECT_EQ(!everyPosition, notWritten);
+    EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
+    EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size() - (everyPosition ? 0 : 1));
+    const Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    EXPECT_TRUE(r.ok) << r.fault.file << ": " << r.fault.message;
+  }
+}
+
+TEST(IndexBuilder, RefusesABadConfiguration) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  options.config.categoryRules["P4"] = 33;  // the road category
+  Indexer::BuildSummary s =
+      Indexer::BuildIndexDirectoryFromText(std::string(kAreas), dir.File("out"), options);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("category 33"), std::string::npos) << s.error;
+
+  ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"padDepth\": 2, \"colour\": 1}"));
+  std::string error;
+  Indexer::BuildConfig config;
+  EXPECT_FALSE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error));
+  EXPECT_NE(error.find("unknown key \"colour\""), std::string::npos);
+  ASSERT_TRUE(
+      vntest::WriteFile(dir.File("c.json"),
+                        "{\"padDepth\": 2, \"indexes\": {\"ENG_sfx.idx\": {\"generator\": "
+                        "\"alpha-latin-digit-skip-space\"}}, \"categories\": {\"P12\": 7}}"));
+  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  EXPECT_EQ(config.padDepth, 2u);
+  EXPECT_EQ(config.english.name, "alpha-latin-digit-skip-space");
+  EXPECT_EQ(config.english.attributeNames, "ENM");
+  uint32_t category = 0;
+  EXPECT_TRUE(Indexer::CategoryOfCode(config, "P123", category));
+  EXPECT_EQ(category, 7u);
+  EXPECT_FALSE(Indexer::CategoryOfCode(config, "P201", category));
+
+  // The full-pinyin indexes are configured like the others.
+  ASSERT_TRUE(vntest::WriteFile(
+      dir.File("c.json"),
+      "{\"indexes\": {\"FPY_sfx.idx\": {\"attributes\": \"fpnm\"}, \"Ada_FPY_sfx.idx\": "
+      "{\"generator\": \"alpha-latin-digit-prefix\"}}}"));
+  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  EXPECT_EQ(config.fullPinyin.name, "CHN-pinyin-full-vordex");
+  EXPECT_EQ(config.fullPinyin.attributeNames, "fpnm");
+  EXPECT_EQ(config.areaFullPinyin.name, "alpha-latin-digit-prefix");
+  EXPECT_EQ(config.areaFullPinyin.attributeNames, "pnm");
+}
+
+}  // namespace

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "area/area_code_lookup.h"
+#include "area/area_hierarchy.h"
 #include "fuzz/fuzz_support.h"
 #include "mapdata/data_set.h"
-#include "sfx/area_code_lookup.h"
-#include "sfx/area_hierarchy.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sfx/key_directory.h"
+#include "mapdata/key_directory.h"
 #include "tests/support/memory_data_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fixture_source.h"
-#include "sfx/kpad_sfx_query.h"
+#include "kpad/keypad_search.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string area = vnfuzz::FixtureIndex() + "/query.ada";
   Query::QueryDataReader& source = vnfuzz::FixtureSource();
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
-  KpadSfxQuery query;
+  KeypadSearch query;
   if (!query.Open(path.c_str(), index.c_str(), &source, area.c_str())) return 0;
   for (int32_t a : {-1, 0, 1, 2, 5, 1000}) {
     for (int32_t c : {-1, 0, 1, 7, 255}) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     query.SetKeyword(w.data(), static_cast<uint32_t>(w.size()));
     query.dirty = true;
     query.ComputeNext();
-    if (query.nextCount > KpadSfxQuery::kMaxNextChars || query.nextChars[query.nextCount] != 0)
+    if (query.nextCount > KeypadSearch::kMaxNextChars || query.nextChars[query.nextCount] != 0)
       __builtin_trap();
   }
   return 0;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/fixture_source.h"
-#include "sfx/sfx_query.h"
-#include "sfx/sfxidx_file_reader.h"
+#include "sfx/index_search.h"
+#include "sfx/suffix_index_reader.h"
 
 namespace {
 
@@ -25,19 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SuffixIndexGeneratorTexts texts;
   ReadSuffixIndexGeneratorTexts(path.c_str(), texts);
 
-  SfxidxFileReader reader;
+  SuffixIndexReader reader;
   if (reader.Open(path.c_str(), area.c_str())) {
     for (int32_t a = -2; a < 12; ++a) {
       if (!reader.SelectArea(a)) continue;
       for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
-        SfxidxFileReader::IndexData* section = reader.Section(s);
+        SuffixIndexReader::IndexData* section = reader.Section(s);
         const uint32_t n = section->Count();
         Query::Internal::Base::SuffixEntry entries[4];
         section->Read(0, n < 4 ? n : 4, entries);
         if (n > 4) section->Read(n - 4, 4, entries);
         const uint8_t key[] = {0, 'C', 0, 'A', 0, 'J'};
         uint32_t length = sizeof key, begin = 0, end = 0;
-        // begin and end are compared as signed numbers (sfxidx_file_reader.h).
+        // begin and end are compared as signed numbers (sfx/suffix_index_reader.h).
         if (section->PrefixRange(key, length, begin, end) &&
             (static_cast<int32_t>(begin) > static_cast<int32_t>(end) || end > n))
           __builtin_trap();
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  SfxQuery query;
+  IndexSearch query;
   if (!query.Open(path.c_str(), &source, area.c_str())) return 0;
   Query::Internal::Base::IdArray ids;
   for (int32_t a : {0, 1, 3}) {

@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include "area/area_data_format.h"
 #include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "mapdata/data_set.h"
 #include "mapdata/little_endian.h"
-#include "sfx/area_data_format.h"
 
 namespace Indexer {
 

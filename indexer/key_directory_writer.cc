@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "mapdata/key_directory_format.h"
 #include "mapdata/little_endian.h"
-#include "sfx/key_directory_format.h"
 
 namespace Indexer {
 

@@ -1,5 +1,5 @@
 // Builds key directories (docs/formats/key_directory.md, read by
-// sfx/key_directory.h): a trie over byte keys with label compression,
+// mapdata/key_directory.h): a trie over byte keys with label compression,
 // nodes in depth-first pre-order from the root at offset 4, branches in
 // ascending byte order, the 256-branch form exactly for a node with all
 // 256 branches, and the smallest pointer width (1 to 4 bytes) that

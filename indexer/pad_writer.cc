@@ -11,8 +11,8 @@
 #include "indexer/parallel_tasks.h"
 #include "keyword/keyword.h"
 #include "keyword/keyword_generator_config.h"
+#include "kpad/pad_format.h"
 #include "mapdata/little_endian.h"
-#include "sfx/pad_format.h"
 
 namespace Indexer {
 

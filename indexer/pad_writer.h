@@ -1,5 +1,5 @@
 // Writes a pad file ("*.pad", docs/formats/pad_file.md, read by
-// sfx/kpad_sfx_query.h): for every area and category cell, the keywords
+// kpad/keypad_search.h): for every area and category cell, the keywords
 // that may be typed, each with its number of matching names and the
 // characters that may follow it.
 //

@@ -10,7 +10,7 @@
 // first point can be read, it has the
 // attribute `groupKey`, and the key (micro-degree longitude, micro-degree
 // latitude, `groupKey` text) was not seen before in this run. The suffix
-// query installs a copy in a filter holder (kpad/kpad_query.h, SetFilter)
+// query installs a copy in a filter holder (kpad/index_set_query.h, SetFilter)
 // and announces each run with BeginRun, which forgets the keys of the
 // previous run: every run (the counting run of a keystroke, each result
 // run) answers the same crossings.

@@ -99,7 +99,7 @@ bool ChineseQuery::SetMaxResults(int n) {
   return true;
 }
 
-Query::Internal::KpadSfxQuery* ChineseQuery::KeypadOfType() {
+Query::Internal::KeypadSearch* ChineseQuery::KeypadOfType() {
   if (searchType == VN_SEARCH_ADA) return adaQuery != nullptr ? &adaQuery->query : nullptr;
   return resultQuery != nullptr ? &resultQuery->query : nullptr;
 }
@@ -113,7 +113,7 @@ bool ChineseQuery::SetKey(const char16_t* text) {
   const size_t n = WideLength(text, kKeywordUnits + 1);
   if (n > kKeywordUnits) return false;
   if (searchType != VN_SEARCH_NEARBY) {
-    if (Query::Internal::KpadSfxQuery* q = KeypadOfType()) {
+    if (Query::Internal::KeypadSearch* q = KeypadOfType()) {
       if (keyword[0] != 0 && q->keywordLength > 0) {
         q->keywordLength = 0;
         q->dirty = true;

@@ -16,13 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "kpad/kpad_query.h"
+#include "indexset/index_paths.h"
+#include "kpad/index_set_query.h"
 #include "kpad/result.h"
 #include "kpad/sorter.h"
 #include "platform/qdx_types.h"
 #include "query/cquery_antenna.h"
 #include "query/iquery.h"
-#include "sfx/index_paths.h"
 
 namespace Velnar {
 
@@ -64,8 +64,8 @@ class ChineseQuery : public IQuery {
   void PrepareBackground() override;
 
  private:
-  using ResultQuery = Query::KpadSfxQuery<Query::Result>;
-  using AreaQuery = Query::KpadSfxQuery<Query::AdaPoi>;
+  using ResultQuery = Query::IndexSetQuery<Query::Result>;
+  using AreaQuery = Query::IndexSetQuery<Query::AdaPoi>;
 
   // --- keypad searches ---
   void PrepareSharedData();
@@ -93,7 +93,7 @@ class ChineseQuery : public IQuery {
   bool Rekey();
   // The keypad query of the current type: adaQuery for type 0, else
   // resultQuery.
-  Query::Internal::KpadSfxQuery* KeypadOfType();
+  Query::Internal::KeypadSearch* KeypadOfType();
   const char16_t* KeypadStep(unsigned& resultCount, unsigned& nextCount);
   short KeypadGetResult(SearchResult* results);
   short KeypadGetSingleResult(SearchResult& out, short index);

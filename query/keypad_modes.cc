@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "area/area_code_lookup.h"
 #include "keyword/literal_text.h"
 #include "kpad/csrd_filter.h"
 #include "kpad/poi_readers.h"
@@ -14,12 +15,11 @@
 #include "mapdata/map_file_set.h"
 #include "platform/code_page.h"
 #include "query/chinese_query.h"
-#include "sfx/area_code_lookup.h"
 
 namespace Velnar {
 namespace {
 
-using Query::Internal::KpadSfxQuery;
+using Query::Internal::KeypadSearch;
 
 constexpr int32_t kRoadCategory = 33;
 constexpr int32_t kCrossroadCategory = 32;
@@ -50,19 +50,19 @@ void Replace(Q*& q) {
 }
 
 // A changed area or category invalidates the id ranges and the last answer.
-void ChangeOption(KpadSfxQuery& q, int32_t KpadSfxQuery::*option, int32_t v) {
+void ChangeOption(KeypadSearch& q, int32_t KeypadSearch::*option, int32_t v) {
   if (q.*option == v) return;
   q.*option = v;
   q.rangesValid = false;
   q.dirty = true;
 }
 
-void ChangeArea(KpadSfxQuery& q, int32_t adminCode) {
-  ChangeOption(q, &KpadSfxQuery::area, Query::Internal::LookupAreaCode(adminCode));
+void ChangeArea(KeypadSearch& q, int32_t adminCode) {
+  ChangeOption(q, &KeypadSearch::area, Query::Internal::LookupAreaCode(adminCode));
 }
 
-void ChangeCategory(KpadSfxQuery& q, int32_t category) {
-  ChangeOption(q, &KpadSfxQuery::category, category);
+void ChangeCategory(KeypadSearch& q, int32_t category) {
+  ChangeOption(q, &KeypadSearch::category, category);
 }
 
 size_t WideLength(const char16_t* s, size_t limit) {
@@ -72,7 +72,7 @@ size_t WideLength(const char16_t* s, size_t limit) {
 }
 
 // The keypad keyword from a wide text, at most 127 units.
-void SetKeypadKeyword(KpadSfxQuery& q, const char16_t* text, size_t textLimit, bool split) {
+void SetKeypadKeyword(KeypadSearch& q, const char16_t* text, size_t textLimit, bool split) {
   q.keywordLength = 0;
   q.splitWords = false;
   const size_t n = text != nullptr ? WideLength(text, textLimit) : 0;
@@ -387,7 +387,7 @@ const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCo
         break;
     }
   }
-  KpadSfxQuery* q = KeypadOfType();
+  KeypadSearch* q = KeypadOfType();
   if (q == nullptr) {
     resultCount = 0;
     nextCount = 0;

@@ -21,8 +21,8 @@
 
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_range_list.h"
+#include "sfx/section_search.h"
 #include "sfx/suffix_index_stamp.h"
-#include "sfx/suffix_query.h"
 
 namespace Query {
 namespace Internal {

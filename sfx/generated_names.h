@@ -10,7 +10,7 @@
 
 #include "keyword/keyword_generator.h"
 #include "sfx/name_texts.h"
-#include "sfx/suffix_query.h"
+#include "sfx/section_search.h"
 
 namespace Query {
 namespace Internal {
@@ -49,7 +49,7 @@ class TextCache {
   Slot slots_[kTexts];
 };
 
-class GeneratedNames : public Base::SuffixQuery::NameData {
+class GeneratedNames : public Base::SectionSearch::NameData {
  public:
   // `cache` (may be null) keeps the texts read, for the same source and
   // generator only. `stored` (may be null) holds the same texts, written

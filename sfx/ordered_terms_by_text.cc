@@ -6,15 +6,15 @@
 namespace Query {
 namespace Internal {
 
+using Base::KeyedSectionSearch;
+using Base::SectionSearch;
 using Base::SuffixEntry;
-using Base::SuffixQuery;
-using Base::SuffixQueryEx;
 
 bool OrderedTermsByText::HoldsInOrder(const Keyword& k,
-                                      const std::vector<SuffixQueryEx::Term>& terms) {
+                                      const std::vector<KeyedSectionSearch::Term>& terms) {
   const uint32_t n = std::min(k.length, kKeywordCapacity);
   int64_t after = -1;  // the start of the term matched before
-  for (const SuffixQueryEx::Term& t : terms) {
+  for (const KeyedSectionSearch::Term& t : terms) {
     const uint32_t units = t.length / 2;
     bool found = false;
     for (uint32_t p = static_cast<uint32_t>(after + 1); !found && p + units <= n; ++p) {
@@ -31,19 +31,19 @@ bool OrderedTermsByText::HoldsInOrder(const Keyword& k,
   return true;
 }
 
-bool OrderedTermsByText::Collect(SuffixQuery::IndexData& section, uint32_t begin, uint32_t end,
-                                 const SuffixQuery::FilterContext& filter,
+bool OrderedTermsByText::Collect(SectionSearch::IndexData& section, uint32_t begin, uint32_t end,
+                                 const SectionSearch::FilterContext& filter,
                                  KeywordGenerator& generator, QueryDataReader& source,
-                                 const std::vector<SuffixQueryEx::Term>& terms, uint32_t cap,
+                                 const std::vector<KeyedSectionSearch::Term>& terms, uint32_t cap,
                                  Base::IdArray& ids) {
   // The pivot's admitted names, each once.
   Base::IdArray names;
-  SuffixEntry block[SuffixQuery::kBlockEntries];
+  SuffixEntry block[SectionSearch::kBlockEntries];
   for (uint32_t at = begin; at < end;) {
-    const uint32_t k = std::min(end - at, SuffixQuery::kBlockEntries);
+    const uint32_t k = std::min(end - at, SectionSearch::kBlockEntries);
     if (!section.Read(at, k, block)) return false;
     for (uint32_t j = 0; j < k; ++j)
-      if (SuffixQuery::Admitted(filter, block[j].nameId)) names.push_back(block[j].nameId);
+      if (SectionSearch::Admitted(filter, block[j].nameId)) names.push_back(block[j].nameId);
     at += k;
   }
   std::sort(names.begin(), names.end());

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "keyword/keyword_generator.h"
-#include "sfx/suffix_query.h"
+#include "sfx/section_search.h"
 
 namespace Query {
 namespace Internal {
@@ -31,15 +31,17 @@ class OrderedTermsByText {
 
   // True when the text of `k` holds `terms` (bytes, units high byte first)
   // at marked positions, each starting after the start of the one before.
-  static bool HoldsInOrder(const Keyword& k, const std::vector<Base::SuffixQueryEx::Term>& terms);
+  static bool HoldsInOrder(const Keyword& k,
+                           const std::vector<Base::KeyedSectionSearch::Term>& terms);
 
   // Adds to `ids` (sorted, without repeats) the admitted names of the
   // pivot's entries [begin, end) whose text holds `terms`, until it holds
   // `cap`. False when an entry cannot be read.
-  static bool Collect(Base::SuffixQuery::IndexData& section, uint32_t begin, uint32_t end,
-                      const Base::SuffixQuery::FilterContext& filter, KeywordGenerator& generator,
-                      QueryDataReader& source, const std::vector<Base::SuffixQueryEx::Term>& terms,
-                      uint32_t cap, Base::IdArray& ids);
+  static bool Collect(Base::SectionSearch::IndexData& section, uint32_t begin, uint32_t end,
+                      const Base::SectionSearch::FilterContext& filter, KeywordGenerator& generator,
+                      QueryDataReader& source,
+                      const std::vector<Base::KeyedSectionSearch::Term>& terms, uint32_t cap,
+                      Base::IdArray& ids);
 };
 
 }  // namespace Internal

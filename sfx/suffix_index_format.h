@@ -1,5 +1,5 @@
 // The suffix index file "*_sfx.idx" (docs/formats/suffix_index.md), shared
-// by the reader (sfx/sfxidx_file_reader.h) and the writer
+// by the reader (sfx/suffix_index_reader.h) and the writer
 // (indexer/suffix_index_writer.h). Integers little-endian, offsets absolute.
 //
 //   header, 296 bytes at offset 0:
@@ -21,7 +21,7 @@
 //   by their suffixes (16-bit units high byte first, unsigned byte compare,
 //   a proper prefix first).
 //
-//   key directory (sfx/key_directory_format.h): keys are leading bytes of
+//   key directory (mapdata/key_directory_format.h): keys are leading bytes of
 //   search texts, values 8 bytes: entry numbers b, e (uint32 each) of the
 //   section's own array; every entry in [b, e) begins with the key.
 #ifndef VN_SFX_SUFFIX_INDEX_FORMAT_H_

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "area/area_data_format.h"
 #include "indexer/builder/text_conversion.h"
 #include "indexer/check/check_util.h"
+#include "kpad/pad_format.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"
 #include "platform/qdx_format.h"
 #include "platform/qdx_reader.h"
-#include "sfx/area_data_format.h"
-#include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 #include "tools/vnsearch_commands.h"
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "area/area_code_lookup.h"
+#include "area/area_data_format.h"
 #include "indexer/area_data_writer.h"
 #include "indexer/builder/text_conversion.h"
 #include "indexer/feature_index_writer.h"
 #include "indexer/map_data_writer.h"
 #include "indexer/rank_file_writer.h"
 #include "mapdata/data_set.h"
-#include "sfx/area_code_lookup.h"
-#include "sfx/area_data_format.h"
 
 namespace Indexer {
 namespace {

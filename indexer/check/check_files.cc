@@ -1,14 +1,14 @@
 // Checks of the area data, map data, feature index and rank files.
 #include <cstring>
 
+#include "area/area_code_lookup.h"
+#include "area/area_data_format.h"
 #include "indexer/check/check_files.h"
 #include "mapdata/data_set.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"
 #include "platform/qdx_format.h"
 #include "platform/qdx_map_data_check.h"
-#include "sfx/area_code_lookup.h"
-#include "sfx/area_data_format.h"
 
 namespace Indexer {
 

@@ -4,11 +4,11 @@
 #include "indexer/check/check_files.h"
 #include "indexer/check/check_texts.h"
 #include "keyword/keyword_generator_config.h"
+#include "kpad/pad_format.h"
 #include "mapdata/map_file_set.h"
 #include "mapdata/query_data_reader.h"
 #include "sfx/char_postings_format.h"
 #include "sfx/name_texts_format.h"
-#include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 
 namespace Indexer {

@@ -7,7 +7,7 @@
 
 #include "indexer/bounded_file.h"
 #include "indexer/builder/index_builder.h"
-#include "sfx/key_directory_format.h"
+#include "mapdata/key_directory_format.h"
 
 namespace Indexer {
 

@@ -5,14 +5,14 @@
 #include <map>
 #include <set>
 
+#include "area/area_data_format.h"
 #include "indexer/check/check_texts.h"
+#include "kpad/pad_format.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
-#include "sfx/area_data_format.h"
 #include "sfx/char_postings_format.h"
 #include "sfx/name_texts.h"
 #include "sfx/name_texts_format.h"
-#include "sfx/pad_format.h"
 #include "sfx/suffix_index_format.h"
 
 namespace Indexer {

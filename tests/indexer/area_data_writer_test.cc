@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "area/area_code_lookup.h"
+#include "area/area_hierarchy.h"
 #include "mapdata/data_set.h"
-#include "sfx/area_code_lookup.h"
-#include "sfx/area_hierarchy.h"
 #include "tests/support/area_data_fixtures.h"
 #include "tests/support/temp_dir.h"
 

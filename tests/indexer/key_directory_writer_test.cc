@@ -8,7 +8,7 @@
 #include <string>
 
 #include "mapdata/data_reader.h"
-#include "sfx/key_directory.h"
+#include "mapdata/key_directory.h"
 #include "tests/support/key_directory_fixtures.h"
 #include "tests/support/memory_data_reader.h"
 #include "tests/support/temp_dir.h"

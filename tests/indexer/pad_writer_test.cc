@@ -17,8 +17,8 @@
 
 #include "indexer/suffix_index_writer.h"
 #include "keyword/keyword_generator_config.h"
+#include "kpad/keypad_search.h"
 #include "platform/code_page.h"
-#include "sfx/kpad_sfx_query.h"
 #include "tests/support/fake_query_data_reader.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -114,7 +114,7 @@ std::string AreaData() {
 }
 
 // A keypad query on the pad at `padPath`, with an index of the same names.
-bool OpenKeypad(Query::Internal::KpadSfxQuery& q, const std::string& padPath,
+bool OpenKeypad(Query::Internal::KeypadSearch& q, const std::string& padPath,
                 const vntest::TempDir& dir, Source& source, const std::string& generator,
                 const std::vector<uint32_t>& ids) {
   Indexer::SuffixIndexInput in;
@@ -178,7 +178,7 @@ TEST(PadWriterTest, EveryKeywordMatchesAScanOfTheTexts) {
       const PadResult r = WritePad(pad, in, source);
       ASSERT_TRUE(r.ok) << r.error;
 
-      Query::Internal::KpadSfxQuery q;
+      Query::Internal::KeypadSearch q;
       ASSERT_TRUE(OpenKeypad(q, pad, dir, source, generator, all));
       Query::Internal::KeywordGeneratorConfig registry;
       Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator, "N", "");

@@ -15,8 +15,8 @@
 
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/data_reader.h"
-#include "sfx/sfx_query.h"
-#include "sfx/sfxidx_file_reader.h"
+#include "sfx/index_search.h"
+#include "sfx/suffix_index_reader.h"
 #include "tests/support/fake_query_data_reader.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +26,7 @@ namespace {
 using Indexer::SuffixIndexInput;
 using Indexer::SuffixIndexResult;
 using Indexer::WriteSuffixIndex;
-using Query::Internal::SfxidxFileReader;
+using Query::Internal::SuffixIndexReader;
 
 using vntest::ReadAll;
 
@@ -185,7 +185,7 @@ TEST(SuffixIndexWriterTest, RandomNameSetsMatchBruteForce) {
       for (int32_t area : {0, 2}) {
         const std::vector<Suffix> oracle = BruteForce(source, c.generator, area == 0 ? a : b);
         const size_t rec = 296 + 16 * static_cast<size_t>(area);
-        SfxidxFileReader::IndexData section;
+        SuffixIndexReader::IndexData section;
         ASSERT_NE(0u, U32At(bytes, rec + 4));
         ASSERT_TRUE(section.Bind(&file, U32At(bytes, rec), U32At(bytes, rec + 4),
                                  U32At(bytes, rec + 8), U32At(bytes, rec + 12)));
@@ -252,7 +252,7 @@ std::string AreaData() {
 // the suffix query over the root (whose sections are those of areas 1 and
 // 2) finds exactly the names whose texts hold the keyword at a marked
 // position.
-TEST(SuffixIndexWriterTest, SuffixQueryFindsWhatTheTextsHold) {
+TEST(SuffixIndexWriterTest, SectionSearchFindsWhatTheTextsHold) {
   std::mt19937 rng(5);
   Source source;
   std::vector<std::string> texts;
@@ -272,7 +272,7 @@ TEST(SuffixIndexWriterTest, SuffixQueryFindsWhatTheTextsHold) {
   ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok);
   ASSERT_TRUE(vntest::WriteFile(ada, AreaData()));
 
-  Query::Internal::SfxQuery query;
+  Query::Internal::IndexSearch query;
   ASSERT_TRUE(query.Open(path.c_str(), &source, ada.c_str()));
   query.area = 0;
   for (const char* keyword : {"A", "AB", "C D", "BBA", "DDD", "Q"}) {
@@ -313,13 +313,13 @@ TEST(SuffixIndexWriterTest, DefaultDirectorySplitsKeywordsLikeTheSearch) {
     const std::string bytes = ReadAll(path);
     Query::Utility::FileDataReader file;
     ASSERT_TRUE(file.Open(path.c_str()));
-    SfxidxFileReader::IndexData section;
+    SuffixIndexReader::IndexData section;
     ASSERT_TRUE(section.Bind(&file, U32At(bytes, 296), U32At(bytes, 300), U32At(bytes, 304),
                              U32At(bytes, 308)));
     const std::string word = Bytes("ABCD");
-    std::vector<Query::Internal::Base::SuffixQueryEx::Term> terms;
-    Query::Internal::SfxQuery::SplitSegments(reinterpret_cast<const uint8_t*>(word.data()), 4,
-                                             section, terms);
+    std::vector<Query::Internal::Base::KeyedSectionSearch::Term> terms;
+    Query::Internal::IndexSearch::SplitSegments(reinterpret_cast<const uint8_t*>(word.data()), 4,
+                                                section, terms);
     std::vector<std::string> segments;
     for (const auto& t : terms) {
       for (uint32_t i = 1; i < t.length; i += 2) {
@@ -349,7 +349,7 @@ TEST(SuffixIndexWriterTest, NamesWithoutTextAndEmptySections) {
   EXPECT_EQ(0u, U32At(bytes, 296 + 16));
   Query::Utility::FileDataReader file;
   ASSERT_TRUE(file.Open(path.c_str()));
-  SfxidxFileReader::IndexData section;
+  SuffixIndexReader::IndexData section;
   ASSERT_TRUE(section.Bind(&file, 0, U32At(bytes, 296 + 20), U32At(bytes, 296 + 24),
                            U32At(bytes, 296 + 28)));
   uint32_t length = 2, begin = 9, end = 9;

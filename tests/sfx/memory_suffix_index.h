@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "sfx/suffix_query.h"
+#include "sfx/section_search.h"
 
 namespace vntest {
 
+using Query::Internal::Base::KeyedSectionSearch;
+using Query::Internal::Base::SectionSearch;
 using Query::Internal::Base::SuffixEntry;
-using Query::Internal::Base::SuffixQuery;
-using Query::Internal::Base::SuffixQueryEx;
 
 inline std::string Bytes(const std::u16string& s) {
   std::string b;
@@ -27,7 +27,7 @@ inline std::string Bytes(const std::u16string& s) {
 
 inline std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-class MemoryNames : public SuffixQuery::NameData {
+class MemoryNames : public SectionSearch::NameData {
  public:
   explicit MemoryNames(std::vector<std::string> texts) : texts_(std::move(texts)) {}
   uint32_t Count() override { return static_cast<uint32_t>(texts_.size()); }
@@ -49,7 +49,7 @@ class MemoryNames : public SuffixQuery::NameData {
 
 // A section over `names`; its directory holds every prefix of up to
 // `directoryChars` characters (0: no directory).
-class MemorySection : public SuffixQueryEx::IndexData {
+class MemorySection : public KeyedSectionSearch::IndexData {
  public:
   MemorySection(const MemoryNames& names, int directoryChars) : dirChars_(directoryChars) {
     const auto& t = names.texts();

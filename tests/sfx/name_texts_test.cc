@@ -62,7 +62,7 @@ class NameTextsTest : public ::testing::Test {
                                           registry.FindGenerator("CHN-hanzi-vordex", "N", ""));
     return Answer(names, id);
   }
-  static std::string Answer(Query::Internal::Base::SuffixQuery::NameData& names, uint32_t id) {
+  static std::string Answer(Query::Internal::Base::SectionSearch::NameData& names, uint32_t id) {
     uint8_t buffer[512];
     const int n = names.Read(id, buffer, sizeof buffer);
     return n < 0 ? "none" : std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));

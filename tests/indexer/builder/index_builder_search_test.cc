@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <set>
 
+#include "area/area_code_lookup.h"
 #include "indexer/builder/index_builder.h"
+#include "indexset/index_paths.h"
 #include "keyword/keyword_generator_config.h"
-#include "kpad/kpad_query.h"
-#include "sfx/area_code_lookup.h"
-#include "sfx/index_paths.h"
+#include "kpad/index_set_query.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,7 +55,7 @@ class BuiltFixture : public ::testing::Test {
   // and category whose text holds the keyword at a marked position, with
   // the characters that follow it there.
   template <typename T>
-  static void BruteForce(Query::KpadSfxQuery<T>& q, const SetCase& set, const Search& s,
+  static void BruteForce(Query::IndexSetQuery<T>& q, const SetCase& set, const Search& s,
                          std::vector<uint32_t>& ids, std::set<char16_t>& next) {
     const std::vector<vntest::ExpectedName>& names =
         set.areaSet ? fixture_->areaNames : fixture_->poiNames;
@@ -95,7 +95,7 @@ class BuiltFixture : public ::testing::Test {
       SCOPED_TRACE(std::string(set.label) + " area " + std::to_string(s.areaCode) + " category " +
                    std::to_string(s.category) + " keyword length " +
                    std::to_string(s.keyword.size()));
-      Query::KpadSfxQuery<T> q;
+      Query::IndexSetQuery<T> q;
       ASSERT_TRUE(q.Open(paths));
       EXPECT_EQ(q.query.padLoaded, set.hasPad);
       q.query.area = Query::Internal::LookupAreaCode(s.areaCode);
@@ -142,7 +142,7 @@ TEST_F(BuiltFixture, NameIdsFollowTheDocumentedOrder) {
   std::string dir = dir_->File("index");
   IndexPaths paths;
   Query::BuildHanziPaths(dir.c_str(), paths, dir.size() + 1);
-  Query::KpadSfxQuery<Query::Result> q;
+  Query::IndexSetQuery<Query::Result> q;
   ASSERT_TRUE(q.Open(paths));
   ASSERT_EQ(q.data.FeatureCount(), static_cast<int32_t>(fixture_->poiNames.size()));
   for (uint32_t id = 0; id < fixture_->poiNames.size(); ++id) {

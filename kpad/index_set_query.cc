@@ -1,0 +1,50 @@
+#include "kpad/index_set_query.h"
+
+#include <cstring>
+
+#include "mapdata/data_set.h"
+#include "mapdata/map_file_set.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+bool Terminated(const char (&entry)[kIndexPathSize]) {
+  return std::memchr(entry, 0, kIndexPathSize) != nullptr;
+}
+
+// Every entry is read only up to its terminator; an entry without one
+// within its 257 bytes names no file this record can hold.
+bool AllTerminated(const IndexPaths& paths) {
+  return Terminated(paths.mapFile) && Terminated(paths.featureIndexFile) &&
+         Terminated(paths.areaDataFile) && Terminated(paths.suffixIndexFile) &&
+         Terminated(paths.rankFile) && Terminated(paths.padFile);
+}
+
+}  // namespace
+
+void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query) {
+  query.Close();
+  data.Close();
+}
+
+bool OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query, const IndexPaths& paths) {
+  CloseIndexSet(data, query);
+  if (!AllTerminated(paths)) return false;
+  GlobalMapFileSet& mapFiles = GlobalMapFiles();
+  if (!mapFiles.UseMapFiles(paths.mapFile)) return false;
+  Utility::LoadGlobalDataSet(paths.areaDataFile);
+  data.Close();
+  data.mapFiles = &mapFiles;
+  if (!mapFiles.HasReader()) return false;
+  if (!data.OpenFeatureIndex(paths.featureIndexFile)) {
+    data.mapFiles = nullptr;
+    return false;
+  }
+  if (query.Open(paths.padFile, paths.suffixIndexFile, &data, paths.areaDataFile)) return true;
+  data.Close();
+  return false;
+}
+
+}  // namespace Internal
+}  // namespace Query

@@ -1,0 +1,331 @@
+#include "kpad/keypad_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "kpad/pad_format.h"
+#include "kpad/range_scan.h"
+#include "mapdata/key_directory.h"
+#include "mapdata/little_endian.h"
+#include "sfx/generated_names.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+namespace fmt = PadFormat;
+
+}  // namespace
+
+KeypadSearch::KeypadSearch() = default;
+
+KeypadSearch::~KeypadSearch() { ClosePad(); }
+
+void KeypadSearch::ClosePad() {
+  pad.loaded = false;
+  pad.areaCount = pad.categoryCount = pad.alphabetSize = pad.cellTableOffset = 0;
+  pad.file.Close();
+}
+
+bool KeypadSearch::OpenPad(const char* path) {
+  ClosePad();
+  uint8_t h[fmt::kHeaderSize];
+  uint8_t a[fmt::kAlphabetCharSize * fmt::kMaxAlphabetSize];
+  bool ok = pad.file.OpenThroughCache(path) && pad.file.Read(0, h, sizeof h);
+  if (ok) {
+    pad.alphabetSize = Utility::DecodeU32(h + fmt::kAlphabetSizeOffset);
+    ok = pad.alphabetSize <= fmt::kMaxAlphabetSize &&
+         pad.file.Read(fmt::kAlphabetOffset, a, fmt::kAlphabetCharSize * pad.alphabetSize);
+  }
+  if (!ok) {
+    ClosePad();
+    return false;
+  }
+  pad.areaCount = Utility::DecodeU32(h + fmt::kAreaCountOffset);
+  pad.categoryCount = Utility::DecodeU32(h + fmt::kCategoryCountOffset);
+  pad.cellTableOffset = Utility::DecodeU32(h + fmt::kCellTableOffsetOffset);
+  for (uint32_t i = 0; i < pad.alphabetSize; ++i)
+    pad.alphabet[i] = Utility::DecodeU16(a + fmt::kAlphabetCharSize * i);
+  pad.loaded = true;
+  return true;
+}
+
+void KeypadSearch::Close() {
+  IndexSearch::Close();
+  ClosePad();
+  nextCount = 0;
+  resultCount = 0;
+  dirty = false;
+  padLoaded = false;
+  matches.valid = false;
+  remembered.valid = false;
+  if (texts != nullptr) texts->Clear();
+}
+
+bool KeypadSearch::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
+                        const char* areaDataPath) {
+  Close();
+  if (padPath != nullptr && padPath[0] != 0) {
+    if (!OpenPad(padPath)) return false;
+    padLoaded = true;
+  }
+  if (!IndexSearch::Open(indexPath, source, areaDataPath)) {
+    ClosePad();
+    padLoaded = false;
+    return false;
+  }
+  dirty = true;
+  return true;
+}
+
+void KeypadSearch::SetKeyword(const char16_t* chars, uint32_t count) {
+  if (count >= kKeywordLimit || (chars == nullptr && count > 0)) return;
+  std::memset(keyword, 0, sizeof keyword);
+  if (count > 0) std::memcpy(keyword, chars, count * sizeof(char16_t));
+  keywordLength = count;
+  dirty = true;
+}
+
+bool KeypadSearch::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32_t count) {
+  nextCount = 0;
+  resultCount = 0;
+  uint32_t cellAt = 0;
+  if (!pad.loaded || count > fmt::kMaxLookupLength || a < 0 || c < 0 ||
+      !fmt::CellPosition(pad.cellTableOffset, pad.areaCount, pad.categoryCount,
+                         static_cast<uint32_t>(a), static_cast<uint32_t>(c), cellAt))
+    return false;
+  // The key: each character's index in the alphabet, one byte each.
+  uint8_t key[256];
+  for (uint32_t i = 0; i < count; ++i) {
+    const char16_t* at = std::find(pad.alphabet, pad.alphabet + pad.alphabetSize, chars[i]);
+    if (at == pad.alphabet + pad.alphabetSize) return false;
+    key[i] = static_cast<uint8_t>(at - pad.alphabet);
+  }
+  // cell: offset and length of the cell's key directory
+  uint8_t cell[fmt::kCellSize];
+  if (!pad.file.Read(cellAt, cell, sizeof cell)) return false;
+  const uint32_t offset = Utility::DecodeU32(cell + fmt::kCellDirOffsetOffset);
+  const uint32_t length = Utility::DecodeU32(cell + fmt::kCellDirLengthOffset);
+  if (length == 0) return true;  // no name of that area and category
+
+  Utility::DDataReader window;
+  KeyDirectory directory;
+  if (!window.Attach(&pad.file, offset, length) || !directory.Attach(&window)) return false;
+  uint32_t consumed = count;
+  const int32_t node = directory.FindLongestPrefix(key, consumed);
+  if (node < 0 || consumed != count) return false;
+  uint8_t value[fmt::kValueCapacity];
+  const uint32_t expected = fmt::ValueSize(pad.alphabetSize);
+  if (directory.ReadValue(node, value, sizeof value) != static_cast<int32_t>(expected))
+    return false;
+  // bits 0-11: the count; then one flag per alphabet character
+  resultCount = fmt::ValueCount(value);
+  for (uint32_t j = 0; j < pad.alphabetSize; ++j) {
+    if (fmt::ValueFlag(value, j)) pad.output[nextCount++] = pad.alphabet[j];
+  }
+  return true;
+}
+
+void KeypadSearch::DeliverNext(std::vector<char16_t>& next) {
+  if (pad.loaded) {
+    auto rank = [this](char16_t c) {
+      const char16_t* at = std::find(pad.alphabet, pad.alphabet + pad.alphabetSize, c);
+      return static_cast<uint32_t>(at - pad.alphabet) * 0x10000u + c;
+    };
+    std::sort(next.begin(), next.end(),
+              [&rank](char16_t a, char16_t b) { return rank(a) < rank(b); });
+  } else {
+    std::sort(next.begin(), next.end());
+  }
+  nextCount = static_cast<uint32_t>(std::min<size_t>(next.size(), kMaxNextChars));
+  std::copy(next.begin(), next.begin() + nextCount, nextChars);
+  nextChars[nextCount] = 0;
+}
+
+bool KeypadSearch::FillMatches(Base::SectionSearch::NameData& names,
+                               const std::vector<uint32_t>& begins,
+                               const std::vector<uint32_t>& ends) {
+  matches.valid = false;
+  matches.texts.clear();
+  matches.entries.clear();
+  Base::Admission admit(Base::SectionSearch::FilterContext{&ranges, filter});
+  std::vector<uint32_t> ids;  // name id of each text
+  Base::SuffixEntry block[kCacheEntries];
+  uint8_t text[2 * kKeywordCapacity];
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    const uint32_t n = ends[s] - begins[s];
+    if (n == 0) continue;
+    if (!reader.Section(s)->Read(begins[s], n, block)) return false;
+    for (uint32_t j = 0; j < n; ++j) {
+      if (!admit(block[j].nameId)) continue;
+      auto at = std::find(ids.begin(), ids.end(), block[j].nameId);
+      if (at == ids.end()) {
+        const int bytes = names.Read(block[j].nameId, text, sizeof text);
+        if (bytes < 0) return false;
+        ids.push_back(block[j].nameId);
+        matches.texts.emplace_back();
+        std::u16string& kept = matches.texts.back();
+        for (int b = 0; b + 1 < bytes; b += 2)
+          kept.push_back(static_cast<char16_t>(text[b] << 8 | text[b + 1]));
+        at = ids.end() - 1;
+      }
+      matches.entries.push_back({static_cast<uint32_t>(at - ids.begin()), block[j].bytePos / 2});
+    }
+  }
+  matches.valid = true;
+  matches.area = area;
+  matches.category = category;
+  matches.keyword.assign(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+  return true;
+}
+
+bool KeypadSearch::MatchesCover() const {
+  return matches.valid && rangesValid && filter == nullptr && !splitWords && matches.area == area &&
+         matches.category == category && matches.keyword.size() <= keywordLength &&
+         std::equal(matches.keyword.begin(), matches.keyword.end(), keyword);
+}
+
+void KeypadSearch::AnswerFromMatches() {
+  const uint32_t n = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  std::vector<bool> matched(matches.texts.size(), false);
+  std::vector<char16_t> next;
+  for (const MatchCache::Entry& e : matches.entries) {
+    const std::u16string& text = matches.texts[e.name];
+    if (e.position + n > text.size() || text.compare(e.position, n, keyword, n) != 0) continue;
+    matched[e.name] = true;
+    if (e.position + n < text.size() &&
+        std::find(next.begin(), next.end(), text[e.position + n]) == next.end())
+      next.push_back(text[e.position + n]);
+  }
+  DeliverNext(next);
+  resultCount = static_cast<uint32_t>(std::count(matched.begin(), matched.end(), true));
+}
+
+bool KeypadSearch::FindSectionRange(uint32_t s, Base::SectionSearch::NameData& names,
+                                    const uint8_t* bytes, uint32_t length, uint32_t& begin,
+                                    uint32_t& end) {
+  SuffixIndexReader::IndexData* section = reader.Section(s);
+  begin = 0;
+  end = section->Count();
+  if (length == 0) return true;
+  const RangeMemory& m = remembered;
+  const bool oneLonger = m.valid && m.area == area && m.category == category && !splitWords &&
+                         m.begins.size() == reader.SectionCount() &&
+                         m.keyword.size() + 1 == length &&
+                         std::equal(m.keyword.begin(), m.keyword.end(), keyword);
+  if (!oneLonger) {
+    Base::KeyedSectionSearch::SearchContextEx context{&names, section};
+    return Base::KeyedSectionSearch::FindRange(context, bytes, 2 * length, begin, end);
+  }
+  return Base::RangeScan::RangeOfFollower(names, *section, 2 * (length - 1), m.runs[s], m.begins[s],
+                                          m.ends[s], keyword[length - 1], begin, end);
+}
+
+bool KeypadSearch::ComputeFromIndex() {
+  using Base::RangeScan;
+  matches.valid = false;
+  if (!BeginSearch() || !reader.SelectArea(area)) return false;
+  uint8_t bytes[2 * kKeywordUnits];
+  const uint32_t length = KeywordBytes(bytes);
+  // Default-initialised: only the slots' marks are set, not their 130 KB
+  // of texts (a slot's text is read only once kept).
+  if (texts == nullptr) texts.reset(new (std::nothrow) TextCache);
+  GeneratedNames names(dataSource, generator, texts.get(), StoredTexts());
+  std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
+  uint64_t entries = 0;
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    if (!FindSectionRange(s, names, bytes, length, begins[s], ends[s])) return false;
+    if (begins[s] >= ends[s]) ends[s] = begins[s];
+    entries += ends[s] - begins[s];
+  }
+  if (entries <= kCacheEntries && filter == nullptr) {
+    remembered.valid = false;  // the kept texts answer the longer keywords
+    if (!FillMatches(names, begins, ends)) return false;
+    AnswerFromMatches();
+    return true;
+  }
+  Base::Admission admit(Base::SectionSearch::FilterContext{&ranges, filter});
+  std::vector<char16_t> next;
+  std::vector<uint32_t> ids;
+  std::vector<std::vector<Base::Run>> runs(reader.SectionCount());
+  // The count marks the ids it meets, one bit per name, instead of sorting
+  // them, and clears the bits it set however this returns. It sorts them as
+  // before with a filter (whose answers may depend on the names asked
+  // about before, and the sorting pass asks about a few more), when the
+  // marks cannot be had, and from an id past the marks on (a damaged index).
+  struct Unmark {
+    Base::IdMarks* marks;
+    std::vector<uint32_t>& ids;
+    ~Unmark() {
+      if (marks != nullptr) marks->Clear(ids);
+    }
+  } unmark{filter == nullptr && countMarks.Cover(names.Count()) ? &countMarks : nullptr, ids};
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    if (begins[s] >= ends[s]) continue;
+    Base::RangeEntries range(*reader.Section(s), begins[s], ends[s]);
+    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next, &runs[s]))
+      return false;
+    bool beyond = false;
+    if (unmark.marks != nullptr &&
+        !RangeScan::MarkDistinctIds(range, admit, kCountCap, *unmark.marks, ids, beyond))
+      return false;
+    if (beyond) {
+      unmark.marks->Clear(ids);
+      unmark.marks = nullptr;
+    }
+    if (unmark.marks == nullptr && !RangeScan::DistinctIds(range, admit, kCountCap, ids))
+      return false;
+  }
+  remembered.valid = true;
+  remembered.area = area;
+  remembered.category = category;
+  remembered.keyword.assign(keyword, keyword + length);
+  remembered.begins.swap(begins);
+  remembered.ends.swap(ends);
+  remembered.runs.swap(runs);
+  DeliverNext(next);
+  resultCount = static_cast<uint32_t>(std::min<size_t>(ids.size(), kCountCap));
+  return true;
+}
+
+void KeypadSearch::ComputeNext() {
+  if (!dirty) return;
+  dirty = false;
+  nextCount = 0;
+  resultCount = 0;
+  if (dataSource == nullptr || generator == nullptr) return;
+  KeywordInIndexForm();  // before the kept matches and the pad compare it
+  try {
+    if (MatchesCover()) {
+      AnswerFromMatches();
+      return;
+    }
+    // The pad knows nothing of a filter: a filtered search asks the index.
+    if (filter == nullptr && LookupPad(area, category, keyword, keywordLength)) {
+      std::copy(pad.output, pad.output + nextCount, nextChars);
+      nextChars[nextCount] = 0;
+      return;
+    }
+    if (!padLoaded || splitWords) {
+      // Without a pad, or for a keyword searched as several terms: the
+      // count alone.
+      uint32_t n = 0;
+      if (CountNames(kCountCap, n)) resultCount = n;
+      return;
+    }
+    if (!ComputeFromIndex()) {
+      nextCount = 0;
+      resultCount = 0;
+      nextChars[0] = 0;
+    }
+  } catch (const std::bad_alloc&) {
+    nextCount = 0;
+    resultCount = 0;
+    nextChars[0] = 0;
+  }
+}
+
+}  // namespace Internal
+}  // namespace Query

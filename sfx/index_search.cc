@@ -1,0 +1,449 @@
+#include "sfx/index_search.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "sfx/generated_names.h"
+#include "sfx/ordered_terms_by_text.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+using Base::IdArray;
+using Base::KeyedSectionSearch;
+using Base::SectionSearch;
+
+constexpr char16_t kSpace = 32;
+// Segment growth: the k-th extra character needs the longer prefix to occur
+// at least kMinCount[k] times and keep kRatio[k] of the shorter's count.
+constexpr uint32_t kMinCount[4] = {0, 200, 250, 300};
+constexpr double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
+constexpr uint32_t kMaxSegmentChars = 4;
+
+}  // namespace
+
+IndexSearch::IndexSearch() = default;
+
+IndexSearch::~IndexSearch() { Close(); }
+
+void IndexSearch::Close() {
+  dataSource = nullptr;
+  generator = nullptr;
+  reader.Close();
+  delete filter;
+  filter = nullptr;
+  ranges.Clear();
+  rangesValid = false;
+  counted = Counted{};
+  previousMatches = PostingsMatches{};
+  postings.Close();
+  postingsTried = false;
+  storedTexts.Close();
+  storedTextsTried = false;
+  openedIndexPath.clear();
+}
+
+void IndexSearch::SetFilter(Filter* f) {
+  if (f == filter) return;
+  delete filter;
+  filter = f;
+}
+
+bool IndexSearch::Open(const char* indexPath, QueryDataReader* source, const char* areaDataPath) {
+  Close();
+  dataSource = source;
+  SuffixIndexGeneratorTexts texts;
+  if (ReadSuffixIndexGeneratorTexts(indexPath, texts))
+    generator = FindGenerator(texts.generatorName, texts.attributeNames, texts.generatorParameter);
+  if (dataSource == nullptr || generator == nullptr || !reader.Open(indexPath, areaDataPath)) {
+    Close();
+    return false;
+  }
+  openedIndexPath = indexPath;
+  return true;
+}
+
+CharPostings* IndexSearch::PostingsForCount() {
+  if (filter != nullptr || reader.SectionCount() != 1) return nullptr;
+  if (!postingsTried) {
+    postingsTried = true;
+    static const std::string kIndexEnd = "_sfx.idx";
+    if (openedIndexPath.size() > kIndexEnd.size() &&
+        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
+                                kIndexEnd) == 0) {
+      const std::string path =
+          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) + "_chr.idx";
+      postings.Open(path.c_str(), reader.File());
+    }
+  }
+  return postings.IsOpen() ? &postings : nullptr;
+}
+
+NameTexts* IndexSearch::StoredTexts() {
+  if (!storedTextsTried && dataSource != nullptr) {
+    storedTextsTried = true;
+    if (!storedTexts.Open(NameTextsPath(openedIndexPath).c_str(), reader.File()) ||
+        static_cast<int64_t>(storedTexts.NameCount()) != dataSource->FeatureCount())
+      storedTexts.Close();
+  }
+  return storedTexts.IsOpen() ? &storedTexts : nullptr;
+}
+
+void IndexSearch::SplitSegments(const uint8_t* word, uint32_t n,
+                                KeyedSectionSearch::IndexData& section,
+                                std::vector<KeyedSectionSearch::Term>& segments) {
+  uint32_t counts[kMaxSegmentChars + 1] = {0};
+  const uint8_t* p = word;
+  uint32_t remaining = n;
+  while (remaining > 0) {
+    uint32_t k = 0;
+    while (k < remaining && k < kMaxSegmentChars) {
+      uint32_t length = 2 * (k + 1), b = 0, e = 0;
+      if (!section.PrefixRange(p, length, b, e) || length < 2 * (k + 1)) break;
+      const uint32_t c = e - b;
+      if (c < kMinCount[k] || static_cast<double>(c) < kRatio[k] * counts[k]) break;
+      counts[k + 1] = c;
+      ++k;
+    }
+    if (k == 0) k = 1;
+    segments.push_back({p, 2 * k});
+    p += 2 * k;
+    remaining -= k;
+  }
+}
+
+void IndexSearch::KeywordInIndexForm() {
+  if (generator != nullptr)
+    generator->TypedInIndexForm(keyword, std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+}
+
+bool IndexSearch::BeginSearch() {
+  if (dataSource == nullptr || generator == nullptr) return false;
+  KeywordInIndexForm();
+  // An area that was not found (-1) or is ambiguous (-2) has no names: the
+  // empty keyword's shortcut must not list the whole map for it.
+  if (area < 0) return false;
+  if (!rangesValid) {
+    counted.valid = false;  // found under other ranges
+    previousMatches.valid = false;
+    if (!dataSource->FeatureRanges(area, category, ranges)) return false;
+  }
+  rangesValid = true;
+  if (filter != nullptr) filter->BeginRun();
+  return true;
+}
+
+uint32_t IndexSearch::KeywordBytes(uint8_t* bytes) const {
+  const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  for (uint32_t i = 0; i < length; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(keyword[i] >> 8);
+    bytes[2 * i + 1] = static_cast<uint8_t>(keyword[i] & 0xFF);
+  }
+  return length;
+}
+
+void IndexSearch::BuildTerms(const uint8_t* bytes, uint32_t length,
+                             KeyedSectionSearch::IndexData& section,
+                             std::vector<KeyedSectionSearch::Term>& terms) const {
+  terms.clear();
+  if (!splitWords) {
+    if (length > 0) terms.push_back({bytes, 2 * length});
+    return;
+  }
+  for (uint32_t i = 0; i < length;) {
+    if (keyword[i] == kSpace) {
+      ++i;
+      continue;
+    }
+    uint32_t j = i;
+    while (j < length && keyword[j] != kSpace) ++j;
+    SplitSegments(bytes + 2 * i, j - i, section, terms);
+    i = j;
+  }
+}
+
+template <typename Visit>
+bool IndexSearch::ForEachSection(Visit visit) {
+  if (!reader.SelectArea(area)) return false;
+  uint8_t bytes[2 * kKeywordUnits];
+  const uint32_t length = KeywordBytes(bytes);
+  GeneratedNames names(dataSource, generator, nullptr, StoredTexts());
+  SectionSearch::FilterContext filterContext{&ranges, filter};
+  std::vector<KeyedSectionSearch::Term> terms;
+  for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+    SuffixIndexReader::IndexData* section = reader.Section(s);
+    BuildTerms(bytes, length, *section, terms);
+    KeyedSectionSearch::SearchContextEx context{&names, section};
+    if (!visit(terms, context, filterContext)) return false;
+  }
+  return true;
+}
+
+bool IndexSearch::CountedIsCurrent() const {
+  return counted.valid && rangesValid && filter == nullptr && counted.area == area &&
+         counted.category == category && counted.splitWords == splitWords &&
+         counted.keywordLength == keywordLength &&
+         std::equal(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits),
+                    counted.keyword);
+}
+
+bool IndexSearch::DoQuery(IdArray& out, uint32_t limit) {
+  out.clear();
+  if (!BeginSearch()) return false;
+  const bool reuse = CountedIsCurrent();
+  try {
+    if (keywordLength == 0 && reader.listFlag) {
+      // An empty keyword lists the allowed ids without reading the index.
+      for (uint32_t r = 0; r < ranges.count() && out.size() < limit; ++r) {
+        for (int64_t id = ranges[r].start; id < ranges[r].end && out.size() < limit; ++id)
+          if (id >= 0) out.push_back(static_cast<uint32_t>(id));
+      }
+      return true;
+    }
+    IdArray found;
+    size_t s = 0;
+    const bool ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                       KeyedSectionSearch::SearchContextEx& context,
+                                       const SectionSearch::FilterContext& filterContext) {
+      const uint32_t rest = out.size() < limit ? limit - static_cast<uint32_t>(out.size()) : 0;
+      const size_t section = s++;
+      if (reuse && section < counted.sections.size()) {
+        const CountedSection& kept = counted.sections[section];
+        // The section's smallest matching ids, all of them (fewer than
+        // the cap) or at least `rest`: the first `rest` are the search's.
+        if (kept.smallest && (kept.ids.size() < counted.cap || rest <= kept.ids.size())) {
+          out.insert(out.end(), kept.ids.begin(),
+                     kept.ids.begin() + std::min<size_t>(rest, kept.ids.size()));
+          return true;
+        }
+        if (kept.batched && rest <= counted.cap &&
+            KeyedSectionSearch::AnswerFromBatches(kept.batches, kept.allBatches, rest, found)) {
+          out.insert(out.end(), found.begin(), found.end());
+          return true;
+        }
+      }
+      if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found, rest))
+        return false;
+      out.insert(out.end(), found.begin(), found.end());
+      return true;
+    });
+    if (!ok) return false;
+    std::sort(out.begin(), out.end());
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool IndexSearch::CountSection(const std::vector<KeyedSectionSearch::Term>& terms,
+                               KeyedSectionSearch::SearchContextEx& context,
+                               const SectionSearch::FilterContext& filterContext, uint32_t cap,
+                               IdArray& found, CountedSection& kept) {
+  kept = CountedSection{};
+  bool& smallest = kept.smallest;
+  found.clear();
+  if (!terms.empty() &&
+      CountSectionByPostings(terms, context, *filterContext.ranges, cap, found, smallest))
+    return true;
+  found.clear();  // no postings, or a read failed: the suffix arrays answer
+  if (terms.size() < 2)
+    return KeyedSectionSearch::SearchTerms(terms, context, filterContext, found, cap);
+  KeyedSectionSearch::TermRanges r;
+  if (!KeyedSectionSearch::FindTermRanges(terms, context, r)) return false;
+  smallest = r.empty;
+  if (r.empty) return true;
+  uint64_t total = 0;
+  for (size_t t = 0; t < terms.size(); ++t) total += r.ends[t] - r.begins[t];
+  const uint32_t pivotEntries = r.ends[r.pivot] - r.begins[r.pivot];
+  // Either way below answers the smallest matching ids; the search of
+  // DoQuery does when the pivot's entries are one batch.
+  smallest = pivotEntries <= KeyedSectionSearch::kBatchCandidates;
+  if (!OrderedTermsByText::Cheaper(pivotEntries, total - pivotEntries)) {
+    if (smallest)
+      return KeyedSectionSearch::SearchTermRanges(terms, r, context, filterContext, found, cap);
+    if (!KeyedSectionSearch::SearchTermRanges(terms, r, context, filterContext, found, cap,
+                                              &kept.batches))
+      return false;
+    kept.batched = true;
+    kept.allBatches = found.size() < cap;  // the search stops early only once it holds `cap`
+    return true;
+  }
+  return OrderedTermsByText::Collect(*context.index, r.begins[r.pivot], r.ends[r.pivot],
+                                     filterContext, *generator, *dataSource, terms, cap, found);
+}
+
+bool IndexSearch::CountSectionByPostings(const std::vector<KeyedSectionSearch::Term>& terms,
+                                         KeyedSectionSearch::SearchContextEx& context,
+                                         const FeatureRangeList& allowed, uint32_t cap,
+                                         IdArray& found, bool& smallest) {
+  CharPostings* p = PostingsForCount();
+  if (p == nullptr) return false;
+  std::vector<std::u16string> units(terms.size());
+  for (size_t t = 0; t < terms.size(); ++t) {
+    for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
+      units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
+    if (units[t].empty()) return false;
+  }
+  uint32_t rarest = 0;  // postings of the rarest first unit
+  const PostingsMatches* before = MatchesToNarrow();
+  PostingsMatches now;
+  bool done = false;
+  // The last matches' texts when they are kept; read when the matches are
+  // few, and far fewer than the rarest character's postings (a walk led
+  // by that character reads less otherwise).
+  // The postings table is looked up first only when the texts may serve.
+  const bool textsMayServe =
+      before != nullptr && (before->haveTexts || (before->ids.size() <= PostingsMatches::kTexts &&
+                                                  StoredTexts() != nullptr));
+  if (textsMayServe && p->RarestFirst(units, rarest) &&
+      (before->haveTexts || before->ids.size() * CharPostings::kNarrowerBy <= rarest)) {
+    done = NarrowByTexts(*before, units, allowed, cap, found, now);
+    if (!done) {
+      found.clear();
+      now = PostingsMatches{};
+    }
+  }
+  if (!done && !p->Collect(units, allowed, cap, found, &rarest, before ? &before->ids : nullptr)) {
+    previousMatches = PostingsMatches{};
+    return false;
+  }
+  now.valid = found.size() < cap;
+  if (now.valid) {
+    now.area = area;
+    now.category = category;
+    now.splitWords = splitWords;
+    now.keyword.assign(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits - 1));
+    now.ids = found;
+  }
+  previousMatches = std::move(now);
+  // The found ids are the smallest matching ones. They are the suffix array
+  // search's too for two or more terms when its pivot is one batch of
+  // entries, which a term whose first unit has no more postings than that
+  // guarantees; one term's search keeps the first ids in suffix order.
+  smallest = terms.size() >= 2 && rarest <= KeyedSectionSearch::kBatchCandidates;
+  if (terms.size() < 2) return true;
+  KeyedSectionSearch::TermRanges r;
+  if (!smallest && KeyedSectionSearch::FindTermRanges(terms, context, r))
+    smallest =
+        r.empty || r.ends[r.pivot] - r.begins[r.pivot] <= KeyedSectionSearch::kBatchCandidates;
+  return true;
+}
+
+const IndexSearch::PostingsMatches* IndexSearch::MatchesToNarrow() const {
+  const PostingsMatches& m = previousMatches;
+  const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  if (!m.valid || filter != nullptr || m.area != area || m.category != category ||
+      m.splitWords != splitWords || m.keyword.size() > length ||
+      !std::equal(m.keyword.begin(), m.keyword.end(), keyword))
+    return nullptr;
+  return &m;
+}
+
+namespace {
+
+// Whether `text` holds the terms in order, each beginning after the start
+// of the one before (every position a suffix start, as the postings
+// require of their index).
+bool HoldsTerms(const std::u16string& text, const std::vector<std::u16string>& terms) {
+  size_t from = 0;
+  for (const std::u16string& t : terms) {
+    const size_t at = text.find(t, from);
+    if (at == std::u16string::npos) return false;
+    from = at + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IndexSearch::NarrowByTexts(const PostingsMatches& before,
+                                const std::vector<std::u16string>& terms,
+                                const FeatureRangeList& allowed, uint32_t cap, Base::IdArray& found,
+                                PostingsMatches& now) {
+  found.clear();
+  now.texts.clear();
+  NameTexts* stored = before.haveTexts ? nullptr : StoredTexts();
+  if (!before.haveTexts && stored == nullptr) return false;
+  uint8_t bytes[2 * kKeywordCapacity];
+  std::u16string read;
+  for (size_t i = 0; i < before.ids.size() && found.size() < cap; ++i) {
+    const uint32_t id = before.ids[i];
+    if (!allowed.Contains(id)) continue;
+    const std::u16string* text = nullptr;
+    if (before.haveTexts) {
+      text = &before.texts[i];
+    } else {
+      const int n = stored->Read(id, bytes, sizeof bytes);
+      if (n < 0) return false;
+      read.clear();
+      for (int b = 0; b + 1 < n; b += 2)
+        read.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
+      text = &read;
+    }
+    if (!HoldsTerms(*text, terms)) continue;
+    found.push_back(id);
+    now.texts.push_back(*text);
+  }
+  now.haveTexts = true;
+  return true;
+}
+
+bool IndexSearch::CountNames(uint32_t cap, uint32_t& count) {
+  count = 0;
+  counted = Counted{};
+  if (!BeginSearch()) return false;
+  try {
+    if (keywordLength == 0 && reader.listFlag) {
+      // Every allowed name has a text: the count is the ranges' size.
+      uint64_t n = 0;
+      for (uint32_t r = 0; r < ranges.count(); ++r) {
+        const int64_t first = std::max<int64_t>(ranges[r].start, 0);
+        if (ranges[r].end > first) n += static_cast<uint64_t>(ranges[r].end - first);
+      }
+      count = static_cast<uint32_t>(std::min<uint64_t>(n, cap));
+      return true;
+    }
+    IdArray all, found, merged;
+    std::vector<CountedSection> sections;
+    // Each section is asked for `cap` names of its own; the union counts a
+    // name held by two sections once.
+    const bool ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                       KeyedSectionSearch::SearchContextEx& context,
+                                       const SectionSearch::FilterContext& filterContext) {
+      sections.emplace_back();
+      if (all.size() >= cap) return true;
+      if (!CountSection(terms, context, filterContext, cap, found, sections.back())) return false;
+      // The postings answer in order already: sorting 4095 sorted ids
+      // cost a tenth of a village keystroke.
+      if (!std::is_sorted(found.begin(), found.end())) std::sort(found.begin(), found.end());
+      if (sections.back().smallest) sections.back().ids = found;
+      merged.clear();
+      std::set_union(all.begin(), all.end(), found.begin(), found.end(),
+                     std::back_inserter(merged));
+      merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+      all.swap(merged);
+      return true;
+    });
+    if (!ok) return false;
+    count = static_cast<uint32_t>(std::min<size_t>(all.size(), cap));
+    counted.sections.swap(sections);
+    counted.area = area;
+    counted.category = category;
+    counted.splitWords = splitWords;
+    counted.keywordLength = keywordLength;
+    std::copy(keyword, keyword + std::min<uint32_t>(keywordLength, kKeywordUnits), counted.keyword);
+    counted.cap = cap;
+    counted.valid = filter == nullptr;
+  } catch (const std::bad_alloc&) {
+    counted = Counted{};
+    count = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Internal
+}  // namespace Query

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "indexer/parallel_tasks.h"
+#include "base/parallel_tasks.h"
 #include "keyword/keyword_generator.h"
 #include "mapdata/query_data_reader_interface.h"
 

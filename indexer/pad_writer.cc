@@ -5,10 +5,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/parallel_tasks.h"
 #include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "indexer/output_file.h"
-#include "indexer/parallel_tasks.h"
 #include "keyword/keyword.h"
 #include "keyword/keyword_generator_config.h"
 #include "kpad/pad_format.h"

@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "indexer/parallel_tasks.h"
+#include "base/parallel_tasks.h"
 #include "indexer/suffix_index_writer.h"
 #include "indexer/write_result.h"
 #include "mapdata/query_data_reader_interface.h"

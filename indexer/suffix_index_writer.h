@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "indexer/parallel_tasks.h"
+#include "base/parallel_tasks.h"
 #include "indexer/write_result.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/query_data_reader_interface.h"

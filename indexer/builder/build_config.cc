@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "indexer/bounded_file.h"
+#include "mapdata/bounded_file.h"
 #include "platform/code_page.h"
 
 namespace Indexer {

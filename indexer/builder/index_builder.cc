@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/parallel_tasks.h"
 #include "indexer/builder/format_limits.h"
 #include "indexer/builder/index_install.h"
 #include "indexer/builder/name_romaniser.h"
@@ -20,7 +21,6 @@
 #include "indexer/builder/source_parser.h"
 #include "indexer/builder/source_reader.h"
 #include "indexer/builder/stages.h"
-#include "indexer/parallel_tasks.h"
 #include "platform/code_page.h"
 
 namespace Indexer {

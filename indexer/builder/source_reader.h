@@ -12,10 +12,10 @@
 #include <istream>
 #include <string>
 
+#include "base/parallel_tasks.h"
 #include "indexer/builder/plan.h"
 #include "indexer/builder/source_derivation.h"
 #include "indexer/builder/source_parser.h"
-#include "indexer/parallel_tasks.h"
 
 namespace Indexer {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/parallel_tasks.h"
 #include "indexer/builder/build_config.h"
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/plan.h"
-#include "indexer/parallel_tasks.h"
 
 namespace Indexer {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "indexer/bounded_file.h"
 #include "indexer/builder/index_builder.h"
+#include "mapdata/bounded_file.h"
 #include "mapdata/key_directory_format.h"
 
 namespace Indexer {

@@ -1,4 +1,4 @@
-#include "indexer/parallel_tasks.h"
+#include "base/parallel_tasks.h"
 
 #include <exception>
 #include <mutex>

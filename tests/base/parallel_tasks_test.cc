@@ -1,7 +1,7 @@
 // The builder's threads: a parallel loop runs every index once on no more
 // threads than the budget holds, hands an exception of any thread to the
 // caller, and a parallel sort gives the order of std::sort.
-#include "indexer/parallel_tasks.h"
+#include "base/parallel_tasks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// ParallelSort of indexer/parallel_tasks.h.
-#ifndef VN_INDEXER_PARALLEL_TASKS_INL_H_
-#define VN_INDEXER_PARALLEL_TASKS_INL_H_
+// ParallelSort of base/parallel_tasks.h.
+#ifndef VN_BASE_PARALLEL_TASKS_INL_H_
+#define VN_BASE_PARALLEL_TASKS_INL_H_
 
 #include <algorithm>
 
@@ -36,4 +36,4 @@ void ParallelSort(ThreadBudget* budget, std::vector<T>& v, const Less& less) {
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_PARALLEL_TASKS_INL_H_
+#endif  // VN_BASE_PARALLEL_TASKS_INL_H_

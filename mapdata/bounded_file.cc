@@ -1,4 +1,4 @@
-#include "indexer/bounded_file.h"
+#include "mapdata/bounded_file.h"
 
 #include <unistd.h>
 

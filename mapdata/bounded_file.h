@@ -3,8 +3,8 @@
 // is refused without blocking), only up to a size limit, and in pieces of
 // at most 1 MiB, so that a file that grows while it is read cannot make
 // the reader grow with it.
-#ifndef VN_INDEXER_BOUNDED_FILE_H_
-#define VN_INDEXER_BOUNDED_FILE_H_
+#ifndef VN_MAPDATA_BOUNDED_FILE_H_
+#define VN_MAPDATA_BOUNDED_FILE_H_
 
 #include <cstdint>
 #include <string>
@@ -32,4 +32,4 @@ FileReadFault ReadBoundedFile(const std::string& path, uint64_t limit, std::stri
 
 }  // namespace Indexer
 
-#endif  // VN_INDEXER_BOUNDED_FILE_H_
+#endif  // VN_MAPDATA_BOUNDED_FILE_H_

@@ -5,8 +5,8 @@
 // them share the same threads. Callers keep each task's results apart and
 // merge them in a fixed order, so what is written never depends on how
 // many threads there were.
-#ifndef VN_INDEXER_PARALLEL_TASKS_H_
-#define VN_INDEXER_PARALLEL_TASKS_H_
+#ifndef VN_BASE_PARALLEL_TASKS_H_
+#define VN_BASE_PARALLEL_TASKS_H_
 
 #include <atomic>
 #include <cstdint>
@@ -45,6 +45,6 @@ void ParallelSort(ThreadBudget* budget, std::vector<T>& v, const Less& less);
 
 }  // namespace Indexer
 
-#include "indexer/parallel_tasks_inl.h"
+#include "base/parallel_tasks_inl.h"
 
-#endif  // VN_INDEXER_PARALLEL_TASKS_H_
+#endif  // VN_BASE_PARALLEL_TASKS_H_

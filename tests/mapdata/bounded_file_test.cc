@@ -1,6 +1,6 @@
 // Whole-file reads of the builder and the check: regular files only, within
 // a limit, never blocking on a FIFO; the build configuration is read so.
-#include "indexer/bounded_file.h"
+#include "mapdata/bounded_file.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,8 @@
 
 namespace Velnar {
 
+class NearestCandidates;
+
 class ChineseQuery : public IQuery {
  public:
   // Keyword units, terminator excluded.
@@ -106,10 +108,14 @@ class ChineseQuery : public IQuery {
   bool CategoryAccepted(const _QDX_FEATURE_ID& id);
   bool KeywordMatches(const char* name);
   bool TypeNameOfCategory(int category, char* typeName, int size);
-  void SortPositionResults();
-  bool ListBox(int radius, tagLonLat southWest, tagLonLat northEast);
-  bool NamePass(int pass);
-  void RingListing();
+  // The position searches list every object they reach into `kept`, the
+  // nearest of them are delivered (query/nearest_candidates.h).
+  bool ListBox(int radius, tagLonLat southWest, tagLonLat northEast, NearestCandidates& kept);
+  bool NamePass(int pass, NearestCandidates& kept);
+  int32_t BoxReach(double halfSize);
+  void RingListing(NearestCandidates& kept);
+  void DeliverNearest(NearestCandidates& kept);
+  size_t PositionLimit() const;
   void NearbySearch(unsigned& resultCount);
   // The nearest search's body; false when it could not run.
   bool NearestSearch(char mode, int radius, int maxCount);

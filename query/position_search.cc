@@ -12,6 +12,7 @@
 #include "platform/geometry.h"
 #include "platform/thread.h"
 #include "query/chinese_query.h"
+#include "query/nearest_candidates.h"
 
 namespace Velnar {
 namespace {
@@ -57,11 +58,6 @@ double WrapLongitude(double lon) {
   return lon;
 }
 
-bool ResultBefore(const SearchResult& a, const SearchResult& b) {
-  if (a.distance != b.distance) return a.distance < b.distance;
-  return std::strcmp(a.name, b.name) < 0;  // unsigned byte order
-}
-
 }  // namespace
 
 bool ChineseQuery::EnsurePositionResults() {
@@ -76,8 +72,12 @@ bool ChineseQuery::EnsurePositionResults() {
   return true;
 }
 
+size_t ChineseQuery::PositionLimit() const {
+  return static_cast<size_t>(std::max(0, std::min(maxResults.load(), positionCapacity)));
+}
+
 bool ChineseQuery::PositionReachedLimit() const {
-  return positionCount.load() >= std::min(maxResults.load(), positionCapacity);
+  return static_cast<size_t>(positionCount.load()) >= PositionLimit();
 }
 
 int32_t ChineseQuery::ClassDigit(const _QDX_FEATURE_ID& id) {
@@ -149,13 +149,8 @@ bool ChineseQuery::TypeNameOfCategory(int category, char* typeName, int size) {
   return true;
 }
 
-void ChineseQuery::SortPositionResults() {
-  const int32_t n = positionCount.load();
-  if (n <= 0 || n > maxResults.load()) return;
-  std::sort(positionResults.get(), positionResults.get() + n, ResultBefore);
-}
-
-bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast) {
+bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast,
+                           NearestCandidates& kept) {
   southWest.lon = WrapLongitude(southWest.lon);
   northEast.lon = WrapLongitude(northEast.lon);
   char typeName[64] = {};
@@ -170,21 +165,28 @@ bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast)
   char name[kNameSize];
   tagLonLat p;
   _QDX_FEATURE_ID id;
-  while (!PositionReachedLimit() && !stopRequested.load() &&
-         antenna.geocoder.NextListObject(name, sizeof name, p, id) != 0) {
+  // Every object of the box is looked at: the listing comes in no order of
+  // distance, so stopping at the limit would keep arbitrary ones.
+  while (!stopRequested.load() && antenna.geocoder.NextListObject(name, sizeof name, p, id) != 0) {
     if (name[0] == 0) continue;
     if (keyword[0] != 0 && !KeywordMatches(name)) continue;
     const int32_t d = Distance(position, p);
     if (d < 0 || d > radius) continue;
-    if (!CategoryAccepted(id)) continue;
-    CollectHit(name, p, id, d, kListOwnTelBytes);
+    if (!kept.Admits(d, name) || !CategoryAccepted(id)) continue;
+    kept.Offer({d, name, p, id, kListOwnTelBytes});
   }
   antenna.geocoder.Clear();
-  SortPositionResults();
   return true;
 }
 
-bool ChineseQuery::NamePass(int pass) {
+void ChineseQuery::DeliverNearest(NearestCandidates& kept) {
+  positionCount = 0;
+  for (const NearestCandidates::Candidate& c : kept.Sorted()) {
+    CollectHit(c.name.c_str(), c.position, c.id, c.distance, c.ownTelBytes);
+  }
+}
+
+bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
   const double h = kNameHalfSizes[pass];
   const tagLonLat southWest{position.lon - h, position.lat - h};
   const tagLonLat northEast{position.lon + h, position.lat + h};
@@ -195,13 +197,13 @@ bool ChineseQuery::NamePass(int pass) {
   if (antenna.geocoder.StartFuzzySearch("0", typeName, southWest, northEast, narrowKeyword,
                                         nullptr) == 0)
     return false;
-  const int32_t count = positionCount.load();
-  const int32_t minimum = count > 0 ? positionResults[count - 1].distance + kNameDistanceStep : 0;
+  // Each pass lists its whole box, which holds the boxes of the passes
+  // before it: what they kept is listed again.
+  kept.Clear();
   char name[kNameSize];
   tagLonLat p;
   _QDX_FEATURE_ID id;
-  while (!PositionReachedLimit() && !stopRequested.load() &&
-         antenna.geocoder.NextFuzzyName(name, sizeof name, p, id) != 0) {
+  while (!stopRequested.load() && antenna.geocoder.NextFuzzyName(name, sizeof name, p, id) != 0) {
     if (name[0] == 0) continue;
     char16_t wide[256];
     if (!MbyteToWchar(GetCodePage(), name, wide, sizeof wide) || wide[0] == 0) continue;
@@ -209,38 +211,47 @@ bool ChineseQuery::NamePass(int pass) {
     if (p.lon < southWest.lon || p.lon > northEast.lon || p.lat < southWest.lat ||
         p.lat > northEast.lat)
       continue;
-    if (!CategoryAccepted(id)) continue;
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > kNameDistanceLimit || d <= minimum) continue;
-    CollectHit(name, p, id, d, kNameOwnTelBytes);
+    if (d < 0 || d > kNameDistanceLimit) continue;
+    if (!kept.Admits(d, name) || !CategoryAccepted(id)) continue;
+    kept.Offer({d, name, p, id, kNameOwnTelBytes});
   }
   antenna.geocoder.Clear();
-  SortPositionResults();
   return !stopRequested.load();
 }
 
-void ChineseQuery::RingListing() {
-  positionCount = 0;
+// The distance from the position to the nearest side of the box of
+// half-size `h` degrees around it: every object nearer is inside the box.
+int32_t ChineseQuery::BoxReach(double h) {
+  const int32_t east = Distance(position, tagLonLat{position.lon + h, position.lat});
+  const int32_t north = Distance(position, tagLonLat{position.lon, position.lat + h});
+  return std::max<int32_t>(0, std::min(east, north));
+}
+
+void ChineseQuery::RingListing(NearestCandidates& kept) {
   double uLon = 0, uLat = 0;
   GetUnitDegree(position, uLon, uLat);
   if (!IsValidPosition(position)) return;
   const double lon = position.lon, lat = position.lat;
-  auto box = [&](int radius, double w, double e, double s, double n) {
-    ListBox(radius, tagLonLat{lon + w * uLon, lat + s * uLat},
-            tagLonLat{lon + e * uLon, lat + n * uLat});
-    return PositionReachedLimit() || stopRequested.load();
+  // An object in a corner of a ring's strips lies farther than the ring's
+  // radius and in no later ring: every strip keeps what the last ring
+  // reaches, and the listing stops once the nearest are all inside the
+  // rings listed.
+  auto box = [&](double w, double e, double s, double n) {
+    ListBox(kRingLast, tagLonLat{lon + w * uLon, lat + s * uLat},
+            tagLonLat{lon + e * uLon, lat + n * uLat}, kept);
+    return stopRequested.load();
   };
-  if (box(kRingFirst, -kRingFirst, kRingFirst, -kRingFirst, kRingFirst))
-    return SortPositionResults();
+  if (box(-kRingFirst, kRingFirst, -kRingFirst, kRingFirst) || kept.FullWithin(kRingFirst)) return;
   for (int R = kRingFirst + kRingWidth; R <= kRingLast; R += kRingWidth) {
     const int r = R - kRingWidth;
-    if (box(R, -R, R, r, R) ||    // north strip
-        box(R, -R, -r, -r, r) ||  // west strip
-        box(R, r, R, -r, r) ||    // east strip
-        box(R, -R, R, -R, -r))    // south strip
-      break;
+    if (box(-R, R, r, R) ||    // north strip
+        box(-R, -r, -r, r) ||  // west strip
+        box(r, R, -r, r) ||    // east strip
+        box(-R, R, -R, -r))    // south strip
+      return;
+    if (kept.FullWithin(R)) return;
   }
-  SortPositionResults();
 }
 
 void ChineseQuery::NearbySearch(unsigned& resultCount) {
@@ -249,15 +260,18 @@ void ChineseQuery::NearbySearch(unsigned& resultCount) {
   backgroundDone = false;
   if (EnsurePositionResults()) {
     antenna.geocoder.Clear();
+    positionCount = 0;
+    NearestCandidates kept(PositionLimit());
     if (keywordAbsent) {
-      RingListing();
+      RingListing(kept);
     } else {
-      positionCount = 0;
       for (int pass = 0; pass < 6; ++pass) {
-        NamePass(pass);
-        if (stopRequested.load() || (positionCount.load() > 0 && PositionReachedLimit())) break;
+        const bool listed = NamePass(pass, kept);
+        if (stopRequested.load()) break;
+        if (listed && kept.FullWithin(BoxReach(kNameHalfSizes[pass]))) break;
       }
     }
+    DeliverNearest(kept);
   } else {
     positionCount = 0;
   }
@@ -285,8 +299,10 @@ bool ChineseQuery::NearestSearch(char mode, int radius, int maxCount) {
   double uLon = 0, uLat = 0;
   GetUnitDegree(position, uLon, uLat);
   if (!IsValidPosition(position)) return false;
+  NearestCandidates kept(PositionLimit());
   ListBox(radius, tagLonLat{position.lon - radius * uLon, position.lat - radius * uLat},
-          tagLonLat{position.lon + radius * uLon, position.lat + radius * uLat});
+          tagLonLat{position.lon + radius * uLon, position.lat + radius * uLat}, kept);
+  DeliverNearest(kept);
   return true;
 }
 

@@ -191,7 +191,12 @@ VN_SEARCH_API const char16_t* VNSearchStep(void* handle, char16_t* keyword, unsi
                                            unsigned& nextCount);
 VN_SEARCH_API int VNSearchGetHouseIDInfo(void* handle, HouseIDInfo* info);
 // Starts a nearest search of `mode` objects within `radius` metres in the
-// background; false for an invalid position.
+// background; false for an invalid position. It delivers the `maxCount`
+// (at most maxResults) objects nearest to the position of all that qualify
+// within the radius, by distance, then name, then feature. The nearby search
+// (type 3) delivers the nearest in the same order of everything it reaches:
+// rings of up to 20 km without a keyword, boxes of up to half a degree whose
+// names hold the keyword with one.
 VN_SEARCH_API bool VNSearchLonlatNearestInfo(void* handle, char mode, int radius, int maxCount);
 
 }  // namespace Velnar

@@ -402,7 +402,9 @@ TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
 }
 
 // Cities around the most populous one, at its real coordinates: the
-// nearest search within a radius and the nearby name search.
+// nearest search within a radius, the nearby ring listing and the nearby
+// name search each deliver the N nearest of all the cities they reach, by
+// distance then name, for N below, at and above the number within reach.
 TEST_F(SampleData, AroundARealCity) {
   std::vector<const SourceFeature*> cities = Features(*world_, SourceLayer::kPoi);
   const SourceFeature* centre = *std::min_element(
@@ -415,9 +417,28 @@ TEST_F(SampleData, AroundARealCity) {
     std::string name;
     bool operator<(const Hit& o) const { return d != o.d ? d < o.d : name < o.name; }
   };
-  auto names = [](const std::vector<Hit>& hits) {
+  // Every city within `radius` metres whose lower-case name holds
+  // `keyword` and, when `half` > 0, that lies in the box of that half-size
+  // in degrees; nearest first.
+  auto reached = [&](int32_t radius, const std::string& keyword, double half) {
+    std::vector<Hit> hits;
+    for (const SourceFeature* f : cities) {
+      std::string lower = f->name;
+      for (char& c : lower) c = c >= 'A' && c <= 'Z' ? c + 32 : c;
+      const tagLonLat p = f->points[0];
+      if (lower.find(keyword) == std::string::npos) continue;
+      if (half > 0 && (p.lon < at.lon - half || p.lon > at.lon + half || p.lat < at.lat - half ||
+                       p.lat > at.lat + half))
+        continue;
+      const int32_t d = static_cast<int32_t>(SegmentLength(at, p));
+      if (d <= radius) hits.push_back({d, f->name});
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  };
+  auto firstNames = [](const std::vector<Hit>& hits, size_t n) {
     std::vector<std::string> out;
-    for (const Hit& x : hits) out.push_back(x.name);
+    for (size_t i = 0; i < hits.size() && i < n; ++i) out.push_back(hits[i].name);
     return out;
   };
   auto delivered = [&]() {
@@ -431,53 +452,51 @@ TEST_F(SampleData, AroundARealCity) {
     return out;
   };
   vntest::DoneEventCounter events;
-  VNSearchSetSetting(h, vntest::SettingsFor(world_->Directory(), 0, kMaxResults));
-  VNSearchSetPos(h, at);
-  VNSearchSetPOICategory(h, 1);
+  int ended = 0;
+  auto limits = [](size_t within) {
+    return std::vector<size_t>{1, 3, within - 1, within, within + 5};
+  };
 
+  // The nearest search: one box of the radius.
   constexpr int kRadius = 5000;
-  std::vector<Hit> near;
-  for (const SourceFeature* f : cities) {
-    const int32_t d = static_cast<int32_t>(SegmentLength(at, f->points[0]));
-    if (d <= kRadius) near.push_back({d, f->name});
-  }
-  std::sort(near.begin(), near.end());
-  ASSERT_GT(near.size(), 1u);
-  ASSERT_LT(near.size(), static_cast<size_t>(kMaxResults));
+  const std::vector<Hit> near = reached(kRadius, "", 0);
+  ASSERT_GT(near.size(), 3u);
+  ASSERT_LT(near.size() + 5, static_cast<size_t>(kMaxResults));
   EXPECT_EQ(centre->name, near[0].name);
-  VNSearchSetType(h, VN_SEARCH_NEAREST);
-  ASSERT_TRUE(VNSearchLonlatNearestInfo(h, '0', kRadius, kMaxResults));
-  ASSERT_TRUE(events.WaitFor(1, 20000));
-  EXPECT_EQ(names(near), delivered());
-
-  // The name passes widen a box around the position and keep, after the
-  // first, only names farther than the last one kept plus 10 metres.
-  const std::string keyword = "saint";
-  std::vector<Hit> kept;
-  for (double half : {0.001, 0.025, 0.05, 0.15, 0.3, 0.5}) {
-    const int32_t minimum = kept.empty() ? 0 : kept.back().d + 10;
-    for (const SourceFeature* f : cities) {
-      std::string lower = f->name;
-      for (char& c : lower) c = c >= 'A' && c <= 'Z' ? c + 32 : c;
-      const tagLonLat p = f->points[0];
-      if (lower.find(keyword) == std::string::npos || p.lon < at.lon - half ||
-          p.lon > at.lon + half || p.lat < at.lat - half || p.lat > at.lat + half)
-        continue;
-      const int32_t d = static_cast<int32_t>(SegmentLength(at, p));
-      if (d > minimum && d <= 200000) kept.push_back({d, f->name});
-    }
-    std::sort(kept.begin(), kept.end());
+  for (size_t n : limits(near.size())) {
+    SCOPED_TRACE("nearest, N = " + std::to_string(n));
+    VNSearchSetSetting(h, vntest::SettingsFor(world_->Directory(), 0, static_cast<int>(n)));
+    VNSearchSetPos(h, at);
+    VNSearchSetPOICategory(h, 1);
+    VNSearchSetType(h, VN_SEARCH_NEAREST);
+    ASSERT_TRUE(VNSearchLonlatNearestInfo(h, '0', kRadius, static_cast<int>(n)));
+    ASSERT_TRUE(events.WaitFor(++ended, 20000));
+    EXPECT_EQ(firstNames(near, n), delivered());
   }
-  ASSERT_GT(kept.size(), 1u);
-  ASSERT_LT(kept.size(), static_cast<size_t>(kMaxResults));
-  VNSearchSetType(h, VN_SEARCH_NEARBY);
-  unsigned rc = 0, nc = 0;
-  VNSearchStartAdvanced(h, rc, nc);  // the ring listing, without a keyword
-  ASSERT_TRUE(events.WaitFor(2, 20000));
-  std::u16string key = vntest::Utf16(keyword);
-  VNSearchStep(h, &key[0], rc, nc);
-  ASSERT_TRUE(events.WaitFor(3, 20000));
-  EXPECT_EQ(names(kept), delivered());
+
+  // The nearby search: rings up to 20 km without a keyword, boxes of up to
+  // half a degree by name with one.
+  const std::string keyword = "saint";
+  const std::vector<Hit> ring = reached(20000, "", 0);
+  const std::vector<Hit> named = reached(200000, keyword, 0.5);
+  ASSERT_GT(ring.size(), 3u);
+  ASSERT_GT(named.size(), 3u);
+  ASSERT_LT(named.size() + 5, static_cast<size_t>(kMaxResults));
+  for (size_t n : limits(std::min(ring.size(), named.size()))) {
+    SCOPED_TRACE("nearby, N = " + std::to_string(n));
+    VNSearchSetSetting(h, vntest::SettingsFor(world_->Directory(), 0, static_cast<int>(n)));
+    VNSearchSetPos(h, at);
+    VNSearchSetPOICategory(h, 1);
+    VNSearchSetType(h, VN_SEARCH_NEARBY);
+    unsigned rc = 0, nc = 0;
+    VNSearchStartAdvanced(h, rc, nc);  // the ring listing, without a keyword
+    ASSERT_TRUE(events.WaitFor(++ended, 20000));
+    EXPECT_EQ(firstNames(ring, n), delivered()) << "rings";
+    std::u16string key = vntest::Utf16(keyword);
+    VNSearchStep(h, &key[0], rc, nc);
+    ASSERT_TRUE(events.WaitFor(++ended, 20000));
+    EXPECT_EQ(firstNames(named, n), delivered()) << "names";
+  }
 }
 
 }  // namespace

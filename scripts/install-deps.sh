@@ -8,10 +8,10 @@
 #                                     builder derives pinyin)
 #   ./scripts/install-deps.sh demo    build + node and npm (the sample data)
 #   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
-#                                     toolchain, clang (fuzzing), tmux (the
-#                                     keypad test), pkg-config (the install
-#                                     check), clang-format 14 (the format
-#                                     check)
+#                                     toolchain, clang (the clang build,
+#                                     fuzzing), tmux (the keypad test),
+#                                     pkg-config (the install check),
+#                                     clang-format 14 (the format check)
 #   ./scripts/install-deps.sh bench   demo + Google Benchmark, SQLite,
 #                                     gnuplot (the figures)
 #   ./scripts/install-deps.sh all     every one of them (the default)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test four ways, then the fuzz targets:
+# Builds the library and runs every test five ways, then the fuzz targets:
 #   build/       normal build; then installed into a temporary prefix and
 #                examples/ built and run against it (check-install.sh)
+#   build-clang/ the same build with clang++, whose warnings differ from g++'s
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-m32/   32-bit build (-m32), GoogleTest compiled from its sources;
 #                the vnsearch tool is left out (no 32-bit ncurses here)
@@ -33,10 +34,12 @@ run() {
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
-mkdir -p build build-asan build-m32
+mkdir -p build build-clang build-asan build-m32
 run "normal build" build
 echo "=== install and the example application (build/check-install.log) ==="
 ./scripts/check-install.sh build
+clang=$(command -v clang++-14 || command -v clang++)
+run "clang build" build-clang -DCMAKE_CXX_COMPILER="$clang"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run "AddressSanitizer + UndefinedBehaviorSanitizer" build-asan -DVN_SANITIZE=address

@@ -1,7 +1,7 @@
 // The crossroad filter on map data written by the indexer's writers: exact
-// comparison of the road name, the micro-degree keys (negative coordinates
-// truncate toward zero), duplicates within a run, and runs that start
-// afresh.
+// comparison of the road name, as stored or in the index's own form, the
+// micro-degree keys (negative coordinates truncate toward zero), duplicates
+// within a run, and runs that start afresh.
 #include "kpad/csrd_filter.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "keyword/keyword_generator_config.h"
+#include "keyword/literal_text.h"
 #include "mapdata/query_data_reader.h"
 #include "tests/support/feature_map.h"
 
@@ -114,6 +116,82 @@ TEST(CsrdFilterEnglishTest, ComparesTheEnglishNameAndGroupsByTheEnglishCrossing)
   EXPECT_FALSE(filter.Accept(linked.data, 2));  // only a Chinese crossing name
   EXPECT_TRUE(filter.Accept(linked.data, 3));
   EXPECT_FALSE(filter.Accept(linked.data, 4));  // no such name id
+}
+
+// In the index's own form (the English index and a folding one) a crossing
+// passes when the text the generator makes of its road is exactly the text
+// it makes of the searched road: other letter cases, blanks or traditional
+// characters pass where that form erases them, a road whose name extends
+// the searched one (or that the searched one extends) does not.
+TEST(CsrdFilterIndexFormTest, PassesOnlyTheRoadWhoseIndexFormIsTheSearchedOne) {
+  struct Road {
+    const char* name;
+    const char* value;  // the candidate's compared attribute
+    bool accepted;
+  };
+  const struct {
+    const char* generator;
+    const char* attribute;  // that the generator and the filter read
+    const char* code;       // under which a candidate holds its road
+    const char* groupKey;
+    const char* searched;  // the road name as typed
+    std::vector<Road> roads;
+  } tables[] = {
+      {"CHN-eng-vordex",
+       "ENM",
+       "ENM",
+       "exrd",
+       "Main St",
+       {
+           {"upper case", "MAIN ST", true},
+           {"as typed", "Main St", true},
+           {"lower case", "main st", true},
+           {"other separators", "main - st", true},
+           {"extended by letters", "MAIN STREET", false},
+           {"extended by a word", "MAIN ST EAST", false},
+           {"shorter", "MAIN S", false},
+           {"another road", "ELM ST", false},
+       }},
+      {"CHN-hanzi-fold-vordex",
+       "Pxxx",
+       "P899",
+       "xrd",
+       "臺北Ab路",
+       {
+           {"folded, upper case", "台北AB路", true},
+           {"traditional, as typed", "臺北Ab路", true},
+           {"lower case", "台北ab路", true},
+           {"extended", "台北AB路东段", false},
+           {"traditional, extended", "臺北AB路東段", false},
+           {"shorter", "台北AB", false},
+           {"another road", "台南AB路", false},
+       }},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.generator);
+    vntest::TempDir dir;
+    std::vector<Indexer::MapDataFeature> features;
+    for (size_t i = 0; i < t.roads.size(); ++i) {
+      // Another crossing for each road, so that no key repeats.
+      features.push_back(vntest::MapFeature(
+          {{t.code, t.roads[i].value}, {t.groupKey, "crossing " + std::to_string(i)}}));
+    }
+    vntest::FeatureMapPaths paths;
+    ASSERT_TRUE(vntest::WriteFeatureMap(dir, features, paths));
+    vntest::LinkedFeatureReader linked;
+    ASSERT_TRUE(linked.Open(paths));  // the map's code page (UTF-8) becomes current
+    Query::Internal::KeywordGeneratorConfig registry;
+    Query::Internal::KeywordGenerator* generator =
+        registry.FindGenerator(t.generator, t.attribute, nullptr);
+    ASSERT_NE(generator, nullptr);
+    Velnar::CsrdFilter filter(t.searched, t.attribute, t.groupKey);
+    filter.CompareInIndexForm(generator, Query::Internal::IndexForm(*generator, t.searched));
+    ASSERT_FALSE(filter.indexValue.empty());
+    for (uint32_t i = 0; i < t.roads.size(); ++i) {
+      SCOPED_TRACE(t.roads[i].name);
+      EXPECT_EQ(filter.Accept(linked.data, i), t.roads[i].accepted);
+    }
+  }
 }
 
 TEST(MicroDegreesTest, TruncatesTowardZeroInsideTheRange) {

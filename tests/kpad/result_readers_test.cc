@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "kpad/feature_fill.h"
-#include "kpad/poi_readers.h"
-#include "kpad/road_readers.h"
+#include "kpad/result_reader.h"
 #include "tests/support/feature_map.h"
 
 namespace {

@@ -401,9 +401,9 @@ TEST_F(EngineKeypad, FullPinyinFromAnySyllable) {
 }
 
 TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryBuiltBeforeIt) {
-  // A directory without the four full-pinyin files, as the builder wrote
-  // them before (nor the character postings, which came later still):
-  // input method 3 finds nothing, the others are unchanged.
+  // A directory without the four full-pinyin files and without the
+  // optional ones (character postings, name texts): input method 3 finds
+  // nothing, the others answer as in the complete directory.
   vntest::TempDir tmp;
   const std::string old = tmp.File("old");
   std::filesystem::copy(index_->Directory(), old);

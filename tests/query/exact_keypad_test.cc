@@ -2,8 +2,9 @@
 // source, on a generated source (fixed seed) large enough that keywords of
 // 4 to 8 keys match more than 64 and more than 4095 names: every keypad
 // kind (full pinyin of names and areas too), with and without an area and
-// a category, through the exported functions. Families of names with exactly 63, 64, 65, 4095 and
-// 4096 members put the old name cache's limit and the count cap at the edge.
+// a category, through the exported functions. Families of names with
+// exactly 63, 64, 65, 4095 and 4096 members put counts on either side of 64
+// and at the count cap.
 // Every kind is typed twice: with the name texts the builder writes, and
 // in a copy of the directory without them, where the search regenerates
 // each text from the map data.
@@ -441,8 +442,8 @@ TEST_F(ExactKeypad, LongKeywordsMatchingManyNames) {
 }
 
 TEST_F(ExactKeypad, CountsAtTheLimits) {
-  // 63, 64 and 65 names, where the old name cache held 64; 4095 and 4096,
-  // where the count stops.
+  // 63, 64 and 65 names, either side of 64; 4095 and 4096, where the count
+  // stops.
   const Case c{Kind::kPoiPinyin, 0, 4, "families"};
   Configure(c);
   vntest::Start(h);

@@ -176,7 +176,7 @@ TEST_F(HostileCaller, PathFieldsFillingAllTwoHundredBytes) {
   const vntest::KeyAnswer caj = vntest::Step(h, u"CAJ");
 
   // The same directory and map data file, spelt with 200 bytes and no
-  // terminator: found exactly as before.
+  // terminator: the same answer as with the plain spelling.
   SEARCH_SETTING s = vntest::SettingsFor(dir, 1, 20);
   FillField(s.indexPath, sizeof s.indexPath, dir, "/", "");
   FillField(s.mapPath, sizeof s.mapPath, dir + "/", "./", "Poi_Ac.qdx");
@@ -390,8 +390,8 @@ TEST_F(HostileCaller, TypeFlippedOnAnotherThreadDuringPositionStarts) {
 }
 
 // GetResult and GetSingleResult after a position search that never ran, or
-// with none started, answer at once with nothing instead of waiting for a
-// completion that cannot come (60 s before).
+// with none started, answer at once with nothing instead of waiting up to
+// 60 s (3000 steps of 20 ms) for a completion that cannot come.
 TEST_F(HostileCaller, DeliveryAfterAPositionSearchThatNeverRan) {
   enum How { kInvalidPosition, kTypeChangedAtOnce, kNearestWithoutPosition, kNearbyNeverStarted };
   for (How how :

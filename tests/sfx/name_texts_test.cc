@@ -120,7 +120,7 @@ TEST_F(NameTextsTest, ADamagedEntryIsRegenerated) {
     std::function<void(std::string&)> damage;
     std::vector<uint32_t> unreadable;
   };
-  const size_t end = kTable + 4 * kNames;  // the last entry: textsSize
+  constexpr size_t end = kTable + 4 * kNames;  // the last entry: textsSize
   const std::vector<Case> cases = {
       {"whole", [](std::string&) {}, {}},
       {"name 0 flagged",
@@ -134,7 +134,7 @@ TEST_F(NameTextsTest, ADamagedEntryIsRegenerated) {
        [](std::string& b) { PutU32At(b, kTable + 20, U32At(b, kTable + 20) + 4); },
        {4, 5}},
       {"the last text past the texts",
-       [end](std::string& b) { PutU32At(b, end, U32At(b, end) + 2); },
+       [](std::string& b) { PutU32At(b, end, U32At(b, end) + 2); },
        {5}},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,10 @@
 // An index directory is the same, byte for byte, whatever the memory budget
-// and the number of jobs of its build, and the same as the builder wrote
-// before it had either: the checksums below were taken from the files that
-// builder wrote for the builder fixture and for a source generated from it
-// (3000 features, seed 7). The full-pinyin files came later: they are the
-// same in every build. The character postings ("ZW_chr.idx") came later
-// still; theirs are the checksums of the files the first builder that
-// wrote them wrote. The name texts ("X_txt.idx") are, like the full-pinyin
-// files, the same in every build.
+// and the number of jobs of its build. For the builder fixture and for a
+// source generated from it (3000 features, seed 7) every file with a
+// checksum below (the character postings "ZW_chr.idx" among them) has
+// exactly the bytes of that checksum, in every build. The full-pinyin files
+// and the name texts ("X_txt.idx") have none: they are the same in every
+// build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,8 +97,7 @@ const Setting kSettings[] = {
 void ExpectSameFiles(const std::string& source, const Checksums& expected,
                      uint64_t minRunsAtLeastBudget) {
   vntest::TempDir dir;
-  // The files added since those checksums were taken: the same in every
-  // build.
+  // The files without a checksum: the same in every build as in the first.
   std::map<std::string, std::string> firstLater;
   for (const Setting& s : kSettings) {
     SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " + std::to_string(s.jobs));
@@ -121,7 +118,8 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       (void)e;
       ++entries;
     }
-    // The full-pinyin files and the name texts came after the checksums.
+    // Besides the files with a checksum: the full-pinyin files and the name
+    // texts.
     size_t later = Indexer::LaterIndexSetFileNames().size();
     for (const std::string& name : Indexer::IndexSetFileNames())
       later += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;

@@ -117,9 +117,9 @@ TEST_F(IndexInstall, AnInterruptedInstallIsRecoveredByTheNextBuild) {
   EXPECT_TRUE(s.notes.empty()) << ::testing::PrintToString(s.notes);
 }
 
-// A set built before the full-pinyin files lacks all four: it is a whole
-// set, put back like any other and replaced by the next build. One that
-// lacks some of them only is not.
+// A set that lacks all four full-pinyin files is a whole set, put back
+// like any other and replaced by the next build. One that lacks some of
+// them only is not.
 TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem) {
   for (bool some : {false, true}) {
     SCOPED_TRACE(some ? "some of them" : "none of them");
@@ -143,8 +143,8 @@ TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem
   }
 }
 
-// The character postings are optional: a set that lacks them (built
-// before them, or for a generator that leaves positions unmarked) is
+// The character postings are optional: a set that lacks them (written
+// without them, or for a generator that leaves positions unmarked) is
 // whole, with the full-pinyin files or without, and is put back like any
 // other; the next build writes them.
 TEST_F(IndexInstall, ASetWithoutTheCharacterPostingsIsWhole) {

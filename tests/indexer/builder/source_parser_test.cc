@@ -116,9 +116,9 @@ TEST(SourceParser, SkipsFaultyLinesOrStopsWhenStrict) {
 }
 
 // Lines at and past the length and nesting limits, and a line of 100 MB
-// of "[" (it once ended the builder with an uncaught std::bad_alloc): a
-// line past a limit is a faulty line like any other, and the next line is
-// still read.
+// of "[" (nesting far past the limit, to be refused without running out of
+// memory): a line past a limit is a faulty line like any other, and the
+// next line is still read.
 TEST(SourceParser, LinesPastTheLengthOrNestingLimitAreFaultyLines) {
   const std::string road =
       "{\"type\":\"feature\",\"layer\":\"road\",\"name\":\"r\","

@@ -51,7 +51,7 @@ const Damage kDamages[] = {
      [](std::string& b) { PutU32At(b, U32At(b, 4) + 20, 7); }},
     {"query.ada", "code directory pointer width", [](std::string& b) { b[U32At(b, 16) + 3] = 9; }},
     {"Poi_Ac.qdx", "magic", [](std::string& b) { b[0] = 'X'; }},
-    // Records the open no longer reads; the whole-file check does.
+    // Records the open does not read; the whole-file check does.
     {"Poi_Ac.qdx", "the last feature's group",
      [](std::string& b) { b[U32At(b, 20) + 24 * (U32At(b, 16) - 1) + 20] = 2; }},
     {"Ada_POI.qdx", "the last point's longitude",
@@ -271,8 +271,8 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
 }
 
 // The character postings and the name texts are optional: a directory
-// without them (as the builder wrote it before them, for a generator that
-// leaves positions unmarked, or with "nameTexts" false) passes both
+// without them (written without them, for a generator that leaves
+// positions unmarked, or with "nameTexts" false) passes both
 // checks, and the check says of each that it is absent.
 TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
   ASSERT_TRUE(built_);

@@ -32,8 +32,10 @@
 // in the code page, or its conversion longer than 255 units; an empty value
 // is read as an empty text. See keyword/fetch_name.h.
 //
-// The registered generators, by slot, with what Generate fills. "Upper-
-// cased" means a-z to A-Z only. Marks are only written when asked for.
+// The registered generators, by slot (the rows of the table in
+// keyword/generator_pipelines.cc, which chain the rule steps named here),
+// with what Generate fills. "Upper-cased" means a-z to A-Z only. Marks are
+// only written when asked for.
 //  0 "CHN-hanzi-vordex": the text with a-z upper-cased; every position
 //    marked. Always 0 (empty keyword when unreadable).
 //  1 "CHN-pinyin-vordex": the pinyin initials (keyword/chinese_rules.h);
@@ -89,6 +91,7 @@
 #ifndef VN_KEYWORD_KEYWORD_GENERATOR_CONFIG_H_
 #define VN_KEYWORD_KEYWORD_GENERATOR_CONFIG_H_
 
+#include "keyword/generator_pipelines.h"
 #include "keyword/keyword_generator.h"
 
 namespace Query {
@@ -96,10 +99,10 @@ namespace Internal {
 
 class KeywordGeneratorConfig {
  public:
-  static constexpr int kSlotCount = 16;
+  static constexpr int kSlotCount = static_cast<int>(kGeneratorPipelineCount);
 
-  // Creates the registered generators, unconfigured; one that cannot be
-  // created leaves its slot empty.
+  // Creates the registered generators, one per row of kGeneratorPipelines,
+  // unconfigured; one that cannot be created leaves its slot empty.
   KeywordGeneratorConfig();
   virtual ~KeywordGeneratorConfig();
   KeywordGeneratorConfig(const KeywordGeneratorConfig&) = delete;

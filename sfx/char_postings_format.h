@@ -63,9 +63,6 @@ constexpr uint32_t kRecordCountOffset = 8;
 constexpr uint32_t kPostingSize = 4;
 constexpr uint32_t kCharPosBits = 8;
 
-// The file name next to "ZW_sfx.idx".
-constexpr const char* kFileName = "ZW_chr.idx";
-
 // FNV-1a over `length` bytes taken as 64-bit little-endian words (the last
 // one padded with zero bytes), continuing from `hash`: a word at a time, so
 // that stamping a table of thousands of sections at each open is cheap.

@@ -1,4 +1,4 @@
-// The area data file "query.ada" (docs/formats/area_data.md): a data set
+// The area data file (IndexFile::kAreaData, docs/formats/area_data.md): a data set
 // (mapdata/data_set.h) whose records are the areas of the hierarchy in
 // depth-first pre-order, whose first section holds their names and whose
 // second section is the code directory, a key directory mapping decimal

@@ -1,4 +1,4 @@
-// Writes the character postings file "ZW_chr.idx" (docs/formats/
+// Writes the character postings file (IndexFile::kHanziCharPostings, docs/formats/
 // char_postings.md, sfx/char_postings_format.h, read by
 // sfx/char_postings.h) of a suffix index whose generator marks every
 // position of every text:

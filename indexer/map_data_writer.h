@@ -1,4 +1,4 @@
-// Writer of map data files (".qdx", docs/formats/map_data.md), read by the
+// Writer of map data files (FileFormat::kMapData, docs/formats/map_data.md), read by the
 // map data stand-ins of libvnplatform.so. Used by the tests and by the
 // index builder.
 //

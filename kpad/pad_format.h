@@ -1,4 +1,4 @@
-// The pad file "*.pad" (docs/formats/pad_file.md), shared by the keypad
+// The pad file (FileFormat::kPad, docs/formats/pad_file.md), shared by the keypad
 // reader in sfx/ and the writer (indexer/pad_writer.h). Integers
 // little-endian, offsets absolute.
 //

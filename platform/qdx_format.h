@@ -1,4 +1,4 @@
-// Layout of the map data file (".qdx"), shared by the stand-in that reads it
+// Layout of the map data file (FileFormat::kMapData), shared by the stand-in that reads it
 // (platform/qdx_map_data.cc) and the writer (indexer/map_data_writer.cc).
 // docs/formats/map_data.md has the picture, the tables and a worked example.
 //

@@ -1,4 +1,4 @@
-// The check of a whole map data file (".qdx"): every record, text and
+// The check of a whole map data file (FileFormat::kMapData): every record, text and
 // grid cell, as docs/formats/map_data.md, "What a reader rejects", lists.
 // Stand-in's own API: opening a map data file (QdxFilesOpen) checks its
 // header only and each record as it is read, so the index check calls this

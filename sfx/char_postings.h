@@ -1,5 +1,5 @@
 // Query::Internal::CharPostings: the optional character postings file of
-// the Chinese-character index ("ZW_chr.idx", sfx/char_postings_format.h),
+// the Chinese-character index (IndexFile::kHanziCharPostings, sfx/char_postings_format.h),
 // read in place through the index block cache.
 //
 // It counts a keyword's terms (segments of 1 to 4 characters that must

@@ -1,4 +1,4 @@
-// The character postings file "ZW_chr.idx" (docs/formats/char_postings.md),
+// The character postings file (IndexFile::kHanziCharPostings, docs/formats/char_postings.md),
 // shared by the reader (sfx/char_postings.h) and the writer
 // (indexer/char_postings_writer.h). Optional: it lets a keyword of several
 // terms in the Chinese-character index be counted by merging each
@@ -9,7 +9,7 @@
 //     0   4  magic "VNCP"
 //     4   4  version (1)
 //     8   8  suffixIndexSize   size in bytes of the suffix index file the
-//                              postings were built with ("ZW_sfx.idx")
+//                              postings were built with (IndexFile::kHanziSuffixIndex)
 //    16   8  suffixIndexStamp  Stamp (below) of that file's header, then of
 //                              its section table (296, then 16 x
 //                              sectionCount bytes)

@@ -1,4 +1,4 @@
-// The name text file "X_txt.idx" beside a suffix index "X_sfx.idx"
+// The name text file beside a suffix index (FileFormat::kNameTexts)
 // (docs/formats/name_texts.md), shared by the reader (sfx/name_texts.h)
 // and the writer (indexer/name_texts_writer.h). Optional: it holds the
 // search text of every name as the index's generator produces it, so a

@@ -1,4 +1,4 @@
-// The suffix index file "*_sfx.idx" (docs/formats/suffix_index.md), shared
+// The suffix index file (FileFormat::kSuffixIndex, docs/formats/suffix_index.md), shared
 // by the reader (sfx/suffix_index_reader.h) and the writer
 // (indexer/suffix_index_writer.h). Integers little-endian, offsets absolute.
 //

@@ -1,5 +1,5 @@
-// The area data file (IndexFile::kAreaData): loading, records, hierarchy walks and
-// code lookups, on a private data set and on the process-wide one. Input:
+// The area data file (IndexFile::kAreaData): loading, records, hierarchy walks
+// and code lookups, on a private data set and on the process-wide one. Input:
 // the file.
 #include <cstdint>
 #include <string>

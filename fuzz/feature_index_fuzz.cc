@@ -1,6 +1,6 @@
-// The feature index file (IndexFile::kPoiFeatureIndex): opening, feature IDs, attributes and
-// first points through the fixture's map data, and FeatureRanges of every
-// row and several masks. Input: the file.
+// The feature index file (IndexFile::kPoiFeatureIndex): opening, feature IDs,
+// attributes and first points through the fixture's map data, and FeatureRanges
+// of every row and several masks. Input: the file.
 #include <cstdint>
 #include <string>
 

@@ -1,7 +1,7 @@
-// The map data stand-in (IndexFile::kPoiMapData): the whole-file check, opening the file
-// (which checks its header; a file the whole check accepts must open),
-// the attributes and points of the first features, listing and name
-// searches over the whole map and the type names. Input: the file.
+// The map data stand-in (IndexFile::kPoiMapData): the whole-file check, opening
+// the file (which checks its header; a file the whole check accepts must open),
+// the attributes and points of the first features, listing and name searches
+// over the whole map and the type names. Input: the file.
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
-// The pad file (IndexFile::kPinyinPad): opening it beside the fixture's pinyin index,
-// LookupPad for several areas, categories and keywords, and the next
+// The pad file (IndexFile::kPinyinPad): opening it beside the fixture's pinyin
+// index, LookupPad for several areas, categories and keywords, and the next
 // characters of a keypad step (pad first, suffix query when the pad cannot
 // answer). Input: the file.
 #include <cstdint>

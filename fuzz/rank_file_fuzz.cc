@@ -1,5 +1,5 @@
-// The rank file (IndexFile::kNameRank): opening it in the sorter and sorting ids inside,
-// at the end of and beyond its table. Input: the file.
+// The rank file (IndexFile::kNameRank): opening it in the sorter and sorting
+// ids inside, at the end of and beyond its table. Input: the file.
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-// The suffix index file (IndexFile::kPinyinSuffixIndex): the generator texts of its header,
-// opening it with the fixture's area data, SelectArea over the first areas
-// and searches of several keywords (whole and split into words), the names
-// regenerated from the fixture's map data. Input: the file.
+// The suffix index file (IndexFile::kPinyinSuffixIndex): the generator texts of
+// its header, opening it with the fixture's area data, SelectArea over the
+// first areas and searches of several keywords (whole and split into words),
+// the names regenerated from the fixture's map data. Input: the file.
 #include <cstdint>
 #include <string>
 

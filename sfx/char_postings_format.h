@@ -1,9 +1,9 @@
-// The character postings file (IndexFile::kHanziCharPostings, docs/formats/char_postings.md),
-// shared by the reader (sfx/char_postings.h) and the writer
-// (indexer/char_postings_writer.h). Optional: it lets a keyword of several
-// terms in the Chinese-character index be counted by merging each
-// character's names in name order instead of reading the terms' suffix
-// ranges. Integers little-endian, offsets absolute.
+// The character postings file (IndexFile::kHanziCharPostings,
+// docs/formats/char_postings.md), shared by the reader (sfx/char_postings.h)
+// and the writer (indexer/char_postings_writer.h). Optional: it lets a keyword
+// of several terms in the Chinese-character index be counted by merging each
+// character's names in name order instead of reading the terms' suffix ranges.
+// Integers little-endian, offsets absolute.
 //
 //   header, 48 bytes at offset 0:
 //     0   4  magic "VNCP"

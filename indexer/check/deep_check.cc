@@ -28,13 +28,12 @@ namespace nt = Query::Internal::NameTextsFormat;
 using Query::FileName;
 using Query::IndexFile;
 
-// Whether generator `g` may build the file `file`. The Chinese generators
-// make the texts of one file each (pinyin initials for the pinyin index,
-// telephone digits for the telephone index, full pinyin for the two
-// full-pinyin indexes, ...); the Latin-alphabet ones
-// ("alpha-...") may be configured for any (Latin data put them in the
-// pinyin indexes of the names and of the areas too). A swap of two files with Latin
-// generators is found by their pads instead.
+// Whether generator `g` may build the file `file`. The Chinese generators make
+// the texts of one file each (pinyin initials for the pinyin index, telephone
+// digits for the telephone index, full pinyin for the two full-pinyin indexes,
+// ...); the Latin-alphabet ones ("alpha-...") may be configured for any (Latin
+// data put them in the pinyin indexes of the names and of the areas too). A
+// swap of two files with Latin generators is found by their pads instead.
 bool GeneratorFitsFile(const std::string& file, const std::string& g) {
   auto starts = [&](const char* p) { return g.rfind(p, 0) == 0; };
   if (starts("alpha-")) return true;

@@ -1,9 +1,9 @@
-// The area data file "query.ada" (docs/formats/area_data.md): a data set
-// (mapdata/data_set.h) whose records are the areas of the hierarchy in
-// depth-first pre-order, whose first section holds their names and whose
-// second section is the code directory, a key directory mapping decimal
-// area codes and code fragments to lists of record indexes. Shared by the
-// readers in sfx/ and the writer in indexer/.
+// The area data file (IndexFile::kAreaData, docs/formats/area_data.md): a data
+// set (mapdata/data_set.h) whose records are the areas of the hierarchy in
+// depth-first pre-order, whose first section holds their names and whose second
+// section is the code directory, a key directory mapping decimal area codes and
+// code fragments to lists of record indexes. Shared by the readers in sfx/ and
+// the writer in indexer/.
 //
 // Area record, 20 bytes, little-endian:
 //   0  int32   parent           index of the parent; negative: none (root)

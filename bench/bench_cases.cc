@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "bench/typed_texts.h"
+#include "indexset/index_set_manifest.h"
 #include "keyword/hanzi_fold.h"
 
 namespace vnbench {
@@ -178,7 +179,8 @@ void* OpenSearch(const std::string& indexDir, const SearchCase& c, int maxResult
   Velnar::SEARCH_SETTING s;
   std::memset(&s, 0, sizeof s);
   std::snprintf(s.indexPath, sizeof s.indexPath, "%s", indexDir.c_str());
-  std::snprintf(s.mapPath, sizeof s.mapPath, "%s/Poi_Ac.qdx", indexDir.c_str());
+  std::snprintf(s.mapPath, sizeof s.mapPath, "%s/%s", indexDir.c_str(),
+                Query::FileName(Query::IndexFile::kPoiMapData));
   s.inputMethod = c.inputMethod;
   s.maxResults = maxResults;
   Velnar::VNSearchSetSetting(h, s);

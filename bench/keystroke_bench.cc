@@ -14,6 +14,7 @@
 #include <string>
 
 #include "indexer/builder/index_builder.h"
+#include "indexset/index_set_manifest.h"
 #include "velnar/vnsearch.h"
 
 namespace {
@@ -54,7 +55,8 @@ void* StartSearch(VN_SearchStatusType type, int inputMethod) {
   Velnar::SEARCH_SETTING s;
   std::memset(&s, 0, sizeof s);
   std::snprintf(s.indexPath, sizeof s.indexPath, "%s", Index().dir.c_str());
-  std::snprintf(s.mapPath, sizeof s.mapPath, "%s/Poi_Ac.qdx", Index().dir.c_str());
+  std::snprintf(s.mapPath, sizeof s.mapPath, "%s/%s", Index().dir.c_str(),
+                Query::FileName(Query::IndexFile::kPoiMapData));
   s.inputMethod = inputMethod;
   s.maxResults = 20;
   Velnar::VNSearchSetSetting(h, s);

@@ -1,5 +1,5 @@
-// The area data file ("query.ada"): loading, records, hierarchy walks and
-// code lookups, on a private data set and on the process-wide one. Input:
+// The area data file (IndexFile::kAreaData): loading, records, hierarchy walks
+// and code lookups, on a private data set and on the process-wide one. Input:
 // the file.
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ const char* const kCodes[] = {"110000", "110101", "110105", "310000", "440100",
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Query;
-  static const std::string path = vnfuzz::ScratchDir() + "/query.ada";
+  static const std::string path = vnfuzz::PathIn(vnfuzz::ScratchDir(), Query::IndexFile::kAreaData);
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   Utility::DataSet set;
   if (set.Load(path.c_str())) {

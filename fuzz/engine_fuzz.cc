@@ -27,32 +27,47 @@ struct Search {
   const char* files[6];  // "" keeps nothing of that kind
 };
 
+using F = Query::IndexFile;
+constexpr const char* N(F file) { return Query::FileName(file); }
+
 const Search kSearches[] = {
     {VN_SEARCH_ROAD,
      1,
-     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "PY_sfx.idx", "PY.pad", "name.rnk"}},
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), N(F::kPinyinSuffixIndex),
+      N(F::kPinyinPad), N(F::kNameRank)}},
     {VN_SEARCH_ROAD,
      2,
-     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ENG_sfx.idx", "ENG.pad", "enm.rnk"}},
-    {VN_SEARCH_POI, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ZW_sfx.idx", "", "name.rnk"}},
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), N(F::kEnglishSuffixIndex),
+      N(F::kEnglishPad), N(F::kEnglishNameRank)}},
+    {VN_SEARCH_POI,
+     0,
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), N(F::kHanziSuffixIndex), "",
+      N(F::kNameRank)}},
     {VN_SEARCH_TELEPHONE,
      0,
-     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "TL_sfx.idx", "TL.pad", "name.rnk"}},
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), N(F::kTelephoneSuffixIndex),
+      N(F::kTelephonePad), N(F::kNameRank)}},
     {VN_SEARCH_ADA,
      1,
-     {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_PY_sfx.idx", "Ada_PY.pad", ""}},
+     {N(F::kAreaData), N(F::kAreaFeatureIndex), N(F::kAreaMapData), N(F::kAreaPinyinSuffixIndex),
+      N(F::kAreaPinyinPad), ""}},
     {VN_SEARCH_CROSSROAD,
      0,
-     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "ZW_sfx.idx", "", "xrd.rnk"}},
-    {VN_SEARCH_NEAREST, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "", "", ""}},
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), N(F::kHanziSuffixIndex), "",
+      N(F::kCrossroadRank)}},
+    {VN_SEARCH_NEAREST,
+     0,
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), "", "", ""}},
     // Position searches that cannot run: delivery must answer at once.
-    {VN_SEARCH_EMPTY, 0, {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "", "", ""}},
+    {VN_SEARCH_EMPTY, 0, {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), "", "", ""}},
     {VN_SEARCH_ROAD,
      3,
-     {"query.ada", "Poi_Ac.fid", "Poi_Ac.qdx", "FPY_sfx.idx", "FPY.pad", "name.rnk"}},
+     {N(F::kAreaData), N(F::kPoiFeatureIndex), N(F::kPoiMapData), N(F::kFullPinyinSuffixIndex),
+      N(F::kFullPinyinPad), N(F::kNameRank)}},
     {VN_SEARCH_ADA,
      3,
-     {"query.ada", "Ada_POI.fid", "Ada_POI.qdx", "Ada_FPY_sfx.idx", "Ada_FPY.pad", ""}},
+     {N(F::kAreaData), N(F::kAreaFeatureIndex), N(F::kAreaMapData),
+      N(F::kAreaFullPinyinSuffixIndex), N(F::kAreaFullPinyinPad), ""}},
 };
 const int32_t kAreas[] = {0, -1, 110000, 110101, 110105, 440100, 1};
 
@@ -62,7 +77,7 @@ void RunSearch(const Search& search, const std::string& dir, int32_t area,
   SEARCH_SETTING s;
   std::memset(&s, 0, sizeof s);
   std::snprintf(s.indexPath, sizeof s.indexPath, "%s", dir.c_str());
-  std::snprintf(s.mapPath, sizeof s.mapPath, "%s/Poi_Ac.qdx", dir.c_str());
+  std::snprintf(s.mapPath, sizeof s.mapPath, "%s", vnfuzz::PathIn(dir, F::kPoiMapData).c_str());
   s.inputMethod = search.inputMethod;
   s.maxResults = 200;
   VNSearchSetSetting(h, s);

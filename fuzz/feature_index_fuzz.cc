@@ -1,6 +1,6 @@
-// The feature index file (".fid"): opening, feature IDs, attributes and
-// first points through the fixture's map data, and FeatureRanges of every
-// row and several masks. Input: the file.
+// The feature index file (IndexFile::kPoiFeatureIndex): opening, feature IDs,
+// attributes and first points through the fixture's map data, and FeatureRanges
+// of every row and several masks. Input: the file.
 #include <cstdint>
 #include <string>
 
@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Query;
   static GlobalMapFileSet* map = [] {
     auto* m = new GlobalMapFileSet();
-    m->UseMapFiles((vnfuzz::FixtureIndex() + "/Poi_Ac.qdx").c_str());
+    m->UseMapFiles(vnfuzz::PathIn(vnfuzz::FixtureIndex(), IndexFile::kPoiMapData).c_str());
     return m;
   }();
-  static const std::string path = vnfuzz::ScratchDir() + "/Poi_Ac.fid";
+  static const std::string path = vnfuzz::PathIn(vnfuzz::ScratchDir(), IndexFile::kPoiFeatureIndex);
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   QueryDataReader reader;
   if (!reader.OpenFeatureIndex(path.c_str())) return 0;

@@ -14,9 +14,10 @@ namespace vnfuzz {
 inline Query::QueryDataReader& FixtureSource() {
   static Query::QueryDataReader* reader = [] {
     const std::string dir = FixtureIndex();
-    if (!Query::GlobalMapFiles().UseMapFiles((dir + "/Poi_Ac.qdx").c_str())) std::abort();
+    if (!Query::GlobalMapFiles().UseMapFiles(PathIn(dir, Query::IndexFile::kPoiMapData).c_str()))
+      std::abort();
     auto* r = new Query::QueryDataReader();
-    if (!r->OpenFeatureIndex((dir + "/Poi_Ac.fid").c_str())) std::abort();
+    if (!r->OpenFeatureIndex(PathIn(dir, Query::IndexFile::kPoiFeatureIndex).c_str())) std::abort();
     r->mapFiles = &Query::GlobalMapFiles();
     return r;
   }();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "indexset/index_set_manifest.h"
+
 namespace vnfuzz {
 
 // The fixture's index directory (built on the first call; aborts when the
@@ -21,6 +23,11 @@ const std::string& FixtureIndex();
 // A scratch directory of this process (on tmpfs when there is one),
 // removed at exit. `n` picks one of several.
 std::string ScratchDir(int n = 0);
+
+// `dir` and the name of `file` (indexset/index_set_manifest.h).
+inline std::string PathIn(const std::string& dir, Query::IndexFile file) {
+  return dir + "/" + Query::FileName(file);
+}
 
 // Writes `bytes` to `path` through a rename; false on failure.
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size);

@@ -1,7 +1,7 @@
-// The map data stand-in (".qdx"): the whole-file check, opening the file
-// (which checks its header; a file the whole check accepts must open),
-// the attributes and points of the first features, listing and name
-// searches over the whole map and the type names. Input: the file.
+// The map data stand-in (IndexFile::kPoiMapData): the whole-file check, opening
+// the file (which checks its header; a file the whole check accepts must open),
+// the attributes and points of the first features, listing and name searches
+// over the whole map and the type names. Input: the file.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,7 +14,8 @@
 #include "platform/velmap_map_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = vnfuzz::ScratchDir() + "/Poi_Ac.qdx";
+  static const std::string path =
+      vnfuzz::PathIn(vnfuzz::ScratchDir(), Query::IndexFile::kPoiMapData);
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   const bool whole = QdxCheckMapData(data, size);
   QDX_FILES* files = QdxFilesCreate();

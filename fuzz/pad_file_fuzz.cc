@@ -1,5 +1,5 @@
-// The pad file (".pad"): opening it beside the fixture's pinyin index,
-// LookupPad for several areas, categories and keywords, and the next
+// The pad file (IndexFile::kPinyinPad): opening it beside the fixture's pinyin
+// index, LookupPad for several areas, categories and keywords, and the next
 // characters of a keypad step (pad first, suffix query when the pad cannot
 // answer). Input: the file.
 #include <cstdint>
@@ -16,9 +16,12 @@ const char16_t* const kKeywords[] = {u"", u"C", u"CA", u"CAJ", u"B", u"Z", u"0",
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Query::Internal;
-  static const std::string path = vnfuzz::ScratchDir() + "/PY.pad";
-  static const std::string index = vnfuzz::FixtureIndex() + "/PY_sfx.idx";
-  static const std::string area = vnfuzz::FixtureIndex() + "/query.ada";
+  static const std::string path =
+      vnfuzz::PathIn(vnfuzz::ScratchDir(), Query::IndexFile::kPinyinPad);
+  static const std::string index =
+      vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kPinyinSuffixIndex);
+  static const std::string area =
+      vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kAreaData);
   Query::QueryDataReader& source = vnfuzz::FixtureSource();
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   KeypadSearch query;

@@ -1,5 +1,5 @@
-// The rank file (".rnk"): opening it in the sorter and sorting ids inside,
-// at the end of and beyond its table. Input: the file.
+// The rank file (IndexFile::kNameRank): opening it in the sorter and sorting
+// ids inside, at the end of and beyond its table. Input: the file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 #include "kpad/sorter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = vnfuzz::ScratchDir() + "/name.rnk";
+  static const std::string path = vnfuzz::PathIn(vnfuzz::ScratchDir(), Query::IndexFile::kNameRank);
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   Query::DefaultSorter sorter;
   sorter.Open(path.c_str());

@@ -1,7 +1,7 @@
-// The suffix index file ("*_sfx.idx"): the generator texts of its header,
-// opening it with the fixture's area data, SelectArea over the first areas
-// and searches of several keywords (whole and split into words), the names
-// regenerated from the fixture's map data. Input: the file.
+// The suffix index file (IndexFile::kPinyinSuffixIndex): the generator texts of
+// its header, opening it with the fixture's area data, SelectArea over the
+// first areas and searches of several keywords (whole and split into words),
+// the names regenerated from the fixture's map data. Input: the file.
 #include <cstdint>
 #include <string>
 
@@ -18,8 +18,10 @@ const char16_t* const kKeywords[] = {u"",    u"C",        u"CAJ",          u"B",
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Query::Internal;
-  static const std::string path = vnfuzz::ScratchDir() + "/PY_sfx.idx";
-  static const std::string area = vnfuzz::FixtureIndex() + "/query.ada";
+  static const std::string path =
+      vnfuzz::PathIn(vnfuzz::ScratchDir(), Query::IndexFile::kPinyinSuffixIndex);
+  static const std::string area =
+      vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kAreaData);
   Query::QueryDataReader& source = vnfuzz::FixtureSource();
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   SuffixIndexGeneratorTexts texts;

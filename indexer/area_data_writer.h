@@ -1,5 +1,5 @@
-// Writes the area data file "query.ada" (docs/formats/area_data.md, read
-// by area/area_hierarchy.h and area/area_code_lookup.h) from an area tree.
+// Writes the area data file (IndexFile::kAreaData, docs/formats/area_data.md,
+// read by area/area_hierarchy.h and area/area_code_lookup.h) from an area tree.
 //
 // The records are written in depth-first pre-order from the root, each
 // area's children in the order they appear in the input. The code

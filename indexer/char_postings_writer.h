@@ -1,7 +1,7 @@
-// Writes the character postings file "ZW_chr.idx" (docs/formats/
-// char_postings.md, sfx/char_postings_format.h, read by
-// sfx/char_postings.h) of a suffix index whose generator marks every
-// position of every text:
+// Writes the character postings file (IndexFile::kHanziCharPostings,
+// docs/formats/char_postings.md, sfx/char_postings_format.h, read by
+// sfx/char_postings.h) of a suffix index whose generator marks every position
+// of every text:
 //
 //   0    header (48 bytes): magic "VNCP", version, the suffix index's size
 //        and stamp, nameCount, characterCount, characterTableOffset,

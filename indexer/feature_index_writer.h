@@ -1,4 +1,5 @@
-// Writer of feature index files (".fid", docs/formats/feature_index.md).
+// Writer of feature index files (FileFormat::kFeatureIndex,
+// docs/formats/feature_index.md).
 //
 // From features that each carry a category column and an area row, the
 // writer assigns the name ids, so that every area row and column is one

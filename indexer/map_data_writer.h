@@ -1,6 +1,6 @@
-// Writer of map data files (".qdx", docs/formats/map_data.md), read by the
-// map data stand-ins of libvnplatform.so. Used by the tests and by the
-// index builder.
+// Writer of map data files (FileFormat::kMapData, docs/formats/map_data.md),
+// read by the map data stand-ins of libvnplatform.so. Used by the tests and by
+// the index builder.
 //
 // The writer refuses (answers false, writes nothing) any input the format
 // cannot hold or the reader would reject:

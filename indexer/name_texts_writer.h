@@ -1,5 +1,5 @@
-// Writes the name text file "X_txt.idx" of a suffix index "X_sfx.idx"
-// (docs/formats/name_texts.md, sfx/name_texts_format.h, read by
+// Writes the name text file of a suffix index (FileFormat::kNameTexts,
+// docs/formats/name_texts.md, sfx/name_texts_format.h, read by
 // sfx/name_texts.h):
 //
 //   0    header (48 bytes): magic "VNNT", version, the suffix index's size

@@ -1,4 +1,4 @@
-// Writes a pad file ("*.pad", docs/formats/pad_file.md, read by
+// Writes a pad file (FileFormat::kPad, docs/formats/pad_file.md, read by
 // kpad/keypad_search.h): for every area and category cell, the keywords
 // that may be typed, each with its number of matching names and the
 // characters that may follow it.

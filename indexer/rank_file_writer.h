@@ -1,6 +1,6 @@
-// Writes a rank file (".rnk", see docs/formats/rank_file.md): the rank of
-// name id i is ranks[i]. Ids past the end of `ranks` get no entry, which
-// readers take as rank 0.
+// Writes a rank file (FileFormat::kRank, see docs/formats/rank_file.md): the
+// rank of name id i is ranks[i]. Ids past the end of `ranks` get no entry,
+// which readers take as rank 0.
 #ifndef VN_INDEXER_RANK_FILE_WRITER_H_
 #define VN_INDEXER_RANK_FILE_WRITER_H_
 

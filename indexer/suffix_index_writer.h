@@ -1,5 +1,5 @@
-// Writes a suffix index file ("*_sfx.idx", docs/formats/suffix_index.md,
-// read by sfx/suffix_index_reader.h):
+// Writes a suffix index file (FileFormat::kSuffixIndex,
+// docs/formats/suffix_index.md, read by sfx/suffix_index_reader.h):
 //
 //   0    header (296 bytes): sectionCount | listFlag byte << 24,
 //        sectionTableOffset, attributeNames[32], generatorName[128],

@@ -1,9 +1,12 @@
 // The builders share one routine: a table of the file name per entry
 // (null: the entry is emptied; "": the directory and its separator only),
-// checked against the entry size before anything is written.
+// checked against the entry size before anything is written; the names
+// are the manifest's (indexset/index_set_manifest.h).
 #include "indexset/index_paths.h"
 
 #include <cstring>
+
+#include "indexset/index_set_manifest.h"
 
 namespace Query {
 namespace {
@@ -70,25 +73,39 @@ IndexPaths& Build(const char* directory, size_t directoryField, const FileSet& s
   return paths;
 }
 
-constexpr FileSet kBaseSet = {{"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "", "", ""}};
-constexpr FileSet kHanziSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "name.rnk", nullptr}};
-constexpr FileSet kPinyinSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "PY_sfx.idx", "name.rnk", "PY.pad"}};
+// The names come from the manifest.
+constexpr const char* kPoiMap = FileName(IndexFile::kPoiMapData);
+constexpr const char* kPoiFid = FileName(IndexFile::kPoiFeatureIndex);
+constexpr const char* kAreaMap = FileName(IndexFile::kAreaMapData);
+constexpr const char* kAreaFid = FileName(IndexFile::kAreaFeatureIndex);
+constexpr const char* kAreas = FileName(IndexFile::kAreaData);
+
+constexpr FileSet kBaseSet = {{kPoiMap, kPoiFid, kAreas, "", "", ""}};
+constexpr FileSet kHanziSet = {{kPoiMap, kPoiFid, kAreas, FileName(IndexFile::kHanziSuffixIndex),
+                                FileName(IndexFile::kNameRank), nullptr}};
+constexpr FileSet kPinyinSet = {{kPoiMap, kPoiFid, kAreas, FileName(IndexFile::kPinyinSuffixIndex),
+                                 FileName(IndexFile::kNameRank), FileName(IndexFile::kPinyinPad)}};
 constexpr FileSet kFullPinyinSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "FPY_sfx.idx", "name.rnk", "FPY.pad"}};
+    {kPoiMap, kPoiFid, kAreas, FileName(IndexFile::kFullPinyinSuffixIndex),
+     FileName(IndexFile::kNameRank), FileName(IndexFile::kFullPinyinPad)}};
 constexpr FileSet kEnglishSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "enm.rnk", "ENG.pad"}};
-constexpr FileSet kTelephoneSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "TL_sfx.idx", nullptr, "TL.pad"}};
-constexpr FileSet kCrossroadSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ZW_sfx.idx", "xrd.rnk", nullptr}};
-constexpr FileSet kEnglishCrossroadSet = {
-    {"Poi_Ac.qdx", "Poi_Ac.fid", "query.ada", "ENG_sfx.idx", "exrd.rnk", nullptr}};
-constexpr FileSet kAreaPoiSet = {
-    {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_PY_sfx.idx", nullptr, "Ada_PY.pad"}};
-constexpr FileSet kAreaFullPinyinSet = {
-    {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_FPY_sfx.idx", nullptr, "Ada_FPY.pad"}};
+    {kPoiMap, kPoiFid, kAreas, FileName(IndexFile::kEnglishSuffixIndex),
+     FileName(IndexFile::kEnglishNameRank), FileName(IndexFile::kEnglishPad)}};
+constexpr FileSet kTelephoneSet = {{kPoiMap, kPoiFid, kAreas,
+                                    FileName(IndexFile::kTelephoneSuffixIndex), nullptr,
+                                    FileName(IndexFile::kTelephonePad)}};
+constexpr FileSet kCrossroadSet = {{kPoiMap, kPoiFid, kAreas,
+                                    FileName(IndexFile::kHanziSuffixIndex),
+                                    FileName(IndexFile::kCrossroadRank), nullptr}};
+constexpr FileSet kEnglishCrossroadSet = {{kPoiMap, kPoiFid, kAreas,
+                                           FileName(IndexFile::kEnglishSuffixIndex),
+                                           FileName(IndexFile::kEnglishCrossroadRank), nullptr}};
+constexpr FileSet kAreaPoiSet = {{kAreaMap, kAreaFid, kAreas,
+                                  FileName(IndexFile::kAreaPinyinSuffixIndex), nullptr,
+                                  FileName(IndexFile::kAreaPinyinPad)}};
+constexpr FileSet kAreaFullPinyinSet = {{kAreaMap, kAreaFid, kAreas,
+                                         FileName(IndexFile::kAreaFullPinyinSuffixIndex), nullptr,
+                                         FileName(IndexFile::kAreaFullPinyinPad)}};
 
 }  // namespace
 

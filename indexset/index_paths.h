@@ -3,7 +3,8 @@
 //
 // Each builder copies the directory text, appends one kPathSeparator
 // (always, also after a directory that already ends in one), and appends
-// the file name of each role to its entry; an entry the set lacks is left
+// the file name of each role (indexset/index_set_manifest.h) to its
+// entry; an entry the set lacks is left
 // empty (""). The record is filled and returned; the builders never check
 // that a file exists.
 //
@@ -40,12 +41,12 @@ constexpr char kPathSeparator = '/';
 #endif
 
 struct IndexPaths {
-  char mapFile[kIndexPathSize];           // map data file (".qdx")
-  char featureIndexFile[kIndexPathSize];  // feature index file (".fid")
-  char areaDataFile[kIndexPathSize];      // area data file ("query.ada")
-  char suffixIndexFile[kIndexPathSize];   // suffix index file ("_sfx.idx")
-  char rankFile[kIndexPathSize];          // rank file (".rnk"); "" if none
-  char padFile[kIndexPathSize];           // pad file (".pad"); "" if none
+  char mapFile[kIndexPathSize];           // map data file
+  char featureIndexFile[kIndexPathSize];  // feature index file
+  char areaDataFile[kIndexPathSize];      // area data file
+  char suffixIndexFile[kIndexPathSize];   // suffix index file
+  char rankFile[kIndexPathSize];          // rank file; "" if none
+  char padFile[kIndexPathSize];           // pad file; "" if none
 };
 
 // Map data, feature index and area data files of the point-of-interest
@@ -59,8 +60,7 @@ IndexPaths& BuildHanziPaths(const char* directory, IndexPaths& paths,
 // The same names in pinyin.
 IndexPaths& BuildPinyinPaths(const char* directory, IndexPaths& paths,
                              size_t directoryField = kDirectoryFieldSize);
-// The same names in full pinyin ("FPY_sfx.idx", "FPY.pad"; ranked by
-// "name.rnk" like the pinyin initials).
+// The same names in full pinyin (ranked like the pinyin initials).
 IndexPaths& BuildFullPinyinPaths(const char* directory, IndexPaths& paths,
                                  size_t directoryField = kDirectoryFieldSize);
 // The same names in English.
@@ -79,7 +79,7 @@ IndexPaths& BuildEnglishCrossroadPaths(const char* directory, IndexPaths& paths,
 IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths,
                               size_t directoryField = kDirectoryFieldSize);
 
-// Administrative areas in full pinyin ("Ada_FPY_sfx.idx", "Ada_FPY.pad").
+// Administrative areas in full pinyin.
 IndexPaths& BuildAreaFullPinyinPaths(const char* directory, IndexPaths& paths,
                                      size_t directoryField = kDirectoryFieldSize);
 

@@ -1,8 +1,8 @@
 // Query::Internal::KeypadSearch: the characters that may follow the typed
-// keyword and the number of matching names, after every keystroke, exact
-// at every keyword length. Two sources, cheapest first: the pad file
-// (".pad", docs/formats/pad_file.md) for the keywords it holds, and the
-// keyword's range in each section's suffix array (kpad/range_scan.h) for
+// keyword and the number of matching names, after every keystroke, exact at
+// every keyword length. Two sources, cheapest first: the pad file
+// (FileFormat::kPad, docs/formats/pad_file.md) for the keywords it holds, and
+// the keyword's range in each section's suffix array (kpad/range_scan.h) for
 // the others. Without a pad file it only counts matches. Counts stop at
 // kCountCap.
 //

@@ -1,5 +1,5 @@
-// The pad file "*.pad" (docs/formats/pad_file.md), shared by the keypad
-// reader in sfx/ and the writer (indexer/pad_writer.h). Integers
+// The pad file (FileFormat::kPad, docs/formats/pad_file.md), shared by the
+// keypad reader in sfx/ and the writer (indexer/pad_writer.h). Integers
 // little-endian, offsets absolute.
 //
 //   header, 16 bytes at offset 0:

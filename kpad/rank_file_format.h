@@ -1,5 +1,5 @@
-// The rank file (".rnk"): one unsigned 32-bit little-endian rank per name
-// id, the rank of id n at byte offset 4 * n, nothing else. A smaller rank
+// The rank file (FileFormat::kRank): one unsigned 32-bit little-endian rank per
+// name id, the rank of id n at byte offset 4 * n, nothing else. A smaller rank
 // sorts first. Shared by the sorter (reader) and the index writer.
 #ifndef VN_KPAD_RANK_FILE_FORMAT_H_
 #define VN_KPAD_RANK_FILE_FORMAT_H_

@@ -1,6 +1,6 @@
 // DataSet: a data file made of a 24-byte header, a table of fixed-size
 // records and two sections (docs/formats/area_data.md shows the one data
-// set of the index set, "query.ada").
+// set of the index set, IndexFile::kAreaData).
 //
 //   offset 0   recordCount          records in the record table
 //          4   recordTableOffset    file offset of the record table

@@ -1,5 +1,5 @@
-// Layout of the feature index file (".fid"), shared by the feature
-// attribute reader (mapdata/query_data_reader.cc) and the writer
+// Layout of the feature index file (FileFormat::kFeatureIndex), shared by the
+// feature attribute reader (mapdata/query_data_reader.cc) and the writer
 // (indexer/feature_index_writer.cc). docs/formats/feature_index.md has the
 // picture and a worked example.
 //

@@ -1,7 +1,7 @@
-// Query::QueryDataReader: the feature attribute reader of one keypad query.
-// It turns name ids into the map data's feature IDs through the index's
-// feature index file (".fid", docs/formats/feature_index.md), reads named
-// attributes and first points through a map file set, and answers which
+// Query::QueryDataReader: the feature attribute reader of one keypad query. It
+// turns name ids into the map data's feature IDs through the index's feature
+// index file (FileFormat::kFeatureIndex, docs/formats/feature_index.md), reads
+// named attributes and first points through a map file set, and answers which
 // name ids an area row and a category mask allow.
 //
 // Life cycle: closed after construction and after Close(). Usable once

@@ -1,5 +1,5 @@
 // Map file library stand-in: a map file set handle opens one map data file
-// (".qdx", docs/formats/map_data.md).
+// (FileFormat::kMapData, docs/formats/map_data.md).
 //
 // Contract:
 // - QdxFilesCreate(): a new handle with nothing open; null when it cannot

@@ -1,6 +1,7 @@
-// Layout of the map data file (".qdx"), shared by the stand-in that reads it
-// (platform/qdx_map_data.cc) and the writer (indexer/map_data_writer.cc).
-// docs/formats/map_data.md has the picture, the tables and a worked example.
+// Layout of the map data file (FileFormat::kMapData), shared by the stand-in
+// that reads it (platform/qdx_map_data.cc) and the writer
+// (indexer/map_data_writer.cc). docs/formats/map_data.md has the picture, the
+// tables and a worked example.
 //
 // All integers little-endian, decoded byte by byte; coordinates and bounds
 // are IEEE 754 binary64, little-endian. Every offset is from the start of

@@ -1,6 +1,6 @@
-// QdxMapData: one open map data file (".qdx"), read with pread through the
-// process's bounded block cache (platform/qdx_block_cache.h) and checked
-// record by record as it is read. Internal to libvnplatform.so: callers
+// QdxMapData: one open map data file (FileFormat::kMapData), read with pread
+// through the process's bounded block cache (platform/qdx_block_cache.h) and
+// checked record by record as it is read. Internal to libvnplatform.so: callers
 // use the map file, feature reader and map data libraries.
 //
 // Opening reads and checks the header, the bounds of every table, the

@@ -1,6 +1,6 @@
-// Query::Internal::CharPostings: the optional character postings file of
-// the Chinese-character index ("ZW_chr.idx", sfx/char_postings_format.h),
-// read in place through the index block cache.
+// Query::Internal::CharPostings: the optional character postings file of the
+// Chinese-character index (IndexFile::kHanziCharPostings,
+// sfx/char_postings_format.h), read in place through the index block cache.
 //
 // It counts a keyword's terms (segments of 1 to 4 characters that must
 // begin in order, each after the start of the one before) by walking the

@@ -1,15 +1,15 @@
-// The character postings file "ZW_chr.idx" (docs/formats/char_postings.md),
-// shared by the reader (sfx/char_postings.h) and the writer
-// (indexer/char_postings_writer.h). Optional: it lets a keyword of several
-// terms in the Chinese-character index be counted by merging each
-// character's names in name order instead of reading the terms' suffix
-// ranges. Integers little-endian, offsets absolute.
+// The character postings file (IndexFile::kHanziCharPostings,
+// docs/formats/char_postings.md), shared by the reader (sfx/char_postings.h)
+// and the writer (indexer/char_postings_writer.h). Optional: it lets a keyword
+// of several terms in the Chinese-character index be counted by merging each
+// character's names in name order instead of reading the terms' suffix ranges.
+// Integers little-endian, offsets absolute.
 //
 //   header, 48 bytes at offset 0:
 //     0   4  magic "VNCP"
 //     4   4  version (1)
 //     8   8  suffixIndexSize   size in bytes of the suffix index file the
-//                              postings were built with ("ZW_sfx.idx")
+//                              postings were built with (IndexFile::kHanziSuffixIndex)
 //    16   8  suffixIndexStamp  Stamp (below) of that file's header, then of
 //                              its section table (296, then 16 x
 //                              sectionCount bytes)
@@ -62,9 +62,6 @@ constexpr uint32_t kRecordCountOffset = 8;
 
 constexpr uint32_t kPostingSize = 4;
 constexpr uint32_t kCharPosBits = 8;
-
-// The file name next to "ZW_sfx.idx".
-constexpr const char* kFileName = "ZW_chr.idx";
 
 // FNV-1a over `length` bytes taken as 64-bit little-endian words (the last
 // one padded with zero bytes), continuing from `hash`: a word at a time, so

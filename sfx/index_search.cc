@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "indexset/index_set_manifest.h"
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
 
@@ -69,12 +70,13 @@ CharPostings* IndexSearch::PostingsForCount() {
   if (filter != nullptr || reader.SectionCount() != 1) return nullptr;
   if (!postingsTried) {
     postingsTried = true;
-    static const std::string kIndexEnd = "_sfx.idx";
+    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
     if (openedIndexPath.size() > kIndexEnd.size() &&
         openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
                                 kIndexEnd) == 0) {
       const std::string path =
-          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) + "_chr.idx";
+          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
+          FormatEnding(FileFormat::kCharPostings);
       postings.Open(path.c_str(), reader.File());
     }
   }

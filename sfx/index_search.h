@@ -138,14 +138,15 @@ class IndexSearch : public KeywordGeneratorConfig {
   };
   // Whether `counted` is of the search as it is set now.
   bool CountedIsCurrent() const;
-  // The character postings beside the index ("X_chr.idx" for "X_sfx.idx"),
+  // The character postings beside the index (its name with the postings'
+  // ending for the index's, indexset/index_set_manifest.h),
   // opened on first use; null when there are none or they are of another
   // index. They count a keyword's terms when the area is served
   // by one section and no filter is installed: such a section holds every
   // allowed name, so the postings (of the root section) answer as it does.
   CharPostings* PostingsForCount();
 
-  // The name texts beside the index ("X_txt.idx" for "X_sfx.idx"),
+  // The name texts beside the index (sfx/name_texts.h, NameTextsPath),
   // opened on first use; null when there are none, they are of another
   // index or they name another number of features than the data source.
   NameTexts* StoredTexts();

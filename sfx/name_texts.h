@@ -1,5 +1,5 @@
 // Query::Internal::NameTexts: the optional name text file beside a suffix
-// index ("X_txt.idx" for "X_sfx.idx", sfx/name_texts_format.h), read in
+// index (FileFormat::kNameTexts, sfx/name_texts_format.h), read in
 // place through the index block cache. It holds every name's search text
 // as the index's generator produces it, so the suffix array search reads a
 // text (an offset and the text, two reads from the cache) instead of
@@ -17,8 +17,9 @@
 namespace Query {
 namespace Internal {
 
-// "X_txt.idx" for an index path ending in "X_sfx.idx"; the path with
-// "_txt.idx" appended otherwise.
+// The index path with its suffix index ending replaced by the name texts
+// ending (FileFormat::kNameTexts); with it appended when the path lacks
+// that ending.
 std::string NameTextsPath(const std::string& indexPath);
 
 class NameTexts {

@@ -1,4 +1,4 @@
-// The name text file "X_txt.idx" beside a suffix index "X_sfx.idx"
+// The name text file beside a suffix index (FileFormat::kNameTexts)
 // (docs/formats/name_texts.md), shared by the reader (sfx/name_texts.h)
 // and the writer (indexer/name_texts_writer.h). Optional: it holds the
 // search text of every name as the index's generator produces it, so a
@@ -32,6 +32,8 @@
 
 #include <cstdint>
 
+#include "indexset/index_set_manifest.h"
+
 namespace Query {
 namespace Internal {
 namespace NameTextsFormat {
@@ -57,9 +59,9 @@ constexpr uint32_t kStartMask = 0x7FFFFFFFu;
 constexpr uint32_t kMaxTextsSize = kStartMask;
 constexpr uint32_t kMaxUnits = 256;
 
-// "X_sfx.idx" -> "X_txt.idx".
-constexpr const char* kIndexSuffix = "_sfx.idx";
-constexpr const char* kFileSuffix = "_txt.idx";
+// A suffix index's name texts: its name with the one ending for the other.
+constexpr const char* kIndexSuffix = FormatEnding(FileFormat::kSuffixIndex);
+constexpr const char* kFileSuffix = FormatEnding(FileFormat::kNameTexts);
 
 }  // namespace NameTextsFormat
 }  // namespace Internal

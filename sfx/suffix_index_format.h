@@ -1,6 +1,7 @@
-// The suffix index file "*_sfx.idx" (docs/formats/suffix_index.md), shared
-// by the reader (sfx/suffix_index_reader.h) and the writer
-// (indexer/suffix_index_writer.h). Integers little-endian, offsets absolute.
+// The suffix index file (FileFormat::kSuffixIndex,
+// docs/formats/suffix_index.md), shared by the reader
+// (sfx/suffix_index_reader.h) and the writer (indexer/suffix_index_writer.h).
+// Integers little-endian, offsets absolute.
 //
 //   header, 296 bytes at offset 0:
 //     0    4  bits 0-23 sectionCount (non-zero), bits 24-31 listFlag byte

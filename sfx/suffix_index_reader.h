@@ -1,4 +1,4 @@
-// SuffixIndexReader: opens a suffix index file ("*_sfx.idx",
+// SuffixIndexReader: opens a suffix index file (FileFormat::kSuffixIndex,
 // docs/formats/suffix_index.md) and selects the sections that serve one
 // area; its IndexData objects read one section's suffix array and key
 // directory in place.

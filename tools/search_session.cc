@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "indexset/index_set_manifest.h"
 #include "tools/terminal_text.h"
 
 namespace VnTool {
@@ -14,7 +15,11 @@ namespace {
 using namespace Velnar;
 
 constexpr int kListRoom = 200;  // the most records one search delivers
-const char kMapFile[] = "/Poi_Ac.qdx";
+// The map data's place after the index directory.
+const std::string& MapFile() {
+  static const std::string file = std::string("/") + Query::FileName(Query::IndexFile::kPoiMapData);
+  return file;
+}
 
 // Admin codes of the areas one level below `code` at `level` (-1: the
 // first level of the whole map).
@@ -77,7 +82,7 @@ Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod, int 
   SEARCH_SETTING s;
   std::memset(&s, 0, sizeof s);
   std::snprintf(s.indexPath, sizeof s.indexPath, "%s", dir.c_str());
-  std::snprintf(s.mapPath, sizeof s.mapPath, "%s%s", dir.c_str(), kMapFile);
+  std::snprintf(s.mapPath, sizeof s.mapPath, "%s%s", dir.c_str(), MapFile().c_str());
   s.inputMethod = inputMethod;
   s.maxResults = maxResults;
   return s;
@@ -93,15 +98,16 @@ bool CheckIndexDirectory(const std::string& dir, std::string& error) {
     error = dir + " is not a directory";
     return false;
   }
-  if (dir.size() + sizeof kMapFile > sizeof(SEARCH_SETTING::mapPath)) {
+  if (dir.size() + MapFile().size() + 1 > sizeof(SEARCH_SETTING::mapPath)) {
     error = "index directory path is too long (at most " +
-            std::to_string(sizeof(SEARCH_SETTING::mapPath) - sizeof kMapFile) + " bytes)";
+            std::to_string(sizeof(SEARCH_SETTING::mapPath) - MapFile().size() - 1) + " bytes)";
     return false;
   }
-  const std::string map = dir + kMapFile;
+  const std::string map = dir + MapFile();
   if (stat(map.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = dir +
-            " is not an index directory (no Poi_Ac.qdx; make one with "
+    error = dir + " is not an index directory (no " +
+            Query::FileName(Query::IndexFile::kPoiMapData) +
+            "; make one with "
             "`vnsearch build`)";
     return false;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "indexer/builder/index_builder.h"
+#include "indexset/index_set_manifest.h"
 #include "tools/build_progress.h"
 #include "tools/vnsearch_commands.h"
 
@@ -60,7 +61,7 @@ int RunBuild(const BuildArguments& a) {
   // Every file of a set, the optional ones too: one the build leaves out
   // (the character postings of a generator that leaves positions unmarked)
   // is reported done without being written.
-  BuildProgressView view(stdout, Indexer::IndexSetFileNames().size());
+  BuildProgressView view(stdout, Query::EveryIndexFileName().size());
   if (!a.quiet) {
     options.progress = [&view](const std::string& line) { view.Line(line); };
     options.stageProgress = [&view](const Indexer::StageProgress& p) { view.Stage(p); };

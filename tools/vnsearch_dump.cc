@@ -6,6 +6,7 @@
 #include "area/area_data_format.h"
 #include "indexer/builder/text_conversion.h"
 #include "indexer/check/check_util.h"
+#include "indexset/index_set_manifest.h"
 #include "kpad/pad_format.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_files.h"
@@ -197,17 +198,19 @@ int RunDump(const DumpArguments& a) {
   try {
     CheckedFile f = Indexer::LoadCheckedFile(dir, name);
     std::printf("%s: %llu bytes\n", a.file.c_str(), static_cast<unsigned long long>(f.size()));
-    if (EndsWith(name, "_sfx.idx"))
+    using Query::FileFormat;
+    using Query::FormatEnding;
+    if (EndsWith(name, FormatEnding(FileFormat::kSuffixIndex)))
       DumpSuffixIndex(f, a.limit);
-    else if (EndsWith(name, ".pad"))
+    else if (EndsWith(name, FormatEnding(FileFormat::kPad)))
       DumpPad(f, a.limit);
-    else if (EndsWith(name, ".ada"))
+    else if (EndsWith(name, FormatEnding(FileFormat::kAreaData)))
       DumpAreas(f, a.limit);
-    else if (EndsWith(name, ".fid"))
+    else if (EndsWith(name, FormatEnding(FileFormat::kFeatureIndex)))
       DumpFeatureIndex(f, a.limit);
-    else if (EndsWith(name, ".qdx"))
+    else if (EndsWith(name, FormatEnding(FileFormat::kMapData)))
       DumpMap(a.file, f, a.limit);
-    else if (EndsWith(name, ".rnk")) {
+    else if (EndsWith(name, FormatEnding(FileFormat::kRank))) {
       std::printf("rank file: %llu ranks\n", static_cast<unsigned long long>(f.size() / 4));
       for (uint32_t i = 0; i < f.size() / 4 && i < a.limit; ++i) {
         std::printf("name %u: rank %u\n", i, f.U32(uint64_t{i} * 4, "rank"));

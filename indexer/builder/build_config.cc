@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "indexset/index_set_manifest.h"
 #include "mapdata/bounded_file.h"
 #include "platform/code_page.h"
 
@@ -64,13 +65,16 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c, std::string
       error = "\"indexes\" must be an object";
       return false;
     }
-    const std::map<std::string, IndexGenerator*> files = {{"ZW_sfx.idx", &c.hanzi},
-                                                          {"PY_sfx.idx", &c.pinyin},
-                                                          {"ENG_sfx.idx", &c.english},
-                                                          {"TL_sfx.idx", &c.telephone},
-                                                          {"Ada_PY_sfx.idx", &c.areaPinyin},
-                                                          {"FPY_sfx.idx", &c.fullPinyin},
-                                                          {"Ada_FPY_sfx.idx", &c.areaFullPinyin}};
+    using Query::FileName;
+    using Query::IndexFile;
+    const std::map<std::string, IndexGenerator*> files = {
+        {FileName(IndexFile::kHanziSuffixIndex), &c.hanzi},
+        {FileName(IndexFile::kPinyinSuffixIndex), &c.pinyin},
+        {FileName(IndexFile::kEnglishSuffixIndex), &c.english},
+        {FileName(IndexFile::kTelephoneSuffixIndex), &c.telephone},
+        {FileName(IndexFile::kAreaPinyinSuffixIndex), &c.areaPinyin},
+        {FileName(IndexFile::kFullPinyinSuffixIndex), &c.fullPinyin},
+        {FileName(IndexFile::kAreaFullPinyinSuffixIndex), &c.areaFullPinyin}};
     for (auto it = v.begin(); it != v.end(); ++it) {
       auto f = files.find(it.key());
       if (f == files.end()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "indexer/suffix_index_writer.h"
+#include "indexset/index_set_manifest.h"
 
 namespace Indexer {
 
@@ -29,14 +30,16 @@ struct BuildConfig {
   uint32_t codePage = 936;  // of every text in the map data
   uint32_t dataStamp = 1;   // word 1 of the map data's feature IDs
 
-  // Generator of each suffix index, as its header records it.
-  IndexGenerator hanzi{"CHN-hanzi-vordex", "Pxxx", ""};                // ZW_sfx.idx
-  IndexGenerator pinyin{"CHN-pinyin-vordex", "pnm", ""};               // PY_sfx.idx
-  IndexGenerator english{"CHN-eng-vordex", "ENM", ""};                 // ENG_sfx.idx
-  IndexGenerator telephone{"CHN-tele-vordex", "TEL", ""};              // TL_sfx.idx
-  IndexGenerator areaPinyin{"chn-ada-py", "pnm", ""};                  // Ada_PY_sfx.idx
-  IndexGenerator fullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};      // FPY_sfx.idx
-  IndexGenerator areaFullPinyin{"CHN-pinyin-full-vordex", "pnm", ""};  // Ada_FPY_sfx.idx
+  // Generator of each suffix index, as its header records it; by default
+  // the manifest's.
+  IndexGenerator hanzi{DefaultGenerator(Query::IndexFile::kHanziSuffixIndex), "Pxxx", ""};
+  IndexGenerator pinyin{DefaultGenerator(Query::IndexFile::kPinyinSuffixIndex), "pnm", ""};
+  IndexGenerator english{DefaultGenerator(Query::IndexFile::kEnglishSuffixIndex), "ENM", ""};
+  IndexGenerator telephone{DefaultGenerator(Query::IndexFile::kTelephoneSuffixIndex), "TEL", ""};
+  IndexGenerator areaPinyin{DefaultGenerator(Query::IndexFile::kAreaPinyinSuffixIndex), "pnm", ""};
+  IndexGenerator fullPinyin{DefaultGenerator(Query::IndexFile::kFullPinyinSuffixIndex), "pnm", ""};
+  IndexGenerator areaFullPinyin{DefaultGenerator(Query::IndexFile::kAreaFullPinyinSuffixIndex),
+                                "pnm", ""};
 
   // Point-of-interest category of a category code: the rule with the
   // longest code prefix that the code starts with. Default: "P1" .. "P9"
@@ -48,7 +51,8 @@ struct BuildConfig {
 
   std::string roadCode = "P899";       // category code of roads without one
   std::string crossroadCode = "P898";  // the same for crossroads
-  // Category code of the area features of each level (Ada_POI.qdx).
+  // Category code of the area features of each level (in the areas' map
+  // data).
   std::vector<std::string> areaCodes{"P901", "P902", "P903"};
 
   // Sections: the root and every area of level <= sectionLevel (-1: the
@@ -57,7 +61,7 @@ struct BuildConfig {
   uint32_t keyDepth = kDefaultKeyDepth;        // section directory prefixes
   uint32_t minKeyCount = kDefaultMinKeyCount;  // entries a prefix key needs
   uint32_t padDepth = 3;                       // longest keyword a pad answers, in characters
-  // Each suffix index "X_sfx.idx" gets its names' texts "X_txt.idx", read
+  // Each suffix index gets its names' texts (FileFormat::kNameTexts), read
   // by the search instead of regenerating them from the map data.
   bool nameTexts = true;
 

@@ -3,6 +3,7 @@
 #include "indexer/builder/build_config.h"
 #include "indexer/feature_index_writer.h"
 #include "indexer/file_encoding.h"
+#include "indexset/index_set_manifest.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
 
@@ -40,13 +41,15 @@ bool CheckPlanLimits(const IndexPlan& plan, std::string& error) {
   const uint64_t features = plan.features.size();
   const uint64_t areas = plan.areas.size() - 1;
   if (features > kMaxIndexedFeatures) {
-    error = "Poi_Ac.fid: " + std::to_string(features) + " features, more than the " +
+    error = std::string(Query::FileName(Query::IndexFile::kPoiFeatureIndex)) + ": " +
+            std::to_string(features) + " features, more than the " +
             std::to_string(kMaxIndexedFeatures) + " a feature index numbers";
     return false;
   }
   if (areas > kMaxAreas) {
-    error = "query.ada: " + std::to_string(areas) + " areas, more than the " +
-            std::to_string(kMaxAreas) + " the area data holds below its root";
+    error = std::string(Query::FileName(Query::IndexFile::kAreaData)) + ": " +
+            std::to_string(areas) + " areas, more than the " + std::to_string(kMaxAreas) +
+            " the area data holds below its root";
     return false;
   }
   const uint64_t rows = plan.areas.size();
@@ -54,10 +57,11 @@ bool CheckPlanLimits(const IndexPlan& plan, std::string& error) {
     const char* file;
     uint64_t bytes;
   } sizes[] = {
-      {"Poi_Ac.qdx", LeastMapDataBytes(plan, plan.features)},
-      {"Ada_POI.qdx", LeastMapDataBytes(plan, plan.areaFeatures)},
-      {"Poi_Ac.fid", FeatureIndexBytes(features, rows, kCategoryCount, kCategoryCount)},
-      {"Ada_POI.fid",
+      {Query::FileName(Query::IndexFile::kPoiMapData), LeastMapDataBytes(plan, plan.features)},
+      {Query::FileName(Query::IndexFile::kAreaMapData), LeastMapDataBytes(plan, plan.areaFeatures)},
+      {Query::FileName(Query::IndexFile::kPoiFeatureIndex),
+       FeatureIndexBytes(features, rows, kCategoryCount, kCategoryCount)},
+      {Query::FileName(Query::IndexFile::kAreaFeatureIndex),
        FeatureIndexBytes(plan.areaFeatures.size(), rows, kAreaLevelCount, kAreaLevelCount)},
   };
   for (const auto& s : sizes) {

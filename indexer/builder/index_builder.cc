@@ -142,34 +142,6 @@ void ReportDerived(const BuildOptions& options, const DerivationCounts& counts,
                    ")");
 }
 
-}  // namespace
-
-const std::vector<std::string>& IndexSetFileNames() {
-  static const std::vector<std::string> names = {
-      "Poi_Ac.qdx",      "Poi_Ac.fid",  "Ada_POI.qdx",    "Ada_POI.fid", "query.ada",
-      "ZW_sfx.idx",      "PY_sfx.idx",  "PY.pad",         "ENG_sfx.idx", "ENG.pad",
-      "TL_sfx.idx",      "TL.pad",      "Ada_PY_sfx.idx", "Ada_PY.pad",  "name.rnk",
-      "enm.rnk",         "xrd.rnk",     "exrd.rnk",       "FPY_sfx.idx", "FPY.pad",
-      "Ada_FPY_sfx.idx", "Ada_FPY.pad", "ZW_chr.idx",     "ZW_txt.idx",  "PY_txt.idx",
-      "ENG_txt.idx",     "TL_txt.idx",  "Ada_PY_txt.idx", "FPY_txt.idx", "Ada_FPY_txt.idx"};
-  return names;
-}
-
-const std::vector<std::string>& OptionalIndexSetFileNames() {
-  static const std::vector<std::string> names = {"ZW_chr.idx",  "ZW_txt.idx",     "PY_txt.idx",
-                                                 "ENG_txt.idx", "TL_txt.idx",     "Ada_PY_txt.idx",
-                                                 "FPY_txt.idx", "Ada_FPY_txt.idx"};
-  return names;
-}
-
-const std::vector<std::string>& LaterIndexSetFileNames() {
-  static const std::vector<std::string> names = {"FPY_sfx.idx", "FPY.pad", "Ada_FPY_sfx.idx",
-                                                 "Ada_FPY.pad"};
-  return names;
-}
-
-namespace {
-
 using Clock = std::chrono::steady_clock;
 
 // What every build checks before reading anything. The leftovers of an

@@ -1,9 +1,10 @@
 // The index builder: from administrative areas and map features to a
 // complete index directory (docs/index-set.md), the files of every index
-// set: "Poi_Ac.qdx", "Poi_Ac.fid", "Ada_POI.qdx", "Ada_POI.fid",
-// "query.ada", the seven suffix indexes, the six pads and the four rank
-// files, and the character postings of the Chinese-character index
-// ("ZW_chr.idx") when its generator marks every position of its texts.
+// set (indexset/index_set_manifest.h lists them): the map data and feature
+// index of the names and of the areas, the area data, the seven suffix
+// indexes, the six pads and the four rank files, the character postings of
+// the Chinese-character index when its generator marks every position of
+// its texts, and the name texts of each suffix index.
 //
 // The build writes into a fresh directory next to `outDir` and only at the
 // end puts it in place of `outDir`, so a failed build leaves an existing
@@ -55,7 +56,7 @@ struct BuildOptions {
   // the Chinese names of records that lack them (indexer/
   // source_derivation.h); false: the source's texts only (--no-derive).
   bool derive = true;
-  // One line per stage ("Poi_Ac.fid: 1200 names, 19840 bytes"); may be
+  // One line per stage (the file, its counts and bytes); may be
   // empty. Called from the build's threads, one call at a time.
   std::function<void(const std::string&)> progress;
   // How far each stage is, as it goes: "source" (bytes read of the
@@ -87,20 +88,6 @@ struct BuildSummary {
   uint64_t derivedEnglish = 0;  // English names the build derived
   double seconds = 0;
 };
-
-// Every file name of an index directory, the optional ones included.
-const std::vector<std::string>& IndexSetFileNames();
-// Those of them that a directory built before they existed lacks (the
-// full-pinyin index and pad of the names and of the areas): such a
-// directory holds all of them or none.
-const std::vector<std::string>& LaterIndexSetFileNames();
-// Those of them that a complete directory may hold or lack, each on its
-// own, since nothing requires them: the character postings "ZW_chr.idx",
-// which a directory built before them lacks, and so does one whose
-// Chinese-character generator leaves positions unmarked; the name texts
-// "X_txt.idx" of each suffix index, which a directory built before them
-// or with "nameTexts" false lacks.
-const std::vector<std::string>& OptionalIndexSetFileNames();
 
 // Builds the directory `outDir` from `source`.
 BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& outDir,

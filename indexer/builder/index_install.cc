@@ -12,16 +12,14 @@
 #include <system_error>
 
 #include "indexer/builder/index_builder.h"
+#include "indexset/index_set_manifest.h"
 
 namespace Indexer {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool IsIndexSetFile(const std::string& name) {
-  static const std::set<std::string> known(IndexSetFileNames().begin(), IndexSetFileNames().end());
-  return known.count(name) != 0;
-}
+using Query::IsIndexSetFile;
 
 // Opens directory `path` (not following a link) and takes its lock without
 // waiting; -1 when it cannot be opened or another process holds the lock.
@@ -58,13 +56,14 @@ void RemoveIndexSet(const std::string& path, std::vector<std::string>& notes) {
 }
 
 // True when `path` holds every file of an index set and nothing else; a
-// set built before the later files existed lacks all of them, and any set
-// may hold or lack each optional file.
+// set built before the full-pinyin files existed lacks all of them, and any
+// set may hold or lack each optional file.
 bool CompleteIndexSet(const std::string& path) {
-  static const std::set<std::string> later(LaterIndexSetFileNames().begin(),
-                                           LaterIndexSetFileNames().end());
-  static const std::set<std::string> optional(OptionalIndexSetFileNames().begin(),
-                                              OptionalIndexSetFileNames().end());
+  static const std::set<std::string> later(
+      Query::GroupFileNames(Query::FileGroup::kFullPinyin).begin(),
+      Query::GroupFileNames(Query::FileGroup::kFullPinyin).end());
+  static const std::set<std::string> optional(Query::OptionalIndexFileNames().begin(),
+                                              Query::OptionalIndexFileNames().end());
   std::error_code ec;
   size_t found = 0, foundLater = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec)) {
@@ -78,7 +77,7 @@ bool CompleteIndexSet(const std::string& path) {
     foundLater += later.count(name);
   }
   if (ec) return false;
-  const size_t required = IndexSetFileNames().size() - optional.size();
+  const size_t required = Query::EveryIndexFileName().size() - optional.size();
   return found == required || (foundLater == 0 && found == required - later.size());
 }
 

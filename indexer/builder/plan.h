@@ -10,12 +10,12 @@
 // in depth-first pre-order, each area's children in source order. An area
 // left out takes its subtree with it (each reported).
 //
-// Features, in name id order of "Poi_Ac.fid": by column (the category:
-// 1 .. 36 for points of interest, 32 crossroads, 33 roads), then by area
-// record, then in source order, so that the features of one column in an
-// area's subtree are one contiguous run of name ids. Map data feature k is
-// name id k. Area features ("Ada_POI.fid"): one per source area, by level
-// (column), then record.
+// Features, in name id order of IndexFile::kPoiFeatureIndex: by column (the
+// category: 1 .. 36 for points of interest, 32 crossroads, 33 roads), then by
+// area record, then in source order, so that the features of one column in an
+// area's subtree are one contiguous run of name ids. Map data feature k is name
+// id k. Area features (IndexFile::kAreaFeatureIndex): one per source area, by
+// level (column), then record.
 #ifndef VN_INDEXER_BUILDER_PLAN_H_
 #define VN_INDEXER_BUILDER_PLAN_H_
 

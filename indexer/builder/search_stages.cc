@@ -8,9 +8,9 @@
 #include "indexer/name_texts_writer.h"
 #include "indexer/pad_writer.h"
 #include "indexer/suffix_index_writer.h"
+#include "indexset/index_set_manifest.h"
 #include "keyword/keyword_generator_config.h"
 #include "sfx/char_postings.h"
-#include "sfx/char_postings_format.h"
 #include "sfx/name_texts.h"
 
 namespace Indexer {
@@ -20,7 +20,7 @@ struct SearchFileRole {
   const char* index;
   const char* pad;  // null: the set has no pad
   const IndexGenerator& generator;
-  bool areaSet;  // indexes the area features of "Ada_POI.fid"
+  bool areaSet;  // indexes the area features (IndexFile::kAreaFeatureIndex)
   bool poi, road, crossroad;
   // The character postings of the index's root section (null: none),
   // written when its generator marks every position.
@@ -296,15 +296,23 @@ class SearchFileWriter {
 namespace {
 
 std::vector<SearchFileRole> Roles(const BuildConfig& g) {
+  using Query::FileName;
+  using Query::IndexFile;
   return {
-      {"ZW_sfx.idx", nullptr, g.hanzi, false, true, true, true,
-       Query::Internal::CharPostingsFormat::kFileName},
-      {"PY_sfx.idx", "PY.pad", g.pinyin, false, true, true, false},
-      {"ENG_sfx.idx", "ENG.pad", g.english, false, true, true, true},
-      {"TL_sfx.idx", "TL.pad", g.telephone, false, true, false, false},
-      {"Ada_PY_sfx.idx", "Ada_PY.pad", g.areaPinyin, true, true, true, true},
-      {"FPY_sfx.idx", "FPY.pad", g.fullPinyin, false, true, true, false},
-      {"Ada_FPY_sfx.idx", "Ada_FPY.pad", g.areaFullPinyin, true, true, true, true},
+      {FileName(IndexFile::kHanziSuffixIndex), nullptr, g.hanzi, false, true, true, true,
+       FileName(IndexFile::kHanziCharPostings)},
+      {FileName(IndexFile::kPinyinSuffixIndex), FileName(IndexFile::kPinyinPad), g.pinyin, false,
+       true, true, false},
+      {FileName(IndexFile::kEnglishSuffixIndex), FileName(IndexFile::kEnglishPad), g.english, false,
+       true, true, true},
+      {FileName(IndexFile::kTelephoneSuffixIndex), FileName(IndexFile::kTelephonePad), g.telephone,
+       false, true, false, false},
+      {FileName(IndexFile::kAreaPinyinSuffixIndex), FileName(IndexFile::kAreaPinyinPad),
+       g.areaPinyin, true, true, true, true},
+      {FileName(IndexFile::kFullPinyinSuffixIndex), FileName(IndexFile::kFullPinyinPad),
+       g.fullPinyin, false, true, true, false},
+      {FileName(IndexFile::kAreaFullPinyinSuffixIndex), FileName(IndexFile::kAreaFullPinyinPad),
+       g.areaFullPinyin, true, true, true, true},
   };
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "indexer/feature_index_writer.h"
+#include "indexset/index_set_manifest.h"
 
 namespace Indexer {
 namespace {
@@ -123,7 +124,8 @@ SourceReadResult PlanSource(std::istream& in, bool strict, const DerivationSetti
       planner.Append(std::move(part.planner));
       done[p].reset();
       if (planner.FeatureCount() > kMaxIndexedFeatures) {
-        error = "Poi_Ac.fid: the source holds more than " + std::to_string(kMaxIndexedFeatures) +
+        error = std::string(Query::FileName(Query::IndexFile::kPoiFeatureIndex)) +
+                ": the source holds more than " + std::to_string(kMaxIndexedFeatures) +
                 " features, the most a feature index numbers (" +
                 std::to_string(planner.FeatureCount()) + " by line " +
                 std::to_string(batch.firstLine + n - 1) + ")";

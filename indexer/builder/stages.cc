@@ -12,6 +12,7 @@
 #include "indexer/feature_index_writer.h"
 #include "indexer/map_data_writer.h"
 #include "indexer/rank_file_writer.h"
+#include "indexset/index_set_manifest.h"
 #include "mapdata/data_set.h"
 
 namespace Indexer {
@@ -91,7 +92,7 @@ bool WriteFid(WriteContext& c, const std::string& name, const std::vector<Planne
   return true;
 }
 
-// Mask m of "Poi_Ac.fid": category m. The telephone category selects
+// Mask m of the names' feature index: category m. The telephone category selects
 // every point-of-interest column.
 std::vector<std::vector<uint32_t>> PoiMasks() {
   std::vector<std::vector<uint32_t>> masks(kCategoryCount);
@@ -121,14 +122,18 @@ void WriteContext::Done(const std::string& name, uint64_t names, const std::stri
 bool WriteMapAndFeatureFiles(WriteContext& c) {
   std::vector<std::vector<uint32_t>> levelMasks;
   for (uint32_t k = 0; k < kAreaLevelCount; ++k) levelMasks.push_back({k});
-  return WriteMap(c, "Poi_Ac.qdx", c.plan.features) &&
-         WriteMap(c, "Ada_POI.qdx", c.plan.areaFeatures) &&
-         WriteFid(c, "Poi_Ac.fid", c.plan.features, kCategoryCount, PoiMasks()) &&
-         WriteFid(c, "Ada_POI.fid", c.plan.areaFeatures, kAreaLevelCount, levelMasks);
+  using Query::FileName;
+  using Query::IndexFile;
+  return WriteMap(c, FileName(IndexFile::kPoiMapData), c.plan.features) &&
+         WriteMap(c, FileName(IndexFile::kAreaMapData), c.plan.areaFeatures) &&
+         WriteFid(c, FileName(IndexFile::kPoiFeatureIndex), c.plan.features, kCategoryCount,
+                  PoiMasks()) &&
+         WriteFid(c, FileName(IndexFile::kAreaFeatureIndex), c.plan.areaFeatures, kAreaLevelCount,
+                  levelMasks);
 }
 
 bool WriteAreaFile(WriteContext& c) {
-  const std::string name = "query.ada";
+  const std::string name = Query::FileName(Query::IndexFile::kAreaData);
   std::vector<AreaEntry> entries;
   for (const PlannedArea& a : c.plan.areas) {
     AreaEntry e;
@@ -184,7 +189,10 @@ bool WriteRankFiles(WriteContext& c) {
   // File and the attribute whose length ranks a feature without a rank of
   // its own; a feature lacking it is ranked by its name.
   const std::pair<const char*, const char*> files[] = {
-      {"name.rnk", "Pxxx"}, {"enm.rnk", "ENM"}, {"xrd.rnk", "xrd"}, {"exrd.rnk", "exrd"}};
+      {Query::FileName(Query::IndexFile::kNameRank), "Pxxx"},
+      {Query::FileName(Query::IndexFile::kEnglishNameRank), "ENM"},
+      {Query::FileName(Query::IndexFile::kCrossroadRank), "xrd"},
+      {Query::FileName(Query::IndexFile::kEnglishCrossroadRank), "exrd"}};
   // Counting UTF-16 units converts every text: in parts, on spare threads.
   constexpr size_t kPart = 1 << 16;
   const std::vector<PlannedFeature>& fs = c.plan.features;

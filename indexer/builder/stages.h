@@ -43,12 +43,12 @@ struct WriteContext {
   void Done(const std::string& name, uint64_t names, const std::string& detail);
 };
 
-// "Poi_Ac.qdx", "Ada_POI.qdx", "Poi_Ac.fid", "Ada_POI.fid".
+// The map data and feature index of the names and of the areas.
 bool WriteMapAndFeatureFiles(WriteContext& context);
-// "query.ada", read back to confirm its records and that every area code
+// The area data, read back to confirm its records and that every area code
 // resolves to its own record.
 bool WriteAreaFile(WriteContext& context);
-// "name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk".
+// The four rank files.
 bool WriteRankFiles(WriteContext& context);
 // The seven suffix indexes and the six pads.
 bool WriteSearchFiles(WriteContext& context);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "indexer/builder/index_builder.h"
+#include "indexset/index_set_manifest.h"
 #include "mapdata/bounded_file.h"
 #include "mapdata/key_directory_format.h"
 
@@ -36,7 +36,7 @@ bool IsPresent(const std::string& dir, const std::string& name) {
 
 bool HasLaterFiles(const std::string& dir) {
   std::string present, missing;
-  for (const std::string& name : LaterIndexSetFileNames()) {
+  for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin)) {
     std::string& first = IsPresent(dir, name) ? present : missing;
     if (first.empty()) first = name;
   }

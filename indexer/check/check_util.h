@@ -10,6 +10,7 @@
 
 #include "indexer/check/index_check.h"
 #include "indexer/file_encoding.h"
+#include "indexset/index_set_manifest.h"
 
 namespace Indexer {
 
@@ -67,10 +68,9 @@ void WalkKeyDirectory(const CheckedFile& file, uint64_t start, uint64_t length,
                                                uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
-// whether its names are the areas' ("Ada_POI") or the map data's, whether
-// a directory built before it existed lacks it (LaterIndexSetFileNames),
-// and the optional character postings of its root section (null: none;
-// OptionalIndexSetFileNames).
+// whether its names are the areas' or the map data's, whether a directory
+// built before it existed lacks it (the manifest's FileGroup::kFullPinyin),
+// and the optional character postings of its root section (null: none).
 struct SearchFileSet {
   const char* index;
   const char* pad;
@@ -78,19 +78,27 @@ struct SearchFileSet {
   bool later = false;
   const char* postings = nullptr;
 };
-constexpr SearchFileSet kSearchFileSets[] = {{"ZW_sfx.idx", nullptr, false, false, "ZW_chr.idx"},
-                                             {"PY_sfx.idx", "PY.pad", false},
-                                             {"ENG_sfx.idx", "ENG.pad", false},
-                                             {"TL_sfx.idx", "TL.pad", false},
-                                             {"Ada_PY_sfx.idx", "Ada_PY.pad", true},
-                                             {"FPY_sfx.idx", "FPY.pad", false, true},
-                                             {"Ada_FPY_sfx.idx", "Ada_FPY.pad", true, true}};
+constexpr SearchFileSet kSearchFileSets[] = {
+    {Query::FileName(Query::IndexFile::kHanziSuffixIndex), nullptr, false, false,
+     Query::FileName(Query::IndexFile::kHanziCharPostings)},
+    {Query::FileName(Query::IndexFile::kPinyinSuffixIndex),
+     Query::FileName(Query::IndexFile::kPinyinPad), false},
+    {Query::FileName(Query::IndexFile::kEnglishSuffixIndex),
+     Query::FileName(Query::IndexFile::kEnglishPad), false},
+    {Query::FileName(Query::IndexFile::kTelephoneSuffixIndex),
+     Query::FileName(Query::IndexFile::kTelephonePad), false},
+    {Query::FileName(Query::IndexFile::kAreaPinyinSuffixIndex),
+     Query::FileName(Query::IndexFile::kAreaPinyinPad), true},
+    {Query::FileName(Query::IndexFile::kFullPinyinSuffixIndex),
+     Query::FileName(Query::IndexFile::kFullPinyinPad), false, true},
+    {Query::FileName(Query::IndexFile::kAreaFullPinyinSuffixIndex),
+     Query::FileName(Query::IndexFile::kAreaFullPinyinPad), true, true}};
 
 // Whether anything is in the place of `dir`/`name` (a file of any kind,
 // for the file's own check to judge).
 bool IsPresent(const std::string& dir, const std::string& name);
 
-// Whether `dir` holds the later files of an index set; fails when it
+// Whether `dir` holds the full-pinyin files of an index set; fails when it
 // holds some of them only.
 bool HasLaterFiles(const std::string& dir);
 

@@ -7,6 +7,7 @@
 
 #include "area/area_data_format.h"
 #include "indexer/check/check_texts.h"
+#include "indexset/index_set_manifest.h"
 #include "kpad/pad_format.h"
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
@@ -24,22 +25,27 @@ namespace fid = Query::FeatureIndexFormat;
 namespace cp = Query::Internal::CharPostingsFormat;
 namespace nt = Query::Internal::NameTextsFormat;
 
-// Whether generator `g` may build the file `file`. The Chinese generators
-// make the texts of one file each (pinyin initials for "PY_sfx.idx",
-// telephone digits for "TL_sfx.idx", full pinyin for "FPY_sfx.idx" and
-// "Ada_FPY_sfx.idx", ...); the Latin-alphabet ones
-// ("alpha-...") may be configured for any (Latin data put them in
-// "PY_sfx.idx" and "Ada_PY_sfx.idx" too). A swap of two files with Latin
-// generators is found by their pads instead.
+using Query::FileName;
+using Query::IndexFile;
+
+// Whether generator `g` may build the file `file`. The Chinese generators make
+// the texts of one file each (pinyin initials for the pinyin index, telephone
+// digits for the telephone index, full pinyin for the two full-pinyin indexes,
+// ...); the Latin-alphabet ones ("alpha-...") may be configured for any (Latin
+// data put them in the pinyin indexes of the names and of the areas too). A
+// swap of two files with Latin generators is found by their pads instead.
 bool GeneratorFitsFile(const std::string& file, const std::string& g) {
   auto starts = [&](const char* p) { return g.rfind(p, 0) == 0; };
   if (starts("alpha-")) return true;
-  if (file == "ZW_sfx.idx") return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex");
-  if (file == "PY_sfx.idx") return starts("CHN-pinyin-vordex");
-  if (file == "ENG_sfx.idx") return g == "CHN-eng-vordex";
-  if (file == "TL_sfx.idx") return g == "CHN-tele-vordex";
-  if (file == "Ada_PY_sfx.idx") return starts("chn-ada-");
-  if (file == "FPY_sfx.idx" || file == "Ada_FPY_sfx.idx") return g == "CHN-pinyin-full-vordex";
+  auto is = [&](IndexFile f) { return file == FileName(f); };
+  if (is(IndexFile::kHanziSuffixIndex))
+    return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex");
+  if (is(IndexFile::kPinyinSuffixIndex)) return starts("CHN-pinyin-vordex");
+  if (is(IndexFile::kEnglishSuffixIndex)) return g == "CHN-eng-vordex";
+  if (is(IndexFile::kTelephoneSuffixIndex)) return g == "CHN-tele-vordex";
+  if (is(IndexFile::kAreaPinyinSuffixIndex)) return starts("chn-ada-");
+  if (is(IndexFile::kFullPinyinSuffixIndex) || is(IndexFile::kAreaFullPinyinSuffixIndex))
+    return g == "CHN-pinyin-full-vordex";
   return false;
 }
 
@@ -312,9 +318,10 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
 }
 
 void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
-  const CheckedFile ada = LoadCheckedFile(dir, "query.ada");
-  const CheckedFile index = LoadCheckedFile(dir, "Ada_PY_sfx.idx");
-  TextSource source(index, dir, "Ada_POI.qdx", "Ada_POI.fid");
+  const CheckedFile ada = LoadCheckedFile(dir, FileName(IndexFile::kAreaData));
+  const CheckedFile index = LoadCheckedFile(dir, FileName(IndexFile::kAreaPinyinSuffixIndex));
+  TextSource source(index, dir, FileName(IndexFile::kAreaMapData),
+                    FileName(IndexFile::kAreaFeatureIndex));
   Query::QueryDataReader& reader = source.Reader();
   const uint32_t table = ada.U32(4, "header");
   for (uint32_t r = 1; r < areas.parent.size(); ++r) {
@@ -324,7 +331,7 @@ void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
     Query::Internal::FeatureRangeList ranges;
     if (level < 0 || !reader.FeatureRanges(static_cast<int32_t>(r), level, ranges) ||
         ranges.count() != 1 || ranges[0].end - ranges[0].start != 1) {
-      Fail("Ada_POI.fid", 0,
+      Fail(FileName(IndexFile::kAreaFeatureIndex), 0,
            "area record " + std::to_string(r) + " has not exactly one name of its own level");
     }
     const uint32_t id = static_cast<uint32_t>(ranges[0].start);
@@ -337,13 +344,13 @@ void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
     std::string featureName;
     if (!reader.FeatureId(id, feature) || !reader.FindTypeCode(feature, typeCode, featureName) ||
         featureName != areaName) {
-      Fail("Ada_POI.qdx", 0,
+      Fail(FileName(IndexFile::kAreaMapData), 0,
            "the feature of name " + std::to_string(id) + " is called \"" + featureName +
                "\"; its area record " + std::to_string(r) + " is \"" + areaName + "\"");
     }
     std::string text;
     if (!reader.ReadAttributeString(id, "axid", text) || text != std::to_string(code)) {
-      Fail("Ada_POI.qdx", 0,
+      Fail(FileName(IndexFile::kAreaMapData), 0,
            "the feature of name " + std::to_string(id) + " carries area code \"" + text +
                "\"; its area record " + std::to_string(r) + " has " + std::to_string(code));
     }
@@ -368,12 +375,12 @@ void CheckTypeNames(const CheckedFile& qdx, uint32_t categories) {
 
 void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
                              const std::function<void(const std::string&)>& passed) {
-  const CheckedFile fidFile = LoadCheckedFile(dir, "Poi_Ac.fid");
+  const CheckedFile fidFile = LoadCheckedFile(dir, FileName(IndexFile::kPoiFeatureIndex));
   const fid::Header h = fid::DecodeHeader(reinterpret_cast<const uint8_t*>(fidFile.bytes.data()));
-  CheckTypeNames(LoadCheckedFile(dir, "Poi_Ac.qdx"), h.columnCount);
-  passed("Poi_Ac.qdx: type names");
+  CheckTypeNames(LoadCheckedFile(dir, FileName(IndexFile::kPoiMapData)), h.columnCount);
+  passed(std::string(FileName(IndexFile::kPoiMapData)) + ": type names");
   CheckAreaFeatures(dir, areas);
-  passed("Ada_POI.qdx: area codes");
+  passed(std::string(FileName(IndexFile::kAreaMapData)) + ": area codes");
   const bool later = HasLaterFiles(dir);
   for (const SearchFileSet& s : kSearchFileSets) {
     if (s.later && !later) continue;  // built before these files existed
@@ -383,8 +390,9 @@ void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
       Fail(s.index, sx::kGeneratorNameOffset,
            "generator \"" + g.name + "\" does not make the texts this file is searched by");
     }
-    TextSource texts(index, dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx",
-                     s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid");
+    TextSource texts(
+        index, dir, FileName(s.areaSet ? IndexFile::kAreaMapData : IndexFile::kPoiMapData),
+        FileName(s.areaSet ? IndexFile::kAreaFeatureIndex : IndexFile::kPoiFeatureIndex));
     const std::set<uint32_t> members = CheckSections(index, texts, areas);
     passed(std::string(s.index) + ": sections against the texts");
     const std::string nameTexts = Query::Internal::NameTextsPath(s.index);

@@ -2,12 +2,13 @@
 // the structural check has passed, it confirms what each file claims
 // against the data it is derived from:
 // - every suffix index's Chinese generator is the one its file name serves
-//   (pinyin for "PY_sfx.idx", telephone digits for "TL_sfx.idx", ...;
+//   (pinyin for the pinyin index, telephone digits for the telephone
+//   index, ...;
 //   the Latin-alphabet generators may be configured for any file);
 // - every section of a suffix index holds exactly the marked positions of
 //   the names of its area (those of the root section in the area's ranges);
 // - the character postings, when present, are the root section's entries
-//   of "ZW_sfx.idx" grouped by the unit each begins with;
+//   of the Chinese-character index grouped by the unit each begins with;
 // - every name text file, when present, holds each name's text as the
 //   suffix index's generator gives it (cut at 256 units), and no text for
 //   exactly the names the generator gives none;

@@ -2,9 +2,13 @@
 
 #include "indexer/check/check_files.h"
 #include "indexer/check/deep_check.h"
+#include "indexset/index_set_manifest.h"
 #include "sfx/name_texts.h"
 
 namespace Indexer {
+
+using Query::FileName;
+using Query::IndexFile;
 
 const char kQuickCheckLeavesOut[] =
     "structure only: pad cells, suffix index sections, name texts, area features and type names "
@@ -18,19 +22,23 @@ CheckResult CheckIndexDirectory(const std::string& dir,
     if (progress) progress(name + ": ok");
   };
   try {
-    CheckedAreas areas = CheckAreaFile(LoadCheckedFile(dir, "query.ada"), dir);
-    passed("query.ada");
+    CheckedAreas areas = CheckAreaFile(LoadCheckedFile(dir, FileName(IndexFile::kAreaData)), dir);
+    passed(FileName(IndexFile::kAreaData));
     CheckedFeatures poi, ada;
     for (int set = 0; set < 2; ++set) {
-      std::string base = set == 0 ? "Poi_Ac" : "Ada_POI";
+      const std::string map = FileName(set == 0 ? IndexFile::kPoiMapData : IndexFile::kAreaMapData);
+      const std::string featureIndex =
+          FileName(set == 0 ? IndexFile::kPoiFeatureIndex : IndexFile::kAreaFeatureIndex);
       uint32_t mapFeatures = 0, stamp = 0;
-      CheckMapFile(dir, base + ".qdx", mapFeatures, stamp);
-      passed(base + ".qdx");
+      CheckMapFile(dir, map, mapFeatures, stamp);
+      passed(map);
       (set == 0 ? poi : ada) =
-          CheckFeatureIndex(LoadCheckedFile(dir, base + ".fid"), areas, mapFeatures, stamp);
-      passed(base + ".fid");
+          CheckFeatureIndex(LoadCheckedFile(dir, featureIndex), areas, mapFeatures, stamp);
+      passed(featureIndex);
     }
-    for (const char* name : {"name.rnk", "enm.rnk", "xrd.rnk", "exrd.rnk"}) {
+    for (IndexFile rank : {IndexFile::kNameRank, IndexFile::kEnglishNameRank,
+                           IndexFile::kCrossroadRank, IndexFile::kEnglishCrossroadRank}) {
+      const char* name = FileName(rank);
       // One rank per name: a larger file is refused before it is read.
       CheckRankFile(LoadCheckedFile(dir, name, uint64_t{poi.count} * 4), poi.count);
       passed(name);
@@ -40,8 +48,11 @@ CheckResult CheckIndexDirectory(const std::string& dir,
       if (s.later && !later) continue;  // built before these files existed
       const CheckedFile index = LoadCheckedFile(dir, s.index);
       const uint32_t features = s.areaSet ? ada.count : poi.count;
-      const char* fid = s.areaSet ? "Ada_POI.fid" : "Poi_Ac.fid";
-      CheckSuffixIndex(index, dir, s.areaSet ? "Ada_POI.qdx" : "Poi_Ac.qdx", fid, areas, features);
+      const char* fid =
+          FileName(s.areaSet ? IndexFile::kAreaFeatureIndex : IndexFile::kPoiFeatureIndex);
+      CheckSuffixIndex(index, dir,
+                       FileName(s.areaSet ? IndexFile::kAreaMapData : IndexFile::kPoiMapData), fid,
+                       areas, features);
       passed(s.index);
       const std::string texts = Query::Internal::NameTextsPath(s.index);
       if (IsPresent(dir, texts)) {
@@ -64,9 +75,12 @@ CheckResult CheckIndexDirectory(const std::string& dir,
       passed(s.pad);
     }
     if (!later && progress) {
-      progress(
-          "FPY_sfx.idx, FPY.pad, Ada_FPY_sfx.idx, Ada_FPY.pad: absent (a directory built "
-          "before full pinyin; that input method finds nothing in it)");
+      std::string files;
+      for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin))
+        files += (files.empty() ? "" : ", ") + name;
+      progress(files +
+               ": absent (a directory built "
+               "before full pinyin; that input method finds nothing in it)");
     }
     if (deep) DeepCheckIndexDirectory(dir, areas, passed);
     result.ok = true;

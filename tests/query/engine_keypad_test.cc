@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "indexset/index_set_manifest.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/typed_text_rules.h"
 
@@ -407,10 +408,10 @@ TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryBuiltBeforeIt) {
   vntest::TempDir tmp;
   const std::string old = tmp.File("old");
   std::filesystem::copy(index_->Directory(), old);
-  for (const std::string& name : Indexer::LaterIndexSetFileNames()) {
+  for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin)) {
     ASSERT_TRUE(std::filesystem::remove(old + "/" + name)) << name;
   }
-  for (const std::string& name : Indexer::OptionalIndexSetFileNames()) {
+  for (const std::string& name : Query::OptionalIndexFileNames()) {
     ASSERT_TRUE(std::filesystem::remove(old + "/" + name)) << name;
   }
   AdaInfo beijing{};

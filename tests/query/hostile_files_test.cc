@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "indexer/builder/index_builder.h"
+#include "indexset/index_set_manifest.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 
@@ -65,7 +66,7 @@ void SearchEverything(const std::string& dir, const std::string& map) {
 }
 
 TEST_F(HostileFiles, FifoInPlaceOfAnyFileDoesNotBlock) {
-  std::vector<std::string> names = Indexer::IndexSetFileNames();
+  std::vector<std::string> names = Query::EveryIndexFileName();
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     vntest::TempDir tmp;

@@ -18,6 +18,7 @@
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/name_romaniser.h"
 #include "indexer/builder/synthetic_source.h"
+#include "indexset/index_set_manifest.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -40,7 +41,7 @@ using vntest::ReadAll;
 
 std::map<std::string, std::string> ReadDirectory(const std::string& dir) {
   std::map<std::string, std::string> files;
-  for (const std::string& name : Indexer::IndexSetFileNames()) {
+  for (const std::string& name : Query::EveryIndexFileName()) {
     files[name] = ReadAll(dir + "/" + name);
   }
   return files;
@@ -120,8 +121,8 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
     }
     // Besides the files with a checksum: the full-pinyin files and the name
     // texts.
-    size_t later = Indexer::LaterIndexSetFileNames().size();
-    for (const std::string& name : Indexer::IndexSetFileNames())
+    size_t later = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size();
+    for (const std::string& name : Query::EveryIndexFileName())
       later += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
     EXPECT_EQ(entries, expected.size() + later);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "indexer/check/index_check.h"
+#include "indexset/index_set_manifest.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -101,12 +102,12 @@ TEST(IndexBuilder, ReplacesAnIndexDirectoryAndWritesEveryFile) {
     Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(),
                                                                    dir.File("out"), options);
     ASSERT_TRUE(s.ok) << s.error;
-    EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size());
+    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size());
   }
-  for (const std::string& name : Indexer::IndexSetFileNames()) {
+  for (const std::string& name : Query::EveryIndexFileName()) {
     EXPECT_FALSE(ReadAll(dir.File("out/" + name)).empty()) << name;
   }
-  EXPECT_GT(lines.size(), Indexer::IndexSetFileNames().size());
+  EXPECT_GT(lines.size(), Query::EveryIndexFileName().size());
 }
 
 // The character postings come with a Chinese-character generator that
@@ -131,7 +132,7 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(everyPosition, listed);
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
-    EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size() - (everyPosition ? 0 : 1));
+    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 1));
     const Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok) << r.fault.file << ": " << r.fault.message;
   }

@@ -13,6 +13,7 @@
 
 #include "indexer/builder/index_builder.h"
 #include "indexer/check/index_check.h"
+#include "indexset/index_set_manifest.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -126,7 +127,7 @@ TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem
     const std::string out = tmp.File(some ? "some" : "none");
     CopySet(out + ".old-Ab3dE5");
     CopySet(out + ".tmp-Zx9yW8");
-    const std::vector<std::string>& later = Indexer::LaterIndexSetFileNames();
+    const std::vector<std::string>& later = Query::GroupFileNames(Query::FileGroup::kFullPinyin);
     for (size_t i = some ? 1 : 0; i < later.size(); ++i)
       fs::remove(out + ".old-Ab3dE5/" + later[i]);
     vntest::WriteFile(out + ".old-Ab3dE5/TL.pad", "the set that was in place");
@@ -156,7 +157,7 @@ TEST_F(IndexInstall, ASetWithoutTheCharacterPostingsIsWhole) {
     CopySet(out + ".tmp-Zx9yW8");
     fs::remove(out + ".old-Ab3dE5/ZW_chr.idx");
     if (!fullPinyin) {
-      for (const std::string& name : Indexer::LaterIndexSetFileNames())
+      for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin))
         fs::remove(out + ".old-Ab3dE5/" + name);
     }
     vntest::WriteFile(out + ".old-Ab3dE5/TL.pad", "the set that was in place");

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "indexer/builder/index_builder.h"
+#include "indexset/index_set_manifest.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/file_bytes.h"
@@ -242,7 +243,7 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
 
 TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem) {
   ASSERT_TRUE(built_);
-  const std::vector<std::string>& later = Indexer::LaterIndexSetFileNames();
+  const std::vector<std::string>& later = Query::GroupFileNames(Query::FileGroup::kFullPinyin);
   for (size_t kept = 0; kept < later.size(); ++kept) {
     // All four removed, then all but one of them: the first one missing
     // is named.
@@ -277,7 +278,7 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
 TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
   ASSERT_TRUE(built_);
   std::vector<std::string> texts;
-  for (const std::string& f : Indexer::OptionalIndexSetFileNames())
+  for (const std::string& f : Query::OptionalIndexFileNames())
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_txt.idx") == 0) texts.push_back(f);
   ASSERT_EQ(7u, texts.size());  // one beside each suffix index
   const std::vector<std::string> cases[] = {{"ZW_chr.idx"}, texts};

@@ -68,15 +68,14 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::str
       options.stageProgress(p);
     };
   }
-  std::vector<std::function<bool(WriteContext&)>> stages = {WriteMapAndFeatureFiles, WriteAreaFile,
-                                                            WriteRankFiles};
+  std::vector<std::function<Status(WriteContext&)>> stages = {WriteMapAndFeatureFiles,
+                                                              WriteAreaFile, WriteRankFiles};
   for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
     stages.push_back([role](WriteContext& c) { return WriteSearchFilesOfRole(c, role); });
   }
   struct StageResult {
     std::vector<BuiltFile> files;
-    std::string error;
-    bool ok = false;
+    Status status;
     uint64_t sortedRuns = 0;
   };
   std::vector<StageResult> results(stages.size());
@@ -91,16 +90,16 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::str
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{plan,     options.config,   dir,
-                     progress, results[i].files, std::string(),
-                     &threads, threadCount,      options.memoryBudget,
-                     0,        stageProgress};
+      WriteContext c{
+          plan,        options.config,       dir, progress,     results[i].files, &threads,
+          threadCount, options.memoryBudget, 0,   stageProgress};
       try {
-        results[i].ok = stages[i](c);
-        results[i].error = c.error;
+        results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
       } catch (const std::exception& e) {
-        results[i].error = std::string("out of memory or a failing thread (") + e.what() + ")";
+        results[i].status =
+            Status(StatusCode::kOutOfMemory,
+                   std::string("out of memory or a failing thread (") + e.what() + ")");
       }
     });
   }
@@ -110,8 +109,8 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::str
     summary.sortedRuns += r.sortedRuns;
   }
   for (StageResult& r : results) {
-    if (!r.ok) {
-      summary.error = r.error;
+    if (!r.status.ok()) {
+      summary.error = r.status.ToString();
       return false;
     }
   }

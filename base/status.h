@@ -16,6 +16,7 @@ namespace Indexer {
 
 enum class StatusCode : uint8_t {
   kOk,
+  kNotFound,         // no file at the path
   kIoError,          // a file cannot be opened, read, written or closed
   kCorrupt,          // the bytes do not follow their format
   kLimitExceeded,    // the input is more than the format or a budget holds
@@ -37,6 +38,9 @@ class Status {
   ~Status() = default;
 
   static Status Ok() { return Status(); }
+  static Status NotFound(std::string message) {
+    return Status(StatusCode::kNotFound, std::move(message));
+  }
   static Status IoError(std::string message) {
     return Status(StatusCode::kIoError, std::move(message));
   }

@@ -15,11 +15,8 @@ namespace kd = Query::Internal::KeyDirectoryFormat;
 
 CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name, uint64_t limit) {
   CheckedFile f{name, std::string()};
-  uint64_t size = 0;
-  const FileReadFault fault = ReadBoundedFile(dir + "/" + name, limit, f.bytes, size);
-  if (fault != FileReadFault::kNone) {
-    Fail(name, 0, DescribeFileReadFault(fault, size, limit));
-  }
+  const Status read = ReadBoundedFile(dir + "/" + name, limit, f.bytes);
+  if (!read.ok()) Fail(name, 0, read.message());
   return f;
 }
 

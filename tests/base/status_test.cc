@@ -33,6 +33,7 @@ TEST(Status, FactoriesGiveTheirCodeAndFailed) {
     Status status;
     StatusCode code;
   } cases[] = {
+      {Status::NotFound("m"), StatusCode::kNotFound},
       {Status::IoError("m"), StatusCode::kIoError},
       {Status::Corrupt("m"), StatusCode::kCorrupt},
       {Status::LimitExceeded("m"), StatusCode::kLimitExceeded},

@@ -74,9 +74,9 @@ class DerivedPinyin : public ::testing::Test {
       options.strict = true;
       options.jobs = 3;
       options.derive = derive;
-      std::string error;
-      ASSERT_TRUE(Indexer::LoadBuildConfig(dir + "/china.config.json", options.config, error))
-          << error;
+      const Indexer::Status loaded =
+          Indexer::LoadBuildConfig(dir + "/china.config.json", options.config);
+      ASSERT_TRUE(loaded.ok()) << loaded.ToString();
       Indexer::BuildSummary& s = derive ? derived_ : underived_;
       s = Indexer::BuildIndexDirectoryFromText(
           sample_->text, temp_->File(derive ? "derived" : "underived"), options);

@@ -147,15 +147,16 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   EXPECT_NE(s.error.find("category 33"), std::string::npos) << s.error;
 
   ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"padDepth\": 2, \"colour\": 1}"));
-  std::string error;
   Indexer::BuildConfig config;
-  EXPECT_FALSE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error));
-  EXPECT_NE(error.find("unknown key \"colour\""), std::string::npos);
+  const Indexer::Status refused = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(dir.File("c.json") + ": unknown key \"colour\"", refused.ToString());
   ASSERT_TRUE(
       vntest::WriteFile(dir.File("c.json"),
                         "{\"padDepth\": 2, \"indexes\": {\"ENG_sfx.idx\": {\"generator\": "
                         "\"alpha-latin-digit-skip-space\"}}, \"categories\": {\"P12\": 7}}"));
-  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  Indexer::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   EXPECT_EQ(config.padDepth, 2u);
   EXPECT_EQ(config.english.name, "alpha-latin-digit-skip-space");
   EXPECT_EQ(config.english.attributeNames, "ENM");
@@ -169,7 +170,8 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
       dir.File("c.json"),
       "{\"indexes\": {\"FPY_sfx.idx\": {\"attributes\": \"fpnm\"}, \"Ada_FPY_sfx.idx\": "
       "{\"generator\": \"alpha-latin-digit-prefix\"}}}"));
-  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   EXPECT_EQ(config.fullPinyin.name, "CHN-pinyin-full-vordex");
   EXPECT_EQ(config.fullPinyin.attributeNames, "fpnm");
   EXPECT_EQ(config.areaFullPinyin.name, "alpha-latin-digit-prefix");

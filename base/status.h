@@ -90,10 +90,15 @@ class Status {
 };
 
 // Returns the status of `expr` from the calling function unless it is ok.
-#define VN_RETURN_IF_FAILED(expr)            \
-  do {                                       \
-    ::Indexer::Status vn_status_ = (expr);   \
-    if (!vn_status_.ok()) return vn_status_; \
+// Each use names its own variable, so that uses may nest (a lambda given
+// to a call inside another use).
+#define VN_RETURN_IF_FAILED(expr) VN_RETURN_IF_FAILED_AS(VN_STATUS_NAME(__COUNTER__), expr)
+#define VN_STATUS_NAME(n) VN_STATUS_JOIN(vn_status_, n)
+#define VN_STATUS_JOIN(a, b) a##b
+#define VN_RETURN_IF_FAILED_AS(name, expr) \
+  do {                                     \
+    ::Indexer::Status name = (expr);       \
+    if (!name.ok()) return name;           \
   } while (false)
 
 }  // namespace Indexer

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -99,7 +100,18 @@ Status FailsAt(int step, int& reached) {
   return Status();
 }
 
+Status Nested(bool innerFails) {
+  auto visit = [](const std::function<Status()>& f) { return f(); };
+  VN_RETURN_IF_FAILED(visit([&] {
+    VN_RETURN_IF_FAILED(innerFails ? Status::Corrupt("inner") : Status());
+    return Status();
+  }));
+  return Status::Corrupt("after");
+}
+
 TEST(Status, ReturnIfFailedStopsAtTheFirstFailure) {
+  EXPECT_EQ("inner", Nested(true).message());
+  EXPECT_EQ("after", Nested(false).message());
   int reached = -1;
   EXPECT_TRUE(FailsAt(-1, reached).ok());
   EXPECT_EQ(2, reached);

@@ -285,8 +285,8 @@ TEST_F(DerivedPinyin, BuildsCountWhatWasDerived) {
   EXPECT_EQ(0u, derived_.derivedEnglish);  // the configuration does not ask
   EXPECT_EQ(0u, underived_.derivedPinyin);
   // The derived texts are in the map data the deep check regenerates from.
-  const Indexer::CheckResult check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
-  EXPECT_TRUE(check.ok) << check.fault.message;
+  const Indexer::Status check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
+  EXPECT_TRUE(check.ok()) << check.message();
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(IndexBuilder, ReportsBadRecordsAndKeepsEveryGoodOne) {
   }
   EXPECT_EQ(s.features, 2u);  // lines 2 and 8
   EXPECT_EQ(s.areas, 1u);
-  EXPECT_TRUE(Indexer::CheckIndexDirectory(dir.File("out")).ok);
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(dir.File("out")).ok());
 }
 
 TEST(IndexBuilder, AFailedBuildLeavesTheDirectoryAsItWas) {
@@ -132,8 +132,8 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
     EXPECT_EQ(s.files.size(), Indexer::IndexSetFileNames().size() - (everyPosition ? 0 : 1));
-    const Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
-    EXPECT_TRUE(r.ok) << r.fault.file << ": " << r.fault.message;
+    const Indexer::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }
 }
 

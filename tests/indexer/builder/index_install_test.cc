@@ -94,7 +94,7 @@ TEST_F(IndexInstall, ReplacingLeavesNoTemporaryDirectory) {
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(ReadAll(dir_->File("built") + "/PY.pad"), ReadAll(out + "/PY.pad"));
   EXPECT_TRUE(Leftovers(out).empty());
-  EXPECT_TRUE(Indexer::CheckIndexDirectory(out).ok);
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(out).ok());
 }
 
 // A build killed between moving OUTDIR aside and moving the new directory
@@ -224,7 +224,7 @@ TEST_F(IndexInstall, InstallRechecksTheDirectory) {
   CopySet(fresh);
   installed = Indexer::InstallIndexDirectory(fresh, tmp.File("new"), notes);
   ASSERT_TRUE(installed.ok()) << installed.ToString();
-  EXPECT_TRUE(Indexer::CheckIndexDirectory(tmp.File("new")).ok);
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(tmp.File("new")).ok());
 }
 
 }  // namespace

@@ -392,7 +392,7 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Query
   std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
 
   OutputFile out;
-  if (!out.Open(path)) return Status::IoError("cannot create " + path);
+  VN_RETURN_IF_FAILED(out.Open(path));
   if (!out.Append(head.data(), head.size()) || !out.Append(cells.data(), cells.size())) {
     return Status::IoError("cannot write the pad file");
   }

@@ -318,7 +318,7 @@ Status Write(const std::string& path, const SuffixIndexInput& in,
   std::vector<uint8_t> table(uint64_t{in.areaCount} * fmt::kSectionRecordSize, 0);
 
   OutputFile out;
-  if (!out.Open(path)) return Status::IoError("cannot create " + path);
+  VN_RETURN_IF_FAILED(out.Open(path));
   if (!out.Append(header.data(), header.size()) || !out.Append(table.data(), table.size())) {
     return Status::IoError("cannot write the index file");
   }

@@ -69,9 +69,10 @@ Status DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
     VN_RETURN_IF_FAILED(Indexer::WalkKeyDirectory(
         f, s.dirOffset, s.dirLength, [&](const std::string& key, uint64_t v, uint32_t) {
           if (shown++ < limit) {
+            // The last field first, as the dump has always reported a fault.
             uint32_t begin = 0, end = 0;
-            VN_RETURN_IF_FAILED(f.U32(v, "value", begin));
             VN_RETURN_IF_FAILED(f.U32(v + 4, "value", end));
+            VN_RETURN_IF_FAILED(f.U32(v, "value", begin));
             std::printf("  key %s: entries [%u, %u)\n", Hex(key).c_str(), begin, end);
           }
           return Status();
@@ -162,7 +163,8 @@ Status DumpFeatureIndex(const CheckedFile& f, uint32_t limit) {
   for (uint32_t i = 0; i < h.featureCount && i < limit; ++i) {
     uint64_t at = h.featureIdTableOffset + uint64_t{i} * 16;
     uint32_t id[4] = {};
-    for (uint32_t k = 0; k < 4; ++k) VN_RETURN_IF_FAILED(f.U32(at + 4 * k, "id", id[k]));
+    // The last field first, as the dump has always reported a fault.
+    for (uint32_t k = 4; k-- > 0;) VN_RETURN_IF_FAILED(f.U32(at + 4 * k, "id", id[k]));
     std::printf("name %u: feature (%u, %u, %u, %u)\n", i, id[0], id[1], id[2], id[3]);
   }
   for (uint32_t r = 0; r < h.rowCount && r < limit; ++r) {
@@ -180,11 +182,13 @@ Status DumpFeatureIndex(const CheckedFile& f, uint32_t limit) {
 }
 
 Status DumpMap(const std::string& path, const CheckedFile& f, uint32_t limit) {
+  // The last field first, as the dump has always reported a fault: a
+  // short header at the area count.
   uint32_t codePage = 0, stamp = 0, count = 0, areas = 0;
-  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kCodePageAt, "header", codePage));
-  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kStampAt, "header", stamp));
-  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kFeatureCountAt, "header", count));
   VN_RETURN_IF_FAILED(f.U32(QdxFormat::kAreaCountAt, "header", areas));
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kFeatureCountAt, "header", count));
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kStampAt, "header", stamp));
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kCodePageAt, "header", codePage));
   std::printf("map data: code page %u, stamp %u, %u features, %u areas\n", codePage, stamp, count,
               areas);
   QDX_FILES* files = QdxFilesCreate();

@@ -28,6 +28,9 @@ struct Damage {
   const char* what;
   void (*apply)(std::string& bytes);
   const char* fault = nullptr;  // when set: a part of the fault's message
+  // A structure that breaks its format; a file grown past what its format
+  // allows is refused unread.
+  Indexer::StatusCode code = Indexer::StatusCode::kCorrupt;
 };
 
 // The name text files (docs/formats/name_texts.md): where entry i of the
@@ -62,7 +65,8 @@ const Damage kDamages[] = {
     {"Ada_POI.fid", "feature ID of another file",
      [](std::string& b) { PutU32At(b, U32At(b, 24) + 4, 99); }},
     {"name.rnk", "one rank short", [](std::string& b) { b.resize(b.size() - 4); }},
-    {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }},
+    {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }, "not read",
+     Indexer::StatusCode::kLimitExceeded},
     {"ZW_sfx.idx", "section count", [](std::string& b) { PutU32At(b, 0, 1); }},
     {"ZW_sfx.idx", "generator name", [](std::string& b) { b[40] = 'x'; }},
     {"ZW_sfx.idx", "first and last entries swapped",
@@ -223,6 +227,8 @@ TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
     ASSERT_TRUE(vntest::WriteFile(path, bytes));
     Indexer::Status r = Indexer::CheckIndexDirectory(copy);
     EXPECT_FALSE(r.ok());
+    EXPECT_EQ(d.code, r.code()) << r.ToString();
+    EXPECT_TRUE(r.hasOffset());
     EXPECT_EQ(r.file(), d.file) << r.message();
     if (d.fault != nullptr) {
       EXPECT_NE(std::string::npos, r.message().find(d.fault)) << r.message();
@@ -238,6 +244,8 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   Indexer::Status r = Indexer::CheckIndexDirectory(copy);
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.file(), "ENG.pad");
+  EXPECT_EQ(Indexer::StatusCode::kNotFound, r.code());
+  EXPECT_EQ("ENG.pad: offset 0: missing or unreadable", r.ToString());
 }
 
 TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem) {
@@ -353,6 +361,10 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
         vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); }, fifos, 20));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(c.file, r.file());
+    // A file of the wrong kind is not taken; one too large is refused unread.
+    EXPECT_EQ(c.kind == kSparse ? Indexer::StatusCode::kLimitExceeded
+                                : Indexer::StatusCode::kInvalidArgument,
+              r.code());
     EXPECT_NE(std::string::npos, r.message().find(c.message)) << r.message();
     fs::remove_all(copy);
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +136,25 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     const Indexer::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }
+}
+
+// A stage's failure names the file it was writing, then the writer's or
+// the stage's reason.
+TEST(IndexBuilder, AFailedStageNamesItsFile) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  options.jobs = 1;
+  options.config.pinyin.name = "no-such-generator";
+  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+      std::string(kAreas) + Road("长安街"), dir.File("out"), options);
+  EXPECT_FALSE(s.ok);
+  EXPECT_EQ(
+      "PY_sfx.idx: generator \"no-such-generator\" is not registered or refuses the "
+      "attributes \"" +
+          options.config.pinyin.attributeNames + "\" or the parameter \"" +
+          options.config.pinyin.parameter + "\"",
+      s.error);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 }
 
 TEST(IndexBuilder, RefusesABadConfiguration) {

@@ -459,9 +459,8 @@ int main(int argc, char** argv) {
     // The configuration the index was built with (bench/run.sh) says
     // whether its Chinese-character texts fold.
     Indexer::BuildConfig config;
-    std::string configError;
     const bool fold =
-        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config, configError) &&
+        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config).ok() &&
         config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) == 0;
     Sample s{name, indexDir + "/" + name + "-index",
              MakeCases(source, name[0] == 'w', sequences, fold)};

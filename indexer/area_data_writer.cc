@@ -217,7 +217,7 @@ bool EncodeAreaData(const std::vector<AreaEntry>& areas, std::string* out) {
 WriteResult WriteAreaData(const std::string& path, const std::vector<AreaEntry>& areas) {
   std::string bytes;
   if (!EncodeAreaData(areas, &bytes)) {
-    return WriteFailure("the area tree does not fit the area data format");
+    return WriteFailure(Status::LimitExceeded("the area tree does not fit the area data format"));
   }
   return WriteWholeFile(path, bytes);
 }

@@ -1,8 +1,6 @@
 #include "indexer/char_postings_writer.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "indexer/file_encoding.h"
@@ -19,31 +17,32 @@ namespace sx = Query::Internal::SuffixIndexFormat;
 
 constexpr uint32_t kUnitCount = 0x10000;
 
-std::string TooLarge(uint64_t bytes) {
-  return "postings file would reach " + std::to_string(bytes) + " bytes, more than the " +
-         std::to_string(kMaxFileSize) + " a file may hold";
+Status TooLarge(uint64_t bytes) {
+  return Status::LimitExceeded("postings file would reach " + std::to_string(bytes) +
+                               " bytes, more than the " + std::to_string(kMaxFileSize) +
+                               " a file may hold");
 }
 
 // The postings of every position of the names' texts, in name and
-// position order, with the unit at each; empty `error` when every
-// position is marked and the limits hold.
+// position order, with the unit at each; ok when every position is
+// marked and the limits hold.
 struct Positions {
   std::vector<uint32_t> postings;
   std::vector<char16_t> units;
 };
 
-std::string CollectPositions(const CharPostingsInput& in, Query::Internal::KeywordGenerator& g,
-                             Query::Internal::QueryDataReader& source, Positions& out,
-                             CharPostingsResult& result) {
+Status CollectPositions(const CharPostingsInput& in, Query::Internal::KeywordGenerator& g,
+                        Query::Internal::QueryDataReader& source, Positions& out,
+                        CharPostingsResult& result) {
   std::vector<uint32_t> ids = in.nameIds;
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   if (!ids.empty() && ids.back() > sx::kMaxNameId) {
-    return "name id " + std::to_string(ids.back()) + " is 2^24 or more";
+    return Status::InvalidArgument("name id " + std::to_string(ids.back()) + " is 2^24 or more");
   }
   if (!ids.empty() && ids.back() >= in.nameCount) {
-    return "name id " + std::to_string(ids.back()) + " is not below the name count " +
-           std::to_string(in.nameCount);
+    return Status::InvalidArgument("name id " + std::to_string(ids.back()) +
+                                   " is not below the name count " + std::to_string(in.nameCount));
   }
   Query::Internal::Keyword keyword;
   for (uint32_t id : ids) {
@@ -55,9 +54,8 @@ std::string CollectPositions(const CharPostingsInput& in, Query::Internal::Keywo
     const uint32_t length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
     for (uint32_t p = 0; p < length; ++p) {
       if (keyword.suffixStart[p] == 0) {
-        result.refusal = CharPostingsRefusal::kUnmarkedPosition;
-        return "position " + std::to_string(p) + " of name " + std::to_string(id) +
-               "'s text is not marked as a suffix start";
+        return Status::Unsupported("position " + std::to_string(p) + " of name " +
+                                   std::to_string(id) + "'s text is not marked as a suffix start");
       }
     }
     const uint64_t bytes =
@@ -68,22 +66,22 @@ std::string CollectPositions(const CharPostingsInput& in, Query::Internal::Keywo
       out.units.push_back(keyword.text[p]);
     }
   }
-  return std::string();
+  return Status();
 }
 
-std::string Encode(const CharPostingsInput& in, Query::Internal::QueryDataReader& source,
-                   std::string& bytes, CharPostingsResult& result) {
+Status Encode(const CharPostingsInput& in, Query::Internal::QueryDataReader& source,
+              std::string& bytes, CharPostingsResult& result) {
   if (in.nameCount > sx::kMaxNameId + 1) {
-    return "name count " + std::to_string(in.nameCount) + " is more than 2^24";
+    return Status::LimitExceeded("name count " + std::to_string(in.nameCount) +
+                                 " is more than 2^24");
   }
-  std::string error;
+  Status status;
   Query::Internal::KeywordGeneratorConfig registry;
   Query::Internal::KeywordGenerator* generator =
-      ConfiguredGenerator(registry, in.generator, &error);
-  if (generator == nullptr) return error;
+      ConfiguredGenerator(registry, in.generator, &status);
+  if (generator == nullptr) return status;
   Positions all;
-  error = CollectPositions(in, *generator, source, all, result);
-  if (!error.empty()) return error;
+  VN_RETURN_IF_FAILED(CollectPositions(in, *generator, source, all, result));
 
   // Grouped by unit, each group keeping the name and position order (a
   // counting sort), so each run ascends.
@@ -126,7 +124,7 @@ std::string Encode(const CharPostingsInput& in, Query::Internal::QueryDataReader
   result.totals.units = units;
   result.totals.postings = grouped.size();
   bytes.swap(b);
-  return std::string();
+  return Status();
 }
 
 }  // namespace
@@ -135,15 +133,8 @@ bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDa
                         std::string* out, CharPostingsResult* result) {
   CharPostingsResult r;
   std::string bytes;
-  try {
-    r.error = Encode(input, source, bytes, r);
-  } catch (const std::bad_alloc&) {
-    r.error = "out of memory";
-  } catch (const std::length_error&) {
-    r.error = "out of memory";
-  }
-  const bool ok = r.error.empty();
-  if (!ok && r.refusal == CharPostingsRefusal::kNone) r.refusal = CharPostingsRefusal::kOther;
+  r.status = OutOfMemoryAsStatus([&] { return Encode(input, source, bytes, r); });
+  const bool ok = r.status.ok();
   if (ok) out->swap(bytes);
   if (result != nullptr) *result = std::move(r);
   return ok;
@@ -151,14 +142,9 @@ bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDa
 
 CharPostingsResult WriteCharPostings(const std::string& path, const CharPostingsInput& input,
                                      Query::Internal::QueryDataReader& source) {
-  CharPostingsResult result;
-  std::string bytes;
-  if (!EncodeCharPostings(input, source, &bytes, &result)) return result;
-  const WriteResult written = WriteWholeFile(path, bytes);
-  result.ok = written.ok;
-  result.error = written.error;
-  result.bytes = written.bytes;
-  return result;
+  return WriteEncoded<CharPostingsResult>(path, [&](std::string* bytes, CharPostingsResult* r) {
+    return EncodeCharPostings(input, source, bytes, r);
+  });
 }
 
 }  // namespace Indexer

@@ -48,20 +48,6 @@ struct CharPostingsInput {
   std::vector<uint32_t> nameIds;
 };
 
-// Why a file was refused.
-enum class CharPostingsRefusal {
-  kNone,
-  // A text has a position that is not marked as a suffix start: the
-  // postings would not be the suffix index's entries, so the index gets
-  // no postings file (not a fault of the input).
-  kUnmarkedPosition,
-  // Anything else: a generator that is not registered or refuses its
-  // attribute names or parameter, a name count above 2^24, a name id of
-  // 2^24 or more or not below nameCount, a file of 4 GiB or more, running
-  // out of memory.
-  kOther,
-};
-
 struct CharPostingsTotals {
   uint32_t units = 0;         // records of the character table
   uint64_t postings = 0;      // texts' positions
@@ -69,15 +55,21 @@ struct CharPostingsTotals {
   uint64_t namesSkipped = 0;  // names whose text could not be generated
 };
 
-// WriteResult with the refusal and the counts of the file.
+// WriteResult with the counts of the file.
 struct CharPostingsResult : WriteResult {
-  CharPostingsRefusal refusal = CharPostingsRefusal::kNone;
   CharPostingsTotals totals;
 };
 
 // The file's bytes into *out and its counts into result->totals; false
-// (out untouched) when refused, result->refusal and result->error saying
-// why.
+// (out untouched) when refused, result->status saying why:
+// - kUnsupported: a text has a position that is not marked as a suffix
+//   start, so the postings would not be the suffix index's entries; the
+//   index gets no postings file (not a fault of the input);
+// - kInvalidArgument: a generator that is not registered or refuses its
+//   attribute names or parameter, a name id of 2^24 or more or not below
+//   nameCount;
+// - kLimitExceeded: a name count above 2^24, a file of 4 GiB or more;
+// - kOutOfMemory.
 bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDataReader& source,
                         std::string* out, CharPostingsResult* result);
 

@@ -132,10 +132,10 @@ WriteResult WriteFeatureIndex(const std::string& path, const FeatureIndexInput& 
   std::string bytes;
   std::vector<uint32_t> ids;
   if (!EncodeFeatureIndex(input, &bytes, &ids)) {
-    return WriteFailure("the features do not fit the feature index format");
+    return WriteFailure(Status::LimitExceeded("the features do not fit the feature index format"));
   }
   WriteResult r = WriteWholeFile(path, bytes);
-  if (r.ok && nameIds != nullptr) nameIds->swap(ids);
+  if (r.ok() && nameIds != nullptr) nameIds->swap(ids);
   return r;
 }
 

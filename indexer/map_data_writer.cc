@@ -462,12 +462,11 @@ WriteResult WriteFileWith(const std::string& path, const MapData& map, FeatureLi
   const bool closed = sink.Close();
   if (!written && opened) std::remove(path.c_str());
   if (!written && !sink.failed()) {
-    return WriteFailure("the map data does not fit the map data format");
+    return WriteFailure(Status::LimitExceeded("the map data does not fit the map data format"));
   }
   if (!written || !closed) {
-    return WriteFailure((opened ? "cannot write " : "cannot create ") + path);
+    return WriteFailure(Status::IoError((opened ? "cannot write " : "cannot create ") + path));
   }
-  r.ok = true;
   return r;
 }
 
@@ -491,7 +490,8 @@ WriteResult WriteMapData(const std::string& path, const MapData& map) {
 WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map, uint64_t featureCount,
                                  const MapDataFeatureSource& feature) {
   if (!map.features.empty()) {
-    return WriteFailure("features given both in the map and by the callback");
+    return WriteFailure(
+        Status::InvalidArgument("features given both in the map and by the callback"));
   }
   CallbackFeatures fs(featureCount, feature);
   return WriteFileWith(path, map, fs);

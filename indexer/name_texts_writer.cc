@@ -1,8 +1,6 @@
 #include "indexer/name_texts_writer.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -18,16 +16,17 @@ namespace {
 namespace fmt = Query::Internal::NameTextsFormat;
 namespace sx = Query::Internal::SuffixIndexFormat;
 
-std::string Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& source,
-                   std::string& bytes, NameTextsResult& result) {
+Status Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& source,
+              std::string& bytes, NameTextsResult& result) {
   if (in.nameCount > sx::kMaxNameId + 1) {
-    return "name count " + std::to_string(in.nameCount) + " is more than 2^24";
+    return Status::LimitExceeded("name count " + std::to_string(in.nameCount) +
+                                 " is more than 2^24");
   }
-  std::string error;
+  Status status;
   Query::Internal::KeywordGeneratorConfig registry;
   Query::Internal::KeywordGenerator* generator =
-      ConfiguredGenerator(registry, in.generator, &error);
-  if (generator == nullptr) return error;
+      ConfiguredGenerator(registry, in.generator, &status);
+  if (generator == nullptr) return status;
 
   // Every text once, as units, with each name's start (and its flag).
   std::vector<char16_t> units;
@@ -49,8 +48,9 @@ std::string Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& s
     for (uint32_t p = 0; p < n; ++p) narrow = narrow && keyword.text[p] < 0x100;
     // Two bytes a unit at most: the limit is checked on the wider form.
     if (2 * (uint64_t{units.size()} + n) >= fmt::kMaxTextsSize) {
-      return "texts would reach " + std::to_string(2 * (uint64_t{units.size()} + n)) +
-             " bytes, 2^31 or more";
+      return Status::LimitExceeded("texts would reach " +
+                                   std::to_string(2 * (uint64_t{units.size()} + n)) +
+                                   " bytes, 2^31 or more");
     }
     units.insert(units.end(), keyword.text, keyword.text + n);
   }
@@ -59,8 +59,9 @@ std::string Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& s
   const uint64_t textsOffset = fmt::kHeaderSize + uint64_t{fmt::kOffsetSize} * (in.nameCount + 1);
   const uint64_t size = textsOffset + textsSize;
   if (size > kMaxFileSize) {
-    return "name text file would reach " + std::to_string(size) + " bytes, more than the " +
-           std::to_string(kMaxFileSize) + " a file may hold";
+    return Status::LimitExceeded("name text file would reach " + std::to_string(size) +
+                                 " bytes, more than the " + std::to_string(kMaxFileSize) +
+                                 " a file may hold");
   }
 
   std::string b;
@@ -86,7 +87,7 @@ std::string Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& s
   result.totals.unitBytes = unitBytes;
   result.totals.textBytes = textsSize;
   bytes.swap(b);
-  return std::string();
+  return Status();
 }
 
 }  // namespace
@@ -95,14 +96,8 @@ bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::QueryDataRead
                      std::string* out, NameTextsResult* result) {
   NameTextsResult r;
   std::string bytes;
-  try {
-    r.error = Encode(input, source, bytes, r);
-  } catch (const std::bad_alloc&) {
-    r.error = "out of memory";
-  } catch (const std::length_error&) {
-    r.error = "out of memory";
-  }
-  const bool ok = r.error.empty();
+  r.status = OutOfMemoryAsStatus([&] { return Encode(input, source, bytes, r); });
+  const bool ok = r.status.ok();
   if (ok) out->swap(bytes);
   if (result != nullptr) *result = std::move(r);
   return ok;
@@ -110,14 +105,9 @@ bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::QueryDataRead
 
 NameTextsResult WriteNameTexts(const std::string& path, const NameTextsInput& input,
                                Query::Internal::QueryDataReader& source) {
-  NameTextsResult result;
-  std::string bytes;
-  if (!EncodeNameTexts(input, source, &bytes, &result)) return result;
-  const WriteResult written = WriteWholeFile(path, bytes);
-  result.ok = written.ok;
-  result.error = written.error;
-  result.bytes = written.bytes;
-  return result;
+  return WriteEncoded<NameTextsResult>(path, [&](std::string* bytes, NameTextsResult* r) {
+    return EncodeNameTexts(input, source, bytes, r);
+  });
 }
 
 }  // namespace Indexer

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/status.h"
+
 namespace Indexer {
 
 class OutputFile {
@@ -19,10 +21,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or truncates `path`.
-  bool Open(const std::string& path) {
+  // Creates or truncates `path`; kIoError "cannot create <path>" when it
+  // cannot. Append and PatchAndClose answer false, for the writer to say
+  // which of its files could not be written.
+  Status Open(const std::string& path) {
     f_ = std::fopen(path.c_str(), "wb");
-    return f_ != nullptr;
+    return f_ != nullptr ? Status() : Status::IoError("cannot create " + path);
   }
   uint64_t size() const { return size_; }
   bool Append(const void* bytes, size_t n) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <new>
-#include <stdexcept>
 
 #include "base/parallel_tasks.h"
 #include "indexer/file_encoding.h"
@@ -32,7 +30,7 @@ struct AlphabetCount {
   std::vector<uint64_t> uses;
   std::vector<uint8_t> first;
   uint64_t skipped = 0;
-  std::string error;
+  Status status;
   uint32_t errorArea = UINT32_MAX;
 };
 
@@ -40,7 +38,7 @@ struct CellDirectory {
   std::string directory;  // empty: no keywords
   uint64_t keywords = 0;
   uint64_t skipped = 0;
-  std::string error;
+  Status status;
 };
 
 std::string CellName(uint32_t area, uint32_t category) {
@@ -49,8 +47,8 @@ std::string CellName(uint32_t area, uint32_t category) {
 
 // Chooses the alphabet from the uses of each code unit: every first
 // character, then the most used others, ties by code unit; ascending.
-std::string ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<bool>& first,
-                           std::vector<char16_t>& alphabet) {
+Status ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<bool>& first,
+                      std::vector<char16_t>& alphabet) {
   alphabet.clear();
   std::vector<char16_t> others;
   for (uint32_t c = 0; c < kUnitCount; ++c) {
@@ -61,7 +59,8 @@ std::string ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<
     }
   }
   if (alphabet.size() > fmt::kMaxAlphabetSize) {
-    return std::to_string(alphabet.size()) + " characters begin keywords; a pad holds at most 256";
+    return Status::LimitExceeded(std::to_string(alphabet.size()) +
+                                 " characters begin keywords; a pad holds at most 256");
   }
   std::stable_sort(others.begin(), others.end(),
                    [&uses](char16_t a, char16_t b) { return uses[a] > uses[b]; });
@@ -69,7 +68,7 @@ std::string ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<
   if (others.size() > room) others.resize(room);
   alphabet.insert(alphabet.end(), others.begin(), others.end());
   std::sort(alphabet.begin(), alphabet.end());
-  return std::string();
+  return Status();
 }
 
 // Calls f(local, keyword) for each of the ids (sorted, repeats dropped)
@@ -193,27 +192,27 @@ class CellKeywords {
 };
 
 // The input's limits; sets the number of cells.
-std::string CheckInput(const PadInput& in, uint64_t& cellCount) {
-  if (!in.cellNames) return "no cell names callback";
+Status CheckInput(const PadInput& in, uint64_t& cellCount) {
+  if (!in.cellNames) return Status::InvalidArgument("no cell names callback");
   if (in.maxKeywordLength > kMaxPadKeywordLength) {
-    return "keyword length limit must be 0 to 126";
+    return Status::InvalidArgument("keyword length limit must be 0 to 126");
   }
-  if (in.minNameCount == 0) return "minimum name count must be at least 1";
+  if (in.minNameCount == 0) return Status::InvalidArgument("minimum name count must be at least 1");
   cellCount = uint64_t{in.areaCount} * in.categoryCount;
   const uint64_t tableEnd = fmt::kHeaderSize +
                             uint64_t{fmt::kMaxAlphabetSize} * fmt::kAlphabetCharSize +
                             cellCount * fmt::kCellSize;
-  if (tableEnd > kMaxFileSize) return "cell table would pass 4 GiB";
-  return std::string();
+  if (tableEnd > kMaxFileSize) return Status::LimitExceeded("cell table would pass 4 GiB");
+  return Status();
 }
 
 // First pass: the characters keywords and their followers use, counted
 // per group of areas and added up (the sums do not depend on the order).
 // A name's texts count once for every cell that holds it: with
 // cellsOfName, each name is generated once and its counts multiplied.
-std::string CountAlphabet(const PadInput& in, KeywordGenerator* generator,
-                          Query::Internal::QueryDataReader& source, std::vector<uint64_t>& uses,
-                          std::vector<bool>& first) {
+Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
+                     Query::Internal::QueryDataReader& source, std::vector<uint64_t>& uses,
+                     std::vector<bool>& first) {
   const bool byName = static_cast<bool>(in.cellsOfName);
   // Each group counts into 65536 counters of its own, added up below:
   // only as many groups as the work is worth.
@@ -253,11 +252,11 @@ std::string CountAlphabet(const PadInput& in, KeywordGenerator* generator,
     n.uses.assign(kUnitCount, 0);
     n.first.assign(kUnitCount, 0);
     std::vector<uint32_t> ids;
-    for (uint32_t a = g; a < in.areaCount && n.error.empty(); a += groups) {
+    for (uint32_t a = g; a < in.areaCount && n.status.ok(); a += groups) {
       for (uint32_t c = 0; c < in.categoryCount; ++c) {
         ids.clear();
         if (!in.cellNames(a, c, ids)) {
-          n.error = "no names for " + CellName(a, c);
+          n.status = Status::InvalidArgument("no names for " + CellName(a, c));
           n.errorArea = a;
           break;
         }
@@ -269,12 +268,12 @@ std::string CountAlphabet(const PadInput& in, KeywordGenerator* generator,
   uses.assign(kUnitCount, 0);
   first.assign(kUnitCount, false);
   // The first failing cell in cell order, as one thread would report it.
-  std::string firstError;
+  Status firstError;
   uint32_t firstErrorArea = UINT32_MAX;
   for (uint32_t g = 0; g < groups; ++g) {
     const AlphabetCount& n = counts[g];
-    if (!n.error.empty() && n.errorArea < firstErrorArea) {
-      firstError = n.error;
+    if (!n.status.ok() && n.errorArea < firstErrorArea) {
+      firstError = n.status;
       firstErrorArea = n.errorArea;
     }
     if (n.uses.empty()) continue;
@@ -308,10 +307,10 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
 // Second pass: one directory per cell that has keywords, made for a wave
 // of cells at once and appended to `out` in cell order; each cell's
 // place goes to `cells`, the cell table.
-std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
-                       Query::Internal::QueryDataReader& source, const std::vector<int16_t>& index,
-                       uint32_t alphabetSize, uint64_t cellCount, std::vector<uint8_t>& cells,
-                       OutputFile& out, const PadProgressCallback& progress, PadProgress& totals) {
+Status WriteCells(const PadInput& in, KeywordGenerator* generator,
+                  Query::Internal::QueryDataReader& source, const std::vector<int16_t>& index,
+                  uint32_t alphabetSize, uint64_t cellCount, std::vector<uint8_t>& cells,
+                  OutputFile& out, const PadProgressCallback& progress, PadProgress& totals) {
   std::vector<CellDirectory> wave;
   for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
@@ -323,7 +322,7 @@ std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
       CellDirectory& d = wave[w];
       std::vector<uint32_t> ids;
       if (!in.cellNames(a, c, ids)) {
-        d.error = "no names for " + CellName(a, c);
+        d.status = Status::InvalidArgument("no names for " + CellName(a, c));
         return;
       }
       CellKeywords keywords(index, alphabetSize, in);
@@ -333,18 +332,18 @@ std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
       std::map<std::string, std::string> keys;
       if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {
-        d.error = "key directory of " + CellName(a, c) + " too large";
+        d.status = Status::LimitExceeded("key directory of " + CellName(a, c) + " too large");
         return;
       }
       d.keywords = keys.size();
     });
     for (uint32_t w = 0; w < n; ++w) {
       CellDirectory& d = wave[w];
-      if (!d.error.empty()) return d.error;
+      if (!d.status.ok()) return d.status;
       totals.namesSkipped += d.skipped;
       if (!d.directory.empty()) {
         if (out.size() + d.directory.size() > kMaxFileSize) {
-          return "pad file would reach 4 GiB";
+          return Status::LimitExceeded("pad file would reach 4 GiB");
         }
         uint8_t* cell = &cells[(begin + w) * fmt::kCellSize];
         Query::Utility::EncodeU32(static_cast<uint32_t>(out.size()),
@@ -352,7 +351,7 @@ std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
         Query::Utility::EncodeU32(static_cast<uint32_t>(d.directory.size()),
                                   cell + fmt::kCellDirLengthOffset);
         if (!out.Append(d.directory.data(), d.directory.size())) {
-          return "cannot write the pad file";
+          return Status::IoError("cannot write the pad file");
         }
         totals.keywordsWritten += d.keywords;
       }
@@ -360,29 +359,26 @@ std::string WriteCells(const PadInput& in, KeywordGenerator* generator,
       if (progress) progress(totals);
     }
   }
-  return std::string();
+  return Status();
 }
 
-std::string Write(const std::string& path, const PadInput& in,
-                  Query::Internal::QueryDataReader& source, const PadProgressCallback& progress,
-                  PadResult& result) {
+Status Write(const std::string& path, const PadInput& in, Query::Internal::QueryDataReader& source,
+             const PadProgressCallback& progress, PadResult& result) {
   PadProgress& totals = result.totals;
   uint64_t cellCount = 0;
-  std::string error = CheckInput(in, cellCount);
-  if (!error.empty()) return error;
+  VN_RETURN_IF_FAILED(CheckInput(in, cellCount));
 
+  Status status;
   Query::Internal::KeywordGeneratorConfig registry;
-  KeywordGenerator* generator = ConfiguredGenerator(registry, in.generator, &error);
-  if (generator == nullptr) return error;
+  KeywordGenerator* generator = ConfiguredGenerator(registry, in.generator, &status);
+  if (generator == nullptr) return status;
   totals.cellCount = static_cast<uint32_t>(cellCount);
 
   {
     std::vector<uint64_t> uses;
     std::vector<bool> first;
-    error = CountAlphabet(in, generator, source, uses, first);
-    if (!error.empty()) return error;
-    error = ChooseAlphabet(uses, first, result.alphabet);
-    if (!error.empty()) return error;
+    VN_RETURN_IF_FAILED(CountAlphabet(in, generator, source, uses, first));
+    VN_RETURN_IF_FAILED(ChooseAlphabet(uses, first, result.alphabet));
   }
   const uint32_t alphabetSize = static_cast<uint32_t>(result.alphabet.size());
   totals.alphabetSize = alphabetSize;
@@ -396,18 +392,17 @@ std::string Write(const std::string& path, const PadInput& in,
   std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
 
   OutputFile out;
-  if (!out.Open(path)) return "cannot create " + path;
+  VN_RETURN_IF_FAILED(out.Open(path));
   if (!out.Append(head.data(), head.size()) || !out.Append(cells.data(), cells.size())) {
-    return "cannot write the pad file";
+    return Status::IoError("cannot write the pad file");
   }
-  error = WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out, progress,
-                     totals);
-  if (!error.empty()) return error;
+  VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out,
+                                 progress, totals));
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
-    return "cannot write the pad file";
+    return Status::IoError("cannot write the pad file");
   }
   result.bytes = out.size();
-  return std::string();
+  return Status();
 }
 
 }  // namespace
@@ -415,15 +410,8 @@ std::string Write(const std::string& path, const PadInput& in,
 PadResult WritePad(const std::string& path, const PadInput& input,
                    Query::Internal::QueryDataReader& source, const PadProgressCallback& progress) {
   PadResult result;
-  try {
-    result.error = Write(path, input, source, progress, result);
-  } catch (const std::bad_alloc&) {
-    result.error = "out of memory";
-  } catch (const std::length_error&) {
-    result.error = "out of memory";
-  }
-  result.ok = result.error.empty();
-  if (!result.ok) result.alphabet.clear();
+  result.status = OutOfMemoryAsStatus([&] { return Write(path, input, source, progress, result); });
+  if (!result.ok()) result.alphabet.clear();
   return result;
 }
 

@@ -18,7 +18,7 @@ bool EncodeRankFile(const std::vector<uint32_t>& ranks, std::string* out) {
 WriteResult WriteRankFile(const std::string& path, const std::vector<uint32_t>& ranks) {
   std::string bytes;
   if (!EncodeRankFile(ranks, &bytes)) {
-    return WriteFailure("more ranks than the rank file format holds");
+    return WriteFailure(Status::LimitExceeded("more ranks than the rank file format holds"));
   }
   return WriteWholeFile(path, bytes);
 }

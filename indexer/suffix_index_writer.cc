@@ -7,8 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <new>
-#include <stdexcept>
+#include <utility>
 
 #include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
@@ -69,43 +68,43 @@ bool PutText(const std::string& text, uint32_t fieldSize, uint8_t* field) {
   return true;
 }
 
-std::string CheckInput(const SuffixIndexInput& in, uint8_t* header) {
+Status CheckInput(const SuffixIndexInput& in, uint8_t* header) {
   if (in.areaCount == 0 || in.areaCount > fmt::kMaxSectionCount) {
-    return "area count must be 1 to 16777215";
+    return Status::InvalidArgument("area count must be 1 to 16777215");
   }
   if (in.keyDepth == 0 || in.keyDepth > kMaxKeyDepth) {
-    return "key depth must be 1 to 16 characters";
+    return Status::InvalidArgument("key depth must be 1 to 16 characters");
   }
-  if (in.minKeyCount == 0) return "minimum key count must be at least 1";
+  if (in.minKeyCount == 0) return Status::InvalidArgument("minimum key count must be at least 1");
   if (!PutText(in.generator.attributeNames, fmt::kAttributeNamesSize,
                header + fmt::kAttributeNamesOffset)) {
-    return "attribute names longer than 31 bytes or holding a NUL";
+    return Status::InvalidArgument("attribute names longer than 31 bytes or holding a NUL");
   }
   if (!PutText(in.generator.name, fmt::kGeneratorNameSize, header + fmt::kGeneratorNameOffset)) {
-    return "generator name longer than 127 bytes or holding a NUL";
+    return Status::InvalidArgument("generator name longer than 127 bytes or holding a NUL");
   }
   if (!PutText(in.generator.parameter, fmt::kGeneratorParameterSize,
                header + fmt::kGeneratorParameterOffset)) {
-    return "generator parameter longer than 127 bytes or holding a NUL";
+    return Status::InvalidArgument("generator parameter longer than 127 bytes or holding a NUL");
   }
   std::vector<bool> seen(in.areaCount, false);
   for (const SuffixIndexSection& s : in.sections) {
     if (s.area < 0 || static_cast<uint32_t>(s.area) >= in.areaCount) {
-      return "section area " + std::to_string(s.area) + " outside 0 .. " +
-             std::to_string(in.areaCount - 1);
+      return Status::InvalidArgument("section area " + std::to_string(s.area) + " outside 0 .. " +
+                                     std::to_string(in.areaCount - 1));
     }
     if (seen[static_cast<uint32_t>(s.area)]) {
-      return "area " + std::to_string(s.area) + " given two sections";
+      return Status::InvalidArgument("area " + std::to_string(s.area) + " given two sections");
     }
     seen[static_cast<uint32_t>(s.area)] = true;
     for (uint32_t id : s.nameIds) {
       if (id > fmt::kMaxNameId) {
-        return "name id " + std::to_string(id) + " of area " + std::to_string(s.area) +
-               " is 2^24 or more";
+        return Status::InvalidArgument("name id " + std::to_string(id) + " of area " +
+                                       std::to_string(s.area) + " is 2^24 or more");
       }
     }
   }
-  return std::string();
+  return Status();
 }
 
 // The directory keys of a sorted stream of suffixes, found as they pass:
@@ -159,12 +158,13 @@ class StreamKeys {
   std::vector<Open> open_;
 };
 
-std::string SectionTooLarge(uint64_t end) {
-  return "index file would reach " + std::to_string(end) + " bytes, more than the " +
-         std::to_string(kMaxFileSize) + " a file may hold";
+Status SectionTooLarge(uint64_t end) {
+  return Status::LimitExceeded("index file would reach " + std::to_string(end) +
+                               " bytes, more than the " + std::to_string(kMaxFileSize) +
+                               " a file may hold");
 }
 
-std::string WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
+Status WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
   const uint32_t count = static_cast<uint32_t>(t.entries().size());
   std::vector<uint8_t> chunk(kWriteChunkEntries * fmt::kEntrySize);
   for (uint32_t i = 0; i < count;) {
@@ -176,18 +176,18 @@ std::string WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
           &chunk[k * fmt::kEntrySize]);
     }
     if (!out.Append(chunk.data(), n * fmt::kEntrySize)) {
-      return "cannot write the index file";
+      return Status::IoError("cannot write the index file");
     }
     i += n;
   }
-  return std::string();
+  return Status();
 }
 
 // The entries of a section sorted in runs: merged, written and keyed as
 // they pass.
-std::string WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, OutputFile& out,
-                               std::map<std::string, std::string>& keys) {
-  if (!runs.StartMerge()) return "cannot read back the sorted runs";
+Status WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, OutputFile& out,
+                          std::map<std::string, std::string>& keys) {
+  if (!runs.StartMerge()) return Status::IoError("cannot read back the sorted runs");
   StreamKeys streamKeys(options, keys);
   std::vector<uint8_t> chunk(kWriteChunkEntries * fmt::kEntrySize);
   uint32_t index = 0, inChunk = 0;
@@ -198,28 +198,28 @@ std::string WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, Outp
                               &chunk[inChunk * fmt::kEntrySize]);
     if (++inChunk == kWriteChunkEntries) {
       if (!out.Append(chunk.data(), inChunk * fmt::kEntrySize)) {
-        return "cannot write the index file";
+        return Status::IoError("cannot write the index file");
       }
       inChunk = 0;
     }
   }
   if (runs.failed() || index != runs.EntryCount()) {
-    return "cannot read back the sorted runs";
+    return Status::IoError("cannot read back the sorted runs");
   }
   if (!out.Append(chunk.data(), inChunk * fmt::kEntrySize)) {
-    return "cannot write the index file";
+    return Status::IoError("cannot write the index file");
   }
   streamKeys.Finish(index);
-  return std::string();
+  return Status();
 }
 
 // Appends one section's array and directory and fills its record.
-std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
-                         const SuffixIndexSection& section, KeywordGenerator& generator,
-                         Query::Internal::QueryDataReader& source, OutputFile& out,
-                         fmt::SectionRecord& record, SuffixIndexProgress& totals) {
-  const std::string tooMany =
-      "section of area " + std::to_string(section.area) + " holds too many suffixes";
+Status WriteSection(const std::string& path, const SuffixIndexInput& in,
+                    const SuffixIndexSection& section, KeywordGenerator& generator,
+                    Query::Internal::QueryDataReader& source, OutputFile& out,
+                    fmt::SectionRecord& record, SuffixIndexProgress& totals) {
+  const Status tooMany = Status::LimitExceeded("section of area " + std::to_string(section.area) +
+                                               " holds too many suffixes");
   std::vector<uint32_t> ids = section.nameIds;
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -238,7 +238,7 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
     runs = std::make_unique<SuffixRuns>(path + ".sort-" + std::to_string(section.area) + "-");
     for (;;) {
       t.Sort(in.threads);
-      if (!runs->Add(t)) return "cannot write a sorted run next to " + path;
+      if (!runs->Add(t)) return Status::IoError("cannot write a sorted run next to " + path);
       if (next == ids.size()) break;
       if (!t.CollectSorted(ids, next, generator, source, totals.namesSkipped, limit, next)) {
         return tooMany;
@@ -258,20 +258,20 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
   record.saOffset = static_cast<uint32_t>(out.size());
   record.saLength = static_cast<uint32_t>(arrayBytes);
   keys[std::string()] = DirectoryValue(0, count);
-  std::string error;
+  Status written;
   if (runs) {
     t = MarkedSuffixes();
-    error = WriteMergedEntries(*runs, keyOptions, out, keys);
+    written = WriteMergedEntries(*runs, keyOptions, out, keys);
     runs.reset();
   } else {
     AddKeys(t, keyOptions, 0, count, 0, std::string(), keys);
-    error = WriteEntries(t, out);
+    written = WriteEntries(t, out);
   }
-  if (!error.empty()) return error;
+  VN_RETURN_IF_FAILED(std::move(written));
   std::string directory;
   if (!EncodeKeyDirectory(keys, &directory)) {
-    return "key directory of area " + std::to_string(section.area) + " too large (" +
-           std::to_string(keys.size()) + " keys)";
+    return Status::LimitExceeded("key directory of area " + std::to_string(section.area) +
+                                 " too large (" + std::to_string(keys.size()) + " keys)");
   }
   if (out.size() + directory.size() > kMaxFileSize) {
     return SectionTooLarge(out.size() + directory.size());
@@ -279,38 +279,38 @@ std::string WriteSection(const std::string& path, const SuffixIndexInput& in,
   record.dirOffset = static_cast<uint32_t>(out.size());
   record.dirLength = static_cast<uint32_t>(directory.size());
   if (!out.Append(directory.data(), directory.size())) {
-    return "cannot write the index file";
+    return Status::IoError("cannot write the index file");
   }
   totals.entriesWritten += count;
-  return std::string();
+  return Status();
 }
 
 }  // namespace
 
 Query::Internal::KeywordGenerator* ConfiguredGenerator(
-    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g,
-    std::string* error) {
+    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g, Status* status) {
   Query::Internal::KeywordGenerator* generator =
       registry.FindGenerator(g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
   if (generator == nullptr)
-    *error = "generator \"" + g.name + "\" is not registered or refuses attribute names \"" +
-             g.attributeNames + "\" and parameter \"" + g.parameter + "\"";
+    *status = Status::InvalidArgument(
+        "generator \"" + g.name + "\" is not registered or refuses attribute names \"" +
+        g.attributeNames + "\" and parameter \"" + g.parameter + "\"");
   return generator;
 }
 
 namespace {
 
-std::string Write(const std::string& path, const SuffixIndexInput& in,
-                  Query::Internal::QueryDataReader& source,
-                  const SuffixIndexProgressCallback& progress, SuffixIndexResult& result) {
+Status Write(const std::string& path, const SuffixIndexInput& in,
+             Query::Internal::QueryDataReader& source, const SuffixIndexProgressCallback& progress,
+             SuffixIndexResult& result) {
   SuffixIndexProgress& totals = result.totals;
   std::vector<uint8_t> header(fmt::kHeaderSize, 0);
-  std::string error = CheckInput(in, header.data());
-  if (!error.empty()) return error;
+  VN_RETURN_IF_FAILED(CheckInput(in, header.data()));
 
+  Status status;
   Query::Internal::KeywordGeneratorConfig registry;
-  KeywordGenerator* generator = ConfiguredGenerator(registry, in.generator, &error);
-  if (generator == nullptr) return error;
+  KeywordGenerator* generator = ConfiguredGenerator(registry, in.generator, &status);
+  if (generator == nullptr) return status;
 
   Query::Utility::EncodeU32(fmt::HeaderFirstWord(in.areaCount, in.listShortcut),
                             &header[fmt::kFirstWordOffset]);
@@ -318,9 +318,9 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
   std::vector<uint8_t> table(uint64_t{in.areaCount} * fmt::kSectionRecordSize, 0);
 
   OutputFile out;
-  if (!out.Open(path)) return "cannot create " + path;
+  VN_RETURN_IF_FAILED(out.Open(path));
   if (!out.Append(header.data(), header.size()) || !out.Append(table.data(), table.size())) {
-    return "cannot write the index file";
+    return Status::IoError("cannot write the index file");
   }
 
   std::vector<const SuffixIndexSection*> order;
@@ -331,18 +331,17 @@ std::string Write(const std::string& path, const SuffixIndexInput& in,
   totals.sectionCount = static_cast<uint32_t>(order.size());
   for (const SuffixIndexSection* s : order) {
     fmt::SectionRecord record{};
-    error = WriteSection(path, in, *s, *generator, source, out, record, totals);
-    if (!error.empty()) return error;
+    VN_RETURN_IF_FAILED(WriteSection(path, in, *s, *generator, source, out, record, totals));
     fmt::EncodeSectionRecord(record,
                              &table[static_cast<uint32_t>(s->area) * fmt::kSectionRecordSize]);
     ++totals.sectionsDone;
     if (progress) progress(totals);
   }
   if (!out.PatchAndClose(fmt::kHeaderSize, table.data(), table.size())) {
-    return "cannot write the index file";
+    return Status::IoError("cannot write the index file");
   }
   result.bytes = out.size();
-  return std::string();
+  return Status();
 }
 
 }  // namespace
@@ -351,14 +350,7 @@ SuffixIndexResult WriteSuffixIndex(const std::string& path, const SuffixIndexInp
                                    Query::Internal::QueryDataReader& source,
                                    const SuffixIndexProgressCallback& progress) {
   SuffixIndexResult result;
-  try {
-    result.error = Write(path, input, source, progress, result);
-  } catch (const std::bad_alloc&) {
-    result.error = "out of memory";
-  } catch (const std::length_error&) {
-    result.error = "out of memory";
-  }
-  result.ok = result.error.empty();
+  result.status = OutOfMemoryAsStatus([&] { return Write(path, input, source, progress, result); });
   return result;
 }
 

@@ -56,10 +56,10 @@ struct IndexGenerator {
 };
 
 // The generator `g` names, found and configured in `registry`; null, with
-// `*error` saying why, when it is not registered or refuses its attribute
+// `*status` saying why (kInvalidArgument), when it is not registered or refuses its attribute
 // names or parameter. Shared by the suffix index and pad writers.
 Query::Internal::KeywordGenerator* ConfiguredGenerator(
-    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g, std::string* error);
+    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g, Status* status);
 
 // The names of one area that has a section of its own.
 struct SuffixIndexSection {

@@ -1,30 +1,62 @@
 // What every writer's WriteX(path, input, ...) answers (indexer/README.md):
-// whether the file was written, why not, and its size. The streaming
-// writers (pad, suffix index) extend it with their counts.
+// the status (ok, or why the file was not written) and the file's size.
+// The streaming writers (pad, suffix index) and the writers that count
+// what they encode (character postings, name texts) extend it with their
+// counts.
 #ifndef VN_INDEXER_WRITE_RESULT_H_
 #define VN_INDEXER_WRITE_RESULT_H_
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "base/status.h"
 
 namespace Indexer {
 
 struct WriteResult {
-  bool ok = false;
-  std::string error;   // why not, when !ok
+  Status status;
   uint64_t bytes = 0;  // the size of the file written, when ok
-  explicit operator bool() const { return ok; }
+  bool ok() const { return status.ok(); }
+  explicit operator bool() const { return status.ok(); }
 };
 
 // `bytes` as the whole file at `path` (created or truncated).
 WriteResult WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// A failed result saying `error`.
-inline WriteResult WriteFailure(std::string error) {
+// A failed result of `status`.
+inline WriteResult WriteFailure(Status status) {
   WriteResult r;
-  r.error = std::move(error);
+  r.status = std::move(status);
   return r;
+}
+
+// What `work()` answers, or "out of memory" when it runs out: the writers
+// answer failures, they never throw.
+template <typename Work>
+Status OutOfMemoryAsStatus(Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory();
+  } catch (const std::length_error&) {
+    return Status::OutOfMemory();
+  }
+}
+
+// WriteX of a writer that encodes in memory with
+// `bool encode(std::string* bytes, Result* result)` (Result: a WriteResult
+// with the writer's counts): nothing written when refused, else the whole
+// file, its status and size in the result.
+template <typename Result, typename Encode>
+Result WriteEncoded(const std::string& path, Encode&& encode) {
+  Result result;
+  std::string bytes;
+  if (!encode(&bytes, &result)) return result;
+  static_cast<WriteResult&>(result) = WriteWholeFile(path, bytes);
+  return result;
 }
 
 }  // namespace Indexer

@@ -29,44 +29,33 @@ class Descriptor {
 
 }  // namespace
 
-std::string DescribeFileReadFault(FileReadFault fault, uint64_t size, uint64_t limit) {
-  switch (fault) {
-    case FileReadFault::kNone:
-      return "read";
-    case FileReadFault::kMissing:
-      return "missing or unreadable";
-    case FileReadFault::kNotRegular:
-      return "is no regular file (a FIFO, device, socket or directory); not read";
-    case FileReadFault::kTooLarge:
-      return "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-             " its format allows; not read";
-    case FileReadFault::kShort:
-      return "ended while it was read";
-    case FileReadFault::kNoMemory:
-      return "of " + std::to_string(size) + " bytes does not fit in memory";
-  }
-  return "unreadable";
-}
-
-FileReadFault ReadBoundedFile(const std::string& path, uint64_t limit, std::string& bytes,
-                              uint64_t& size) {
+Status ReadBoundedFile(const std::string& path, uint64_t limit, std::string& bytes) {
   bytes.clear();
-  size = 0;
   VnFile::RegularFile f;
   if (!VnFile::OpenRegularFile(path.c_str(), f)) {
     // Tell a file of the wrong kind from one that is not there.
-    if (::access(path.c_str(), F_OK) == 0) return FileReadFault::kNotRegular;
-    return FileReadFault::kMissing;
+    if (::access(path.c_str(), F_OK) == 0) {
+      return Status::InvalidArgument(
+                 "is no regular file (a FIFO, device, socket or directory); not read")
+          .In(path);
+    }
+    return Status::NotFound("missing or unreadable").In(path);
   }
   Descriptor fd(f.descriptor);
-  size = f.size;
-  if (f.size > limit) return FileReadFault::kTooLarge;
+  if (f.size > limit) {
+    return Status::LimitExceeded("holds " + std::to_string(f.size) + " bytes, more than the " +
+                                 std::to_string(limit) + " its format allows; not read")
+        .In(path);
+  }
+  const Status noMemory = Status(StatusCode::kOutOfMemory,
+                                 "of " + std::to_string(f.size) + " bytes does not fit in memory")
+                              .In(path);
   try {
     bytes.resize(static_cast<size_t>(f.size));
   } catch (const std::bad_alloc&) {
-    return FileReadFault::kNoMemory;
+    return noMemory;
   } catch (const std::length_error&) {
-    return FileReadFault::kNoMemory;
+    return noMemory;
   }
   uint64_t done = 0;
   while (done < f.size) {
@@ -76,11 +65,11 @@ FileReadFault ReadBoundedFile(const std::string& path, uint64_t limit, std::stri
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       bytes.clear();
-      return FileReadFault::kShort;
+      return Status::IoError("ended while it was read").In(path);
     }
     done += static_cast<uint64_t>(n);
   }
-  return FileReadFault::kNone;
+  return Status();
 }
 
 }  // namespace Indexer

@@ -9,26 +9,21 @@
 #include <cstdint>
 #include <string>
 
+#include "base/status.h"
+
 namespace Indexer {
 
-enum class FileReadFault {
-  kNone,
-  kMissing,     // cannot be opened
-  kNotRegular,  // a FIFO, socket, device or directory
-  kTooLarge,    // larger than the limit
-  kShort,       // ended before the size it had when opened, or a read error
-  kNoMemory,
-};
-
-// A line for a message: "is no regular file", "holds N bytes, more than
-// the limit of M" and so on.
-std::string DescribeFileReadFault(FileReadFault fault, uint64_t size, uint64_t limit);
-
 // Reads `path` whole into `bytes`: the size fstat gave when it was opened,
-// at most `limit` bytes. On a fault `bytes` is empty and `size` holds the
-// file's size when it is known.
-FileReadFault ReadBoundedFile(const std::string& path, uint64_t limit, std::string& bytes,
-                              uint64_t& size);
+// at most `limit` bytes. On a fault `bytes` is empty and the status, about
+// `path`, says why:
+// - kNotFound "missing or unreadable" (it cannot be opened);
+// - kInvalidArgument "is no regular file (...)" (a FIFO, socket, device
+//   or directory);
+// - kLimitExceeded "holds N bytes, more than the M its format allows";
+// - kIoError "ended while it was read" (before the size it had when
+//   opened, or a read error);
+// - kOutOfMemory "of N bytes does not fit in memory".
+Status ReadBoundedFile(const std::string& path, uint64_t limit, std::string& bytes);
 
 }  // namespace Indexer
 

@@ -52,9 +52,9 @@ int RunBuild(const BuildArguments& a) {
     return 1;
   }
   if (!a.config.empty()) {
-    std::string error;
-    if (!Indexer::LoadBuildConfig(a.config, options.config, error)) {
-      std::fprintf(stderr, "vnsearch build: %s\n", error.c_str());
+    const Indexer::Status loaded = Indexer::LoadBuildConfig(a.config, options.config);
+    if (!loaded.ok()) {
+      std::fprintf(stderr, "vnsearch build: %s\n", loaded.ToString().c_str());
       return 1;
     }
   }

@@ -6,11 +6,11 @@
 namespace VnTool {
 
 int RunCheck(const std::string& dir, bool deep) {
-  Indexer::CheckResult r = Indexer::CheckIndexDirectory(
+  const Indexer::Status r = Indexer::CheckIndexDirectory(
       dir, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, deep);
-  if (!r.ok) {
-    std::fprintf(stderr, "%s/%s: offset %llu: %s\n", dir.c_str(), r.fault.file.c_str(),
-                 static_cast<unsigned long long>(r.fault.offset), r.fault.message.c_str());
+  if (!r.ok()) {
+    // "dir/file: offset N: message"
+    std::fprintf(stderr, "%s/%s\n", dir.c_str(), r.ToString().c_str());
     return 1;
   }
   if (deep) {

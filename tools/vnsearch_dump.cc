@@ -19,6 +19,7 @@ namespace VnTool {
 namespace {
 
 using Indexer::CheckedFile;
+using Indexer::Status;
 namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
 namespace fid = Query::FeatureIndexFormat;
@@ -37,9 +38,10 @@ std::string Hex(const std::string& key) {
   return out.empty() ? "(empty)" : out;
 }
 
-void DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
-  uint32_t first = f.U32(0, "header");
-  uint32_t table = f.U32(4, "header");
+Status DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
+  uint32_t first = 0, table = 0;
+  VN_RETURN_IF_FAILED(f.U32(0, "header", first));
+  VN_RETURN_IF_FAILED(f.U32(4, "header", table));
   auto text = [&](uint32_t at, uint32_t n) {
     std::string s = f.bytes.substr(at, n - 1);
     return s.substr(0, s.find('\0'));
@@ -52,31 +54,40 @@ void DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
               text(sx::kGeneratorParameterOffset, sx::kGeneratorParameterSize).c_str());
   for (uint32_t a = 0; a < sx::SectionCountOf(first); ++a) {
     uint64_t at = table + uint64_t{a} * sx::kSectionRecordSize;
-    f.Need(at, sx::kSectionRecordSize, "section record");
+    VN_RETURN_IF_FAILED(f.Need(at, sx::kSectionRecordSize, "section record"));
     sx::SectionRecord s =
         sx::DecodeSectionRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
     if (s.saOffset == 0) continue;
     std::printf("area %u: %u entries at %u, directory %u bytes at %u\n", a, s.saLength / 4,
                 s.saOffset, s.dirLength, s.dirOffset);
     for (uint32_t e = 0; e < s.saLength / 4 && e < limit; ++e) {
-      uint32_t v = f.U32(s.saOffset + uint64_t{e} * 4, "entry");
+      uint32_t v = 0;
+      VN_RETURN_IF_FAILED(f.U32(s.saOffset + uint64_t{e} * 4, "entry", v));
       std::printf("  entry %u: name %u at %u\n", e, sx::EntryNameId(v), sx::EntryCharPos(v));
     }
     uint32_t shown = 0;
     if (s.dirLength == 0) continue;
-    Indexer::WalkKeyDirectory(f, s.dirOffset, s.dirLength,
-                              [&](const std::string& key, uint64_t v, uint32_t) {
-                                if (shown++ < limit) {
-                                  std::printf("  key %s: entries [%u, %u)\n", Hex(key).c_str(),
-                                              f.U32(v, "value"), f.U32(v + 4, "value"));
-                                }
-                              });
+    VN_RETURN_IF_FAILED(Indexer::WalkKeyDirectory(
+        f, s.dirOffset, s.dirLength, [&](const std::string& key, uint64_t v, uint32_t) {
+          if (shown++ < limit) {
+            // The last field first, as the dump has always reported a fault.
+            uint32_t begin = 0, end = 0;
+            VN_RETURN_IF_FAILED(f.U32(v + 4, "value", end));
+            VN_RETURN_IF_FAILED(f.U32(v, "value", begin));
+            std::printf("  key %s: entries [%u, %u)\n", Hex(key).c_str(), begin, end);
+          }
+          return Status();
+        }));
   }
+  return Status();
 }
 
-void DumpPad(const CheckedFile& f, uint32_t limit) {
-  uint32_t areas = f.U32(0, "header"), cats = f.U32(4, "header");
-  uint32_t alpha = f.U32(8, "header"), cells = f.U32(12, "header");
+Status DumpPad(const CheckedFile& f, uint32_t limit) {
+  uint32_t areas = 0, cats = 0, alpha = 0, cells = 0;
+  VN_RETURN_IF_FAILED(f.U32(0, "header", areas));
+  VN_RETURN_IF_FAILED(f.U32(4, "header", cats));
+  VN_RETURN_IF_FAILED(f.U32(8, "header", alpha));
+  VN_RETURN_IF_FAILED(f.U32(12, "header", cells));
   std::printf("pad: %u areas x %u categories, %u characters, cells at %u\nalphabet:", areas, cats,
               alpha, cells);
   for (uint32_t j = 0; j < alpha; ++j) {
@@ -86,33 +97,42 @@ void DumpPad(const CheckedFile& f, uint32_t limit) {
   std::printf("\n");
   uint32_t shown = 0;
   for (uint64_t k = 0; k < uint64_t{areas} * cats && shown < limit; ++k) {
-    uint32_t off = f.U32(cells + k * 8, "cell"), len = f.U32(cells + k * 8 + 4, "cell");
+    uint32_t off = 0, len = 0;
+    VN_RETURN_IF_FAILED(f.U32(cells + k * 8, "cell", off));
+    VN_RETURN_IF_FAILED(f.U32(cells + k * 8 + 4, "cell", len));
     if (len == 0) continue;
     ++shown;
     std::printf("cell area %llu category %llu: directory %u bytes at %u\n",
                 static_cast<unsigned long long>(k / cats),
                 static_cast<unsigned long long>(k % cats), len, off);
     uint32_t keys = 0;
-    Indexer::WalkKeyDirectory(f, off, len, [&](const std::string& key, uint64_t v, uint32_t) {
-      if (keys++ >= limit) return;
-      const uint8_t* p = reinterpret_cast<const uint8_t*>(f.bytes.data()) + v;
-      std::printf("  keyword %s: %u names, next", Hex(key).c_str(), pf::ValueCount(p));
-      for (uint32_t j = 0; j < alpha; ++j) {
-        if (pf::ValueFlag(p, j)) std::printf(" %u", j);
-      }
-      std::printf("\n");
-    });
+    VN_RETURN_IF_FAILED(
+        Indexer::WalkKeyDirectory(f, off, len, [&](const std::string& key, uint64_t v, uint32_t) {
+          if (keys++ >= limit) return Status();
+          const uint8_t* p = reinterpret_cast<const uint8_t*>(f.bytes.data()) + v;
+          std::printf("  keyword %s: %u names, next", Hex(key).c_str(), pf::ValueCount(p));
+          for (uint32_t j = 0; j < alpha; ++j) {
+            if (pf::ValueFlag(p, j)) std::printf(" %u", j);
+          }
+          std::printf("\n");
+          return Status();
+        }));
   }
+  return Status();
 }
 
-void DumpAreas(const CheckedFile& f, uint32_t limit) {
-  uint32_t count = f.U32(0, "header"), table = f.U32(4, "header");
-  uint32_t names = f.U32(8, "header");
+Status DumpAreas(const CheckedFile& f, uint32_t limit) {
+  uint32_t count = 0, table = 0, names = 0, dirOffset = 0, dirLength = 0;
+  VN_RETURN_IF_FAILED(f.U32(0, "header", count));
+  VN_RETURN_IF_FAILED(f.U32(4, "header", table));
+  VN_RETURN_IF_FAILED(f.U32(8, "header", names));
+  VN_RETURN_IF_FAILED(f.U32(16, "header", dirOffset));
+  VN_RETURN_IF_FAILED(f.U32(20, "header", dirLength));
   std::printf("area data: %u records at %u, names at %u, code directory %u bytes at %u\n", count,
-              table, names, f.U32(20, "header"), f.U32(16, "header"));
+              table, names, dirLength, dirOffset);
   for (uint32_t i = 0; i < count && i < limit; ++i) {
     uint64_t at = table + uint64_t{i} * 20;
-    f.Need(at, 20, "record");
+    VN_RETURN_IF_FAILED(f.Need(at, 20, "record"));
     Query::Internal::AreaRecord r =
         Query::Internal::DecodeAreaRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
     std::string name = f.bytes.substr(names + r.nameOffset, 64);
@@ -121,53 +141,64 @@ void DumpAreas(const CheckedFile& f, uint32_t limit) {
                 name.substr(0, name.find('\0')).c_str());
   }
   uint32_t shown = 0;
-  Indexer::WalkKeyDirectory(f, f.U32(16, "header"), f.U32(20, "header"),
-                            [&](const std::string& key, uint64_t v, uint32_t len) {
-                              if (shown++ >= limit) return;
-                              std::printf("code \"%s\":", key.c_str());
-                              for (uint32_t k = 0; k < len; k += 4)
-                                std::printf(" %u", f.U32(v + k, "value"));
-                              std::printf("\n");
-                            });
+  return Indexer::WalkKeyDirectory(f, dirOffset, dirLength,
+                                   [&](const std::string& key, uint64_t v, uint32_t len) {
+                                     if (shown++ >= limit) return Status();
+                                     std::printf("code \"%s\":", key.c_str());
+                                     for (uint32_t k = 0; k < len; k += 4) {
+                                       uint32_t record = 0;
+                                       VN_RETURN_IF_FAILED(f.U32(v + k, "value", record));
+                                       std::printf(" %u", record);
+                                     }
+                                     std::printf("\n");
+                                     return Status();
+                                   });
 }
 
-void DumpFeatureIndex(const CheckedFile& f, uint32_t limit) {
-  f.Need(0, fid::kHeaderSize, "header");
+Status DumpFeatureIndex(const CheckedFile& f, uint32_t limit) {
+  VN_RETURN_IF_FAILED(f.Need(0, fid::kHeaderSize, "header"));
   fid::Header h = fid::DecodeHeader(reinterpret_cast<const uint8_t*>(f.bytes.data()));
   std::printf("feature index: %u names at %u, %u rows x %u columns at %u, %u masks at %u\n",
               h.featureCount, h.featureIdTableOffset, h.rowCount, h.columnCount, h.rangeTableOffset,
               h.maskCount, h.maskTableOffset);
   for (uint32_t i = 0; i < h.featureCount && i < limit; ++i) {
     uint64_t at = h.featureIdTableOffset + uint64_t{i} * 16;
-    std::printf("name %u: feature (%u, %u, %u, %u)\n", i, f.U32(at, "id"), f.U32(at + 4, "id"),
-                f.U32(at + 8, "id"), f.U32(at + 12, "id"));
+    uint32_t id[4] = {};
+    // The last field first, as the dump has always reported a fault.
+    for (uint32_t k = 4; k-- > 0;) VN_RETURN_IF_FAILED(f.U32(at + 4 * k, "id", id[k]));
+    std::printf("name %u: feature (%u, %u, %u, %u)\n", i, id[0], id[1], id[2], id[3]);
   }
   for (uint32_t r = 0; r < h.rowCount && r < limit; ++r) {
     std::printf("row %u:", r);
     for (uint32_t c = 0; c < h.columnCount; ++c) {
       uint64_t at = h.rangeTableOffset + (uint64_t{r} * h.columnCount + c) * 8;
-      uint32_t a = f.U32(at, "range"), b = f.U32(at + 4, "range");
+      uint32_t a = 0, b = 0;
+      VN_RETURN_IF_FAILED(f.U32(at, "range", a));
+      VN_RETURN_IF_FAILED(f.U32(at + 4, "range", b));
       if (a != b) std::printf(" %u:[%u,%u)", c, a, b);
     }
     std::printf("\n");
   }
+  return Status();
 }
 
-void DumpMap(const std::string& path, const CheckedFile& f, uint32_t limit) {
-  std::printf("map data: code page %u, stamp %u, %u features, %u areas\n",
-              f.U32(QdxFormat::kCodePageAt, "header"), f.U32(QdxFormat::kStampAt, "header"),
-              f.U32(QdxFormat::kFeatureCountAt, "header"),
-              f.U32(QdxFormat::kAreaCountAt, "header"));
+Status DumpMap(const std::string& path, const CheckedFile& f, uint32_t limit) {
+  // The last field first, as the dump has always reported a fault: a
+  // short header at the area count.
+  uint32_t codePage = 0, stamp = 0, count = 0, areas = 0;
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kAreaCountAt, "header", areas));
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kFeatureCountAt, "header", count));
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kStampAt, "header", stamp));
+  VN_RETURN_IF_FAILED(f.U32(QdxFormat::kCodePageAt, "header", codePage));
+  std::printf("map data: code page %u, stamp %u, %u features, %u areas\n", codePage, stamp, count,
+              areas);
   QDX_FILES* files = QdxFilesCreate();
   if (files == nullptr || QdxFilesOpen(files, path.c_str(), 1) < 0) {
     QdxFilesDestroy(files);
     std::printf("the map file library refuses the file\n");
-    return;
+    return Status();
   }
   QDX_READER* reader = QdxReaderCreate(files);
-  uint32_t count = f.U32(QdxFormat::kFeatureCountAt, "header");
-  uint32_t stamp = f.U32(QdxFormat::kStampAt, "header");
-  uint32_t codePage = f.U32(QdxFormat::kCodePageAt, "header");
   for (uint32_t i = 0; i < count && i < limit && reader; ++i) {
     _QDX_FEATURE_ID id = QdxFormat::MakeFeatureId(stamp, i);
     const tagLonLat* points = nullptr;
@@ -184,6 +215,34 @@ void DumpMap(const std::string& path, const CheckedFile& f, uint32_t limit) {
   }
   QdxReaderDestroy(reader);
   QdxFilesDestroy(files);
+  return Status();
+}
+
+// The dump of `dir`/`name` as its kind is; `known` false (no dump) for a
+// file that is none of an index directory.
+Status Dump(const std::string& dir, const std::string& name, const DumpArguments& a, bool& known) {
+  using Query::FileFormat;
+  using Query::FormatEnding;
+  known = true;
+  CheckedFile f;
+  VN_RETURN_IF_FAILED(Indexer::LoadCheckedFile(dir, name, f));
+  std::printf("%s: %llu bytes\n", a.file.c_str(), static_cast<unsigned long long>(f.size()));
+  if (EndsWith(name, FormatEnding(FileFormat::kSuffixIndex))) return DumpSuffixIndex(f, a.limit);
+  if (EndsWith(name, FormatEnding(FileFormat::kPad))) return DumpPad(f, a.limit);
+  if (EndsWith(name, FormatEnding(FileFormat::kAreaData))) return DumpAreas(f, a.limit);
+  if (EndsWith(name, FormatEnding(FileFormat::kFeatureIndex))) return DumpFeatureIndex(f, a.limit);
+  if (EndsWith(name, FormatEnding(FileFormat::kMapData))) return DumpMap(a.file, f, a.limit);
+  if (EndsWith(name, FormatEnding(FileFormat::kRank))) {
+    std::printf("rank file: %llu ranks\n", static_cast<unsigned long long>(f.size() / 4));
+    for (uint32_t i = 0; i < f.size() / 4 && i < a.limit; ++i) {
+      uint32_t rank = 0;
+      VN_RETURN_IF_FAILED(f.U32(uint64_t{i} * 4, "rank", rank));
+      std::printf("name %u: rank %u\n", i, rank);
+    }
+    return Status();
+  }
+  known = false;
+  return Status();
 }
 
 }  // namespace
@@ -195,34 +254,15 @@ int RunDump(const DumpArguments& a) {
     dir = a.file.substr(0, slash);
     name = a.file.substr(slash + 1);
   }
-  try {
-    CheckedFile f = Indexer::LoadCheckedFile(dir, name);
-    std::printf("%s: %llu bytes\n", a.file.c_str(), static_cast<unsigned long long>(f.size()));
-    using Query::FileFormat;
-    using Query::FormatEnding;
-    if (EndsWith(name, FormatEnding(FileFormat::kSuffixIndex)))
-      DumpSuffixIndex(f, a.limit);
-    else if (EndsWith(name, FormatEnding(FileFormat::kPad)))
-      DumpPad(f, a.limit);
-    else if (EndsWith(name, FormatEnding(FileFormat::kAreaData)))
-      DumpAreas(f, a.limit);
-    else if (EndsWith(name, FormatEnding(FileFormat::kFeatureIndex)))
-      DumpFeatureIndex(f, a.limit);
-    else if (EndsWith(name, FormatEnding(FileFormat::kMapData)))
-      DumpMap(a.file, f, a.limit);
-    else if (EndsWith(name, FormatEnding(FileFormat::kRank))) {
-      std::printf("rank file: %llu ranks\n", static_cast<unsigned long long>(f.size() / 4));
-      for (uint32_t i = 0; i < f.size() / 4 && i < a.limit; ++i) {
-        std::printf("name %u: rank %u\n", i, f.U32(uint64_t{i} * 4, "rank"));
-      }
-    } else {
-      std::fprintf(stderr, "vnsearch dump: %s: not a file of an index directory\n", a.file.c_str());
-      return 1;
-    }
-  } catch (const Indexer::CheckFailure& failure) {
-    std::fprintf(stderr, "vnsearch dump: %s: offset %llu: %s\n", a.file.c_str(),
-                 static_cast<unsigned long long>(failure.fault.offset),
-                 failure.fault.message.c_str());
+  bool known = true;
+  const Status dumped = Dump(dir, name, a, known);
+  if (!dumped.ok()) {
+    // About the file as it was given.
+    std::fprintf(stderr, "vnsearch dump: %s\n", dumped.In(a.file).ToString().c_str());
+    return 1;
+  }
+  if (!known) {
+    std::fprintf(stderr, "vnsearch dump: %s: not a file of an index directory\n", a.file.c_str());
     return 1;
   }
   return 0;

@@ -20,19 +20,18 @@ bool IsCategoryCode(const std::string& s) {
          std::isdigit((unsigned char)s[2]) && std::isdigit((unsigned char)s[3]);
 }
 
-bool ReadUint(const Json& j, const char* key, uint64_t hi, uint64_t& out, std::string& error) {
+Status ReadUint(const Json& j, const char* key, uint64_t hi, uint64_t& out) {
   if (!j.is_number_unsigned() || j.get<uint64_t>() > hi) {
-    error = std::string("\"") + key + "\" must be an integer from 0 to " + std::to_string(hi);
-    return false;
+    return Status::InvalidArgument(std::string("\"") + key + "\" must be an integer from 0 to " +
+                                   std::to_string(hi));
   }
   out = j.get<uint64_t>();
-  return true;
+  return Status();
 }
 
-bool ReadGenerator(const Json& j, const std::string& file, IndexGenerator& g, std::string& error) {
+Status ReadGenerator(const Json& j, const std::string& file, IndexGenerator& g) {
   if (!j.is_object()) {
-    error = "\"indexes\": \"" + file + "\" must be an object";
-    return false;
+    return Status::InvalidArgument("\"indexes\": \"" + file + "\" must be an object");
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     std::string* target = nullptr;
@@ -43,27 +42,25 @@ bool ReadGenerator(const Json& j, const std::string& file, IndexGenerator& g, st
     else if (it.key() == "parameter")
       target = &g.parameter;
     if (target == nullptr || !it->is_string()) {
-      error = "\"indexes\": \"" + file + "\": \"" + it.key() +
-              "\" is not a text field of generator, attributes, parameter";
-      return false;
+      return Status::InvalidArgument("\"indexes\": \"" + file + "\": \"" + it.key() +
+                                     "\" is not a text field of generator, attributes, parameter");
     }
     *target = it->get<std::string>();
   }
-  return true;
+  return Status();
 }
 
-bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c, std::string& error) {
+Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
   uint64_t n = 0;
   if (key == "codePage") {
-    if (!ReadUint(v, "codePage", UINT32_MAX, n, error)) return false;
+    VN_RETURN_IF_FAILED(ReadUint(v, "codePage", UINT32_MAX, n));
     c.codePage = static_cast<uint32_t>(n);
   } else if (key == "dataStamp") {
-    if (!ReadUint(v, "dataStamp", UINT32_MAX, n, error)) return false;
+    VN_RETURN_IF_FAILED(ReadUint(v, "dataStamp", UINT32_MAX, n));
     c.dataStamp = static_cast<uint32_t>(n);
   } else if (key == "indexes") {
     if (!v.is_object()) {
-      error = "\"indexes\" must be an object";
-      return false;
+      return Status::InvalidArgument("\"indexes\" must be an object");
     }
     using Query::FileName;
     using Query::IndexFile;
@@ -78,88 +75,76 @@ bool ApplyKey(const std::string& key, const Json& v, BuildConfig& c, std::string
     for (auto it = v.begin(); it != v.end(); ++it) {
       auto f = files.find(it.key());
       if (f == files.end()) {
-        error = "\"indexes\": unknown index \"" + it.key() + "\"";
-        return false;
+        return Status::InvalidArgument("\"indexes\": unknown index \"" + it.key() + "\"");
       }
-      if (!ReadGenerator(*it, it.key(), *f->second, error)) return false;
+      VN_RETURN_IF_FAILED(ReadGenerator(*it, it.key(), *f->second));
     }
   } else if (key == "categories") {
     if (!v.is_object()) {
-      error = "\"categories\" must be an object of code prefix: category";
-      return false;
+      return Status::InvalidArgument("\"categories\" must be an object of code prefix: category");
     }
     c.categoryRules.clear();
     for (auto it = v.begin(); it != v.end(); ++it) {
-      if (!ReadUint(*it, "categories", kCategoryCount - 1, n, error)) {
-        return false;
-      }
+      VN_RETURN_IF_FAILED(ReadUint(*it, "categories", kCategoryCount - 1, n));
       c.categoryRules[it.key()] = static_cast<uint32_t>(n);
     }
   } else if (key == "categoryNames") {
     if (!v.is_object()) {
-      error = "\"categoryNames\" must be an object of category: name";
-      return false;
+      return Status::InvalidArgument("\"categoryNames\" must be an object of category: name");
     }
     c.categoryNames.clear();
     for (auto it = v.begin(); it != v.end(); ++it) {
       char* end = nullptr;
       unsigned long cat = std::strtoul(it.key().c_str(), &end, 10);
       if (it.key().empty() || *end != '\0' || cat >= kCategoryCount || !it->is_string()) {
-        error = "\"categoryNames\": \"" + it.key() + "\" must be a category 0 to 36 with a text";
-        return false;
+        return Status::InvalidArgument("\"categoryNames\": \"" + it.key() +
+                                       "\" must be a category 0 to 36 with a text");
       }
       c.categoryNames[static_cast<uint32_t>(cat)] = it->get<std::string>();
     }
   } else if (key == "roadCode" || key == "crossroadCode") {
     if (!v.is_string()) {
-      error = "\"" + key + "\" must be a text";
-      return false;
+      return Status::InvalidArgument("\"" + key + "\" must be a text");
     }
     (key == "roadCode" ? c.roadCode : c.crossroadCode) = v.get<std::string>();
   } else if (key == "areaCodes") {
     if (!v.is_array() || v.size() != kAreaLevelCount) {
-      error = "\"areaCodes\" must be an array of three category codes";
-      return false;
+      return Status::InvalidArgument("\"areaCodes\" must be an array of three category codes");
     }
     for (uint32_t i = 0; i < kAreaLevelCount; ++i) {
       if (!v[i].is_string()) {
-        error = "\"areaCodes\" must be an array of three category codes";
-        return false;
+        return Status::InvalidArgument("\"areaCodes\" must be an array of three category codes");
       }
       c.areaCodes[i] = v[i].get<std::string>();
     }
   } else if (key == "sectionLevel") {
     if (!v.is_number_integer() || v.get<int64_t>() < -1 || v.get<int64_t>() > 2) {
-      error = "\"sectionLevel\" must be -1, 0, 1 or 2";
-      return false;
+      return Status::InvalidArgument("\"sectionLevel\" must be -1, 0, 1 or 2");
     }
     c.sectionLevel = static_cast<int32_t>(v.get<int64_t>());
   } else if (key == "keyDepth") {
-    if (!ReadUint(v, "keyDepth", kMaxKeyDepth, n, error)) return false;
+    VN_RETURN_IF_FAILED(ReadUint(v, "keyDepth", kMaxKeyDepth, n));
     c.keyDepth = static_cast<uint32_t>(n);
   } else if (key == "minKeyCount") {
-    if (!ReadUint(v, "minKeyCount", UINT32_MAX, n, error)) return false;
+    VN_RETURN_IF_FAILED(ReadUint(v, "minKeyCount", UINT32_MAX, n));
     c.minKeyCount = static_cast<uint32_t>(n);
   } else if (key == "padDepth") {
-    if (!ReadUint(v, "padDepth", 16, n, error)) return false;
+    VN_RETURN_IF_FAILED(ReadUint(v, "padDepth", 16, n));
     c.padDepth = static_cast<uint32_t>(n);
   } else if (key == "nameTexts") {
     if (!v.is_boolean()) {
-      error = "\"nameTexts\" must be true or false";
-      return false;
+      return Status::InvalidArgument("\"nameTexts\" must be true or false");
     }
     c.nameTexts = v.get<bool>();
   } else if (key == "deriveEnglish") {
     if (!v.is_boolean()) {
-      error = "\"deriveEnglish\" must be true or false";
-      return false;
+      return Status::InvalidArgument("\"deriveEnglish\" must be true or false");
     }
     c.deriveEnglish = v.get<bool>();
   } else {
-    error = "unknown key \"" + key + "\"";
-    return false;
+    return Status::InvalidArgument("unknown key \"" + key + "\"");
   }
-  return true;
+  return Status();
 }
 
 }  // namespace
@@ -171,85 +156,68 @@ BuildConfig::BuildConfig() {
   categoryRules["P899"] = 35;
 }
 
-bool ValidateBuildConfig(const BuildConfig& c, std::string& error) {
+Status ValidateBuildConfig(const BuildConfig& c) {
   if (!IsCodePageSupported(c.codePage)) {
-    error = "code page " + std::to_string(c.codePage) + " is not supported";
-    return false;
+    return Status::InvalidArgument("code page " + std::to_string(c.codePage) + " is not supported");
   }
   for (const auto& rule : c.categoryRules) {
     if (rule.first.empty() || rule.first[0] != 'P' || rule.first.size() > 4) {
-      error = "category rule \"" + rule.first + "\" must be \"P\" and up to three digits";
-      return false;
+      return Status::InvalidArgument("category rule \"" + rule.first +
+                                     "\" must be \"P\" and up to three digits");
     }
     if (rule.second == kTelephoneCategory || rule.second == kCrossroadCategory ||
         rule.second == kRoadCategory || rule.second >= kCategoryCount) {
-      error = "category rule \"" + rule.first + "\" gives category " + std::to_string(rule.second) +
-              "; points of interest use 1 to 31 and 34 to 36";
-      return false;
+      return Status::InvalidArgument("category rule \"" + rule.first + "\" gives category " +
+                                     std::to_string(rule.second) +
+                                     "; points of interest use 1 to 31 and 34 to 36");
     }
   }
   std::set<std::string> names;
   for (uint32_t k = 0; k < kCategoryCount; ++k) {
     std::string name = CategoryName(c, k);
     if (name.empty() || name.size() > 63 || !names.insert(name).second) {
-      error = "category name \"" + name + "\" of category " + std::to_string(k) +
-              " is empty, too long or repeated";
-      return false;
+      return Status::InvalidArgument("category name \"" + name + "\" of category " +
+                                     std::to_string(k) + " is empty, too long or repeated");
     }
   }
   if (!IsCategoryCode(c.roadCode) || !IsCategoryCode(c.crossroadCode)) {
-    error = "\"roadCode\" and \"crossroadCode\" must be \"P\" and three digits";
-    return false;
+    return Status::InvalidArgument(
+        "\"roadCode\" and \"crossroadCode\" must be \"P\" and three digits");
   }
   for (const std::string& code : c.areaCodes) {
     if (!IsCategoryCode(code)) {
-      error = "\"areaCodes\" must be \"P\" and three digits each";
-      return false;
+      return Status::InvalidArgument("\"areaCodes\" must be \"P\" and three digits each");
     }
   }
   if (c.keyDepth < 1 || c.keyDepth > kMaxKeyDepth || c.minKeyCount < 1) {
-    error = "\"keyDepth\" must be 1 to 16 and \"minKeyCount\" at least 1";
-    return false;
+    return Status::InvalidArgument("\"keyDepth\" must be 1 to 16 and \"minKeyCount\" at least 1");
   }
-  return true;
+  return Status();
 }
 
-bool LoadBuildConfig(const std::string& path, BuildConfig& config, std::string& error) {
+Status LoadBuildConfig(const std::string& path, BuildConfig& config) {
   std::string text;
-  uint64_t size = 0;
-  const FileReadFault fault = ReadBoundedFile(path, kMaxConfigBytes, text, size);
-  if (fault == FileReadFault::kMissing) {
-    error = path + ": cannot open the configuration file";
-    return false;
+  const Status read = ReadBoundedFile(path, kMaxConfigBytes, text);
+  if (read.code() == StatusCode::kNotFound) {
+    return Status::NotFound("cannot open the configuration file").In(path);
   }
-  if (fault != FileReadFault::kNone) {
-    error = path + ": " + DescribeFileReadFault(fault, size, kMaxConfigBytes);
-    return false;
-  }
+  VN_RETURN_IF_FAILED(read);
   Json j;
   try {
     j = Json::parse(text);
   } catch (const Json::exception& e) {
-    error = path + ": not valid JSON: " + e.what();
-    return false;
+    return Status::Corrupt(std::string("not valid JSON: ") + e.what()).In(path);
   }
   if (!j.is_object()) {
-    error = path + ": the configuration must be a JSON object";
-    return false;
+    return Status::InvalidArgument("the configuration must be a JSON object").In(path);
   }
   BuildConfig c = config;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!ApplyKey(it.key(), *it, c, error)) {
-      error = path + ": " + error;
-      return false;
-    }
+    VN_RETURN_IF_FAILED(ApplyKey(it.key(), *it, c).In(path));
   }
-  if (!ValidateBuildConfig(c, error)) {
-    error = path + ": " + error;
-    return false;
-  }
+  VN_RETURN_IF_FAILED(ValidateBuildConfig(c).In(path));
   config = c;
-  return true;
+  return Status();
 }
 
 bool CategoryOfCode(const BuildConfig& config, const std::string& code, uint32_t& category) {

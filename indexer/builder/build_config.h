@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "indexer/suffix_index_writer.h"
 #include "indexset/index_set_manifest.h"
 
@@ -73,16 +74,17 @@ struct BuildConfig {
 };
 
 // Checks the values (code page supported, rules in range, names unique
-// and non-empty, levels and depths in range); false with a message.
-bool ValidateBuildConfig(const BuildConfig& config, std::string& error);
+// and non-empty, levels and depths in range); kInvalidArgument with a
+// message otherwise.
+Status ValidateBuildConfig(const BuildConfig& config);
 
-// Reads a configuration file over the defaults; false with a message for
-// an unreadable file, bad JSON, an unknown key or a value of the wrong
+// Reads a configuration file over the defaults; a failure about `path`
+// for an unreadable file, bad JSON, an unknown key or a value of the wrong
 // type or out of range.
 // A configuration file of more than this is refused unread.
 constexpr uint64_t kMaxConfigBytes = 16u << 20;
 
-bool LoadBuildConfig(const std::string& path, BuildConfig& config, std::string& error);
+Status LoadBuildConfig(const std::string& path, BuildConfig& config);
 
 // The category of `code` under `config`'s rules; false when no rule
 // matches.

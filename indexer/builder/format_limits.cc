@@ -37,20 +37,18 @@ uint64_t FeatureIndexBytes(uint64_t features, uint64_t rows, uint32_t columns, u
 
 }  // namespace
 
-bool CheckPlanLimits(const IndexPlan& plan, std::string& error) {
+Status CheckPlanLimits(const IndexPlan& plan) {
   const uint64_t features = plan.features.size();
   const uint64_t areas = plan.areas.size() - 1;
   if (features > kMaxIndexedFeatures) {
-    error = std::string(Query::FileName(Query::IndexFile::kPoiFeatureIndex)) + ": " +
-            std::to_string(features) + " features, more than the " +
-            std::to_string(kMaxIndexedFeatures) + " a feature index numbers";
-    return false;
+    return Status::LimitExceeded(std::string(Query::FileName(Query::IndexFile::kPoiFeatureIndex)) +
+                                 ": " + std::to_string(features) + " features, more than the " +
+                                 std::to_string(kMaxIndexedFeatures) + " a feature index numbers");
   }
   if (areas > kMaxAreas) {
-    error = std::string(Query::FileName(Query::IndexFile::kAreaData)) + ": " +
-            std::to_string(areas) + " areas, more than the " + std::to_string(kMaxAreas) +
-            " the area data holds below its root";
-    return false;
+    return Status::LimitExceeded(std::string(Query::FileName(Query::IndexFile::kAreaData)) + ": " +
+                                 std::to_string(areas) + " areas, more than the " +
+                                 std::to_string(kMaxAreas) + " the area data holds below its root");
   }
   const uint64_t rows = plan.areas.size();
   const struct {
@@ -65,12 +63,9 @@ bool CheckPlanLimits(const IndexPlan& plan, std::string& error) {
        FeatureIndexBytes(plan.areaFeatures.size(), rows, kAreaLevelCount, kAreaLevelCount)},
   };
   for (const auto& s : sizes) {
-    if (s.bytes > kMaxFileSize) {
-      error = TooLarge(s.file, s.bytes);
-      return false;
-    }
+    if (s.bytes > kMaxFileSize) return Status::LimitExceeded(TooLarge(s.file, s.bytes));
   }
-  return true;
+  return Status();
 }
 
 }  // namespace Indexer

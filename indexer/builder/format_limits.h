@@ -10,12 +10,13 @@
 
 #include <string>
 
+#include "base/status.h"
 #include "indexer/builder/plan.h"
 
 namespace Indexer {
 
-// False with `error` set when `plan` passes a limit.
-bool CheckPlanLimits(const IndexPlan& plan, std::string& error);
+// kLimitExceeded, the message naming the file, when `plan` passes a limit.
+Status CheckPlanLimits(const IndexPlan& plan);
 
 }  // namespace Indexer
 

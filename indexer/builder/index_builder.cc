@@ -50,8 +50,8 @@ std::string Normalised(const std::string& dir) {
 
 // The stages write files of their own, so they run side by side; each
 // keeps its files and error apart, merged in stage order afterwards.
-bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
-              ThreadBudget& threads, BuildSummary& summary) {
+Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
+                ThreadBudget& threads, BuildSummary& summary) {
   const uint32_t threadCount = ThreadsFor(options.jobs);
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
@@ -68,15 +68,14 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::str
       options.stageProgress(p);
     };
   }
-  std::vector<std::function<bool(WriteContext&)>> stages = {WriteMapAndFeatureFiles, WriteAreaFile,
-                                                            WriteRankFiles};
+  std::vector<std::function<Status(WriteContext&)>> stages = {WriteMapAndFeatureFiles,
+                                                              WriteAreaFile, WriteRankFiles};
   for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
     stages.push_back([role](WriteContext& c) { return WriteSearchFilesOfRole(c, role); });
   }
   struct StageResult {
     std::vector<BuiltFile> files;
-    std::string error;
-    bool ok = false;
+    Status status;
     uint64_t sortedRuns = 0;
   };
   std::vector<StageResult> results(stages.size());
@@ -91,16 +90,16 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::str
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{plan,     options.config,   dir,
-                     progress, results[i].files, std::string(),
-                     &threads, threadCount,      options.memoryBudget,
-                     0,        stageProgress};
+      WriteContext c{
+          plan,        options.config,       dir, progress,     results[i].files, &threads,
+          threadCount, options.memoryBudget, 0,   stageProgress};
       try {
-        results[i].ok = stages[i](c);
-        results[i].error = c.error;
+        results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
       } catch (const std::exception& e) {
-        results[i].error = std::string("out of memory or a failing thread (") + e.what() + ")";
+        results[i].status =
+            Status(StatusCode::kOutOfMemory,
+                   std::string("out of memory or a failing thread (") + e.what() + ")");
       }
     });
   }
@@ -109,13 +108,8 @@ bool WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::str
     summary.files.insert(summary.files.end(), r.files.begin(), r.files.end());
     summary.sortedRuns += r.sortedRuns;
   }
-  for (StageResult& r : results) {
-    if (!r.ok) {
-      summary.error = r.error;
-      return false;
-    }
-  }
-  return true;
+  for (StageResult& r : results) VN_RETURN_IF_FAILED(r.status);
+  return Status();
 }
 
 // What `options` asks to derive.
@@ -147,19 +141,21 @@ using Clock = std::chrono::steady_clock;
 // What every build checks before reading anything. The leftovers of an
 // interrupted build are cleared first, so that even a build refused here
 // puts a set moved aside back in place.
-bool CheckOptions(const std::string& dir, const BuildOptions& options, BuildSummary& summary) {
-  std::string& error = summary.error;
-  if (dir.empty()) {
-    error = "no output directory given";
-    return false;
-  }
+Status CheckOptions(const std::string& dir, const BuildOptions& options, BuildSummary& summary) {
+  if (dir.empty()) return Status::InvalidArgument("no output directory given");
   ClearInterruptedBuilds(dir, summary.notes);
   if (options.memoryBudget < kMinMemoryBudget) {
-    error = "memory budget of " + std::to_string(options.memoryBudget) +
-            " bytes is below the least a build needs, " + std::to_string(kMinMemoryBudget);
-    return false;
+    return Status::InvalidArgument("memory budget of " + std::to_string(options.memoryBudget) +
+                                   " bytes is below the least a build needs, " +
+                                   std::to_string(kMinMemoryBudget));
   }
-  return ValidateBuildConfig(options.config, error);
+  return ValidateBuildConfig(options.config);
+}
+
+// Whether `status` is ok; the summary reports it when not.
+bool Report(const Status& status, BuildSummary& summary) {
+  if (!status.ok()) summary.error = status.ToString();
+  return status.ok();
 }
 
 // The build once the source is in `planner`: the directory checked, the
@@ -167,13 +163,13 @@ bool CheckOptions(const std::string& dir, const BuildOptions& options, BuildSumm
 void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOptions& options,
                   ThreadBudget& threads, BuildSummary& summary) {
   bool exists = false;
-  if (!ReplaceableDirectory(dir, exists, summary.error)) return;
+  if (!Report(ReplaceableDirectory(dir, exists), summary)) return;
   IndexPlan plan;
   if (!planner.Finish(options.strict, plan, summary.issues)) {
     summary.error = "the source has faults (strict build)";
     return;
   }
-  if (!CheckPlanLimits(plan, summary.error)) return;
+  if (!Report(CheckPlanLimits(plan), summary)) return;
   summary.areas = static_cast<uint32_t>(plan.areas.size() - 1);
   summary.features = static_cast<uint32_t>(plan.features.size());
   if (options.progress) {
@@ -191,8 +187,8 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
   }
   temp = name.data();
   BuildDirectoryLock running(temp);  // not a leftover for a concurrent build
-  if (WriteAll(plan, options, temp, threads, summary) &&
-      InstallIndexDirectory(temp, dir, summary.error, summary.notes)) {
+  if (Report(WriteAll(plan, options, temp, threads, summary), summary) &&
+      Report(InstallIndexDirectory(temp, dir, summary.notes), summary)) {
     summary.ok = true;
   } else {
     std::error_code ec;
@@ -225,7 +221,7 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes, const std::
       summary.error = "cannot open the source file";
       return;
     }
-    if (!CheckOptions(dir, options, summary)) return;
+    if (!Report(CheckOptions(dir, options, summary), summary)) return;
     CodePageScope codePage(options.config.codePage);
     ThreadBudget threads(ThreadsFor(options.jobs));
     IndexPlanner planner(options.config);
@@ -265,7 +261,7 @@ BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& ou
                                  const BuildOptions& options) {
   return Guarded([&](BuildSummary& summary) {
     const std::string dir = Normalised(outDir);
-    if (!CheckOptions(dir, options, summary)) return;
+    if (!Report(CheckOptions(dir, options, summary), summary)) return;
     CodePageScope codePage(options.config.codePage);
     ThreadBudget threads(ThreadsFor(options.jobs));
     IndexPlanner planner(options.config);

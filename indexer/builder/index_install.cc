@@ -87,60 +87,50 @@ int RenameExchange(const std::string& a, const std::string& b) {
 
 // The older way, where the exchange is missing: move `dir` aside (locked,
 // so that no other build takes it for a leftover), then `temp` in place.
-bool InstallByTwoRenames(const std::string& temp, const std::string& dir, std::string& error,
-                         std::vector<std::string>& notes) {
+Status InstallByTwoRenames(const std::string& temp, const std::string& dir,
+                           std::vector<std::string>& notes) {
   std::string old = dir + ".old-XXXXXX";
   std::vector<char> name(old.begin(), old.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) {
-    error = dir + ": cannot make room to replace it";
-    return false;
+    return Status::IoError("cannot make room to replace it").In(dir);
   }
   old = name.data();
   ::rmdir(old.c_str());
   const int lock = LockDirectory(dir);
-  if (lock < 0) {
-    error = dir + ": another build is replacing it";
-    return false;
-  }
-  bool ok = false;
+  if (lock < 0) return Status::IoError("another build is replacing it").In(dir);
+  Status status;
   if (::rename(dir.c_str(), old.c_str()) != 0) {
-    error = dir + ": cannot move the old index directory aside";
+    status = Status::IoError("cannot move the old index directory aside").In(dir);
   } else if (::rename(temp.c_str(), dir.c_str()) != 0) {
     ::rename(old.c_str(), dir.c_str());
-    error = dir + ": cannot move the new index directory in place";
-  } else {
-    ok = true;
+    status = Status::IoError("cannot move the new index directory in place").In(dir);
   }
   ::close(lock);
-  if (ok) RemoveIndexSet(old, notes);
-  return ok;
+  if (status.ok()) RemoveIndexSet(old, notes);
+  return status;
 }
 
 }  // namespace
 
-bool ReplaceableDirectory(const std::string& dir, bool& exists, std::string& error) {
+Status ReplaceableDirectory(const std::string& dir, bool& exists) {
   std::error_code ec;
   fs::file_status st = fs::symlink_status(dir, ec);
   exists = fs::exists(st);
-  if (!exists) return true;
-  if (!fs::is_directory(st)) {
-    error = dir + ": exists and is not a directory";
-    return false;
-  }
+  if (!exists) return Status();
+  if (!fs::is_directory(st))
+    return Status::InvalidArgument("exists and is not a directory").In(dir);
   for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
     std::string name = e.path().filename().string();
     std::error_code kind;
     if (!IsIndexSetFile(name) || e.symlink_status(kind).type() != fs::file_type::regular) {
-      error = dir + ": holds \"" + name + "\", which is no file of an index set; not replacing it";
-      return false;
+      return Status::InvalidArgument("holds \"" + name +
+                                     "\", which is no file of an index set; not replacing it")
+          .In(dir);
     }
   }
-  if (ec) {
-    error = dir + ": cannot be read (" + ec.message() + ")";
-    return false;
-  }
-  return true;
+  if (ec) return Status::IoError("cannot be read (" + ec.message() + ")").In(dir);
+  return Status();
 }
 
 void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& notes) {
@@ -192,37 +182,37 @@ void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& no
   }
 }
 
-bool InstallIndexDirectory(const std::string& temp, const std::string& dir, std::string& error,
-                           std::vector<std::string>& notes) {
+Status InstallIndexDirectory(const std::string& temp, const std::string& dir,
+                             std::vector<std::string>& notes) {
   // Files may have been added to `dir` while the build ran: check again.
   bool exists = false;
-  if (!ReplaceableDirectory(dir, exists, error)) {
-    error += " (found when the new index set was to be put in place)";
-    return false;
+  const Status replaceable = ReplaceableDirectory(dir, exists);
+  if (!replaceable.ok()) {
+    return Status(replaceable.code(),
+                  replaceable.message() + " (found when the new index set was to be put in place)")
+        .In(replaceable.file());
   }
   if (!exists) {
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) == 0 ||
         ((errno == EINVAL || errno == ENOSYS) && ::rename(temp.c_str(), dir.c_str()) == 0)) {
-      return true;
+      return Status();
     }
     if (errno != EEXIST && errno != ENOTEMPTY) {
-      error = dir + ": cannot move the new index directory in place";
-      return false;
+      return Status::IoError("cannot move the new index directory in place").In(dir);
     }
     // Made by someone else meanwhile: replace it like any other.
-    if (!ReplaceableDirectory(dir, exists, error)) return false;
+    VN_RETURN_IF_FAILED(ReplaceableDirectory(dir, exists));
   }
   if (RenameExchange(temp, dir) == 0) {
     // `temp` now holds the old set; a file that was added to it after the
     // check above stays there.
     RemoveIndexSet(temp, notes);
-    return true;
+    return Status();
   }
   if (errno != EINVAL && errno != ENOSYS) {
-    error = dir + ": cannot swap the new index directory in place";
-    return false;
+    return Status::IoError("cannot swap the new index directory in place").In(dir);
   }
-  return InstallByTwoRenames(temp, dir, error, notes);
+  return InstallByTwoRenames(temp, dir, notes);
 }
 
 BuildDirectoryLock::BuildDirectoryLock(const std::string& dir) : fd_(LockDirectory(dir)) {}

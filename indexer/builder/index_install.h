@@ -20,21 +20,24 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace Indexer {
 
-// True when `dir` does not exist, or is a directory holding only files of
-// an index set; `error` says why not otherwise.
-bool ReplaceableDirectory(const std::string& dir, bool& exists, std::string& error);
+// Ok when `dir` does not exist, or is a directory holding only files of
+// an index set; a failure about `dir` saying why not otherwise.
+Status ReplaceableDirectory(const std::string& dir, bool& exists);
 
 // Recovers and removes what interrupted builds of `dir` left; one note per
 // thing done or left.
 void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& notes);
 
 // Puts the finished `temp` in place of `dir`; the old index set is deleted,
-// anything else found in it is left with a note. False (with `error`, and
-// `dir` as it was) when `dir` now holds a foreign file or a rename fails.
-bool InstallIndexDirectory(const std::string& temp, const std::string& dir, std::string& error,
-                           std::vector<std::string>& notes);
+// anything else found in it is left with a note. A failure about `dir`
+// (and `dir` as it was) when `dir` now holds a foreign file or a rename
+// fails.
+Status InstallIndexDirectory(const std::string& temp, const std::string& dir,
+                             std::vector<std::string>& notes);
 
 // An exclusive lock on a build's temporary directory, held for the life of
 // the object (released when the process ends, however it ends).

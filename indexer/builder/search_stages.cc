@@ -66,9 +66,9 @@ class SearchFileWriter {
     }
   }
 
-  bool Write() {
+  Status Write() {
     bool everyNameHasText = false;
-    if (!CheckTexts(everyNameHasText)) return false;
+    VN_RETURN_IF_FAILED(CheckTexts(everyNameHasText));
     SuffixIndexInput input;
     input.generator = role_.generator;
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
@@ -95,10 +95,7 @@ class SearchFileWriter {
     SuffixIndexResult result = WriteSuffixIndex(
         c_.PathOf(role_.index), input, reader_,
         [&](const SuffixIndexProgress& p) { c_.Stage(index, p.sectionsDone, p.sectionCount + 1); });
-    if (!result.ok) {
-      c_.error = std::string(role_.index) + ": " + result.error;
-      return false;
-    }
+    if (!result.ok()) return std::move(result.status).In(role_.index);
     // Names with a searchable text: the writer's skip count adds up over
     // sections, which overlap (the root's holds every name).
     c_.sortedRuns += result.totals.sortedRuns;
@@ -115,29 +112,28 @@ class SearchFileWriter {
     if ((role_.postings != nullptr || c_.config.nameTexts) &&
         !Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), indexSize_,
                                            indexStamp_)) {
-      c_.error = std::string(role_.index) + ": does not read back";
-      return false;
+      return Status::IoError("does not read back").In(role_.index);
     }
-    if (role_.postings != nullptr && !WritePostingsFile(input.sections.front().nameIds)) {
-      return false;
+    if (role_.postings != nullptr) {
+      VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds));
     }
-    if (c_.config.nameTexts && !WriteNameTextsFile()) return false;
-    return role_.pad == nullptr || WritePadFile();
+    if (c_.config.nameTexts) VN_RETURN_IF_FAILED(WriteNameTextsFile());
+    return role_.pad == nullptr ? Status() : WritePadFile();
   }
 
  private:
   // Whether every candidate gets a text with a marked position: only then
   // may an empty keyword list the allowed ids without reading the index.
-  bool CheckTexts(bool& everyNameHasText) {
+  Status CheckTexts(bool& everyNameHasText) {
     Query::Internal::KeywordGeneratorConfig registry;
     const IndexGenerator& g = role_.generator;
     Query::Internal::KeywordGenerator* generator =
         registry.FindGenerator(g.name.c_str(), g.attributeNames.c_str(), g.parameter.c_str());
     if (generator == nullptr) {
-      c_.error = std::string(role_.index) + ": generator \"" + g.name +
-                 "\" is not registered or refuses the attributes \"" + g.attributeNames +
-                 "\" or the parameter \"" + g.parameter + "\"";
-      return false;
+      return Status::InvalidArgument(
+                 "generator \"" + g.name + "\" is not registered or refuses the attributes \"" +
+                 g.attributeNames + "\" or the parameter \"" + g.parameter + "\"")
+          .In(role_.index);
     }
     everyNameHasText = true;
     candidates_ = 0;
@@ -156,7 +152,7 @@ class SearchFileWriter {
       everyNameHasText = everyNameHasText && marked;
       searchable_ += marked;
     }
-    return true;
+    return Status();
   }
 
   // Name ids of cell (area, category): the candidates of the mask's
@@ -184,7 +180,7 @@ class SearchFileWriter {
   // The postings of the root section's names (`rootNames`), for the index
   // as it was just written. A generator that leaves some position unmarked
   // gets none: the build goes on without the file and says so.
-  bool WritePostingsFile(const std::vector<uint32_t>& rootNames) {
+  Status WritePostingsFile(const std::vector<uint32_t>& rootNames) {
     const std::string name = role_.postings;
     CharPostingsInput input;
     input.suffixIndexSize = indexSize_;
@@ -194,27 +190,24 @@ class SearchFileWriter {
     input.nameIds = rootNames;
     c_.Stage(name, 0, 1);
     const CharPostingsResult result = WriteCharPostings(c_.PathOf(name), input, reader_);
-    if (result.refusal == CharPostingsRefusal::kUnmarkedPosition) {
+    if (result.status.code() == StatusCode::kUnsupported) {
       c_.Stage(name, 1, 1);  // nothing more to write
       if (c_.progress) {
         c_.progress(name + ": not written, generator \"" + role_.generator.name +
-                    "\" leaves positions unmarked (" + result.error +
+                    "\" leaves positions unmarked (" + result.status.message() +
                     "); keywords of several terms are counted from " + role_.index + " alone");
       }
-      return true;
+      return Status();
     }
-    if (!result.ok) {
-      c_.error = name + ": " + result.error;
-      return false;
-    }
+    if (!result.ok()) return result.status.In(name);
     c_.Done(name, indexedNames_,
             std::to_string(result.totals.units) + " characters, " +
                 std::to_string(result.totals.postings) + " postings");
-    return true;
+    return Status();
   }
 
   // The texts of every name, for the index as it was just written.
-  bool WriteNameTextsFile() {
+  Status WriteNameTextsFile() {
     const std::string name = Query::Internal::NameTextsPath(role_.index);
     NameTextsInput input;
     input.suffixIndexSize = indexSize_;
@@ -223,18 +216,15 @@ class SearchFileWriter {
     input.generator = role_.generator;
     c_.Stage(name, 0, 1);
     const NameTextsResult result = WriteNameTexts(c_.PathOf(name), input, reader_);
-    if (!result.ok) {
-      c_.error = name + ": " + result.error;
-      return false;
-    }
+    if (!result.ok()) return result.status.In(name);
     c_.Done(name, indexedNames_,
             std::to_string(result.totals.names) + " texts, " +
                 std::to_string(result.totals.textBytes) + " bytes of " +
                 std::to_string(result.totals.unitBytes) + " a unit");
-    return true;
+    return Status();
   }
 
-  bool WritePadFile() {
+  Status WritePadFile() {
     PadInput input;
     input.generator = role_.generator;
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
@@ -268,15 +258,12 @@ class SearchFileWriter {
         c_.Stage(pad, p.cellsDone, p.cellCount + 1);
       }
     });
-    if (!result.ok) {
-      c_.error = std::string(role_.pad) + ": " + result.error;
-      return false;
-    }
+    if (!result.ok()) return std::move(result.status).In(role_.pad);
     c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
                 std::to_string(result.totals.alphabetSize) + " characters, " +
                 std::to_string(result.totals.keywordsWritten) + " keywords");
-    return true;
+    return Status();
   }
 
   WriteContext& c_;
@@ -320,17 +307,17 @@ std::vector<SearchFileRole> Roles(const BuildConfig& g) {
 
 uint32_t SearchFileRoleCount() { return 7; }
 
-bool WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
+Status WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
   const std::vector<SearchFileRole> roles = Roles(c.config);
   SearchFileWriter writer(c, roles.at(role));
   return writer.Write();
 }
 
-bool WriteSearchFiles(WriteContext& c) {
+Status WriteSearchFiles(WriteContext& c) {
   for (uint32_t role = 0; role < SearchFileRoleCount(); ++role) {
-    if (!WriteSearchFilesOfRole(c, role)) return false;
+    VN_RETURN_IF_FAILED(WriteSearchFilesOfRole(c, role));
   }
-  return true;
+  return Status();
 }
 
 }  // namespace Indexer

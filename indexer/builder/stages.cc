@@ -25,14 +25,14 @@ uint64_t FileSize(const std::string& path) {
 
 // Everything of the map data but its features, which are made one at a
 // time from the plan's records as the writer asks for them.
-bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
+Status MakeMapHead(const WriteContext& c, MapData& map) {
   map.codePage = c.config.codePage;
   map.stamp = c.config.dataStamp;
   for (uint32_t k = 0; k < kCategoryCount; ++k) {
     std::string name;
     if (!Utf8ToCodePage(CategoryName(c.config, k), c.config.codePage, name)) {
-      error = "category name of " + std::to_string(k) + " cannot be written in the code page";
-      return false;
+      return Status::InvalidArgument("category name of " + std::to_string(k) +
+                                     " cannot be written in the code page");
     }
     map.poiTypeNames.push_back(name);
   }
@@ -41,29 +41,29 @@ bool MakeMapHead(const WriteContext& c, MapData& map, std::string& error) {
     const PlannedArea& a = c.plan.areas[r];
     map.areas.push_back({a.code, a.southWest, a.northEast});
   }
-  return true;
+  return Status();
 }
 
-bool WriteMap(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs) {
+Status WriteMap(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs) {
   MapData map;
-  if (!MakeMapHead(c, map, c.error)) return false;
+  VN_RETURN_IF_FAILED(MakeMapHead(c, map));
   const IndexPlan& plan = c.plan;
   auto feature = [&](uint64_t i, MapDataFeature& out) {
     const PlannedFeature& f = fs[static_cast<size_t>(i)];
     out = plan.RecordOf(f).ToMapData(f.group, f.cls);
   };
-  if (!WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature)) {
-    c.error = name +
-              ": the map data writer refused the data or the file "
-              "could not be written";
-    return false;
+  const WriteResult written = WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature);
+  if (!written.ok()) {
+    return Status(written.status.code(),
+                  "the map data writer refused the data or the file could not be written")
+        .In(name);
   }
   c.Done(name, fs.size(), std::to_string(fs.size()) + " features");
-  return true;
+  return Status();
 }
 
-bool WriteFid(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs,
-              uint32_t columns, const std::vector<std::vector<uint32_t>>& masks) {
+Status WriteFid(WriteContext& c, const std::string& name, const std::vector<PlannedFeature>& fs,
+                uint32_t columns, const std::vector<std::vector<uint32_t>>& masks) {
   FeatureIndexInput input;
   input.columnCount = columns;
   for (const PlannedArea& a : c.plan.areas) input.areaParent.push_back(a.parent);
@@ -74,22 +74,20 @@ bool WriteFid(WriteContext& c, const std::string& name, const std::vector<Planne
   }
   input.masks = masks;
   std::vector<uint32_t> ids;
-  if (!WriteFeatureIndex(c.PathOf(name), input, &ids)) {
-    c.error = name +
-              ": the feature index writer refused the features "
-              "(more than 2^24?) or the file could not be written";
-    return false;
+  const WriteResult written = WriteFeatureIndex(c.PathOf(name), input, &ids);
+  if (!written.ok()) {
+    return Status(written.status.code(),
+                  "the feature index writer refused the features (more than 2^24?) or the file "
+                  "could not be written")
+        .In(name);
   }
   for (uint32_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] != i) {
-      c.error = name + ": name id order differs from the map data's";
-      return false;
-    }
+    if (ids[i] != i) return Status::Corrupt("name id order differs from the map data's").In(name);
   }
   c.Done(name, fs.size(),
          std::to_string(fs.size()) + " names, " + std::to_string(c.plan.areas.size()) +
              " area rows, " + std::to_string(masks.size()) + " masks");
-  return true;
+  return Status();
 }
 
 // Mask m of the names' feature index: category m. The telephone category selects
@@ -119,20 +117,19 @@ void WriteContext::Done(const std::string& name, uint64_t names, const std::stri
   }
 }
 
-bool WriteMapAndFeatureFiles(WriteContext& c) {
+Status WriteMapAndFeatureFiles(WriteContext& c) {
   std::vector<std::vector<uint32_t>> levelMasks;
   for (uint32_t k = 0; k < kAreaLevelCount; ++k) levelMasks.push_back({k});
-  using Query::FileName;
-  using Query::IndexFile;
-  return WriteMap(c, FileName(IndexFile::kPoiMapData), c.plan.features) &&
-         WriteMap(c, FileName(IndexFile::kAreaMapData), c.plan.areaFeatures) &&
-         WriteFid(c, FileName(IndexFile::kPoiFeatureIndex), c.plan.features, kCategoryCount,
-                  PoiMasks()) &&
-         WriteFid(c, FileName(IndexFile::kAreaFeatureIndex), c.plan.areaFeatures, kAreaLevelCount,
-                  levelMasks);
+  VN_RETURN_IF_FAILED(WriteMap(c, Query::FileName(Query::IndexFile::kPoiMapData), c.plan.features));
+  VN_RETURN_IF_FAILED(
+      WriteMap(c, Query::FileName(Query::IndexFile::kAreaMapData), c.plan.areaFeatures));
+  VN_RETURN_IF_FAILED(WriteFid(c, Query::FileName(Query::IndexFile::kPoiFeatureIndex),
+                               c.plan.features, kCategoryCount, PoiMasks()));
+  return WriteFid(c, Query::FileName(Query::IndexFile::kAreaFeatureIndex), c.plan.areaFeatures,
+                  kAreaLevelCount, levelMasks);
 }
 
-bool WriteAreaFile(WriteContext& c) {
+Status WriteAreaFile(WriteContext& c) {
   const std::string name = Query::FileName(Query::IndexFile::kAreaData);
   std::vector<AreaEntry> entries;
   for (const PlannedArea& a : c.plan.areas) {
@@ -145,47 +142,46 @@ bool WriteAreaFile(WriteContext& c) {
     }
     entries.push_back(std::move(e));
   }
-  if (!WriteAreaData(c.PathOf(name), entries)) {
-    c.error = name +
-              ": the area data writer refused the area tree (a "
-              "subtree of more than 65535 areas, or a code naming "
-              "more than 63 areas?) or the file could not be written";
-    return false;
+  const WriteResult written = WriteAreaData(c.PathOf(name), entries);
+  if (!written.ok()) {
+    return Status(written.status.code(),
+                  "the area data writer refused the area tree (a subtree of more than 65535 "
+                  "areas, or a code naming more than 63 areas?) or the file could not be written")
+        .In(name);
   }
   // Read it back: the records must be the plan's, in its order, and every
   // code must lead to its own record.
   Query::Utility::DataSet set;
   if (!set.Load(c.PathOf(name).c_str()) || set.header.recordCount != c.plan.areas.size()) {
-    c.error = name + ": does not read back";
-    return false;
+    return Status::IoError("does not read back").In(name);
   }
   for (uint32_t r = 0; r < c.plan.areas.size(); ++r) {
     uint8_t bytes[Query::Internal::kAreaRecordSize];
     const PlannedArea& a = c.plan.areas[r];
     if (!set.ReadRecord(r, bytes)) {
-      c.error = name + ": record " + std::to_string(r) + " does not read back";
-      return false;
+      return Status::IoError("record " + std::to_string(r) + " does not read back").In(name);
     }
     Query::Internal::AreaRecord rec = Query::Internal::DecodeAreaRecord(bytes);
     if (rec.code != a.code || (r > 0 && rec.parent != a.parent) ||
         rec.descendantCount != a.descendants) {
-      c.error = name + ": record " + std::to_string(r) + " differs from the planned area tree";
-      return false;
+      return Status::Corrupt("record " + std::to_string(r) + " differs from the planned area tree")
+          .In(name);
     }
     if (r == 0) continue;
     int32_t found = Query::Internal::FindAreaByCode(set, std::to_string(a.code).c_str());
     if (found != static_cast<int32_t>(r)) {
-      c.error = name + ": area code " + std::to_string(a.code) +
-                (found == Query::Internal::kAmbiguousArea ? " is ambiguous"
-                                                          : " does not resolve to its area");
-      return false;
+      return Status::Corrupt("area code " + std::to_string(a.code) +
+                             (found == Query::Internal::kAmbiguousArea
+                                  ? " is ambiguous"
+                                  : " does not resolve to its area"))
+          .In(name);
     }
   }
   c.Done(name, c.plan.areas.size(), std::to_string(c.plan.areas.size()) + " areas with the root");
-  return true;
+  return Status();
 }
 
-bool WriteRankFiles(WriteContext& c) {
+Status WriteRankFiles(WriteContext& c) {
   // File and the attribute whose length ranks a feature without a rank of
   // its own; a feature lacking it is ranked by its name.
   const std::pair<const char*, const char*> files[] = {
@@ -215,13 +211,11 @@ bool WriteRankFiles(WriteContext& c) {
         ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
       }
     });
-    if (!WriteRankFile(c.PathOf(file.first), ranks)) {
-      c.error = std::string(file.first) + ": could not be written";
-      return false;
-    }
+    const WriteResult written = WriteRankFile(c.PathOf(file.first), ranks);
+    if (!written.ok()) return Status(written.status.code(), "could not be written").In(file.first);
     c.Done(file.first, ranks.size(), std::to_string(ranks.size()) + " ranks");
   }
-  return true;
+  return Status();
 }
 
 }  // namespace Indexer

@@ -1,8 +1,8 @@
 // The writing stages of the index builder, each writing its files of a
 // planned index set into `dir` (internal to indexer/builder/index_builder.cc).
 // Every stage appends what it wrote to `files`, reports one line per file
-// through `progress`, and answers false with `error` set on the first
-// failure.
+// through `progress`, and answers the first failure, about the file it
+// was writing.
 #ifndef VN_INDEXER_BUILDER_STAGES_H_
 #define VN_INDEXER_BUILDER_STAGES_H_
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/parallel_tasks.h"
+#include "base/status.h"
 #include "indexer/builder/build_config.h"
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/plan.h"
@@ -23,7 +24,6 @@ struct WriteContext {
   std::string dir;
   const std::function<void(const std::string&)>& progress;
   std::vector<BuiltFile>& files;
-  std::string error;
   ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
   uint32_t threadCount = 1;         // threads of the whole build
   uint64_t memoryBudget = 0;        // of the whole build
@@ -44,18 +44,18 @@ struct WriteContext {
 };
 
 // The map data and feature index of the names and of the areas.
-bool WriteMapAndFeatureFiles(WriteContext& context);
+Status WriteMapAndFeatureFiles(WriteContext& context);
 // The area data, read back to confirm its records and that every area code
 // resolves to its own record.
-bool WriteAreaFile(WriteContext& context);
+Status WriteAreaFile(WriteContext& context);
 // The four rank files.
-bool WriteRankFiles(WriteContext& context);
+Status WriteRankFiles(WriteContext& context);
 // The seven suffix indexes and the six pads.
-bool WriteSearchFiles(WriteContext& context);
+Status WriteSearchFiles(WriteContext& context);
 // One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
 // order of WriteSearchFiles.
 uint32_t SearchFileRoleCount();
-bool WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
+Status WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
 
 }  // namespace Indexer
 

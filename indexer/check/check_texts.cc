@@ -9,32 +9,37 @@ namespace Indexer {
 
 namespace sx = Query::Internal::SuffixIndexFormat;
 
-HeaderGenerator ReadHeaderGenerator(const CheckedFile& index) {
-  index.Need(0, sx::kHeaderSize, "header");
+Status ReadHeaderGenerator(const CheckedFile& index, HeaderGenerator& generator) {
+  VN_RETURN_IF_FAILED(index.Need(0, sx::kHeaderSize, "header"));
   auto field = [&](uint32_t at, uint32_t size) {
     std::string s = index.bytes.substr(at, size - 1);
     return s.substr(0, s.find('\0'));
   };
-  return {field(sx::kGeneratorNameOffset, sx::kGeneratorNameSize),
-          field(sx::kAttributeNamesOffset, sx::kAttributeNamesSize),
-          field(sx::kGeneratorParameterOffset, sx::kGeneratorParameterSize)};
+  generator = {field(sx::kGeneratorNameOffset, sx::kGeneratorNameSize),
+               field(sx::kAttributeNamesOffset, sx::kAttributeNamesSize),
+               field(sx::kGeneratorParameterOffset, sx::kGeneratorParameterSize)};
+  return Status();
 }
 
-TextSource::TextSource(const CheckedFile& index, const std::string& dir, const std::string& qdx,
-                       const std::string& fid) {
-  const HeaderGenerator g = ReadHeaderGenerator(index);
+Status TextSource::Open(const CheckedFile& index, const std::string& dir, const std::string& qdx,
+                        const std::string& fid) {
+  HeaderGenerator g;
+  VN_RETURN_IF_FAILED(ReadHeaderGenerator(index, g));
   generator_ = registry_.FindGenerator(g.name.c_str(), g.attributes.c_str(), g.parameter.c_str());
   if (generator_ == nullptr) {
-    Fail(index.name, sx::kGeneratorNameOffset,
-         "generator \"" + g.name + "\" is not registered or refuses \"" + g.attributes + "\" / \"" +
-             g.parameter + "\"");
+    return Fault(index.name, sx::kGeneratorNameOffset,
+                 "generator \"" + g.name + "\" is not registered or refuses \"" + g.attributes +
+                     "\" / \"" + g.parameter + "\"");
   }
   Query::GlobalMapFileSet& maps = Query::GlobalMapFiles();
-  if (!maps.UseMapFiles((dir + "/" + qdx).c_str())) Fail(qdx, 0, "the map data does not open");
+  if (!maps.UseMapFiles((dir + "/" + qdx).c_str())) {
+    return Fault(qdx, 0, "the map data does not open");
+  }
   data_.mapFiles = &maps;
   if (!data_.OpenFeatureIndex((dir + "/" + fid).c_str())) {
-    Fail(fid, 0, "the feature index does not open");
+    return Fault(fid, 0, "the feature index does not open");
   }
+  return Status();
 }
 
 const CheckedText& TextSource::Of(uint32_t id) {

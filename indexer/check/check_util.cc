@@ -13,14 +13,12 @@ namespace Indexer {
 
 namespace kd = Query::Internal::KeyDirectoryFormat;
 
-CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name, uint64_t limit) {
-  CheckedFile f{name, std::string()};
-  uint64_t size = 0;
-  const FileReadFault fault = ReadBoundedFile(dir + "/" + name, limit, f.bytes, size);
-  if (fault != FileReadFault::kNone) {
-    Fail(name, 0, DescribeFileReadFault(fault, size, limit));
-  }
-  return f;
+Status LoadCheckedFile(const std::string& dir, const std::string& name, CheckedFile& file,
+                       uint64_t limit) {
+  file.name = name;
+  const Status read = ReadBoundedFile(dir + "/" + name, limit, file.bytes);
+  if (!read.ok()) return Status(read.code(), read.message()).In(name).At(0);
+  return Status();
 }
 
 std::string UnitName(char16_t unit) {
@@ -34,29 +32,33 @@ bool IsPresent(const std::string& dir, const std::string& name) {
   return ::lstat((dir + "/" + name).c_str(), &st) == 0;
 }
 
-bool HasLaterFiles(const std::string& dir) {
+Status HasLaterFiles(const std::string& dir, bool& later) {
   std::string present, missing;
   for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin)) {
     std::string& first = IsPresent(dir, name) ? present : missing;
     if (first.empty()) first = name;
   }
   if (!present.empty() && !missing.empty()) {
-    Fail(missing, 0, "missing, while " + present + " of the same later files is there");
+    return Fault(missing, 0, "missing, while " + present + " of the same later files is there");
   }
-  return !present.empty();
+  later = !present.empty();
+  return Status();
 }
 
-void WalkKeyDirectory(const CheckedFile& f, uint64_t start, uint64_t length,
-                      const std::function<void(const std::string&, uint64_t, uint32_t)>& value) {
-  f.Need(start, length, "key directory");
+Status WalkKeyDirectory(
+    const CheckedFile& f, uint64_t start, uint64_t length,
+    const std::function<Status(const std::string&, uint64_t, uint32_t)>& value) {
+  VN_RETURN_IF_FAILED(f.Need(start, length, "key directory"));
   if (length < kd::kHeaderSize + kd::kNodeHeaderSize) {
-    Fail(f.name, start, "key directory shorter than its header and root");
+    return Fault(f.name, start, "key directory shorter than its header and root");
   }
-  uint32_t header = f.U32(start, "key directory header");
+  uint32_t header = 0;
+  VN_RETURN_IF_FAILED(f.U32(start, "key directory header", header));
   uint32_t width = header >> 24;
   if ((header & kd::kTagMask) == 0 || width < kd::kMinPointerWidth ||
       width > kd::kMaxPointerWidth) {
-    Fail(f.name, start, "key directory header: zero tag or pointer width " + std::to_string(width));
+    return Fault(f.name, start,
+                 "key directory header: zero tag or pointer width " + std::to_string(width));
   }
   struct Pending {
     uint64_t offset;  // relative to start
@@ -69,20 +71,20 @@ void WalkKeyDirectory(const CheckedFile& f, uint64_t start, uint64_t length,
     stack.pop_back();
     uint64_t at = start + node.offset;
     if (node.offset + kd::kNodeHeaderSize > length) {
-      Fail(f.name, at, "key directory node outside its window");
+      return Fault(f.name, at, "key directory node outside its window");
     }
     uint8_t head[3] = {f.U8(at), f.U8(at + 1), f.U8(at + 2)};
     kd::NodeHeader h = kd::DecodeNodeHeader(head);
     if (root && h.labelLength != 0) {
-      Fail(f.name, at, "key directory root has a label");
+      return Fault(f.name, at, "key directory root has a label");
     }
     root = false;
     uint64_t body = node.offset + kd::kNodeHeaderSize;
     uint64_t end =
         body + h.labelLength + h.valueLength + h.branchCount + uint64_t{h.branchCount} * width;
-    if (end > length) Fail(f.name, at, "key directory node passes its window");
+    if (end > length) return Fault(f.name, at, "key directory node passes its window");
     std::string key = node.key + f.bytes.substr(start + body, h.labelLength);
-    if (h.hasValue) value(key, start + body + h.labelLength, h.valueLength);
+    if (h.hasValue) VN_RETURN_IF_FAILED(value(key, start + body + h.labelLength, h.valueLength));
     uint64_t branches = body + h.labelLength + h.valueLength;
     uint64_t pointers = branches + h.branchCount;
     for (uint32_t b = h.branchCount; b-- > 0;) {
@@ -92,13 +94,14 @@ void WalkKeyDirectory(const CheckedFile& f, uint64_t start, uint64_t length,
       }
       if (child == kd::kAbsentChild) continue;
       if (child <= node.offset || child >= length) {
-        Fail(f.name, start + pointers + uint64_t{b} * width,
-             "key directory child offset " + std::to_string(child) +
-                 " does not lead forward inside the window");
+        return Fault(f.name, start + pointers + uint64_t{b} * width,
+                     "key directory child offset " + std::to_string(child) +
+                         " does not lead forward inside the window");
       }
       stack.push_back({child, key + f.bytes[start + branches + b]});
     }
   }
+  return Status();
 }
 
 }  // namespace Indexer

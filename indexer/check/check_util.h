@@ -1,6 +1,8 @@
 // Helpers of the index directory check (indexer/check/index_check.h):
 // whole files in memory, bounded little-endian reads, and a walk over
-// every node of a key directory.
+// every node of a key directory. Each answers the first fault as a status
+// naming the file and the byte offset (Fault); every step of the check
+// returns it at once.
 #ifndef VN_INDEXER_CHECK_CHECK_UTIL_H_
 #define VN_INDEXER_CHECK_CHECK_UTIL_H_
 
@@ -8,20 +10,16 @@
 #include <functional>
 #include <string>
 
+#include "base/status.h"
 #include "indexer/check/index_check.h"
 #include "indexer/file_encoding.h"
 #include "indexset/index_set_manifest.h"
 
 namespace Indexer {
 
-// Thrown only inside the check, caught by CheckIndexDirectory.
-struct CheckFailure {
-  CheckFault fault;
-};
-
-[[noreturn]] inline void Fail(const std::string& file, uint64_t offset,
-                              const std::string& message) {
-  throw CheckFailure{{file, offset, message}};
+// A fault of the index set: `message` about `file` at byte `offset`.
+inline Status Fault(const std::string& file, uint64_t offset, const std::string& message) {
+  return Status::CorruptAt(file, offset, message);
 }
 
 struct CheckedFile {
@@ -29,24 +27,37 @@ struct CheckedFile {
   std::string bytes;
 
   uint64_t size() const { return bytes.size(); }
-  // Fails unless [offset, offset + length) lies inside the file.
-  void Need(uint64_t offset, uint64_t length, const std::string& what) const {
+  // A fault unless [offset, offset + length) lies inside the file.
+  Status Need(uint64_t offset, uint64_t length, const std::string& what) const {
     if (offset > bytes.size() || length > bytes.size() - offset) {
-      Fail(name, offset, what + " passes the end of the file");
+      return Fault(name, offset, what + " passes the end of the file");
     }
+    return Status();
   }
-  uint32_t U32(uint64_t offset, const std::string& what) const {
-    Need(offset, 4, what);
-    return Query::Utility::DecodeU32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
+  // The little-endian integer at `offset` into `out`; a fault, `out`
+  // untouched, when it passes the end of the file.
+  Status U32(uint64_t offset, const std::string& what, uint32_t& out) const {
+    VN_RETURN_IF_FAILED(Need(offset, 4, what));
+    out = Query::Utility::DecodeU32(Data() + offset);
+    return Status();
   }
+  Status U16(uint64_t offset, const std::string& what, uint16_t& out) const {
+    VN_RETURN_IF_FAILED(Need(offset, 2, what));
+    out = Query::Utility::DecodeU16(Data() + offset);
+    return Status();
+  }
+  Status U64(uint64_t offset, const std::string& what, uint64_t& out) const {
+    uint32_t low = 0, high = 0;
+    VN_RETURN_IF_FAILED(U32(offset, what, low));
+    VN_RETURN_IF_FAILED(U32(offset + 4, what, high));
+    out = low | uint64_t{high} << 32;
+    return Status();
+  }
+  // Unchecked: for offsets a Need() above has found inside the file.
   uint8_t U8(uint64_t offset) const { return static_cast<uint8_t>(bytes[offset]); }
-  uint16_t U16(uint64_t offset, const std::string& what) const {
-    Need(offset, 2, what);
-    return Query::Utility::DecodeU16(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
-  }
-  uint64_t U64(uint64_t offset, const std::string& what) const {
-    return U32(offset, what) | uint64_t{U32(offset + 4, what)} << 32;
-  }
+
+ private:
+  const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
 };
 
 // A 16-bit unit of a text as "U+4E2D".
@@ -54,18 +65,20 @@ std::string UnitName(char16_t unit);
 
 // Every file of an index set is addressed by 32-bit offsets.
 
-// Reads `dir`/`name` whole; fails when it cannot be read, is no regular
-// file or is larger than its format allows, before reading anything.
-CheckedFile LoadCheckedFile(const std::string& dir, const std::string& name,
-                            uint64_t limit = kMaxFileSize);
+// Reads `dir`/`name` whole into `file`; a fault of `name` at offset 0 when
+// it cannot be read, is no regular file or is larger than its format
+// allows, before reading anything.
+Status LoadCheckedFile(const std::string& dir, const std::string& name, CheckedFile& file,
+                       uint64_t limit = kMaxFileSize);
 
 // Walks every node of the key directory in [start, start + length) of
 // `file`, each reached once (child offsets must increase, so no cycle),
 // and calls `value(key, offset of the value in the file, its length)` for
-// every node with a value, keys in pre-order.
-void WalkKeyDirectory(const CheckedFile& file, uint64_t start, uint64_t length,
-                      const std::function<void(const std::string& key, uint64_t valueOffset,
-                                               uint32_t valueLength)>& value);
+// every node with a value, keys in pre-order; the first fault of the walk
+// or of a call ends it.
+Status WalkKeyDirectory(const CheckedFile& file, uint64_t start, uint64_t length,
+                        const std::function<Status(const std::string& key, uint64_t valueOffset,
+                                                   uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
 // whether its names are the areas' or the map data's, whether a directory
@@ -98,9 +111,9 @@ constexpr SearchFileSet kSearchFileSets[] = {
 // for the file's own check to judge).
 bool IsPresent(const std::string& dir, const std::string& name);
 
-// Whether `dir` holds the full-pinyin files of an index set; fails when it
-// holds some of them only.
-bool HasLaterFiles(const std::string& dir);
+// Whether `dir` holds the full-pinyin files of an index set (into `later`);
+// a fault when it holds some of them only.
+Status HasLaterFiles(const std::string& dir, bool& later);
 
 }  // namespace Indexer
 

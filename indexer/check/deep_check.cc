@@ -75,42 +75,59 @@ struct Section {
   uint32_t saOffset = 0, count = 0;
 };
 
-Section SectionOf(const CheckedFile& f, uint32_t area) {
-  const uint32_t table = f.U32(sx::kSectionTableOffsetOffset, "header");
+Status SectionOf(const CheckedFile& f, uint32_t area, Section& section) {
+  uint32_t table = 0;
+  VN_RETURN_IF_FAILED(f.U32(sx::kSectionTableOffsetOffset, "header", table));
   sx::SectionRecord s = sx::DecodeSectionRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) +
                                                 table + uint64_t{area} * sx::kSectionRecordSize);
-  return {s.saOffset, s.saOffset == 0 ? 0 : s.saLength / sx::kEntrySize};
+  section = {s.saOffset, s.saOffset == 0 ? 0 : s.saLength / sx::kEntrySize};
+  return Status();
 }
 
-std::set<uint32_t> EntriesOf(const CheckedFile& f, const Section& s) {
-  std::set<uint32_t> entries;
-  for (uint32_t e = 0; e < s.count; ++e)
-    entries.insert(f.U32(s.saOffset + uint64_t{e} * 4, "entry"));
-  return entries;
+Status EntriesOf(const CheckedFile& f, const Section& s, std::set<uint32_t>& entries) {
+  entries.clear();
+  for (uint32_t e = 0; e < s.count; ++e) {
+    uint32_t v = 0;
+    VN_RETURN_IF_FAILED(f.U32(s.saOffset + uint64_t{e} * 4, "entry", v));
+    entries.insert(v);
+  }
+  return Status();
+}
+
+// The entries of area `area`'s section of `f`.
+Status SectionEntries(const CheckedFile& f, uint32_t area, std::set<uint32_t>& entries) {
+  Section s;
+  VN_RETURN_IF_FAILED(SectionOf(f, area, s));
+  return EntriesOf(f, s, entries);
 }
 
 // Sections hold exactly the marked positions of their area's names; the
-// root's names are the index's names. Answers those.
-std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts,
-                                 const CheckedAreas& areas) {
-  const std::set<uint32_t> root = EntriesOf(f, SectionOf(f, 0));
-  std::set<uint32_t> members;
+// root's names are the index's names. Answers those in `members`.
+Status CheckSections(const CheckedFile& f, TextSource& texts, const CheckedAreas& areas,
+                     std::set<uint32_t>& members) {
+  std::set<uint32_t> root;
+  VN_RETURN_IF_FAILED(SectionEntries(f, 0, root));
+  members.clear();
   for (uint32_t v : root) members.insert(sx::EntryNameId(v));
   for (uint32_t id : members) {
     const CheckedText& t = texts.Of(id);
     for (uint32_t p = 0; p < t.units.size() && p <= sx::kCharPosMask; ++p) {
       if (t.marks[p] && root.count(sx::EntryValue(id, p)) == 0) {
-        Fail(f.name, f.U32(sx::kSectionTableOffsetOffset, "header"),
-             "root section lacks position " + std::to_string(p) + " of name " + std::to_string(id));
+        uint32_t table = 0;
+        VN_RETURN_IF_FAILED(f.U32(sx::kSectionTableOffsetOffset, "header", table));
+        return Fault(
+            f.name, table,
+            "root section lacks position " + std::to_string(p) + " of name " + std::to_string(id));
       }
     }
   }
   for (uint32_t a = 1; a < areas.parent.size(); ++a) {
-    const Section s = SectionOf(f, a);
+    Section s;
+    VN_RETURN_IF_FAILED(SectionOf(f, a, s));
     if (s.saOffset == 0) continue;
     Query::Internal::FeatureRangeList ranges;
     if (!texts.Reader().FeatureRanges(static_cast<int32_t>(a), -1, ranges)) {
-      Fail(f.name, 0, "the ranges of area " + std::to_string(a) + " cannot be read");
+      return Fault(f.name, 0, "the ranges of area " + std::to_string(a) + " cannot be read");
     }
     std::set<uint32_t> want;
     for (uint32_t id : IdsOf(ranges)) {
@@ -119,94 +136,108 @@ std::set<uint32_t> CheckSections(const CheckedFile& f, TextSource& texts,
       for (uint32_t p = 0; p < t.units.size() && p <= sx::kCharPosMask; ++p)
         if (t.marks[p]) want.insert(sx::EntryValue(id, p));
     }
-    if (EntriesOf(f, s) != want) {
-      Fail(f.name, s.saOffset,
-           "section of area " + std::to_string(a) +
-               " does not hold exactly the marked positions of its area's names");
+    std::set<uint32_t> have;
+    VN_RETURN_IF_FAILED(EntriesOf(f, s, have));
+    if (have != want) {
+      return Fault(f.name, s.saOffset,
+                   "section of area " + std::to_string(a) +
+                       " does not hold exactly the marked positions of its area's names");
     }
   }
-  return members;
+  return Status();
 }
 
 // The character postings hold the root section's entries grouped by the
 // unit each begins with (the quick check found them well formed).
-void CheckPostingsAgainstRoot(const CheckedFile& postings, const CheckedFile& index,
-                              TextSource& texts) {
+Status CheckPostingsAgainstRoot(const CheckedFile& postings, const CheckedFile& index,
+                                TextSource& texts) {
   const std::string& n = postings.name;
   std::map<char16_t, std::vector<uint32_t>> want;
-  for (uint32_t v : EntriesOf(index, SectionOf(index, 0))) {  // ascending
+  std::set<uint32_t> root;
+  VN_RETURN_IF_FAILED(SectionEntries(index, 0, root));
+  for (uint32_t v : root) {  // ascending
     want[texts.Of(sx::EntryNameId(v)).units[sx::EntryCharPos(v)]].push_back(v);
   }
-  const uint32_t characters = postings.U32(cp::kCharacterCountOffset, "header");
-  const uint32_t table = postings.U32(cp::kCharacterTableOffsetOffset, "header");
-  const uint32_t at0 = postings.U32(cp::kPostingsOffsetOffset, "header");
+  uint32_t characters = 0, table = 0, at0 = 0;
+  VN_RETURN_IF_FAILED(postings.U32(cp::kCharacterCountOffset, "header", characters));
+  VN_RETURN_IF_FAILED(postings.U32(cp::kCharacterTableOffsetOffset, "header", table));
+  VN_RETURN_IF_FAILED(postings.U32(cp::kPostingsOffsetOffset, "header", at0));
   auto w = want.begin();
   for (uint32_t c = 0; c < characters; ++c) {
     const uint64_t at = table + uint64_t{c} * cp::kCharacterRecordSize;
-    const char16_t unit = postings.U16(at + cp::kRecordUnitOffset, "record");
+    uint16_t unit = 0;
+    VN_RETURN_IF_FAILED(postings.U16(at + cp::kRecordUnitOffset, "record", unit));
     if (w != want.end() && w->first < unit) break;  // a unit left out, below
     if (w == want.end() || w->first != unit) {
-      Fail(n, at,
-           "unit " + UnitName(unit) + " has postings; no entry of " + index.name +
-               "'s root section begins with it");
+      return Fault(n, at,
+                   "unit " + UnitName(unit) + " has postings; no entry of " + index.name +
+                       "'s root section begins with it");
     }
-    const uint32_t first = postings.U32(at + cp::kRecordFirstOffset, "record");
-    const uint32_t count = postings.U32(at + cp::kRecordCountOffset, "record");
+    uint32_t first = 0, count = 0;
+    VN_RETURN_IF_FAILED(postings.U32(at + cp::kRecordFirstOffset, "record", first));
+    VN_RETURN_IF_FAILED(postings.U32(at + cp::kRecordCountOffset, "record", count));
     bool same = count == w->second.size();
     for (uint32_t i = 0; same && i < count; ++i) {
-      same =
-          postings.U32(at0 + (uint64_t{first} + i) * cp::kPostingSize, "posting") == w->second[i];
+      uint32_t v = 0;
+      VN_RETURN_IF_FAILED(
+          postings.U32(at0 + (uint64_t{first} + i) * cp::kPostingSize, "posting", v));
+      same = v == w->second[i];
     }
     if (!same) {
-      Fail(n, at,
-           "the postings of unit " + UnitName(unit) + " are not the " +
-               std::to_string(w->second.size()) + " entries of " + index.name +
-               "'s root section that begin with it");
+      return Fault(n, at,
+                   "the postings of unit " + UnitName(unit) + " are not the " +
+                       std::to_string(w->second.size()) + " entries of " + index.name +
+                       "'s root section that begin with it");
     }
     ++w;
   }
   if (w != want.end()) {
-    Fail(n, table,
-         "no postings of unit " + UnitName(w->first) + ", which " +
-             std::to_string(w->second.size()) + " entries of " + index.name +
-             "'s root section begin with");
+    return Fault(n, table,
+                 "no postings of unit " + UnitName(w->first) + ", which " +
+                     std::to_string(w->second.size()) + " entries of " + index.name +
+                     "'s root section begin with");
   }
+  return Status();
 }
 
 // Every name's text in the name text file is the one the generator gives
 // it now, as the writer wrote it (the quick check found the file well
 // formed, over the index's name ids).
-void CheckNameTextsAgainstTexts(const CheckedFile& f, TextSource& texts) {
+Status CheckNameTextsAgainstTexts(const CheckedFile& f, TextSource& texts) {
   const std::string& n = f.name;
-  const uint32_t names = f.U32(nt::kNameCountOffset, "header");
-  const uint32_t unitBytes = f.U32(nt::kUnitBytesOffset, "header");
-  const uint32_t table = f.U32(nt::kOffsetTableOffsetOffset, "header");
-  const uint32_t at0 = f.U32(nt::kTextsOffsetOffset, "header");
+  uint32_t names = 0, unitBytes = 0, table = 0, at0 = 0;
+  VN_RETURN_IF_FAILED(f.U32(nt::kNameCountOffset, "header", names));
+  VN_RETURN_IF_FAILED(f.U32(nt::kUnitBytesOffset, "header", unitBytes));
+  VN_RETURN_IF_FAILED(f.U32(nt::kOffsetTableOffsetOffset, "header", table));
+  VN_RETURN_IF_FAILED(f.U32(nt::kTextsOffsetOffset, "header", at0));
   std::u16string want, have;
   for (uint32_t id = 0; id < names; ++id) {
     const uint64_t at = table + uint64_t{nt::kOffsetSize} * id;
-    const uint32_t entry = f.U32(at, "offset table");
+    uint32_t entry = 0, next = 0;
+    VN_RETURN_IF_FAILED(f.U32(at, "offset table", entry));
     const uint32_t begin = entry & nt::kStartMask;
-    const uint32_t end = f.U32(at + nt::kOffsetSize, "offset table") & nt::kStartMask;
+    VN_RETURN_IF_FAILED(f.U32(at + nt::kOffsetSize, "offset table", next));
+    const uint32_t end = next & nt::kStartMask;
     // Spelt out only for a fault: the loop runs once per name.
     auto who = [id] { return "name " + std::to_string(id); };
     const bool generated = texts.SearchText(id, want);
     if (generated == ((entry & nt::kNoTextFlag) != 0)) {
-      Fail(n, at,
-           generated ? who() + " is marked as having no text; its generator gives it \"" +
-                           Printable(want) + "\""
-                     : who() + " has a text; its generator gives it none");
+      return Fault(n, at,
+                   generated ? who() + " is marked as having no text; its generator gives it \"" +
+                                   Printable(want) + "\""
+                             : who() + " has a text; its generator gives it none");
     }
     have.clear();
     for (uint64_t p = at0 + uint64_t{begin}; p < at0 + uint64_t{end}; p += unitBytes) {
       have += static_cast<char16_t>(unitBytes == 1 ? f.U8(p) : f.U8(p) << 8 | f.U8(p + 1));
     }
     if (have != want) {
-      Fail(n, at0 + uint64_t{begin},
-           who() + "'s text is \"" + Printable(have) + "\"; its generator gives \"" +
-               Printable(want) + "\"");
+      return Fault(n, at0 + uint64_t{begin},
+                   who() + "'s text is \"" + Printable(have) + "\"; its generator gives \"" +
+                       Printable(want) + "\"");
     }
   }
+  return Status();
 }
 
 struct Expected {
@@ -215,12 +246,13 @@ struct Expected {
   std::set<char16_t> followers;
 };
 
-void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uint32_t>& members,
-                   const CheckedAreas& areas) {
+Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uint32_t>& members,
+                     const CheckedAreas& areas) {
   const std::string& n = pad.name;
-  const uint32_t categories = pad.U32(pf::kCategoryCountOffset, "header");
-  const uint32_t alphabetSize = pad.U32(pf::kAlphabetSizeOffset, "header");
-  const uint32_t cells = pad.U32(pf::kCellTableOffsetOffset, "header");
+  uint32_t categories = 0, alphabetSize = 0, cells = 0;
+  VN_RETURN_IF_FAILED(pad.U32(pf::kCategoryCountOffset, "header", categories));
+  VN_RETURN_IF_FAILED(pad.U32(pf::kAlphabetSizeOffset, "header", alphabetSize));
+  VN_RETURN_IF_FAILED(pad.U32(pf::kCellTableOffsetOffset, "header", cells));
   std::map<char16_t, uint32_t> alphabet;
   std::vector<char16_t> letters;
   for (uint32_t j = 0; j < alphabetSize; ++j) {
@@ -239,14 +271,18 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
   std::vector<std::vector<Key>> keys(uint64_t{areas.parent.size()} * categories);
   for (uint64_t cell = 0; cell < keys.size(); ++cell) {
     const uint64_t at = cells + cell * pf::kCellSize;
-    const uint32_t offset = pad.U32(at, "cell"), length = pad.U32(at + 4, "cell");
+    uint32_t offset = 0, length = 0;
+    VN_RETURN_IF_FAILED(pad.U32(at, "cell", offset));
+    VN_RETURN_IF_FAILED(pad.U32(at + 4, "cell", length));
     if (length == 0) continue;
-    WalkKeyDirectory(pad, offset, length, [&](const std::string& key, uint64_t v, uint32_t) {
-      std::u16string k;
-      for (char c : key) k += letters[static_cast<uint8_t>(c)];
-      depth = std::max<uint32_t>(depth, static_cast<uint32_t>(k.size()));
-      keys[cell].push_back({k, v});
-    });
+    VN_RETURN_IF_FAILED(
+        WalkKeyDirectory(pad, offset, length, [&](const std::string& key, uint64_t v, uint32_t) {
+          std::u16string k;
+          for (char c : key) k += letters[static_cast<uint8_t>(c)];
+          depth = std::max<uint32_t>(depth, static_cast<uint32_t>(k.size()));
+          keys[cell].push_back({k, v});
+          return Status();
+        }));
   }
   for (uint32_t a = 0; a < areas.parent.size(); ++a) {
     for (uint32_t c = 0; c < categories; ++c) {
@@ -254,7 +290,7 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
       const std::string where = "cell " + std::to_string(a) + "/" + std::to_string(c);
       Query::Internal::FeatureRangeList ranges;
       if (!texts.Reader().FeatureRanges(static_cast<int32_t>(a), static_cast<int32_t>(c), ranges)) {
-        Fail(n, cells + cell * pf::kCellSize, where + ": its ranges cannot be read");
+        return Fault(n, cells + cell * pf::kCellSize, where + ": its ranges cannot be read");
       }
       std::map<std::u16string, Expected> want;
       for (uint32_t id : IdsOf(ranges)) {
@@ -272,12 +308,13 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
       }
       const uint64_t cellAt = cells + cell * pf::kCellSize;
       if (want.empty() != keys[cell].empty()) {
-        Fail(n, cellAt,
-             where +
-                 (want.empty()
-                      ? ": has keywords, but no name of its area and category has a marked position"
-                      : ": is empty, but " + std::to_string(want[u""].names) +
-                            " names of its area and category have a marked position"));
+        return Fault(
+            n, cellAt,
+            where + (want.empty()
+                         ? ": has keywords, but no name of its area and category has a marked "
+                           "position"
+                         : ": is empty, but " + std::to_string(want[u""].names) +
+                               " names of its area and category have a marked position"));
       }
       std::set<std::u16string> listed;
       for (const Key& k : keys[cell]) {
@@ -286,19 +323,19 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
         const uint8_t* v = reinterpret_cast<const uint8_t*>(pad.bytes.data()) + k.at;
         const uint32_t names = it == want.end() ? 0 : std::min(it->second.names, pf::kMaxCount);
         if (pf::ValueCount(v) != names) {
-          Fail(n, k.at,
-               where + ": keyword \"" + Printable(k.keyword) + "\" counts " +
-                   std::to_string(pf::ValueCount(v)) + " names; the texts give " +
-                   std::to_string(names));
+          return Fault(n, k.at,
+                       where + ": keyword \"" + Printable(k.keyword) + "\" counts " +
+                           std::to_string(pf::ValueCount(v)) + " names; the texts give " +
+                           std::to_string(names));
         }
         for (uint32_t j = 0; j < alphabetSize; ++j) {
           const bool follows = it != want.end() && it->second.followers.count(letters[j]) != 0;
           if (pf::ValueFlag(v, j) != follows) {
-            Fail(n, k.at,
-                 where + ": keyword \"" + Printable(k.keyword) + "\": \"" +
-                     Printable(std::u16string(1, letters[j])) +
-                     (follows ? "\" follows it in the texts but is not flagged"
-                              : "\" is flagged but never follows it"));
+            return Fault(n, k.at,
+                         where + ": keyword \"" + Printable(k.keyword) + "\": \"" +
+                             Printable(std::u16string(1, letters[j])) +
+                             (follows ? "\" follows it in the texts but is not flagged"
+                                      : "\" is flagged but never follows it"));
           }
         }
       }
@@ -308,106 +345,141 @@ void CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uin
         for (char16_t ch : w.first) writable = writable && alphabet.count(ch) != 0;
         for (char16_t ch : w.second.followers) writable = writable && alphabet.count(ch) != 0;
         if (writable || w.first.empty()) {
-          Fail(n, cellAt,
-               where + ": keyword \"" + Printable(w.first) + "\" of " +
-                   std::to_string(w.second.names) + " names is missing");
+          return Fault(n, cellAt,
+                       where + ": keyword \"" + Printable(w.first) + "\" of " +
+                           std::to_string(w.second.names) + " names is missing");
         }
       }
     }
   }
+  return Status();
 }
 
-void CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
-  const CheckedFile ada = LoadCheckedFile(dir, FileName(IndexFile::kAreaData));
-  const CheckedFile index = LoadCheckedFile(dir, FileName(IndexFile::kAreaPinyinSuffixIndex));
-  TextSource source(index, dir, FileName(IndexFile::kAreaMapData),
-                    FileName(IndexFile::kAreaFeatureIndex));
+Status CheckAreaFeatures(const std::string& dir, const CheckedAreas& areas) {
+  CheckedFile ada, index;
+  VN_RETURN_IF_FAILED(LoadCheckedFile(dir, FileName(IndexFile::kAreaData), ada));
+  VN_RETURN_IF_FAILED(LoadCheckedFile(dir, FileName(IndexFile::kAreaPinyinSuffixIndex), index));
+  TextSource source;
+  VN_RETURN_IF_FAILED(source.Open(index, dir, FileName(IndexFile::kAreaMapData),
+                                  FileName(IndexFile::kAreaFeatureIndex)));
   Query::QueryDataReader& reader = source.Reader();
-  const uint32_t table = ada.U32(4, "header");
+  uint32_t table = 0;
+  VN_RETURN_IF_FAILED(ada.U32(4, "header", table));
   for (uint32_t r = 1; r < areas.parent.size(); ++r) {
     const uint64_t at = table + uint64_t{r} * Query::Internal::kAreaRecordSize;
-    const int32_t code = static_cast<int32_t>(ada.U32(at + 8, "record"));
-    const int32_t level = static_cast<int32_t>(ada.U32(at + 12, "record"));
+    uint32_t codeValue = 0, levelValue = 0;
+    VN_RETURN_IF_FAILED(ada.U32(at + 8, "record", codeValue));
+    VN_RETURN_IF_FAILED(ada.U32(at + 12, "record", levelValue));
+    const int32_t code = static_cast<int32_t>(codeValue);
+    const int32_t level = static_cast<int32_t>(levelValue);
     Query::Internal::FeatureRangeList ranges;
     if (level < 0 || !reader.FeatureRanges(static_cast<int32_t>(r), level, ranges) ||
         ranges.count() != 1 || ranges[0].end - ranges[0].start != 1) {
-      Fail(FileName(IndexFile::kAreaFeatureIndex), 0,
-           "area record " + std::to_string(r) + " has not exactly one name of its own level");
+      return Fault(
+          FileName(IndexFile::kAreaFeatureIndex), 0,
+          "area record " + std::to_string(r) + " has not exactly one name of its own level");
     }
     const uint32_t id = static_cast<uint32_t>(ranges[0].start);
     // Its name: the first of the record's names in the first section.
-    const uint64_t names = uint64_t{ada.U32(8, "header")} + ada.U32(at + 16, "record");
-    ada.Need(names, 1, "area names");
+    uint32_t section = 0, nameOffset = 0;
+    VN_RETURN_IF_FAILED(ada.U32(8, "header", section));
+    VN_RETURN_IF_FAILED(ada.U32(at + 16, "record", nameOffset));
+    const uint64_t names = uint64_t{section} + nameOffset;
+    VN_RETURN_IF_FAILED(ada.Need(names, 1, "area names"));
     const std::string areaName = ada.bytes.substr(names, ada.bytes.find('\0', names) - names);
     _QDX_FEATURE_ID feature;
     char typeCode[32] = {};
     std::string featureName;
     if (!reader.FeatureId(id, feature) || !reader.FindTypeCode(feature, typeCode, featureName) ||
         featureName != areaName) {
-      Fail(FileName(IndexFile::kAreaMapData), 0,
-           "the feature of name " + std::to_string(id) + " is called \"" + featureName +
-               "\"; its area record " + std::to_string(r) + " is \"" + areaName + "\"");
+      return Fault(FileName(IndexFile::kAreaMapData), 0,
+                   "the feature of name " + std::to_string(id) + " is called \"" + featureName +
+                       "\"; its area record " + std::to_string(r) + " is \"" + areaName + "\"");
     }
     std::string text;
     if (!reader.ReadAttributeString(id, "axid", text) || text != std::to_string(code)) {
-      Fail(FileName(IndexFile::kAreaMapData), 0,
-           "the feature of name " + std::to_string(id) + " carries area code \"" + text +
-               "\"; its area record " + std::to_string(r) + " has " + std::to_string(code));
+      return Fault(FileName(IndexFile::kAreaMapData), 0,
+                   "the feature of name " + std::to_string(id) + " carries area code \"" + text +
+                       "\"; its area record " + std::to_string(r) + " has " + std::to_string(code));
     }
   }
+  return Status();
 }
 
-void CheckTypeNames(const CheckedFile& qdx, uint32_t categories) {
-  const uint32_t count = qdx.U32(QdxFormat::kTypeNameCountAt, "header");
-  const uint32_t table = qdx.U32(QdxFormat::kTypeNameTableAt, "header");
-  qdx.Need(table, uint64_t{count} * QdxFormat::kTypeNameRecordSize, "type name table");
+Status CheckTypeNames(const CheckedFile& qdx, uint32_t categories) {
+  uint32_t count = 0, table = 0;
+  VN_RETURN_IF_FAILED(qdx.U32(QdxFormat::kTypeNameCountAt, "header", count));
+  VN_RETURN_IF_FAILED(qdx.U32(QdxFormat::kTypeNameTableAt, "header", table));
+  VN_RETURN_IF_FAILED(
+      qdx.Need(table, uint64_t{count} * QdxFormat::kTypeNameRecordSize, "type name table"));
   uint32_t group0 = 0;
-  for (uint32_t i = 0; i < count; ++i)
-    group0 += qdx.U32(table + uint64_t{i} * QdxFormat::kTypeNameRecordSize, "type name") == 0;
-  if (group0 != categories) {
-    Fail(qdx.name, QdxFormat::kTypeNameCountAt,
-         std::to_string(group0) + " type names of group \"0\"; the feature index has " +
-             std::to_string(categories) + " categories, each searched by its type name");
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t group = 0;
+    VN_RETURN_IF_FAILED(
+        qdx.U32(table + uint64_t{i} * QdxFormat::kTypeNameRecordSize, "type name", group));
+    group0 += group == 0;
   }
+  if (group0 != categories) {
+    return Fault(qdx.name, QdxFormat::kTypeNameCountAt,
+                 std::to_string(group0) + " type names of group \"0\"; the feature index has " +
+                     std::to_string(categories) + " categories, each searched by its type name");
+  }
+  return Status();
 }
 
 }  // namespace
 
-void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
-                             const std::function<void(const std::string&)>& passed) {
-  const CheckedFile fidFile = LoadCheckedFile(dir, FileName(IndexFile::kPoiFeatureIndex));
+Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
+                               const std::function<void(const std::string&)>& passed) {
+  CheckedFile fidFile, qdxFile;
+  VN_RETURN_IF_FAILED(LoadCheckedFile(dir, FileName(IndexFile::kPoiFeatureIndex), fidFile));
   const fid::Header h = fid::DecodeHeader(reinterpret_cast<const uint8_t*>(fidFile.bytes.data()));
-  CheckTypeNames(LoadCheckedFile(dir, FileName(IndexFile::kPoiMapData)), h.columnCount);
+  VN_RETURN_IF_FAILED(LoadCheckedFile(dir, FileName(IndexFile::kPoiMapData), qdxFile));
+  VN_RETURN_IF_FAILED(CheckTypeNames(qdxFile, h.columnCount));
   passed(std::string(FileName(IndexFile::kPoiMapData)) + ": type names");
-  CheckAreaFeatures(dir, areas);
+  VN_RETURN_IF_FAILED(CheckAreaFeatures(dir, areas));
   passed(std::string(FileName(IndexFile::kAreaMapData)) + ": area codes");
-  const bool later = HasLaterFiles(dir);
+  bool later = false;
+  VN_RETURN_IF_FAILED(HasLaterFiles(dir, later));
   for (const SearchFileSet& s : kSearchFileSets) {
     if (s.later && !later) continue;  // built before these files existed
-    const CheckedFile index = LoadCheckedFile(dir, s.index);
-    const HeaderGenerator g = ReadHeaderGenerator(index);
+    CheckedFile index;
+    VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.index, index));
+    HeaderGenerator g;
+    VN_RETURN_IF_FAILED(ReadHeaderGenerator(index, g));
     if (!GeneratorFitsFile(s.index, g.name)) {
-      Fail(s.index, sx::kGeneratorNameOffset,
-           "generator \"" + g.name + "\" does not make the texts this file is searched by");
+      return Fault(s.index, sx::kGeneratorNameOffset,
+                   "generator \"" + g.name + "\" does not make the texts this file is searched by");
     }
-    TextSource texts(
-        index, dir, FileName(s.areaSet ? IndexFile::kAreaMapData : IndexFile::kPoiMapData),
-        FileName(s.areaSet ? IndexFile::kAreaFeatureIndex : IndexFile::kPoiFeatureIndex));
-    const std::set<uint32_t> members = CheckSections(index, texts, areas);
+    TextSource texts;
+    VN_RETURN_IF_FAILED(
+        texts.Open(index, dir,
+                   s.areaSet ? FileName(IndexFile::kAreaMapData) : FileName(IndexFile::kPoiMapData),
+                   s.areaSet ? FileName(IndexFile::kAreaFeatureIndex)
+                             : FileName(IndexFile::kPoiFeatureIndex)));
+    std::set<uint32_t> members;
+    VN_RETURN_IF_FAILED(CheckSections(index, texts, areas, members));
     passed(std::string(s.index) + ": sections against the texts");
     const std::string nameTexts = Query::Internal::NameTextsPath(s.index);
     if (IsPresent(dir, nameTexts)) {
-      CheckNameTextsAgainstTexts(LoadCheckedFile(dir, nameTexts), texts);
+      CheckedFile file;
+      VN_RETURN_IF_FAILED(LoadCheckedFile(dir, nameTexts, file));
+      VN_RETURN_IF_FAILED(CheckNameTextsAgainstTexts(file, texts));
       passed(nameTexts + ": texts against the generator");
     }
     if (s.postings != nullptr && IsPresent(dir, s.postings)) {
-      CheckPostingsAgainstRoot(LoadCheckedFile(dir, s.postings), index, texts);
+      CheckedFile file;
+      VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.postings, file));
+      VN_RETURN_IF_FAILED(CheckPostingsAgainstRoot(file, index, texts));
       passed(std::string(s.postings) + ": postings against the root section");
     }
     if (s.pad == nullptr) continue;
-    CheckPadCells(LoadCheckedFile(dir, s.pad), texts, members, areas);
+    CheckedFile pad;
+    VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.pad, pad));
+    VN_RETURN_IF_FAILED(CheckPadCells(pad, texts, members, areas));
     passed(std::string(s.pad) + ": cells against the texts");
   }
+  return Status();
 }
 
 }  // namespace Indexer

@@ -32,9 +32,9 @@
 
 namespace Indexer {
 
-// Fails through Fail() (indexer/check/check_util.h).
-void DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
-                             const std::function<void(const std::string&)>& passed);
+// Answers the first fault (Fault(), indexer/check/check_util.h).
+Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
+                               const std::function<void(const std::string&)>& passed);
 
 }  // namespace Indexer
 

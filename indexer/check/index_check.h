@@ -25,28 +25,22 @@
 #include <functional>
 #include <string>
 
+#include "base/status.h"
+
 namespace Indexer {
-
-struct CheckFault {
-  std::string file;     // file name within the directory
-  uint64_t offset = 0;  // byte offset of the faulty structure
-  std::string message;
-};
-
-struct CheckResult {
-  bool ok = false;
-  CheckFault fault;  // the first fault, when !ok
-};
 
 // What the quick check leaves out, for its report.
 extern const char kQuickCheckLeavesOut[];
 
-// Checks the directory `dir`. `progress` (may be empty) gets one line per
-// file that passed. `deep` adds indexer/check/deep_check.h: every file's
-// claims confirmed against the data it is derived from.
-CheckResult CheckIndexDirectory(const std::string& dir,
-                                const std::function<void(const std::string&)>& progress = nullptr,
-                                bool deep = false);
+// Checks the directory `dir`: ok, or the first fault, with the name of the
+// file within the directory (file()), the byte offset of the faulty
+// structure (offset()) and what is wrong (message()). `progress` (may be
+// empty) gets one line per file that passed. `deep` adds
+// indexer/check/deep_check.h: every file's claims confirmed against the
+// data it is derived from.
+Status CheckIndexDirectory(const std::string& dir,
+                           const std::function<void(const std::string&)>& progress = nullptr,
+                           bool deep = false);
 
 }  // namespace Indexer
 

@@ -25,8 +25,8 @@
 namespace {
 
 using Indexer::CharPostingsInput;
-using Indexer::CharPostingsRefusal;
 using Indexer::CharPostingsResult;
+using Indexer::StatusCode;
 using Indexer::WriteCharPostings;
 using vntest::ReadAll;
 using vntest::U16At;
@@ -161,8 +161,8 @@ TEST(CharPostingsWriterTest, RandomNameSetsMatchTheTextsAndTheRootSection) {
       vntest::TempDir dir;
       const std::string path = dir.File("ZW_chr.idx");
       const CharPostingsResult r = WriteCharPostings(path, in, source);
-      ASSERT_TRUE(r.ok) << r.error;
-      EXPECT_EQ(CharPostingsRefusal::kNone, r.refusal);
+      ASSERT_TRUE(r.ok()) << r.status.message();
+      EXPECT_EQ(StatusCode::kOk, r.status.code());
       const std::string bytes = ReadAll(path);
       EXPECT_EQ(bytes.size(), r.bytes);
 
@@ -179,7 +179,7 @@ TEST(CharPostingsWriterTest, RandomNameSetsMatchTheTextsAndTheRootSection) {
       sx.sections = {{0, ids}};
       const Indexer::SuffixIndexResult s =
           Indexer::WriteSuffixIndex(dir.File("ZW_sfx.idx"), sx, source);
-      ASSERT_TRUE(s.ok) << s.error;
+      ASSERT_TRUE(s.ok()) << s.status.message();
       std::vector<uint32_t> all;
       for (const auto& run : want.runs) all.insert(all.end(), run.second.begin(), run.second.end());
       std::sort(all.begin(), all.end());
@@ -231,11 +231,11 @@ TEST(CharPostingsWriterTest, TheReaderOpensThemWithTheirIndexAndCountsWhatTheTex
   sx.generator = {"CHN-hanzi-vordex", "N", ""};
   sx.areaCount = 1;
   sx.sections = {{0, ids}};
-  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok);
+  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok());
   CharPostingsInput in = Input("CHN-hanzi-vordex", 120, ids);
   ASSERT_TRUE(
       Query::Internal::SuffixIndexStamp(index.c_str(), in.suffixIndexSize, in.suffixIndexStamp));
-  ASSERT_TRUE(WriteCharPostings(path, in, source).ok);
+  ASSERT_TRUE(WriteCharPostings(path, in, source).ok());
 
   Query::Internal::CharPostings postings;
   ASSERT_TRUE(postings.Open(path.c_str(), index.c_str()));
@@ -257,7 +257,7 @@ TEST(CharPostingsWriterTest, TheReaderOpensThemWithTheirIndexAndCountsWhatTheTex
   postings.Close();
 
   sx.sections = {{0, {ids.begin(), ids.begin() + 60}}};
-  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok);
+  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok());
   EXPECT_FALSE(postings.Open(path.c_str(), index.c_str()));
 }
 
@@ -274,7 +274,7 @@ TEST(CharPostingsWriterTest, NamesWithoutTextAreLeftOutAsInTheSuffixIndex) {
   const CharPostingsInput in = Input("CHN-eng-vordex", 5, ids);
   vntest::TempDir dir;
   const CharPostingsResult r = WriteCharPostings(dir.File("p.idx"), in, source);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.message();
   EXPECT_EQ(2u, r.totals.namesSkipped);
   EXPECT_EQ(3u, r.totals.names);
   const Runs want = {{u'X', {0x000, 0x400}}, {u'Y', {0x300}}};
@@ -286,7 +286,7 @@ TEST(CharPostingsWriterTest, NamesWithoutTextAreLeftOutAsInTheSuffixIndex) {
   sx.areaCount = 1;
   sx.sections = {{0, ids}};
   const Indexer::SuffixIndexResult s = Indexer::WriteSuffixIndex(dir.File("s.idx"), sx, source);
-  ASSERT_TRUE(s.ok) << s.error;
+  ASSERT_TRUE(s.ok()) << s.status.message();
   EXPECT_EQ(s.totals.namesSkipped, r.totals.namesSkipped);
   EXPECT_EQ((std::vector<uint32_t>{0x000, 0x300, 0x400}), RootEntries(ReadAll(dir.File("s.idx"))));
 }
@@ -303,7 +303,7 @@ TEST(CharPostingsWriterTest, RefusesUnmarkedPositionsAndBadInputWritingNothing) 
     const char* text;  // of name 1
     uint32_t nameCount;
     std::vector<uint32_t> ids;
-    CharPostingsRefusal refusal;
+    StatusCode code;
   } cases[] = {
       {"full pinyin inside a syllable",
        "CHN-pinyin-full-vordex",
@@ -311,71 +311,59 @@ TEST(CharPostingsWriterTest, RefusesUnmarkedPositionsAndBadInputWritingNothing) 
        "WenHua",
        3,
        {0, 1},
-       CharPostingsRefusal::kUnmarkedPosition},
+       StatusCode::kUnsupported},
       {"English after a word start",
        "CHN-eng-vordex",
        "N",
        "X Y",
        3,
        {0, 1},
-       CharPostingsRefusal::kUnmarkedPosition},
+       StatusCode::kUnsupported},
       {"telephone past the prefix",
        "CHN-tele-vordex",
        "N",
        "12345",
        3,
        {1},
-       CharPostingsRefusal::kUnmarkedPosition},
+       StatusCode::kUnsupported},
       {"a composite's separator",
        "CHN-hanzi-vordex-with-short-name",
        "N|S",
        "AB",
        3,
        {0, 1},
-       CharPostingsRefusal::kUnmarkedPosition},
-      {"unknown generator", "CHN-HANZI-VORDEX", "N", "AB", 3, {0, 1}, CharPostingsRefusal::kOther},
+       StatusCode::kUnsupported},
+      {"unknown generator", "CHN-HANZI-VORDEX", "N", "AB", 3, {0, 1}, StatusCode::kInvalidArgument},
       {"attribute name of 32 bytes",
        "CHN-hanzi-vordex",
        "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN",
        "AB",
        3,
        {0, 1},
-       CharPostingsRefusal::kOther},
+       StatusCode::kInvalidArgument},
       {"id not below the name count",
        "CHN-hanzi-vordex",
        "N",
        "AB",
        2,
        {0, 1, 2},
-       CharPostingsRefusal::kOther},
+       StatusCode::kInvalidArgument},
       {"id of 2^24",
        "CHN-hanzi-vordex",
        "N",
        "AB",
        1u << 24,
        {0, 1u << 24},
-       CharPostingsRefusal::kOther},
+       StatusCode::kInvalidArgument},
       {"name count above 2^24",
        "CHN-hanzi-vordex",
        "N",
        "AB",
        (1u << 24) + 1,
        {0},
-       CharPostingsRefusal::kOther},
-      {"full pinyin of capitals",
-       "CHN-pinyin-full-vordex",
-       "N",
-       "WH",
-       3,
-       {0, 1},
-       CharPostingsRefusal::kNone},
-      {"English of one-letter words",
-       "CHN-eng-vordex",
-       "N",
-       "W",
-       3,
-       {0, 1},
-       CharPostingsRefusal::kNone},
+       StatusCode::kLimitExceeded},
+      {"full pinyin of capitals", "CHN-pinyin-full-vordex", "N", "WH", 3, {0, 1}, StatusCode::kOk},
+      {"English of one-letter words", "CHN-eng-vordex", "N", "W", 3, {0, 1}, StatusCode::kOk},
   };
   vntest::TempDir dir;
   int n = 0;
@@ -389,28 +377,29 @@ TEST(CharPostingsWriterTest, RefusesUnmarkedPositionsAndBadInputWritingNothing) 
     const std::string path = dir.File("c" + std::to_string(n++));
     ASSERT_TRUE(vntest::WriteFile(path, "old"));
     const CharPostingsResult r = WriteCharPostings(path, in, source);
-    EXPECT_EQ(c.refusal, r.refusal) << r.error;
-    if (c.refusal == CharPostingsRefusal::kNone) {
-      EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(c.code, r.status.code()) << r.status.message();
+    if (c.code == StatusCode::kOk) {
+      EXPECT_TRUE(r.ok()) << r.status.message();
       EXPECT_NE("old", ReadAll(path));
       continue;
     }
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.status.message().empty());
     EXPECT_EQ("old", ReadAll(path));
     std::string bytes = "untouched";
     CharPostingsResult e;
     EXPECT_FALSE(Indexer::EncodeCharPostings(in, source, &bytes, &e));
     EXPECT_EQ("untouched", bytes);
-    EXPECT_EQ(r.error, e.error);
+    EXPECT_EQ(r.status.message(), e.status.message());
+    EXPECT_EQ(r.status.code(), e.status.code());
   }
   vntest::FakeQueryDataReader source;
   source.Set(0, "N", "A");
   const CharPostingsResult r =
       WriteCharPostings(dir.File("missing/ZW_chr.idx"), Input("CHN-hanzi-vordex", 1, {0}), source);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(CharPostingsRefusal::kNone, r.refusal);
-  EXPECT_NE(std::string::npos, r.error.find("cannot create"));
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(StatusCode::kIoError, r.status.code());
+  EXPECT_NE(std::string::npos, r.status.message().find("cannot create"));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class Opened {
  public:
   explicit Opened(const MapData& m) {
     path_ = dir_.File("Poi_Ac.qdx");
-    written_ = Indexer::WriteMapData(path_, m).ok;
+    written_ = Indexer::WriteMapData(path_, m).ok();
     files_ = QdxFilesCreate();
     opened_ = QdxFilesOpen(files_, path_.c_str(), 1) == 0;
     reader_ = QdxReaderCreate(files_);

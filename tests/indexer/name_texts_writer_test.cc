@@ -94,7 +94,7 @@ TEST(NameTextsWriterTest, EveryNameReadsBackAsTheGeneratorGivesIt) {
       vntest::TempDir dir;
       const std::string path = dir.File("X_txt.idx");
       const NameTextsResult r = WriteNameTexts(path, in, source);
-      ASSERT_TRUE(r.ok) << r.error;
+      ASSERT_TRUE(r.ok()) << r.status.message();
       const std::string b = ReadAll(path);
       EXPECT_EQ(b.size(), r.bytes);
       EXPECT_EQ(c.unitBytes, r.totals.unitBytes);
@@ -156,11 +156,11 @@ TEST(NameTextsWriterTest, TheReaderTakesThemWithTheirIndexOnly) {
   sx.generator = {"CHN-hanzi-vordex", "N", ""};
   sx.areaCount = 1;
   sx.sections = {{0, ids}};
-  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok);
+  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok());
   NameTextsInput in = Input("CHN-hanzi-vordex", 80);
   ASSERT_TRUE(
       Query::Internal::SuffixIndexStamp(index.c_str(), in.suffixIndexSize, in.suffixIndexStamp));
-  ASSERT_TRUE(WriteNameTexts(path, in, source).ok);
+  ASSERT_TRUE(WriteNameTexts(path, in, source).ok());
 
   Query::Utility::FileDataReader file;
   ASSERT_TRUE(file.Open(index.c_str()));
@@ -181,7 +181,7 @@ TEST(NameTextsWriterTest, TheReaderTakesThemWithTheirIndexOnly) {
   file.Close();
 
   sx.sections = {{0, {ids.begin(), ids.begin() + 40}}};
-  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok);
+  ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok());
   ASSERT_TRUE(file.Open(index.c_str()));
   EXPECT_FALSE(texts.Open(path.c_str(), file));
 }
@@ -202,9 +202,9 @@ TEST(NameTextsWriterTest, RefusalsLeaveTheFileAsItWas) {
     const std::string path = dir.File("t" + std::to_string(n++));
     ASSERT_TRUE(vntest::WriteFile(path, "old"));
     const NameTextsResult r = WriteNameTexts(path, *in, source);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
-    EXPECT_EQ("old", ReadAll(path)) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.status.message().empty());
+    EXPECT_EQ("old", ReadAll(path)) << r.status.message();
   }
 }
 

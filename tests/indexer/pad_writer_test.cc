@@ -61,7 +61,7 @@ TEST(PadWriterTest, WritesTheDocumentedExample) {
   vntest::TempDir dir;
   const std::string path = dir.File("PY.pad");
   const PadResult r = WritePad(path, in, source);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.message();
   EXPECT_EQ(std::vector<char16_t>({u'A', u'B'}), r.alphabet);
   EXPECT_EQ(3u, r.totals.keywordsWritten);
   EXPECT_EQ(ReadAll(path).size(), r.bytes);
@@ -124,7 +124,7 @@ bool OpenKeypad(Query::Internal::KeypadSearch& q, const std::string& padPath,
   in.sections = {{0, ids}};
   const std::string index = dir.File("x_sfx.idx");
   const std::string ada = dir.File("query.ada");
-  return Indexer::WriteSuffixIndex(index, in, source).ok && vntest::WriteFile(ada, AreaData()) &&
+  return Indexer::WriteSuffixIndex(index, in, source).ok() && vntest::WriteFile(ada, AreaData()) &&
          q.Open(padPath.c_str(), index.c_str(), &source, ada.c_str());
 }
 
@@ -176,7 +176,7 @@ TEST(PadWriterTest, EveryKeywordMatchesAScanOfTheTexts) {
       vntest::TempDir dir;
       const std::string pad = dir.File("x.pad");
       const PadResult r = WritePad(pad, in, source);
-      ASSERT_TRUE(r.ok) << r.error;
+      ASSERT_TRUE(r.ok()) << r.status.message();
 
       Query::Internal::KeypadSearch q;
       ASSERT_TRUE(OpenKeypad(q, pad, dir, source, generator, all));
@@ -234,7 +234,7 @@ TEST(PadWriterTest, CountsAreCappedAndRareKeywordsLeftOut) {
   vntest::TempDir dir;
   const std::string pad = dir.File("c.pad");
   const PadResult r = WritePad(pad, in, source);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.message();
   // The root and "A"; "B" and "AB" have 3 names each.
   EXPECT_EQ(2u, r.totals.keywordsWritten);
   const std::string b = ReadAll(pad);
@@ -262,12 +262,12 @@ TEST(PadWriterTest, RefusesMoreThan256FirstCharacters) {
   vntest::TempDir dir;
   PadInput in = Input("CHN-hanzi-vordex-v2", 1, 1, {{{0, 0}, ids}});
   PadResult r = WritePad(dir.File("h.pad"), in, source);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(std::string::npos, r.error.find("257"));
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(std::string::npos, r.status.message().find("257"));
   ids.pop_back();
   in = Input("CHN-hanzi-vordex-v2", 1, 1, {{{0, 0}, ids}});
   r = WritePad(dir.File("h.pad"), in, source);
-  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.ok()) << r.status.message();
   EXPECT_EQ(256u, r.alphabet.size());
   SetCurrentCodePage(codePage);
 }
@@ -299,12 +299,12 @@ TEST(PadWriterTest, RefusesBadInput) {
     PadInput in = Input("chn-ada-py", 1, 1, {{{0, 0}, {0}}});
     c.change(in);
     const PadResult r = WritePad(dir.File("bad.pad"), in, source);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.status.message().empty());
   }
   const PadInput in = Input("chn-ada-py", 1, 1, {{{0, 0}, {0}}});
-  EXPECT_TRUE(WritePad(dir.File("good.pad"), in, source).ok);
-  EXPECT_FALSE(WritePad(dir.File("missing/x.pad"), in, source).ok);
+  EXPECT_TRUE(WritePad(dir.File("good.pad"), in, source).ok());
+  EXPECT_FALSE(WritePad(dir.File("missing/x.pad"), in, source).ok());
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(SuffixIndexWriterTest, WritesTheDocumentedExample) {
   vntest::TempDir dir;
   const std::string path = dir.File("PY_sfx.idx");
   const SuffixIndexResult r = WriteSuffixIndex(path, in, source);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.message();
   EXPECT_EQ(3u, r.totals.entriesWritten);
   EXPECT_EQ(ReadAll(path).size(), r.bytes);
 
@@ -174,7 +174,7 @@ TEST(SuffixIndexWriterTest, RandomNameSetsMatchBruteForce) {
       vntest::TempDir dir;
       const std::string path = dir.File("x_sfx.idx");
       const SuffixIndexResult r = WriteSuffixIndex(path, in, source);
-      ASSERT_TRUE(r.ok) << r.error;
+      ASSERT_TRUE(r.ok()) << r.status.message();
       EXPECT_EQ(2u, r.totals.sectionsDone);
 
       Query::Utility::FileDataReader file;
@@ -269,7 +269,7 @@ TEST(SuffixIndexWriterTest, SectionSearchFindsWhatTheTextsHold) {
   vntest::TempDir dir;
   const std::string path = dir.File("HZ_sfx.idx");
   const std::string ada = dir.File("query.ada");
-  ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok);
+  ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok());
   ASSERT_TRUE(vntest::WriteFile(ada, AreaData()));
 
   Query::Internal::IndexSearch query;
@@ -309,7 +309,7 @@ TEST(SuffixIndexWriterTest, DefaultDirectorySplitsKeywordsLikeTheSearch) {
     in.sections = {{0, ids}};
     vntest::TempDir dir;
     const std::string path = dir.File("s_sfx.idx");
-    ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok);
+    ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok());
     const std::string bytes = ReadAll(path);
     Query::Utility::FileDataReader file;
     ASSERT_TRUE(file.Open(path.c_str()));
@@ -340,7 +340,7 @@ TEST(SuffixIndexWriterTest, NamesWithoutTextAndEmptySections) {
   vntest::TempDir dir;
   const std::string path = dir.File("e_sfx.idx");
   const SuffixIndexResult r = WriteSuffixIndex(path, in, source);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.message();
   EXPECT_EQ(2u, r.totals.namesSkipped);
   EXPECT_EQ(2u, r.totals.entriesWritten);  // "X Y" and "Y"
   const std::string bytes = ReadAll(path);
@@ -371,7 +371,7 @@ TEST(SuffixIndexWriterTest, ProgressAfterEverySection) {
                                  EXPECT_EQ(3u, p.sectionCount);
                                  done.push_back(p.sectionsDone);
                                })
-                  .ok);
+                  .ok());
   EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), done);
 }
 
@@ -412,15 +412,15 @@ TEST(SuffixIndexWriterTest, RefusesBadInput) {
     in.sections = {{0, {0, 0xFFFFFFu}}};
     c.change(in);
     const SuffixIndexResult r = WriteSuffixIndex(dir.File("bad_sfx.idx"), in, source);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.status.message().empty());
   }
   SuffixIndexInput in = Input("CHN-hanzi-vordex", 2);
   in.sections = {{0, {0, 0xFFFFFFu}}};  // an id without a feature is skipped
-  EXPECT_TRUE(WriteSuffixIndex(dir.File("good_sfx.idx"), in, source).ok);
+  EXPECT_TRUE(WriteSuffixIndex(dir.File("good_sfx.idx"), in, source).ok());
   const SuffixIndexResult r = WriteSuffixIndex(dir.File("missing/x_sfx.idx"), in, source);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(std::string::npos, r.error.find("cannot create"));
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(std::string::npos, r.status.message().find("cannot create"));
 }
 
 }  // namespace

@@ -76,15 +76,17 @@ TEST(WriteResultTest, EveryWriterAnswersTheSizeOrAReason) {
     SCOPED_TRACE(w.name);
     const std::string path = dir.File("file");
     const WriteResult good = w.write(path, true);
-    ASSERT_TRUE(good.ok) << good.error;
+    ASSERT_TRUE(good.ok()) << good.status.message();
     EXPECT_TRUE(static_cast<bool>(good));
-    EXPECT_TRUE(good.error.empty());
+    EXPECT_TRUE(good.status.message().empty());
     EXPECT_EQ(good.bytes, std::filesystem::file_size(path));
 
     const std::string missing = dir.File("missing/file");
     const WriteResult unwritable = w.write(missing, true);
-    EXPECT_FALSE(unwritable.ok);
-    EXPECT_NE(unwritable.error.find(missing), std::string::npos) << unwritable.error;
+    EXPECT_FALSE(unwritable.ok());
+    EXPECT_EQ(Indexer::StatusCode::kIoError, unwritable.status.code());
+    EXPECT_NE(unwritable.status.message().find(missing), std::string::npos)
+        << unwritable.status.message();
     EXPECT_EQ(unwritable.bytes, 0u);
   }
 }
@@ -96,9 +98,10 @@ TEST(WriteResultTest, RefusedInputsSayWhyAndWriteNothing) {
     SCOPED_TRACE(w.name);
     const std::string path = dir.File(std::string("refused ") + w.name);
     const WriteResult refused = w.write(path, false);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_FALSE(refused.error.empty());
-    EXPECT_EQ(refused.error.find(path), std::string::npos) << refused.error;
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(Indexer::StatusCode::kIoError, refused.status.code());
+    EXPECT_FALSE(refused.status.message().empty());
+    EXPECT_EQ(refused.status.message().find(path), std::string::npos) << refused.status.message();
     EXPECT_FALSE(std::filesystem::exists(path));
   }
 }
@@ -108,11 +111,11 @@ TEST(WriteResultTest, WholeFileReplacesAndReportsItsSize) {
   const std::string path = dir.File("f");
   ASSERT_TRUE(vntest::WriteFile(path, std::string(64, 'x')));
   const WriteResult r = Indexer::WriteWholeFile(path, "abc");
-  ASSERT_TRUE(r.ok);
+  ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.bytes, 3u);
   EXPECT_EQ(std::filesystem::file_size(path), 3u);
   const WriteResult empty = Indexer::WriteWholeFile(path, "");
-  ASSERT_TRUE(empty.ok);
+  ASSERT_TRUE(empty.ok());
   EXPECT_EQ(empty.bytes, 0u);
 }
 

@@ -52,7 +52,7 @@ struct IndexSet {
     index.sections = {{0, ids}};
     const std::string sfx = dir.File("HZ_sfx.idx");
     const Indexer::SuffixIndexResult written = Indexer::WriteSuffixIndex(sfx, index, source.data);
-    ASSERT_TRUE(written.ok) << written.error;
+    ASSERT_TRUE(written.ok()) << written.status.message();
 
     SetEntry(paths.mapFile, map.mapFile);
     SetEntry(paths.featureIndexFile, map.featureIndexFile);
@@ -69,7 +69,7 @@ struct IndexSet {
       };
       const std::string padPath = dir.File("HZ.pad");
       const Indexer::PadResult padWritten = Indexer::WritePad(padPath, pad, source.data);
-      ASSERT_TRUE(padWritten.ok) << padWritten.error;
+      ASSERT_TRUE(padWritten.ok()) << padWritten.status.message();
       SetEntry(paths.padFile, padPath);
     }
     if (!ranks.empty()) {

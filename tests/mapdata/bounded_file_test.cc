@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Indexer::FileReadFault;
+using Indexer::StatusCode;
 
 TEST(BoundedFile, ReadsRegularFilesWithinTheLimitOnly) {
   vntest::TempDir tmp;
@@ -26,29 +26,35 @@ TEST(BoundedFile, ReadsRegularFilesWithinTheLimitOnly) {
   struct Case {
     std::string path;
     uint64_t limit;
-    FileReadFault fault;
+    StatusCode code;
+    std::string message;
   };
+  const std::string notRegular =
+      "is no regular file (a FIFO, device, socket or directory); not read";
   const Case cases[] = {
-      {file, size, FileReadFault::kNone},          // at the limit
-      {file, size - 1, FileReadFault::kTooLarge},  // one past it
-      {fifo, 1u << 30, FileReadFault::kNotRegular},
-      {link, 1u << 30, FileReadFault::kNotRegular},
-      {tmp.path(), 1u << 30, FileReadFault::kNotRegular},
-      {tmp.File("missing"), 1u << 30, FileReadFault::kMissing},
+      {file, size, StatusCode::kOk, ""},  // at the limit
+      {file, size - 1, StatusCode::kLimitExceeded,
+       "holds 3145731 bytes, more than the 3145730 its format allows; not read"},  // one past it
+      {fifo, 1u << 30, StatusCode::kInvalidArgument, notRegular},
+      {link, 1u << 30, StatusCode::kInvalidArgument, notRegular},
+      {tmp.path(), 1u << 30, StatusCode::kInvalidArgument, notRegular},
+      {tmp.File("missing"), 1u << 30, StatusCode::kNotFound, "missing or unreadable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string bytes = "junk";
-    uint64_t seen = 0;
-    FileReadFault fault = FileReadFault::kNone;
+    Indexer::Status status;
     EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
-        [&] { fault = Indexer::ReadBoundedFile(c.path, c.limit, bytes, seen); }, {fifo}));
-    EXPECT_EQ(c.fault, fault);
-    if (c.fault == FileReadFault::kNone) {
+        [&] { status = Indexer::ReadBoundedFile(c.path, c.limit, bytes); }, {fifo}));
+    EXPECT_EQ(c.code, status.code());
+    EXPECT_EQ(c.message, status.message());
+    if (c.code == StatusCode::kOk) {
       EXPECT_EQ(size, bytes.size());
       EXPECT_EQ("end", bytes.substr(bytes.size() - 3));
     } else {
       EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(c.path, status.file());
+      EXPECT_FALSE(status.hasOffset());
     }
   }
 }
@@ -61,12 +67,12 @@ TEST(BoundedFile, BuildConfigurationOfTheWrongKindIsRefused) {
   for (const std::string& path : {fifo, link}) {
     SCOPED_TRACE(path);
     Indexer::BuildConfig config;
-    std::string error;
-    bool ok = true;
+    Indexer::Status status;
     EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
-        [&] { ok = Indexer::LoadBuildConfig(path, config, error); }, {fifo}));
-    EXPECT_FALSE(ok);
-    EXPECT_NE(std::string::npos, error.find("no regular file")) << error;
+        [&] { status = Indexer::LoadBuildConfig(path, config); }, {fifo}));
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(path + ": is no regular file (a FIFO, device, socket or directory); not read",
+              status.ToString());
   }
 }
 

@@ -74,9 +74,9 @@ class DerivedPinyin : public ::testing::Test {
       options.strict = true;
       options.jobs = 3;
       options.derive = derive;
-      std::string error;
-      ASSERT_TRUE(Indexer::LoadBuildConfig(dir + "/china.config.json", options.config, error))
-          << error;
+      const Indexer::Status loaded =
+          Indexer::LoadBuildConfig(dir + "/china.config.json", options.config);
+      ASSERT_TRUE(loaded.ok()) << loaded.ToString();
       Indexer::BuildSummary& s = derive ? derived_ : underived_;
       s = Indexer::BuildIndexDirectoryFromText(
           sample_->text, temp_->File(derive ? "derived" : "underived"), options);
@@ -285,8 +285,8 @@ TEST_F(DerivedPinyin, BuildsCountWhatWasDerived) {
   EXPECT_EQ(0u, derived_.derivedEnglish);  // the configuration does not ask
   EXPECT_EQ(0u, underived_.derivedPinyin);
   // The derived texts are in the map data the deep check regenerates from.
-  const Indexer::CheckResult check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
-  EXPECT_TRUE(check.ok) << check.fault.message;
+  const Indexer::Status check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
+  EXPECT_TRUE(check.ok()) << check.message();
 }
 
 }  // namespace

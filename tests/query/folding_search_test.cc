@@ -219,8 +219,8 @@ TEST_P(FoldingSearch, CrossingsOfARoadTypedInTheOtherForm) {
 }
 
 TEST_P(FoldingSearch, DeepCheckVerifiesTheIndex) {
-  const Indexer::CheckResult r = Indexer::CheckIndexDirectory(Directory(Folding()), nullptr, true);
-  EXPECT_TRUE(r.ok) << r.fault.file << ": " << r.fault.message;
+  const Indexer::Status r = Indexer::CheckIndexDirectory(Directory(Folding()), nullptr, true);
+  EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, FoldingSearch, ::testing::Bool(),

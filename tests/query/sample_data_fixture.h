@@ -55,7 +55,11 @@ class SampleIndex {
     // defaults, so every answer checked here holds for such a build too.
     options.memoryBudget = 4 * Indexer::kMinMemoryBudget;
     options.jobs = 4;
-    if (!Indexer::LoadBuildConfig(configPath, options.config, configError)) return;
+    const Indexer::Status loaded = Indexer::LoadBuildConfig(configPath, options.config);
+    if (!loaded.ok()) {
+      configError = loaded.ToString();
+      return;
+    }
     config = options.config;
     summary = Indexer::BuildIndexDirectoryFromFile(sourcePath, dir.File("index"), options);
   }

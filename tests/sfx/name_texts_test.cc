@@ -42,14 +42,14 @@ class NameTextsTest : public ::testing::Test {
     sx.generator = {"CHN-hanzi-vordex", "N", ""};
     sx.areaCount = 1;
     sx.sections = {{0, {0, 2, 3, 4, 5}}};
-    ASSERT_TRUE(Indexer::WriteSuffixIndex(index_, sx, source_).ok);
+    ASSERT_TRUE(Indexer::WriteSuffixIndex(index_, sx, source_).ok());
     Indexer::NameTextsInput in;
     ASSERT_TRUE(
         Query::Internal::SuffixIndexStamp(index_.c_str(), in.suffixIndexSize, in.suffixIndexStamp));
     in.nameCount = kNames;
     in.generator = sx.generator;
     path_ = Query::Internal::NameTextsPath(index_);
-    ASSERT_TRUE(Indexer::WriteNameTexts(path_, in, source_).ok);
+    ASSERT_TRUE(Indexer::WriteNameTexts(path_, in, source_).ok());
     good_ = ReadAll(path_);
     ASSERT_EQ(2u, U32At(good_, 28)) << "two bytes a unit";
     ASSERT_TRUE(file_.Open(index_.c_str()));

@@ -63,7 +63,7 @@ inline bool WriteFeatureMap(const TempDir& dir,
   if (!Indexer::WriteFeatureIndex(paths.featureIndexFile, index)) return false;
 
   Indexer::AreaEntry root;
-  return Indexer::WriteAreaData(paths.areaDataFile, {root}).ok;
+  return Indexer::WriteAreaData(paths.areaDataFile, {root}).ok();
 }
 
 // A feature attribute reader on a feature map, linked to a map file set of

@@ -16,17 +16,18 @@ Indexer::IndexPlan PlanWithAreas(size_t areas) {
 }
 
 TEST(IndexBuilderLimits, AreasBelowTheRootAtAndPastTheLimit) {
-  std::string error;
-  EXPECT_TRUE(Indexer::CheckPlanLimits(PlanWithAreas(65535), error)) << error;
-  EXPECT_FALSE(Indexer::CheckPlanLimits(PlanWithAreas(65536), error));
+  EXPECT_TRUE(Indexer::CheckPlanLimits(PlanWithAreas(65535)).ok());
+  const Indexer::Status status = Indexer::CheckPlanLimits(PlanWithAreas(65536));
+  EXPECT_EQ(Indexer::StatusCode::kLimitExceeded, status.code());
+  const std::string error = status.ToString();
   EXPECT_NE(error.find("query.ada"), std::string::npos) << error;
   EXPECT_NE(error.find("65536 areas"), std::string::npos) << error;
   EXPECT_NE(error.find("65535"), std::string::npos) << error;
 }
 
 TEST(IndexBuilderLimits, AnEmptyPlanPasses) {
-  std::string error;
-  EXPECT_TRUE(Indexer::CheckPlanLimits(PlanWithAreas(0), error)) << error;
+  const Indexer::Status status = Indexer::CheckPlanLimits(PlanWithAreas(0));
+  EXPECT_TRUE(status.ok()) << status.ToString();
 }
 
 }  // namespace

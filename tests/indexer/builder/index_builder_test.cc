@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -62,7 +63,7 @@ TEST(IndexBuilder, ReportsBadRecordsAndKeepsEveryGoodOne) {
   }
   EXPECT_EQ(s.features, 2u);  // lines 2 and 8
   EXPECT_EQ(s.areas, 1u);
-  EXPECT_TRUE(Indexer::CheckIndexDirectory(dir.File("out")).ok);
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(dir.File("out")).ok());
 }
 
 TEST(IndexBuilder, AFailedBuildLeavesTheDirectoryAsItWas) {
@@ -133,9 +134,28 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
     EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 1));
-    const Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
-    EXPECT_TRUE(r.ok) << r.fault.file << ": " << r.fault.message;
+    const Indexer::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }
+}
+
+// A stage's failure names the file it was writing, then the writer's or
+// the stage's reason.
+TEST(IndexBuilder, AFailedStageNamesItsFile) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  options.jobs = 1;
+  options.config.pinyin.name = "no-such-generator";
+  Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+      std::string(kAreas) + Road("长安街"), dir.File("out"), options);
+  EXPECT_FALSE(s.ok);
+  EXPECT_EQ(
+      "PY_sfx.idx: generator \"no-such-generator\" is not registered or refuses the "
+      "attributes \"" +
+          options.config.pinyin.attributeNames + "\" or the parameter \"" +
+          options.config.pinyin.parameter + "\"",
+      s.error);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 }
 
 TEST(IndexBuilder, RefusesABadConfiguration) {
@@ -148,15 +168,16 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   EXPECT_NE(s.error.find("category 33"), std::string::npos) << s.error;
 
   ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"padDepth\": 2, \"colour\": 1}"));
-  std::string error;
   Indexer::BuildConfig config;
-  EXPECT_FALSE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error));
-  EXPECT_NE(error.find("unknown key \"colour\""), std::string::npos);
+  const Indexer::Status refused = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(dir.File("c.json") + ": unknown key \"colour\"", refused.ToString());
   ASSERT_TRUE(
       vntest::WriteFile(dir.File("c.json"),
                         "{\"padDepth\": 2, \"indexes\": {\"ENG_sfx.idx\": {\"generator\": "
                         "\"alpha-latin-digit-skip-space\"}}, \"categories\": {\"P12\": 7}}"));
-  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  Indexer::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   EXPECT_EQ(config.padDepth, 2u);
   EXPECT_EQ(config.english.name, "alpha-latin-digit-skip-space");
   EXPECT_EQ(config.english.attributeNames, "ENM");
@@ -170,7 +191,8 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
       dir.File("c.json"),
       "{\"indexes\": {\"FPY_sfx.idx\": {\"attributes\": \"fpnm\"}, \"Ada_FPY_sfx.idx\": "
       "{\"generator\": \"alpha-latin-digit-prefix\"}}}"));
-  ASSERT_TRUE(Indexer::LoadBuildConfig(dir.File("c.json"), config, error)) << error;
+  loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   EXPECT_EQ(config.fullPinyin.name, "CHN-pinyin-full-vordex");
   EXPECT_EQ(config.fullPinyin.attributeNames, "fpnm");
   EXPECT_EQ(config.areaFullPinyin.name, "alpha-latin-digit-prefix");

@@ -95,7 +95,7 @@ TEST_F(IndexInstall, ReplacingLeavesNoTemporaryDirectory) {
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(ReadAll(dir_->File("built") + "/PY.pad"), ReadAll(out + "/PY.pad"));
   EXPECT_TRUE(Leftovers(out).empty());
-  EXPECT_TRUE(Indexer::CheckIndexDirectory(out).ok);
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(out).ok());
 }
 
 // A build killed between moving OUTDIR aside and moving the new directory
@@ -210,19 +210,22 @@ TEST_F(IndexInstall, InstallRechecksTheDirectory) {
   CopySet(out);
   CopySet(fresh);
   vntest::WriteFile(out + "/README", "x");
-  std::string error;
   std::vector<std::string> notes;
-  EXPECT_FALSE(Indexer::InstallIndexDirectory(fresh, out, error, notes));
-  EXPECT_NE(std::string::npos, error.find("README")) << error;
+  const Indexer::Status refused = Indexer::InstallIndexDirectory(fresh, out, notes);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(out, refused.file());
+  EXPECT_NE(std::string::npos, refused.ToString().find("README")) << refused.ToString();
   EXPECT_TRUE(fs::exists(out + "/README"));
   fs::remove(out + "/README");
-  ASSERT_TRUE(Indexer::InstallIndexDirectory(fresh, out, error, notes)) << error;
+  Indexer::Status installed = Indexer::InstallIndexDirectory(fresh, out, notes);
+  ASSERT_TRUE(installed.ok()) << installed.ToString();
   EXPECT_FALSE(fs::exists(fresh));
   EXPECT_TRUE(notes.empty());
   // Into a directory that does not exist yet.
   CopySet(fresh);
-  ASSERT_TRUE(Indexer::InstallIndexDirectory(fresh, tmp.File("new"), error, notes)) << error;
-  EXPECT_TRUE(Indexer::CheckIndexDirectory(tmp.File("new")).ok);
+  installed = Indexer::InstallIndexDirectory(fresh, tmp.File("new"), notes);
+  ASSERT_TRUE(installed.ok()) << installed.ToString();
+  EXPECT_TRUE(Indexer::CheckIndexDirectory(tmp.File("new")).ok());
 }
 
 }  // namespace

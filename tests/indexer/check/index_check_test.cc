@@ -29,6 +29,9 @@ struct Damage {
   const char* what;
   void (*apply)(std::string& bytes);
   const char* fault = nullptr;  // when set: a part of the fault's message
+  // A structure that breaks its format; a file grown past what its format
+  // allows is refused unread.
+  Indexer::StatusCode code = Indexer::StatusCode::kCorrupt;
 };
 
 // The name text files (docs/formats/name_texts.md): where entry i of the
@@ -63,7 +66,8 @@ const Damage kDamages[] = {
     {"Ada_POI.fid", "feature ID of another file",
      [](std::string& b) { PutU32At(b, U32At(b, 24) + 4, 99); }},
     {"name.rnk", "one rank short", [](std::string& b) { b.resize(b.size() - 4); }},
-    {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }},
+    {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }, "not read",
+     Indexer::StatusCode::kLimitExceeded},
     {"ZW_sfx.idx", "section count", [](std::string& b) { PutU32At(b, 0, 1); }},
     {"ZW_sfx.idx", "generator name", [](std::string& b) { b[40] = 'x'; }},
     {"ZW_sfx.idx", "first and last entries swapped",
@@ -207,8 +211,8 @@ bool IndexCheck::built_ = false;
 
 TEST_F(IndexCheck, AcceptsABuiltDirectory) {
   ASSERT_TRUE(built_);
-  Indexer::CheckResult r = Indexer::CheckIndexDirectory(dir_->File("good"));
-  EXPECT_TRUE(r.ok) << r.fault.file << " @" << r.fault.offset << ": " << r.fault.message;
+  Indexer::Status r = Indexer::CheckIndexDirectory(dir_->File("good"));
+  EXPECT_TRUE(r.ok()) << r.file() << " @" << r.offset() << ": " << r.message();
 }
 
 TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
@@ -222,11 +226,13 @@ TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
     std::string bytes = vntest::ReadAll(path);
     d.apply(bytes);
     ASSERT_TRUE(vntest::WriteFile(path, bytes));
-    Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.fault.file, d.file) << r.fault.message;
+    Indexer::Status r = Indexer::CheckIndexDirectory(copy);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(d.code, r.code()) << r.ToString();
+    EXPECT_TRUE(r.hasOffset());
+    EXPECT_EQ(r.file(), d.file) << r.message();
     if (d.fault != nullptr) {
-      EXPECT_NE(std::string::npos, r.fault.message.find(d.fault)) << r.fault.message;
+      EXPECT_NE(std::string::npos, r.message().find(d.fault)) << r.message();
     }
   }
 }
@@ -236,9 +242,11 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   std::string copy = dir_->File("missing");
   fs::copy(dir_->File("good"), copy);
   fs::remove(copy + "/ENG.pad");
-  Indexer::CheckResult r = Indexer::CheckIndexDirectory(copy);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.fault.file, "ENG.pad");
+  Indexer::Status r = Indexer::CheckIndexDirectory(copy);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.file(), "ENG.pad");
+  EXPECT_EQ(Indexer::StatusCode::kNotFound, r.code());
+  EXPECT_EQ("ENG.pad: offset 0: missing or unreadable", r.ToString());
 }
 
 TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem) {
@@ -253,20 +261,20 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
     for (size_t i = 0; i < later.size(); ++i)
       if (kept == 0 || i != kept) fs::remove(copy + "/" + later[i]);
     std::vector<std::string> lines;
-    const Indexer::CheckResult quick =
+    const Indexer::Status quick =
         Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
-    const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    const Indexer::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
     if (kept == 0) {
-      EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
-      EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
+      EXPECT_TRUE(quick.ok()) << quick.file() << ": " << quick.message();
+      EXPECT_TRUE(deep.ok()) << deep.file() << ": " << deep.message();
       bool said = false;
       for (const std::string& l : lines) said = said || l.find("absent") != std::string::npos;
       EXPECT_TRUE(said) << "the check says it found none of them";
       continue;
     }
-    EXPECT_FALSE(quick.ok);
-    EXPECT_FALSE(deep.ok);
-    EXPECT_EQ(later[0], quick.fault.file) << quick.fault.message;
+    EXPECT_FALSE(quick.ok());
+    EXPECT_FALSE(deep.ok());
+    EXPECT_EQ(later[0], quick.file()) << quick.message();
     fs::remove_all(copy);
   }
 }
@@ -292,11 +300,11 @@ TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
       fs::remove(copy + "/" + f);
     }
     std::vector<std::string> lines;
-    const Indexer::CheckResult quick =
+    const Indexer::Status quick =
         Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
-    const Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
-    EXPECT_TRUE(quick.ok) << quick.fault.file << ": " << quick.fault.message;
-    EXPECT_TRUE(deep.ok) << deep.fault.file << ": " << deep.fault.message;
+    const Indexer::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    EXPECT_TRUE(quick.ok()) << quick.file() << ": " << quick.message();
+    EXPECT_TRUE(deep.ok()) << deep.file() << ": " << deep.message();
     for (const std::string& f : removed) {
       bool said = false;
       for (const std::string& l : lines) said = said || l.rfind(f + ": absent (optional", 0) == 0;
@@ -349,12 +357,16 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
       fs::resize_file(path, c.bytes, ec);
       if (ec) GTEST_SKIP() << "no sparse file of " << c.bytes << " bytes here: " << ec.message();
     }
-    Indexer::CheckResult r;
+    Indexer::Status r;
     EXPECT_TRUE(
         vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); }, fifos, 20));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(c.file, r.fault.file);
-    EXPECT_NE(std::string::npos, r.fault.message.find(c.message)) << r.fault.message;
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(c.file, r.file());
+    // A file of the wrong kind is not taken; one too large is refused unread.
+    EXPECT_EQ(c.kind == kSparse ? Indexer::StatusCode::kLimitExceeded
+                                : Indexer::StatusCode::kInvalidArgument,
+              r.code());
+    EXPECT_NE(std::string::npos, r.message().find(c.message)) << r.message();
     fs::remove_all(copy);
   }
 }
@@ -471,9 +483,8 @@ const DeepDamage kDeepDamages[] = {
 
 TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
   ASSERT_TRUE(built_);
-  Indexer::CheckResult good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
-  EXPECT_TRUE(good.ok) << good.fault.file << " @" << good.fault.offset << ": "
-                       << good.fault.message;
+  Indexer::Status good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
+  EXPECT_TRUE(good.ok()) << good.file() << " @" << good.offset() << ": " << good.message();
   int n = 0;
   for (const DeepDamage& d : kDeepDamages) {
     SCOPED_TRACE(d.what);
@@ -481,14 +492,14 @@ TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
     fs::copy(dir_->File("good"), copy);
     d.apply(copy);
     if (::testing::Test::HasFatalFailure()) return;
-    Indexer::CheckResult quick = Indexer::CheckIndexDirectory(copy);
-    Indexer::CheckResult deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
-    EXPECT_FALSE(deep.ok);
-    EXPECT_EQ(d.file, deep.fault.file) << deep.fault.message;
+    Indexer::Status quick = Indexer::CheckIndexDirectory(copy);
+    Indexer::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    EXPECT_FALSE(deep.ok());
+    EXPECT_EQ(d.file, deep.file()) << deep.message();
     if (d.fault != nullptr) {
-      EXPECT_NE(std::string::npos, deep.fault.message.find(d.fault)) << deep.fault.message;
+      EXPECT_NE(std::string::npos, deep.message().find(d.fault)) << deep.message();
     }
-    if (quick.ok) {
+    if (quick.ok()) {
       EXPECT_NE(std::string::npos, std::string(Indexer::kQuickCheckLeavesOut).find("--deep"));
     }
     fs::remove_all(copy);

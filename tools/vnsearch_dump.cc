@@ -91,7 +91,8 @@ Status DumpPad(const CheckedFile& f, uint32_t limit) {
   std::printf("pad: %u areas x %u categories, %u characters, cells at %u\nalphabet:", areas, cats,
               alpha, cells);
   for (uint32_t j = 0; j < alpha; ++j) {
-    uint32_t c = f.U8(16 + 2 * j) | f.U8(17 + 2 * j) << 8;
+    uint16_t c = 0;
+    VN_RETURN_IF_FAILED(f.U16(16 + 2 * uint64_t{j}, "alphabet", c));
     std::printf(" %04x", c);
   }
   std::printf("\n");
@@ -109,6 +110,9 @@ Status DumpPad(const CheckedFile& f, uint32_t limit) {
     VN_RETURN_IF_FAILED(
         Indexer::WalkKeyDirectory(f, off, len, [&](const std::string& key, uint64_t v, uint32_t) {
           if (keys++ >= limit) return Status();
+          // The value's count and one flag per character of the alphabet.
+          VN_RETURN_IF_FAILED(
+              f.Need(v, (pf::kCountBits + uint64_t{alpha} + 7) / 8, "keyword value"));
           const uint8_t* p = reinterpret_cast<const uint8_t*>(f.bytes.data()) + v;
           std::printf("  keyword %s: %u names, next", Hex(key).c_str(), pf::ValueCount(p));
           for (uint32_t j = 0; j < alpha; ++j) {

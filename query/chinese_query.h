@@ -80,7 +80,6 @@ class ChineseQuery : public IQuery {
   // --- keypad searches ---
   void PrepareSharedData();
   void RoadSetUp();
-  void PoiSetUp();
   void TelephoneSetUp();
   void CrossroadSetUp();
   // What resultQuery was last set up for; a step with the same set-up

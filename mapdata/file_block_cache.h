@@ -5,11 +5,11 @@
 // neighbours; the pad, suffix index and character postings files, whose
 // directory nodes and entries every keystroke reads again).
 //
-// A read is served from aligned blocks of kBlockSize bytes; a block that is
-// not here is read with one pread and kept, and the last kBlockCount blocks
-// read stay (least recently used ones go first, by a clock sweep). Its
-// memory is fixed: kBlockSize x kBlockCount bytes (kBytes, 2 MB), taken
-// when the first block is read and kept until the process ends.
+// One VnBase::BlockCache (base/block_cache.h) of kBlockCount blocks of
+// kBlockSize bytes: a block that is not here is read with one pread and
+// kept, and the last kBlockCount blocks read stay (least recently used
+// ones go first, by a clock sweep). Its memory is fixed: kBytes (2 MB),
+// taken when the first block is read and kept until the process ends.
 //
 // Files are told apart by what fstat said when they were opened (device,
 // inode, size, modification time): a file opened again shares its blocks,

@@ -4,9 +4,10 @@
 // The map data is read with pread, one aligned block of kBlockSize bytes at
 // a time, and the last kBlockCount blocks read stay here (least recently
 // used ones go first, by a clock sweep), so that neighbouring records and
-// the records a search asks for again cost no system call. Its memory is
-// fixed: kBlockSize x kBlockCount bytes, taken when the first block is read
-// and kept until the process ends.
+// the records a search asks for again cost no system call: one
+// VnBase::BlockCache (base/block_cache.h). Its memory is fixed:
+// kBlockSize x kBlockCount bytes, taken when the first block is read and
+// kept until the process ends.
 //
 // Thread-safe: one mutex, held for a lookup and the copy out of the block
 // (and for the pread of a missing block), or for a Batch of them.
@@ -15,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "base/block_cache.h"
 
 namespace QdxBlockCache {
 
@@ -27,6 +30,20 @@ constexpr uint32_t kBlockSize = 2048;
 constexpr uint32_t kBlockCount = 2048;  // 4 MB
 constexpr size_t kBytes = size_t(kBlockSize) * kBlockCount;
 
+// What the cache is made of: files told apart by their number, blocks
+// read with pread.
+struct MapDataFiles {
+  using File = uint64_t;
+  static constexpr uint32_t kBlockSize = QdxBlockCache::kBlockSize;
+  static constexpr uint32_t kBlockCount = QdxBlockCache::kBlockCount;
+  static bool Same(uint64_t a, uint64_t b) { return a == b; }
+  static uint64_t Hash(uint64_t file) { return file * 0x9E3779B97F4A7C15ull; }
+  static long ReadBlock(int descriptor, uint64_t offset, uint8_t* out, size_t length) {
+    return VnBase::ReadUpTo(descriptor, offset, out, length);
+  }
+};
+using Cache = VnBase::BlockCache<MapDataFiles>;
+
 // A number for a newly opened file, never given out again: the cache tells
 // files apart by it, not by descriptor (descriptors are reused).
 uint64_t NewFileNumber();
@@ -37,7 +54,6 @@ uint64_t NewFileNumber();
 class Batch {
  public:
   Batch();
-  ~Batch();
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
@@ -52,6 +68,9 @@ class Batch {
   // more than `window` bytes; false when no terminator lies within them
   // (or within the file), or a read fails.
   bool ReadText(uint64_t file, int descriptor, uint64_t offset, size_t window, char* out);
+
+ private:
+  Cache::Batch batch_;
 };
 
 // One Batch::Read.

@@ -31,14 +31,9 @@ ChineseQuery::ChineseQuery(const char* map, const char* roam, const char* config
 }
 
 ChineseQuery::~ChineseQuery() {
-  if (adaQuery != nullptr) {
-    adaQuery->Close();
-    delete adaQuery;
-  }
-  if (resultQuery != nullptr) {
-    resultQuery->Close();
-    delete resultQuery;
-  }
+  // The keypad queries go first (each closed), then the position results.
+  adaQuery.reset();
+  resultQuery.reset();
   positionResults.reset();
 }
 

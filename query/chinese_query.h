@@ -68,11 +68,20 @@ class ChineseQuery : public IQuery {
  private:
   using ResultQuery = Query::IndexSetQuery<Query::Result>;
   using AreaQuery = Query::IndexSetQuery<Query::AdaPoi>;
+  // A keypad query is closed before it is deleted.
+  struct CloseAndDelete {
+    template <typename Q>
+    void operator()(Q* q) const {
+      q->Close();
+      delete q;
+    }
+  };
+  template <typename Q>
+  using KeypadQuery = std::unique_ptr<Q, CloseAndDelete>;
 
   // --- keypad searches ---
   void PrepareSharedData();
   void RoadSetUp();
-  void PoiSetUp();
   void TelephoneSetUp();
   void CrossroadSetUp();
   // What resultQuery was last set up for; a step with the same set-up
@@ -143,14 +152,14 @@ class ChineseQuery : public IQuery {
   // has ended (done or not): delivery waits only while it is set.
   std::atomic<bool> backgroundPending{false};
   bool keywordAbsent = false;
-  ResultQuery* resultQuery = nullptr;
+  KeypadQuery<ResultQuery> resultQuery;
   Query::DefaultSorter sorter;
   CQueryAntenna antenna;
   int32_t matchedAdminCode = -1;
   int32_t areaAdminCode = -1;
   KeypadSetUp resultSetUp;          // valid while resultQuery is not null
   std::u16string crossroadKeyword;  // the road name as the crossroad set-up searches it
-  AreaQuery* adaQuery = nullptr;
+  KeypadQuery<AreaQuery> adaQuery;
   std::unique_ptr<SearchResult[]> positionResults;
   int32_t positionCapacity = 0;  // records allocated in positionResults
   std::atomic<int32_t> positionCount{0};

@@ -3,6 +3,7 @@
 // (5): their set-ups, the step after each key, and the conversion of their
 // records into SearchResult.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -37,15 +38,12 @@ bool IsHanziInput(int32_t m) {
   return m != kPinyinInput && m != kEnglishInput && m != kFullPinyinInput;
 }
 
-// Closes and deletes the current keypad query and creates a fresh one
+// Closes and deletes the current keypad query, then creates a fresh one
 // (null when memory runs out).
-template <typename Q>
-void Replace(Q*& q) {
-  if (q != nullptr) {
-    q->Close();
-    delete q;
-  }
-  q = new (std::nothrow) Q();
+template <typename Q, typename Delete>
+void Replace(std::unique_ptr<Q, Delete>& q) {
+  q.reset();
+  q.reset(new (std::nothrow) Q());
 }
 
 // A changed area or category invalidates the id ranges and the last answer.
@@ -402,13 +400,13 @@ const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCo
 }
 
 short ChineseQuery::KeypadGetResult(SearchResult* results) {
-  if (searchType == VN_SEARCH_ADA) return DeliverAll(adaQuery, maxResults.load(), results);
-  return DeliverAll(resultQuery, maxResults.load(), results);
+  if (searchType == VN_SEARCH_ADA) return DeliverAll(adaQuery.get(), maxResults.load(), results);
+  return DeliverAll(resultQuery.get(), maxResults.load(), results);
 }
 
 short ChineseQuery::KeypadGetSingleResult(SearchResult& out, short index) {
-  if (searchType == VN_SEARCH_ADA) return DeliverOne(adaQuery, maxResults.load(), out, index);
-  return DeliverOne(resultQuery, maxResults.load(), out, index);
+  if (searchType == VN_SEARCH_ADA) return DeliverOne(adaQuery.get(), maxResults.load(), out, index);
+  return DeliverOne(resultQuery.get(), maxResults.load(), out, index);
 }
 
 }  // namespace Velnar

@@ -31,8 +31,8 @@ VNSearch::VNSearch() : latch_(std::make_shared<WorkerLatch>()) {
 
 VNSearch::~VNSearch() {
   WaitForWorker();
-  delete query;
-  delete worker;
+  query.reset();
+  worker.reset();
 }
 
 void VNSearch::WaitForWorker() {
@@ -141,9 +141,9 @@ int VNSearch::GetHouseIDInfo(HouseIDInfo*) { return 0; }
 
 bool VNSearch::ReplaceEngine() {
   WaitForWorker();
-  delete query;
-  query =
-      CreateQueryEngine(setting.mapPath, setting.roamPath, setting.configPath, setting.indexPath);
+  query.reset();  // the old engine is gone before the new one is made
+  query.reset(
+      CreateQueryEngine(setting.mapPath, setting.roamPath, setting.configPath, setting.indexPath));
   return query != nullptr;
 }
 
@@ -231,21 +231,20 @@ bool VNSearch::LonlatNearestInfo(char mode, int radius, int maxCount) {
 }
 
 void VNSearch::StartBackground(int type) {
-  delete worker;
-  worker = nullptr;
+  worker.reset();
   // A keypad type runs nothing in the background: no worker, no event, and
   // nothing pending for the engine's delivery to wait for.
   if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST) return;
   query->PrepareBackground();
   BackgroundSearch search;
-  search.engine = query;
+  search.engine = query.get();
   search.type = type;
   search.nearestMode = nearestMode;
   search.nearestRadius = nearestRadius;
   search.nearestMaxCount = nearestMaxCount;
-  worker = new QueryThread(this, latch_, search);
+  worker.reset(new QueryThread(this, latch_, search));
   latch_->Arm();
-  VnThread::Thread thread(worker);
+  VnThread::Thread thread(worker.get());
   // No thread could be started: the search runs here, so that it still
   // ends (its results and its event come) instead of staying pending.
   if (thread.StartFailed()) worker->run();

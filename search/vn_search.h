@@ -68,8 +68,10 @@ class VNSearch : public IVN_Search {
   // Asks a running worker to stop and waits until it has ended.
   void WaitForWorker();
 
-  IQuery* query = nullptr;
-  QueryThread* worker = nullptr;
+  // Destroyed in this order (the destructor says so): the engine, then the
+  // runnable of the last background search, after the worker has ended.
+  std::unique_ptr<IQuery> query;  // null until a start or after one failed
+  std::unique_ptr<QueryThread> worker;
   tagLonLat position;
   SEARCH_SETTING setting;
   unsigned long countryID = 0;

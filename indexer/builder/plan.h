@@ -86,7 +86,6 @@ class IndexPlanner {
   void Append(IndexPlanner&& later);
   // Features planned so far (faulty ones not counted).
   uint64_t FeatureCount() const { return features_.size(); }
-  uint64_t AreaCount() const { return areas_.size(); }
   const BuildConfig& config() const { return config_; }
   // Completes `plan` and reports the faults as PlanIndexSet does.
   bool Finish(bool strict, IndexPlan& plan, std::vector<SourceIssue>& issues);

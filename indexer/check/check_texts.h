@@ -19,11 +19,6 @@ namespace Indexer {
 struct CheckedText {
   std::u16string units;
   std::vector<uint8_t> marks;  // one per unit: a suffix starts there
-  bool HasMark() const {
-    for (uint8_t m : marks)
-      if (m) return true;
-    return false;
-  }
 };
 
 // The generator of a suffix index, as its header records it.

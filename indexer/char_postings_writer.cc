@@ -32,7 +32,7 @@ struct Positions {
 };
 
 Status CollectPositions(const CharPostingsInput& in, Query::Internal::KeywordGenerator& g,
-                        Query::Internal::QueryDataReader& source, Positions& out,
+                        Query::Internal::AttributeSource& source, Positions& out,
                         CharPostingsResult& result) {
   std::vector<uint32_t> ids = in.nameIds;
   std::sort(ids.begin(), ids.end());
@@ -69,7 +69,7 @@ Status CollectPositions(const CharPostingsInput& in, Query::Internal::KeywordGen
   return Status();
 }
 
-Status Encode(const CharPostingsInput& in, Query::Internal::QueryDataReader& source,
+Status Encode(const CharPostingsInput& in, Query::Internal::AttributeSource& source,
               std::string& bytes, CharPostingsResult& result) {
   if (in.nameCount > sx::kMaxNameId + 1) {
     return Status::LimitExceeded("name count " + std::to_string(in.nameCount) +
@@ -129,7 +129,7 @@ Status Encode(const CharPostingsInput& in, Query::Internal::QueryDataReader& sou
 
 }  // namespace
 
-bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDataReader& source,
+bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::AttributeSource& source,
                         std::string* out, CharPostingsResult* result) {
   CharPostingsResult r;
   std::string bytes;
@@ -141,7 +141,7 @@ bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDa
 }
 
 CharPostingsResult WriteCharPostings(const std::string& path, const CharPostingsInput& input,
-                                     Query::Internal::QueryDataReader& source) {
+                                     Query::Internal::AttributeSource& source) {
   return WriteEncoded<CharPostingsResult>(path, [&](std::string* bytes, CharPostingsResult* r) {
     return EncodeCharPostings(input, source, bytes, r);
   });

@@ -31,7 +31,7 @@
 
 #include "indexer/suffix_index_writer.h"
 #include "indexer/write_result.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Indexer {
 
@@ -70,7 +70,7 @@ struct CharPostingsResult : WriteResult {
 //   nameCount;
 // - kLimitExceeded: a name count above 2^24, a file of 4 GiB or more;
 // - kOutOfMemory.
-bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDataReader& source,
+bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::AttributeSource& source,
                         std::string* out, CharPostingsResult* result);
 
 // Writes EncodeCharPostings(input) to `path`, replacing the file. Refused
@@ -78,7 +78,7 @@ bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::QueryDa
 // file cannot be written completely (a partly written file may then be
 // left behind).
 CharPostingsResult WriteCharPostings(const std::string& path, const CharPostingsInput& input,
-                                     Query::Internal::QueryDataReader& source);
+                                     Query::Internal::AttributeSource& source);
 
 }  // namespace Indexer
 

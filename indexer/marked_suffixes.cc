@@ -9,7 +9,7 @@ namespace Indexer {
 
 bool MarkedSuffixes::Collect(std::vector<uint32_t> ids,
                              Query::Internal::KeywordGenerator& generator,
-                             Query::Internal::QueryDataReader& source, uint64_t& skipped) {
+                             Query::Internal::AttributeSource& source, uint64_t& skipped) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   size_t next = 0;
@@ -18,7 +18,7 @@ bool MarkedSuffixes::Collect(std::vector<uint32_t> ids,
 
 bool MarkedSuffixes::CollectSorted(const std::vector<uint32_t>& ids, size_t from,
                                    Query::Internal::KeywordGenerator& generator,
-                                   Query::Internal::QueryDataReader& source, uint64_t& skipped,
+                                   Query::Internal::AttributeSource& source, uint64_t& skipped,
                                    uint64_t memoryLimit, size_t& next) {
   ids_.clear();
   start_.assign(1, 0);

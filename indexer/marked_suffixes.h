@@ -10,7 +10,7 @@
 
 #include "base/parallel_tasks.h"
 #include "keyword/keyword_generator.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Indexer {
 
@@ -20,14 +20,14 @@ class MarkedSuffixes {
   // Names whose generator answers "no keyword" are left out and counted in
   // `skipped`. False when the pool or the entries would pass 32 bits.
   bool Collect(std::vector<uint32_t> ids, Query::Internal::KeywordGenerator& generator,
-               Query::Internal::QueryDataReader& source, uint64_t& skipped);
+               Query::Internal::AttributeSource& source, uint64_t& skipped);
 
   // The same for the ascending, repeat-free ids[from ..], stopping after
   // the name that makes MemoryBytes() pass `memoryLimit` (at least one
   // name is taken); `next` is the first id left. False as Collect.
   bool CollectSorted(const std::vector<uint32_t>& ids, size_t from,
                      Query::Internal::KeywordGenerator& generator,
-                     Query::Internal::QueryDataReader& source, uint64_t& skipped,
+                     Query::Internal::AttributeSource& source, uint64_t& skipped,
                      uint64_t memoryLimit, size_t& next);
 
   // Bytes held by texts, entries and ids.

@@ -16,7 +16,7 @@ namespace {
 namespace fmt = Query::Internal::NameTextsFormat;
 namespace sx = Query::Internal::SuffixIndexFormat;
 
-Status Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& source,
+Status Encode(const NameTextsInput& in, Query::Internal::AttributeSource& source,
               std::string& bytes, NameTextsResult& result) {
   if (in.nameCount > sx::kMaxNameId + 1) {
     return Status::LimitExceeded("name count " + std::to_string(in.nameCount) +
@@ -92,7 +92,7 @@ Status Encode(const NameTextsInput& in, Query::Internal::QueryDataReader& source
 
 }  // namespace
 
-bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::QueryDataReader& source,
+bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::AttributeSource& source,
                      std::string* out, NameTextsResult* result) {
   NameTextsResult r;
   std::string bytes;
@@ -104,7 +104,7 @@ bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::QueryDataRead
 }
 
 NameTextsResult WriteNameTexts(const std::string& path, const NameTextsInput& input,
-                               Query::Internal::QueryDataReader& source) {
+                               Query::Internal::AttributeSource& source) {
   return WriteEncoded<NameTextsResult>(path, [&](std::string* bytes, NameTextsResult* r) {
     return EncodeNameTexts(input, source, bytes, r);
   });

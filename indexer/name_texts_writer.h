@@ -23,7 +23,7 @@
 
 #include "indexer/suffix_index_writer.h"
 #include "indexer/write_result.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Indexer {
 
@@ -52,7 +52,7 @@ struct NameTextsResult : WriteResult {
 // (out untouched) when refused: a generator that is not registered or
 // refuses its attribute names or parameter, a name count above 2^24, texts
 // of kMaxTextsSize bytes or more, running out of memory.
-bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::QueryDataReader& source,
+bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::AttributeSource& source,
                      std::string* out, NameTextsResult* result);
 
 // Writes EncodeNameTexts(input) to `path`, replacing the file. Refused
@@ -60,7 +60,7 @@ bool EncodeNameTexts(const NameTextsInput& input, Query::Internal::QueryDataRead
 // file cannot be written completely (a partly written file may then be
 // left behind).
 NameTextsResult WriteNameTexts(const std::string& path, const NameTextsInput& input,
-                               Query::Internal::QueryDataReader& source);
+                               Query::Internal::AttributeSource& source);
 
 }  // namespace Indexer
 

@@ -76,7 +76,7 @@ Status ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<bool>
 // counted in `skipped`.
 template <typename F>
 void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
-                 Query::Internal::QueryDataReader& source, uint64_t& skipped, F f) {
+                 Query::Internal::AttributeSource& source, uint64_t& skipped, F f) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Query::Internal::Keyword keyword;
@@ -211,7 +211,7 @@ Status CheckInput(const PadInput& in, uint64_t& cellCount) {
 // A name's texts count once for every cell that holds it: with
 // cellsOfName, each name is generated once and its counts multiplied.
 Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
-                     Query::Internal::QueryDataReader& source, std::vector<uint64_t>& uses,
+                     Query::Internal::AttributeSource& source, std::vector<uint64_t>& uses,
                      std::vector<bool>& first) {
   const bool byName = static_cast<bool>(in.cellsOfName);
   // Each group counts into 65536 counters of its own, added up below:
@@ -308,7 +308,7 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
 // of cells at once and appended to `out` in cell order; each cell's
 // place goes to `cells`, the cell table.
 Status WriteCells(const PadInput& in, KeywordGenerator* generator,
-                  Query::Internal::QueryDataReader& source, const std::vector<int16_t>& index,
+                  Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
                   uint32_t alphabetSize, uint64_t cellCount, std::vector<uint8_t>& cells,
                   OutputFile& out, const PadProgressCallback& progress, PadProgress& totals) {
   std::vector<CellDirectory> wave;
@@ -362,7 +362,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
   return Status();
 }
 
-Status Write(const std::string& path, const PadInput& in, Query::Internal::QueryDataReader& source,
+Status Write(const std::string& path, const PadInput& in, Query::Internal::AttributeSource& source,
              const PadProgressCallback& progress, PadResult& result) {
   PadProgress& totals = result.totals;
   uint64_t cellCount = 0;
@@ -408,7 +408,7 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Query
 }  // namespace
 
 PadResult WritePad(const std::string& path, const PadInput& input,
-                   Query::Internal::QueryDataReader& source, const PadProgressCallback& progress) {
+                   Query::Internal::AttributeSource& source, const PadProgressCallback& progress) {
   PadResult result;
   result.status = OutOfMemoryAsStatus([&] { return Write(path, input, source, progress, result); });
   if (!result.ok()) result.alphabet.clear();

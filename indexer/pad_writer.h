@@ -48,7 +48,7 @@
 #include "base/parallel_tasks.h"
 #include "indexer/suffix_index_writer.h"
 #include "indexer/write_result.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Indexer {
 
@@ -110,7 +110,7 @@ using PadProgressCallback = std::function<void(const PadProgress&)>;
 // written (a partial file may then remain). A name whose text cannot be
 // generated is left out (namesSkipped).
 PadResult WritePad(const std::string& path, const PadInput& input,
-                   Query::Internal::QueryDataReader& source,
+                   Query::Internal::AttributeSource& source,
                    const PadProgressCallback& progress = nullptr);
 
 }  // namespace Indexer

@@ -216,7 +216,7 @@ Status WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, OutputFil
 // Appends one section's array and directory and fills its record.
 Status WriteSection(const std::string& path, const SuffixIndexInput& in,
                     const SuffixIndexSection& section, KeywordGenerator& generator,
-                    Query::Internal::QueryDataReader& source, OutputFile& out,
+                    Query::Internal::AttributeSource& source, OutputFile& out,
                     fmt::SectionRecord& record, SuffixIndexProgress& totals) {
   const Status tooMany = Status::LimitExceeded("section of area " + std::to_string(section.area) +
                                                " holds too many suffixes");
@@ -301,7 +301,7 @@ Query::Internal::KeywordGenerator* ConfiguredGenerator(
 namespace {
 
 Status Write(const std::string& path, const SuffixIndexInput& in,
-             Query::Internal::QueryDataReader& source, const SuffixIndexProgressCallback& progress,
+             Query::Internal::AttributeSource& source, const SuffixIndexProgressCallback& progress,
              SuffixIndexResult& result) {
   SuffixIndexProgress& totals = result.totals;
   std::vector<uint8_t> header(fmt::kHeaderSize, 0);
@@ -347,7 +347,7 @@ Status Write(const std::string& path, const SuffixIndexInput& in,
 }  // namespace
 
 SuffixIndexResult WriteSuffixIndex(const std::string& path, const SuffixIndexInput& input,
-                                   Query::Internal::QueryDataReader& source,
+                                   Query::Internal::AttributeSource& source,
                                    const SuffixIndexProgressCallback& progress) {
   SuffixIndexResult result;
   result.status = OutOfMemoryAsStatus([&] { return Write(path, input, source, progress, result); });

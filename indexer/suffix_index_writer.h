@@ -44,7 +44,7 @@
 #include "base/parallel_tasks.h"
 #include "indexer/write_result.h"
 #include "keyword/keyword_generator_config.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Indexer {
 
@@ -120,7 +120,7 @@ using SuffixIndexProgressCallback = std::function<void(const SuffixIndexProgress
 // cannot be written (a partial file may then remain). A name whose text
 // cannot be generated is not indexed (counted in namesSkipped).
 SuffixIndexResult WriteSuffixIndex(const std::string& path, const SuffixIndexInput& input,
-                                   Query::Internal::QueryDataReader& source,
+                                   Query::Internal::AttributeSource& source,
                                    const SuffixIndexProgressCallback& progress = nullptr);
 
 }  // namespace Indexer

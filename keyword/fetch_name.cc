@@ -8,7 +8,7 @@ namespace Internal {
 static_assert(sizeof(Keyword::text) == kAttributeValueBufferSize,
               "the conversion is given the text's capacity in bytes");
 
-bool FetchName(QueryDataReader& source, uint32_t nameId, const char* attributeName,
+bool FetchName(AttributeSource& source, uint32_t nameId, const char* attributeName,
                Keyword& keyword) {
   keyword.length = 0;
   char value[kAttributeValueBufferSize];

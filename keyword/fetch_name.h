@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "keyword/keyword.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Query {
 namespace Internal {
@@ -25,7 +25,7 @@ constexpr uint32_t kAttributeValueBufferSize = 512;
 // more, unreadable feature), when the conversion fails (invalid bytes, or
 // more than 255 units), or when a non-empty value converts to no unit.
 // Does not touch suffixStart.
-bool FetchName(QueryDataReader& source, uint32_t nameId, const char* attributeName,
+bool FetchName(AttributeSource& source, uint32_t nameId, const char* attributeName,
                Keyword& keyword);
 
 }  // namespace Internal

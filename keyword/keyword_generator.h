@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "keyword/keyword.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Query {
 namespace Internal {
@@ -22,7 +22,7 @@ class KeywordGenerator {
   virtual ~KeywordGenerator() = default;  // 0
 
   // Fills `keyword` for feature `nameId`, reading its attribute(s) through
-  // `source` (QueryDataReader::ReadAttribute into a 512-byte buffer, then
+  // `source` (AttributeSource::ReadAttribute into a 512-byte buffer, then
   // MbyteToWchar(GetCodePage(), ...) into keyword.text).
   //
   // Answers 0 when a keyword was produced (it may be empty, length 0) and 1
@@ -37,7 +37,7 @@ class KeywordGenerator {
   //
   // Allocates nothing; keeps its working state in `keyword` and on the
   // stack, so calls may run concurrently while nobody configures.
-  virtual int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
+  virtual int Generate(AttributeSource& source, uint32_t nameId, Keyword& keyword,
                        bool markSuffixStarts) = 0;  // 1
 
   // The registered name, e.g. "CHN-hanzi-vordex"; owned by the generator.

@@ -7,7 +7,7 @@ namespace Internal {
 namespace {
 
 // One feature whose every attribute holds the given text.
-class LiteralSource : public QueryDataReader {
+class LiteralSource : public AttributeSource {
  public:
   explicit LiteralSource(const char* text) : text_(text), length_(std::strlen(text)) {}
   int32_t FeatureCount() override { return 1; }

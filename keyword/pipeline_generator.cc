@@ -18,7 +18,7 @@ uint8_t PipelineKeywordGenerator::PartCount() const {
   return row_.compositeParts < kMaxCompositeParts ? row_.compositeParts : kMaxCompositeParts;
 }
 
-int PipelineKeywordGenerator::Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
+int PipelineKeywordGenerator::Generate(AttributeSource& source, uint32_t nameId, Keyword& keyword,
                                        bool markSuffixStarts) {
   if (row_.compositeParts == 0) {
     return RunRuleSteps(row_.steps, source, nameId, attributeNames_[0], keyword, markSuffixStarts);

@@ -19,7 +19,7 @@ class PipelineKeywordGenerator : public KeywordGenerator {
   // `row` must outlive the generator (the table's rows do).
   explicit PipelineKeywordGenerator(const GeneratorPipeline& row);
 
-  int Generate(QueryDataReader& source, uint32_t nameId, Keyword& keyword,
+  int Generate(AttributeSource& source, uint32_t nameId, Keyword& keyword,
                bool markSuffixStarts) override;
   const char* Name() const override { return row_.name; }
   bool Configure(const char* attributeName, const char* parameter) override;

@@ -12,7 +12,7 @@ namespace Internal {
 namespace {
 
 // One step; false when it makes no keyword.
-bool RunStep(RuleStep step, QueryDataReader& source, uint32_t nameId, const char* attributeName,
+bool RunStep(RuleStep step, AttributeSource& source, uint32_t nameId, const char* attributeName,
              Keyword& keyword, bool markSuffixStarts) {
   switch (step) {
     case RuleStep::kEnd:
@@ -83,7 +83,7 @@ bool RunStep(RuleStep step, QueryDataReader& source, uint32_t nameId, const char
 
 }  // namespace
 
-int RunRuleSteps(const RuleStep* steps, QueryDataReader& source, uint32_t nameId,
+int RunRuleSteps(const RuleStep* steps, AttributeSource& source, uint32_t nameId,
                  const char* attributeName, Keyword& keyword, bool markSuffixStarts) {
   for (int i = 0; i < kMaxRuleSteps && steps[i] != RuleStep::kEnd; ++i) {
     if (!RunStep(steps[i], source, nameId, attributeName, keyword, markSuffixStarts)) return 1;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "keyword/keyword.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Query {
 namespace Internal {
@@ -51,7 +51,7 @@ constexpr int kMaxRuleSteps = 8;
 // `nameId`, the reading steps reading `attributeName` through `source`.
 // Answers 0 with the keyword made, 1 at the first step that makes none
 // (the rest are not run). Marks are written only with `markSuffixStarts`.
-int RunRuleSteps(const RuleStep* steps, QueryDataReader& source, uint32_t nameId,
+int RunRuleSteps(const RuleStep* steps, AttributeSource& source, uint32_t nameId,
                  const char* attributeName, Keyword& keyword, bool markSuffixStarts);
 
 }  // namespace Internal

@@ -64,7 +64,7 @@ void KeypadSearch::Close() {
   if (texts != nullptr) texts->Clear();
 }
 
-bool KeypadSearch::Open(const char* padPath, const char* indexPath, QueryDataReader* source,
+bool KeypadSearch::Open(const char* padPath, const char* indexPath, AttributeSource* source,
                         const char* areaDataPath) {
   Close();
   if (padPath != nullptr && padPath[0] != 0) {

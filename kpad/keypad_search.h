@@ -69,7 +69,7 @@ class KeypadSearch : public IndexSearch {
 
   // Opens the pad file (an empty or null path is no pad, not an error) and
   // then the suffix index. False (closed) when either fails.
-  bool Open(const char* padPath, const char* indexPath, QueryDataReader* dataSource,
+  bool Open(const char* padPath, const char* indexPath, AttributeSource* dataSource,
             const char* areaDataPath);
   void Close();
 

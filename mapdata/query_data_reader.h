@@ -42,16 +42,16 @@
 #include <string>
 #include <vector>
 
+#include "mapdata/attribute_source.h"
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_index_format.h"
 #include "mapdata/feature_range_list.h"
 #include "mapdata/map_file_set.h"
-#include "mapdata/query_data_reader_interface.h"
 #include "platform/qdx_types.h"
 
 namespace Query {
 
-class QueryDataReader : public Internal::QueryDataReader {
+class QueryDataReader : public Internal::AttributeSource {
  public:
   // Attribute numbers an attribute search tries: 0 to 99.
   static constexpr int32_t kMaxAttributes = 100;

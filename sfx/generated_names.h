@@ -54,7 +54,7 @@ class GeneratedNames : public Base::SectionSearch::NameData {
   // `cache` (may be null) keeps the texts read, for the same source and
   // generator only. `stored` (may be null) holds the same texts, written
   // by the builder; a name it cannot answer is regenerated.
-  GeneratedNames(QueryDataReader* source, KeywordGenerator* generator, TextCache* cache = nullptr,
+  GeneratedNames(AttributeSource* source, KeywordGenerator* generator, TextCache* cache = nullptr,
                  NameTexts* stored = nullptr)
       : source_(source), generator_(generator), cache_(cache), stored_(stored) {}
   uint32_t Count() override {
@@ -90,7 +90,7 @@ class GeneratedNames : public Base::SectionSearch::NameData {
   }
 
  private:
-  QueryDataReader* source_;
+  AttributeSource* source_;
   KeywordGenerator* generator_;
   TextCache* cache_;
   NameTexts* stored_;

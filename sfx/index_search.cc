@@ -52,7 +52,7 @@ void IndexSearch::SetFilter(Filter* f) {
   filter = f;
 }
 
-bool IndexSearch::Open(const char* indexPath, QueryDataReader* source, const char* areaDataPath) {
+bool IndexSearch::Open(const char* indexPath, AttributeSource* source, const char* areaDataPath) {
   Close();
   dataSource = source;
   SuffixIndexGeneratorTexts texts;

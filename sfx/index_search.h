@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "keyword/keyword_generator_config.h"
+#include "mapdata/attribute_source.h"
 #include "mapdata/feature_range_list.h"
-#include "mapdata/query_data_reader_interface.h"
 #include "sfx/char_postings.h"
 #include "sfx/index_search_filter.h"
 #include "sfx/name_texts.h"
@@ -42,7 +42,7 @@ class IndexSearch : public KeywordGeneratorConfig {
   // attribute names and parameter) and opens the index with its own copy of
   // the area data. False (closed) when the data source is null, no
   // registered generator accepts the header, or the index does not open.
-  bool Open(const char* indexPath, QueryDataReader* dataSource, const char* areaDataPath);
+  bool Open(const char* indexPath, AttributeSource* dataSource, const char* areaDataPath);
   void Close();
 
   // Replaces `out` with at most `limit` matching ids, ascending (an id held
@@ -192,7 +192,7 @@ class IndexSearch : public KeywordGeneratorConfig {
   char16_t keyword[kKeywordUnits] = {};
   uint32_t keywordLength = 0;
   bool splitWords = false;
-  QueryDataReader* dataSource = nullptr;
+  AttributeSource* dataSource = nullptr;
   KeywordGenerator* generator = nullptr;
   SuffixIndexReader reader;
   bool rangesValid = false;

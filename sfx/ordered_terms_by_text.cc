@@ -33,7 +33,7 @@ bool OrderedTermsByText::HoldsInOrder(const Keyword& k,
 
 bool OrderedTermsByText::Collect(SectionSearch::IndexData& section, uint32_t begin, uint32_t end,
                                  const SectionSearch::FilterContext& filter,
-                                 KeywordGenerator& generator, QueryDataReader& source,
+                                 KeywordGenerator& generator, AttributeSource& source,
                                  const std::vector<KeyedSectionSearch::Term>& terms, uint32_t cap,
                                  Base::IdArray& ids) {
   // The pivot's admitted names, each once.

@@ -39,7 +39,7 @@ class OrderedTermsByText {
   // `cap`. False when an entry cannot be read.
   static bool Collect(Base::SectionSearch::IndexData& section, uint32_t begin, uint32_t end,
                       const Base::SectionSearch::FilterContext& filter, KeywordGenerator& generator,
-                      QueryDataReader& source,
+                      AttributeSource& source,
                       const std::vector<Base::KeyedSectionSearch::Term>& terms, uint32_t cap,
                       Base::IdArray& ids);
 };

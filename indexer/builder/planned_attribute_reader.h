@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "indexer/builder/plan.h"
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace Indexer {
 
-class PlannedFeatureReader : public Query::Internal::QueryDataReader {
+class PlannedFeatureReader : public Query::Internal::AttributeSource {
  public:
   // Borrows `features` (name id i is features[i]) and the plan holding
   // their records. Reads from any number of threads.

@@ -57,7 +57,7 @@ struct Walk {
   uint64_t postings = 0, names = 0, skipped = 0;
 };
 
-Walk BruteForce(Query::Internal::QueryDataReader& source, const std::string& generator,
+Walk BruteForce(Query::Internal::AttributeSource& source, const std::string& generator,
                 std::vector<uint32_t> ids) {
   Query::Internal::KeywordGeneratorConfig registry;
   Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator.c_str(), "N", "");

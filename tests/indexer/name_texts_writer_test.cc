@@ -30,7 +30,7 @@ using vntest::U32At;
 
 // The text the search would regenerate for `id`, high byte first; "none"
 // when the generator gives none.
-std::string Regenerated(Query::Internal::QueryDataReader& source, const std::string& generator,
+std::string Regenerated(Query::Internal::AttributeSource& source, const std::string& generator,
                         uint32_t id, const char* attributes = "N") {
   Query::Internal::KeywordGeneratorConfig registry;
   Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator.c_str(), attributes, "");

@@ -112,7 +112,7 @@ struct Suffix {
   uint32_t value;
 };
 
-std::vector<Suffix> BruteForce(Query::Internal::QueryDataReader& source,
+std::vector<Suffix> BruteForce(Query::Internal::AttributeSource& source,
                                const std::string& generator, std::vector<uint32_t> ids) {
   Query::Internal::KeywordGeneratorConfig registry;
   Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator.c_str(), "N", "");

@@ -82,7 +82,7 @@ TEST(FetchNameTest, ValuesAtTheLimits) {
 }
 
 // A reader that only reads, so that several threads may share it.
-class ReadOnlyReader : public Query::Internal::QueryDataReader {
+class ReadOnlyReader : public Query::Internal::AttributeSource {
  public:
   explicit ReadOnlyReader(std::vector<std::string> values) : values_(std::move(values)) {}
   int32_t FeatureCount() override { return static_cast<int32_t>(values_.size()); }

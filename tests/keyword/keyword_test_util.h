@@ -84,7 +84,7 @@ struct Outcome {
 // attribute generators, `marksOnlyWhenAsked`) that no mark is written when
 // none is asked for.
 inline Outcome RunGenerator(Query::Internal::KeywordGenerator& g,
-                            Query::Internal::QueryDataReader& source, uint32_t nameId,
+                            Query::Internal::AttributeSource& source, uint32_t nameId,
                             bool marksOnlyWhenAsked = true) {
   GuardedKeyword marked;
   const int answer = g.Generate(source, nameId, marked.keyword, true);

@@ -1,4 +1,4 @@
-// FakeQueryDataReader: an in-memory Query::Internal::QueryDataReader for
+// FakeQueryDataReader: an in-memory Query::Internal::AttributeSource for
 // tests of code that reads feature attributes (keyword generators, suffix
 // queries). Attributes are set per name id as raw multibyte bytes; lookups
 // behave as the real reader's: attribute codes match ignoring ASCII case,
@@ -14,11 +14,11 @@
 #include <string>
 #include <utility>
 
-#include "mapdata/query_data_reader_interface.h"
+#include "mapdata/attribute_source.h"
 
 namespace vntest {
 
-class FakeQueryDataReader : public Query::Internal::QueryDataReader {
+class FakeQueryDataReader : public Query::Internal::AttributeSource {
  public:
   // Gives feature `nameId` the attribute `code` with the bytes `value`.
   void Set(uint32_t nameId, const std::string& code, const std::string& value) {

@@ -1,8 +1,8 @@
-// Query::Internal::QueryDataReader: what suffix queries and keyword
+// Query::Internal::AttributeSource: what suffix queries and keyword
 // generators see of a feature attribute reader. Slots in their fixed order.
 // A reader is used by one thread at a time.
-#ifndef VN_MAPDATA_QUERY_DATA_READER_INTERFACE_H_
-#define VN_MAPDATA_QUERY_DATA_READER_INTERFACE_H_
+#ifndef VN_MAPDATA_ATTRIBUTE_SOURCE_H_
+#define VN_MAPDATA_ATTRIBUTE_SOURCE_H_
 
 #include <cstdint>
 
@@ -11,9 +11,9 @@
 namespace Query {
 namespace Internal {
 
-class QueryDataReader {
+class AttributeSource {
  public:
-  virtual ~QueryDataReader() = default;  // 0
+  virtual ~AttributeSource() = default;  // 0
   // Number of features (name ids 0 to count - 1); 0 while closed.
   virtual int32_t FeatureCount() = 0;  // 1
   // Copies the value of the feature's first attribute whose code equals
@@ -32,4 +32,4 @@ class QueryDataReader {
 }  // namespace Internal
 }  // namespace Query
 
-#endif  // VN_MAPDATA_QUERY_DATA_READER_INTERFACE_H_
+#endif  // VN_MAPDATA_ATTRIBUTE_SOURCE_H_

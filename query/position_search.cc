@@ -19,7 +19,6 @@ namespace {
 
 constexpr double kNameHalfSizes[6] = {0.001, 0.025, 0.05, 0.15, 0.3, 0.5};
 constexpr int32_t kNameDistanceLimit = 200000;
-constexpr int32_t kNameDistanceStep = 10;
 constexpr int kRingFirst = 200;
 constexpr int kRingWidth = 500;
 constexpr int kRingLast = 20000;

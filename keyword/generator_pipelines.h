@@ -1,6 +1,6 @@
 // The table of keyword generators: each row a generator's name, as an index
 // header records it, and the rule steps it chains. One class runs every row
-// (keyword/pipeline_generator.h); the registry makes one generator of each
+// (keyword/pipeline_keyword_generator.h); the registry makes one generator of each
 // row (keyword/keyword_generator_config.h says what each one fills).
 #ifndef VN_KEYWORD_GENERATOR_PIPELINES_H_
 #define VN_KEYWORD_GENERATOR_PIPELINES_H_

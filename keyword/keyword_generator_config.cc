@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "keyword/pipeline_generator.h"
+#include "keyword/pipeline_keyword_generator.h"
 
 namespace Query {
 namespace Internal {

@@ -4,10 +4,10 @@
 
 namespace Indexer {
 
-int32_t PlannedFeatureReader::FeatureCount() { return static_cast<int32_t>(features_.size()); }
+int32_t PlannedAttributeReader::FeatureCount() { return static_cast<int32_t>(features_.size()); }
 
-int32_t PlannedFeatureReader::ReadAttribute(uint32_t nameId, const char* attributeName,
-                                            char* buffer, uint32_t bufferSize) {
+int32_t PlannedAttributeReader::ReadAttribute(uint32_t nameId, const char* attributeName,
+                                              char* buffer, uint32_t bufferSize) {
   if (attributeName == nullptr || buffer == nullptr || bufferSize == 0 ||
       nameId >= features_.size()) {
     return -1;
@@ -22,8 +22,8 @@ int32_t PlannedFeatureReader::ReadAttribute(uint32_t nameId, const char* attribu
   return static_cast<int32_t>(value.size());
 }
 
-bool PlannedFeatureReader::FeatureRanges(int32_t row, int32_t,
-                                         Query::Internal::FeatureRangeList& list) {
+bool PlannedAttributeReader::FeatureRanges(int32_t row, int32_t,
+                                           Query::Internal::FeatureRangeList& list) {
   list.Clear();
   if (row >= 0) return false;
   Query::Internal::FeatureRange all{0, FeatureCount()};

@@ -14,11 +14,11 @@
 
 namespace Indexer {
 
-class PlannedFeatureReader : public Query::Internal::AttributeSource {
+class PlannedAttributeReader : public Query::Internal::AttributeSource {
  public:
   // Borrows `features` (name id i is features[i]) and the plan holding
   // their records. Reads from any number of threads.
-  PlannedFeatureReader(const std::vector<PlannedFeature>& features, const IndexPlan& plan)
+  PlannedAttributeReader(const std::vector<PlannedFeature>& features, const IndexPlan& plan)
       : features_(features), plan_(plan) {}
 
   int32_t FeatureCount() override;

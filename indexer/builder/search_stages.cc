@@ -269,7 +269,7 @@ class SearchFileWriter {
   WriteContext& c_;
   const SearchFileRole& role_;
   const std::vector<PlannedFeature>& features_;
-  PlannedFeatureReader reader_;
+  PlannedAttributeReader reader_;
   std::vector<bool> candidate_;
   uint64_t candidates_ = 0;
   uint64_t searchable_ = 0;  // candidates whose text has a marked position

@@ -2,8 +2,8 @@
 // (keyword/generator_pipelines.h), a single-attribute generator or a
 // composite as the row says. Configure and Generate behave as
 // keyword/keyword_generator_config.h describes.
-#ifndef VN_KEYWORD_PIPELINE_GENERATOR_H_
-#define VN_KEYWORD_PIPELINE_GENERATOR_H_
+#ifndef VN_KEYWORD_PIPELINE_KEYWORD_GENERATOR_H_
+#define VN_KEYWORD_PIPELINE_KEYWORD_GENERATOR_H_
 
 #include <cstdint>
 
@@ -37,4 +37,4 @@ class PipelineKeywordGenerator : public KeywordGenerator {
 }  // namespace Internal
 }  // namespace Query
 
-#endif  // VN_KEYWORD_PIPELINE_GENERATOR_H_
+#endif  // VN_KEYWORD_PIPELINE_KEYWORD_GENERATOR_H_

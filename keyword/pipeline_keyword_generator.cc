@@ -1,4 +1,4 @@
-#include "keyword/pipeline_generator.h"
+#include "keyword/pipeline_keyword_generator.h"
 
 #include <cstddef>
 #include <cstring>

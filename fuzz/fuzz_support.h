@@ -38,7 +38,7 @@ std::string ReadWholeFile(const std::string& path);
 void CopyFixtureInto(const std::string& dir);
 
 // Splits an input at each occurrence of kSeparator: the pieces of a
-// multi-file input (tools write seeds the same way, fuzz/make_seeds.sh).
+// multi-file input (tools write seeds the same way, fuzz/make_seeds.py).
 extern const char kSeparator[];
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size);
 

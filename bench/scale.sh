@@ -48,5 +48,5 @@ for n in "${sizes[@]}"; do
 done
 
 if command -v gnuplot >/dev/null; then
-  gnuplot -e "tsv='$tsv'; png='$root/docs/build_scale.png'" "$root/bench/scale.gp"
+  gnuplot -e "tsv='$tsv'; png='$root/docs/build_scale.png'; jobs=$jobs" "$root/bench/scale.gp"
 fi

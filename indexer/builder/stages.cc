@@ -15,6 +15,9 @@
 #include "indexset/index_set_manifest.h"
 #include "mapdata/data_set.h"
 
+using VnBase::ParallelFor;
+using VnBase::Status;
+
 namespace Indexer {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/qdx_format.h"
 #include "platform/qdx_map_data_check.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace fid = Query::FeatureIndexFormat;

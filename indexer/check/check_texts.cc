@@ -5,6 +5,8 @@
 #include "mapdata/map_file_set.h"
 #include "sfx/suffix_index_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace sx = Query::Internal::SuffixIndexFormat;

@@ -22,11 +22,12 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
+using VnBase::StatusCode;
+
 namespace {
 
 using Indexer::CharPostingsInput;
 using Indexer::CharPostingsResult;
-using Indexer::StatusCode;
 using Indexer::WriteCharPostings;
 using vntest::ReadAll;
 using vntest::U16At;

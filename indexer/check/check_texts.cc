@@ -38,7 +38,7 @@ Status TextSource::Open(const CheckedFile& index, const std::string& dir, const 
     return Fault(qdx, 0, "the map data does not open");
   }
   data_.mapFiles = &maps;
-  if (!data_.OpenFeatureIndex((dir + "/" + fid).c_str())) {
+  if (!data_.OpenFeatureIndex((dir + "/" + fid).c_str()).ok()) {
     return Fault(fid, 0, "the feature index does not open");
   }
   return Status();

@@ -64,7 +64,7 @@ class AreaCodeLookupTest : public ::testing::Test {
   bool Load(const std::string& bytes) {
     const std::string path = dir_.File("query.ada");
     EXPECT_TRUE(vntest::WriteFile(path, bytes));
-    return set_.Load(path.c_str());
+    return set_.Load(path.c_str()).ok();
   }
 
   vntest::TempDir dir_;
@@ -177,7 +177,7 @@ class SharedAreaLookupTest : public ::testing::Test {
 };
 
 TEST_F(SharedAreaLookupTest, WorkedExampleCodes) {
-  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path_.c_str()));
+  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path_.c_str()).ok());
   struct Case {
     int32_t number;
     int32_t area;

@@ -47,7 +47,7 @@ class DataSetTest : public ::testing::Test {
   bool Load(const std::string& bytes) {
     const std::string path = dir_.File("set.ada");
     EXPECT_TRUE(vntest::WriteFile(path, bytes));
-    return set_.Load(path.c_str());
+    return set_.Load(path.c_str()).ok();
   }
 
   vntest::TempDir dir_;
@@ -84,8 +84,8 @@ TEST_F(DataSetTest, FilesShorterThanTheHeaderDoNotLoad) {
     EXPECT_FALSE(set_.isOpen);
     EXPECT_TRUE(HeaderIsZero(set_)) << n;
   }
-  EXPECT_FALSE(set_.Load(dir_.File("missing.ada").c_str()));
-  EXPECT_FALSE(set_.Load(nullptr));
+  EXPECT_FALSE(set_.Load(dir_.File("missing.ada").c_str()).ok());
+  EXPECT_FALSE(set_.Load(nullptr).ok());
 }
 
 TEST_F(DataSetTest, SectionsAreCheckedAgainstTheFile) {
@@ -167,13 +167,13 @@ TEST(GlobalDataSetTest, LoadsUnderItsMutexAndStartsClosed) {
   vntest::TempDir dir;
   const std::string path = dir.File("query.ada");
   ASSERT_TRUE(vntest::WriteFile(path, ValidFile()));
-  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path.c_str()));
+  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path.c_str()).ok());
   EXPECT_TRUE(Query::Utility::GlobalDataSet().isOpen);
   EXPECT_EQ(Query::Utility::GlobalDataSet().header.recordCount, 2u);
   // The mutex is free again after the load.
   Query::Utility::GlobalDataSetMutex().lock();
   Query::Utility::GlobalDataSetMutex().unlock();
-  EXPECT_FALSE(Query::Utility::LoadGlobalDataSet(nullptr));
+  EXPECT_FALSE(Query::Utility::LoadGlobalDataSet(nullptr).ok());
   EXPECT_FALSE(Query::Utility::GlobalDataSet().isOpen);
 }
 

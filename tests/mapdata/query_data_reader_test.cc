@@ -71,7 +71,7 @@ class QueryDataReaderTest : public ::testing::Test {
 
   // Opens the feature index file and points the reader at the map.
   bool Open() {
-    if (!reader_.OpenFeatureIndex(fidPath_.c_str())) return false;
+    if (!reader_.OpenFeatureIndex(fidPath_.c_str()).ok()) return false;
     reader_.mapFiles = &set_;
     return true;
   }
@@ -91,7 +91,7 @@ TEST_F(QueryDataReaderTest, ClosedOrWithoutMapFilesAnswersFailure) {
   EXPECT_FALSE(reader_.FeatureRanges(-1, -1, list));
   EXPECT_FALSE(reader_.FeatureId(0, id));
 
-  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()));  // mapFiles still null
+  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());  // mapFiles still null
   EXPECT_EQ(reader_.FeatureCount(), 6);
   EXPECT_EQ(reader_.ReadAttribute(0, "TEL", buffer, 301), -1);
   EXPECT_FALSE(reader_.FeatureRanges(-1, -1, list));
@@ -253,7 +253,7 @@ TEST_F(QueryDataReaderTest, RepeatedLookupsReadTheTableOnce) {
   EXPECT_FALSE(reader_.FeatureId(1999, again));
   // Reopening empties the cache, and the shorter file is another file to
   // the block cache.
-  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()));
+  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
   EXPECT_FALSE(reader_.FeatureId(3, again));
 }
 
@@ -359,12 +359,12 @@ TEST_F(QueryDataReaderTest, HostileHeadersFailWithoutReadingOutside) {
   std::string big = vntest::FidAssemble(1, 1, {0}, 7, {0, 1}, {"\x01"});
   big[23] = static_cast<char>(0x80);  // featureCount 2^31 + 1
   ASSERT_TRUE(WriteFid(big));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()));
+  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
   EXPECT_EQ(reader_.FeatureCount(), 0);
   ASSERT_TRUE(WriteFid(std::string(31, '\0')));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(dir_.File("missing.fid").c_str()));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(nullptr));
+  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
+  EXPECT_FALSE(reader_.OpenFeatureIndex(dir_.File("missing.fid").c_str()).ok());
+  EXPECT_FALSE(reader_.OpenFeatureIndex(nullptr).ok());
 }
 
 // Every request a caller can make, on whatever the file holds.

@@ -91,7 +91,7 @@ class CharPostingsTest : public ::testing::Test {
     ASSERT_TRUE(Open());
   }
   bool Open() {
-    return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str());
+    return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str()).ok();
   }
   std::vector<uint32_t> Expected(const std::vector<std::u16string>& terms,
                                  const std::vector<FeatureRange>& ranges, uint32_t cap) const {
@@ -247,18 +247,18 @@ TEST_F(CharPostingsTest, PostingsOfAnotherIndexOrDamagedDoNotOpen) {
   }
   ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), bytes.substr(0, 20)));
   EXPECT_FALSE(Open());
-  EXPECT_FALSE(postings_.Open(dir_.File("missing").c_str(), dir_.File("ZW_sfx.idx").c_str()));
+  EXPECT_FALSE(postings_.Open(dir_.File("missing").c_str(), dir_.File("ZW_sfx.idx").c_str()).ok());
 }
 
 TEST_F(CharPostingsTest, AnOpenIndexIsJudgedByItsOwnBytesNotItsPath) {
   Write({u"AB"}, 'a');
   Query::Utility::FileDataReader old;
-  ASSERT_TRUE(old.Open(dir_.File("ZW_sfx.idx").c_str()));
-  EXPECT_TRUE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old));
+  ASSERT_TRUE(old.Open(dir_.File("ZW_sfx.idx").c_str()).ok());
+  EXPECT_TRUE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old).ok());
   // The directory's files replaced while the search still reads the old
   // index: the new postings are not the old index's.
   Write({u"BA"}, 'b');
-  EXPECT_FALSE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old));
+  EXPECT_FALSE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old).ok());
   EXPECT_TRUE(Open());
 }
 

@@ -52,7 +52,7 @@ class NameTextsTest : public ::testing::Test {
     ASSERT_TRUE(Indexer::WriteNameTexts(path_, in, source_).ok());
     good_ = ReadAll(path_);
     ASSERT_EQ(2u, U32At(good_, 28)) << "two bytes a unit";
-    ASSERT_TRUE(file_.Open(index_.c_str()));
+    ASSERT_TRUE(file_.Open(index_.c_str()).ok());
   }
 
   // The text of `id` as the search regenerates it; "none" without one.
@@ -69,7 +69,7 @@ class NameTextsTest : public ::testing::Test {
   }
   bool Reopen(const std::string& bytes) {
     texts_.Close();
-    return vntest::WriteFile(path_, bytes) && texts_.Open(path_.c_str(), file_);
+    return vntest::WriteFile(path_, bytes) && texts_.Open(path_.c_str(), file_).ok();
   }
 
   vntest::TempDir dir_;
@@ -107,7 +107,7 @@ TEST_F(NameTextsTest, DamagedHeadersAreRefused) {
     EXPECT_FALSE(texts_.IsOpen()) << c.what;
   }
   texts_.Close();
-  EXPECT_FALSE(texts_.Open(dir_.File("missing_txt.idx").c_str(), file_));
+  EXPECT_FALSE(texts_.Open(dir_.File("missing_txt.idx").c_str(), file_).ok());
 }
 
 // Every name as the generator gives it, whole and after damage to an

@@ -101,7 +101,7 @@ class SuffixIndexReaderTest : public ::testing::Test {
 
 TEST_F(SuffixIndexReaderTest, ReadsHeaderAndGeneratorTexts) {
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   EXPECT_EQ(4, r.sectionCount);
   EXPECT_EQ(296u, r.sectionTableOffset);
   EXPECT_TRUE(r.listFlag);
@@ -123,13 +123,13 @@ TEST_F(SuffixIndexReaderTest, ReadsHeaderAndGeneratorTexts) {
   EXPECT_EQ(std::string(31, 'a'), t.attributeNames);
   EXPECT_EQ(std::string(127, 'g'), t.generatorName);
   EXPECT_EQ(std::string(127, 'p'), t.generatorParameter);
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   EXPECT_FALSE(r.listFlag);
 }
 
 TEST_F(SuffixIndexReaderTest, SelectsSectionsUpAndDownTheHierarchy) {
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   struct Case {
     int32_t area;
     bool ok;
@@ -153,7 +153,7 @@ TEST_F(SuffixIndexReaderTest, SelectsSectionsUpAndDownTheHierarchy) {
 
 TEST_F(SuffixIndexReaderTest, DecodesEntriesAndPrefixRanges) {
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   ASSERT_TRUE(r.SelectArea(0));
   auto* a = r.Section(0);
   auto* b = r.Section(1);
@@ -212,7 +212,7 @@ TEST_F(SuffixIndexReaderTest, ReadsAcrossBlocksDecodeEveryEntry) {
   for (uint32_t i = 0; i < kEntries; ++i) U32(b, (3 * i + 1) << 8 | i % 7);
   ASSERT_TRUE(vntest::WriteFile(dir.File("big_sfx.idx"), b));
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(dir.File("big_sfx.idx").c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(dir.File("big_sfx.idx").c_str(), Ada().c_str()).ok());
   ASSERT_TRUE(r.SelectArea(2));
   auto* a = r.Section(0);
   ASSERT_EQ(kEntries, a->Count());
@@ -253,15 +253,15 @@ TEST_F(SuffixIndexReaderTest, RefusesBadHeadersAndRanges) {
     f.replace(c.at, c.bytes.size(), c.bytes);
     ASSERT_TRUE(vntest::WriteFile(Idx(), f));
     SuffixIndexReader r;
-    ASSERT_EQ(c.opens, r.Open(Idx().c_str(), Ada().c_str()));
+    ASSERT_EQ(c.opens, r.Open(Idx().c_str(), Ada().c_str()).ok());
     if (!c.opens) continue;
     if (!r.SelectArea(3)) continue;  // a window past the end refuses the area
     uint32_t length = 0, lo, hi;
     EXPECT_FALSE(r.Section(0)->PrefixRange(nullptr, length, lo, hi));
   }
   SuffixIndexReader r;
-  EXPECT_FALSE(r.Open(Idx().c_str(), dir.File("missing.ada").c_str()));
-  EXPECT_FALSE(r.Open(dir.File("missing.idx").c_str(), Ada().c_str()));
+  EXPECT_FALSE(r.Open(Idx().c_str(), dir.File("missing.ada").c_str()).ok());
+  EXPECT_FALSE(r.Open(dir.File("missing.idx").c_str(), Ada().c_str()).ok());
 }
 
 TEST_F(SuffixIndexReaderTest, TruncatedAndScrambledFilesNeverCrash) {
@@ -272,7 +272,7 @@ TEST_F(SuffixIndexReaderTest, TruncatedAndScrambledFilesNeverCrash) {
       if (flip && n > 0) f[(n * 7919) % n] ^= 0x5A;
       ASSERT_TRUE(vntest::WriteFile(Idx(), f));
       SuffixIndexReader r;
-      if (!r.Open(Idx().c_str(), Ada().c_str())) continue;
+      if (!r.Open(Idx().c_str(), Ada().c_str()).ok()) continue;
       for (int32_t area = -1; area <= 4; ++area) {
         if (!r.SelectArea(area)) continue;
         for (uint32_t s = 0; s < r.SectionCount(); ++s) {

@@ -7,6 +7,7 @@
 
 #include "mapdata/query_data_reader.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -89,6 +90,26 @@ TEST(DefaultSorterTest, OpenReplacesAndEmptyPathDisables) {
     EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1}));
   }
   EXPECT_FALSE(sorter.Open(nullptr).ok());
+}
+
+TEST(DefaultSorterTest, RefusalsNameTheRankFile) {
+  using VnBase::StatusCode;
+  vntest::TempDir dir;
+  const std::string missing = dir.File("missing.rnk");
+  const struct {
+    std::string path;
+    StatusCode code;
+    std::string file;
+  } cases[] = {
+      {"", StatusCode::kInvalidArgument, ""},
+      {missing, StatusCode::kNotFound, missing},
+      {dir.path(), StatusCode::kInvalidArgument, dir.path()},  // a directory
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Query::DefaultSorter sorter;
+    EXPECT_TRUE(vntest::IsRefusal(sorter.Open(c.path.c_str()), c.code, c.file, vntest::kNoOffset));
+  }
 }
 
 TEST(DefaultSorterTest, SortThroughTheInterfaceIgnoresTheFeatureReader) {

@@ -1,13 +1,17 @@
 #include "mapdata/data_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mapdata/file_block_cache.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -139,6 +143,41 @@ TEST_F(DataReaderTest, OpenAndCloseStates) {
   EXPECT_EQ(file_.Size(), 0u);
   EXPECT_TRUE(file_.Read(0, &c, 0));
   EXPECT_FALSE(file_.Read(0, &c, 1));
+}
+
+TEST_F(DataReaderTest, RefusalsNameThePathAndTheirKind) {
+  using VnBase::StatusCode;
+  const std::string fifo = dir_.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: one byte more than a 32-bit size holds.
+  const std::string huge = dir_.File("huge.bin");
+  ASSERT_TRUE(vntest::WriteFile(huge, ""));
+  std::error_code error;
+  std::filesystem::resize_file(huge, uint64_t{1} << 32, error);
+  struct Case {
+    std::string path;
+    StatusCode code;
+  };
+  std::vector<Case> cases = {
+      {dir_.File("missing.bin"), StatusCode::kNotFound},
+      {dir_.File("missing/below.bin"), StatusCode::kNotFound},
+      {dir_.path(), StatusCode::kInvalidArgument},  // a directory
+      {fifo, StatusCode::kInvalidArgument},
+  };
+  if (!error) cases.push_back({huge, StatusCode::kUnsupported});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileDataReader direct, cached;
+    EXPECT_TRUE(vntest::IsRefusal(direct.Open(c.path.c_str()), c.code, c.path, vntest::kNoOffset));
+    EXPECT_TRUE(vntest::IsRefusal(cached.OpenThroughCache(c.path.c_str()), c.code, c.path,
+                                  vntest::kNoOffset));
+    EXPECT_FALSE(direct.IsOpen());
+    EXPECT_FALSE(cached.IsOpen());
+  }
+  EXPECT_TRUE(
+      vntest::IsRefusal(file_.Open(nullptr), StatusCode::kInvalidArgument, "", vntest::kNoOffset));
+  EXPECT_TRUE(
+      vntest::IsRefusal(file_.Open(""), StatusCode::kInvalidArgument, "", vntest::kNoOffset));
 }
 
 TEST_F(DataReaderTest, ReadsGoToTheFileInPlace) {

@@ -11,6 +11,7 @@
 #include "mapdata/data_reader.h"
 #include "tests/support/key_directory_fixtures.h"
 #include "tests/support/memory_data_reader.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -106,7 +107,12 @@ TEST(KeyDirectoryTest, AttachChecksTheHeader) {
   };
   for (const Case& c : cases) {
     MemoryDataReader window(c.bytes);
-    EXPECT_EQ(dir.Attach(&window).ok(), c.attaches) << c.name;
+    const VnBase::Status attached = dir.Attach(&window);
+    EXPECT_EQ(attached.ok(), c.attaches) << c.name;
+    // The window knows no file: the fault is at its header.
+    if (!c.attaches) {
+      EXPECT_TRUE(vntest::IsRefusal(attached, VnBase::StatusCode::kCorrupt, "", 0)) << c.name;
+    }
     length = 2;
     EXPECT_EQ(dir.FindLongestPrefix("ab", length), -1) << c.name;
     EXPECT_EQ(length, 2u) << c.name;

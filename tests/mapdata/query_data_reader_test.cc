@@ -14,6 +14,7 @@
 #include "indexer/map_data_writer.h"
 #include "mapdata/map_file_set.h"
 #include "tests/support/fid_fixture.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -365,6 +366,28 @@ TEST_F(QueryDataReaderTest, HostileHeadersFailWithoutReadingOutside) {
   EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
   EXPECT_FALSE(reader_.OpenFeatureIndex(dir_.File("missing.fid").c_str()).ok());
   EXPECT_FALSE(reader_.OpenFeatureIndex(nullptr).ok());
+}
+
+TEST_F(QueryDataReaderTest, RefusalsNameTheFileAndTheFault) {
+  using VnBase::StatusCode;
+  const std::string valid = vntest::FidAssemble(1, 1, {0}, 7, {0, 1}, {"\x01"});
+  std::string big = valid;
+  big[23] = static_cast<char>(0x80);  // featureCount 2^31 + 1
+  const vntest::DamagedFile cases[] = {
+      {"empty", "", StatusCode::kCorrupt, 0},
+      {"cut header", valid.substr(0, 31), StatusCode::kCorrupt, 31},
+      {"2^31 features", big, StatusCode::kCorrupt, 20},
+  };
+  for (const vntest::DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFid(c.bytes));
+    EXPECT_TRUE(
+        vntest::IsRefusal(reader_.OpenFeatureIndex(fidPath_.c_str()), c.code, fidPath_, c.offset));
+    EXPECT_FALSE(reader_.IsOpen());
+  }
+  const std::string missing = dir_.File("missing.fid");
+  EXPECT_TRUE(vntest::IsRefusal(reader_.OpenFeatureIndex(missing.c_str()), StatusCode::kNotFound,
+                                missing, vntest::kNoOffset));
 }
 
 // Every request a caller can make, on whatever the file holds.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -232,6 +233,45 @@ TEST_F(SuffixIndexReaderTest, ReadsAcrossBlocksDecodeEveryEntry) {
   std::vector<SuffixEntry> e(kEntries + 1);
   EXPECT_FALSE(a->Read(0, kEntries + 1, e.data()));
   EXPECT_FALSE(a->Read(788, 513, e.data()));
+}
+
+TEST_F(SuffixIndexReaderTest, RefusalsNameTheFileAndTheFault) {
+  using VnBase::StatusCode;
+  const std::string valid = IndexFile();
+  std::string noSections = valid, noTable = valid;
+  noSections.replace(0, 4, std::string("\0\0\0\x01", 4));  // list flag set, no section
+  noTable.replace(4, 4, std::string(4, '\0'));
+  const vntest::DamagedFile cases[] = {
+      {"empty", "", StatusCode::kCorrupt, 0},
+      {"cut header", valid.substr(0, 295), StatusCode::kCorrupt, 295},
+      {"section count 0", noSections, StatusCode::kCorrupt, 0},
+      {"section table offset 0", noTable, StatusCode::kCorrupt, 4},
+  };
+  int n = 0;
+  for (const vntest::DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A file of its own for each case: the block cache tells files apart.
+    const std::string path = dir.File("damaged" + std::to_string(n++) + "_sfx.idx");
+    ASSERT_TRUE(vntest::WriteFile(path, c.bytes));
+    SuffixIndexReader r;
+    EXPECT_TRUE(vntest::IsRefusal(r.Open(path.c_str(), Ada().c_str()), c.code, path, c.offset));
+    EXPECT_EQ(0, r.sectionCount);
+    EXPECT_FALSE(r.File().IsOpen());
+  }
+  // The area data's refusal is its own, naming its file.
+  SuffixIndexReader r;
+  const std::string missingIndex = dir.File("missing_sfx.idx");
+  const std::string missingArea = dir.File("missing.ada");
+  const std::string cutArea = dir.File("cut.ada");
+  ASSERT_TRUE(vntest::WriteFile(cutArea, AreaData().substr(0, 20)));
+  EXPECT_TRUE(vntest::IsRefusal(r.Open(missingIndex.c_str(), Ada().c_str()), StatusCode::kNotFound,
+                                missingIndex, vntest::kNoOffset));
+  EXPECT_TRUE(vntest::IsRefusal(r.Open(Idx().c_str(), missingArea.c_str()), StatusCode::kNotFound,
+                                missingArea, vntest::kNoOffset));
+  EXPECT_TRUE(
+      vntest::IsRefusal(r.Open(Idx().c_str(), cutArea.c_str()), StatusCode::kCorrupt, cutArea, 20));
+  EXPECT_FALSE(r.File().IsOpen());
+  EXPECT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
 }
 
 TEST_F(SuffixIndexReaderTest, RefusesBadHeadersAndRanges) {

@@ -29,7 +29,7 @@ int32_t FindAreaStep(Utility::DataSet& set, int32_t parentArea, const char* code
   if (lo >= hi) return kNoArea;
 
   KeyDirectory directory;
-  if (!directory.Attach(&set.secondSection)) return kNoArea;
+  if (!directory.Attach(&set.secondSection).ok()) return kNoArea;
 
   int32_t best = kNoArea;
   int32_t bestDepth = 1000;

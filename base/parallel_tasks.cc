@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-namespace Indexer {
+namespace VnBase {
 
 uint32_t ThreadsFor(uint32_t jobs) {
   if (jobs != 0) return jobs;
@@ -59,4 +59,4 @@ void RunParallel(ThreadBudget* budget, const std::vector<std::function<void()>>&
   ParallelFor(budget, static_cast<uint32_t>(tasks.size()), [&](uint32_t i) { tasks[i](); });
 }
 
-}  // namespace Indexer
+}  // namespace VnBase

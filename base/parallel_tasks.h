@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-namespace Indexer {
+namespace VnBase {
 
 // The threads `jobs` asks for: 0 is one per core (at least 1).
 uint32_t ThreadsFor(uint32_t jobs);
@@ -43,7 +43,7 @@ void RunParallel(ThreadBudget* budget, const std::vector<std::function<void()>>&
 template <typename T, typename Less>
 void ParallelSort(ThreadBudget* budget, std::vector<T>& v, const Less& less);
 
-}  // namespace Indexer
+}  // namespace VnBase
 
 #include "base/parallel_tasks_inl.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Indexer {
+namespace VnBase {
 
 template <typename T, typename Less>
 void ParallelSort(ThreadBudget* budget, std::vector<T>& v, const Less& less) {
@@ -34,6 +34,6 @@ void ParallelSort(ThreadBudget* budget, std::vector<T>& v, const Less& less) {
   }
 }
 
-}  // namespace Indexer
+}  // namespace VnBase
 
 #endif  // VN_BASE_PARALLEL_TASKS_INL_H_

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace Indexer {
+namespace VnBase {
 namespace {
 
 const std::string& Empty() {
@@ -47,4 +47,4 @@ std::string Status::ToString() const {
   return out + rep_->message;
 }
 
-}  // namespace Indexer
+}  // namespace VnBase

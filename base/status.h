@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace Indexer {
+namespace VnBase {
 
 enum class StatusCode : uint8_t {
   kOk,
@@ -98,10 +98,10 @@ class Status {
 #define VN_STATUS_JOIN(a, b) a##b
 #define VN_RETURN_IF_FAILED_AS(name, expr) \
   do {                                     \
-    ::Indexer::Status name = (expr);       \
+    ::VnBase::Status name = (expr);        \
     if (!name.ok()) return name;           \
   } while (false)
 
-}  // namespace Indexer
+}  // namespace VnBase
 
 #endif  // VN_BASE_STATUS_H_

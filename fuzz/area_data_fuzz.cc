@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = vnfuzz::PathIn(vnfuzz::ScratchDir(), Query::IndexFile::kAreaData);
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   Utility::DataSet set;
-  if (set.Load(path.c_str())) {
+  if (set.Load(path.c_str()).ok()) {
     const int32_t count =
         set.header.recordCount > 64 ? 64 : static_cast<int32_t>(set.header.recordCount);
     std::vector<uint32_t> children;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = vnfuzz::PathIn(vnfuzz::ScratchDir(), IndexFile::kPoiFeatureIndex);
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   QueryDataReader reader;
-  if (!reader.OpenFeatureIndex(path.c_str())) return 0;
+  if (!reader.OpenFeatureIndex(path.c_str()).ok()) return 0;
   reader.mapFiles = map;
   const int32_t count = reader.FeatureCount();
   std::string value;

@@ -17,7 +17,8 @@ inline Query::QueryDataReader& FixtureSource() {
     if (!Query::GlobalMapFiles().UseMapFiles(PathIn(dir, Query::IndexFile::kPoiMapData).c_str()))
       std::abort();
     auto* r = new Query::QueryDataReader();
-    if (!r->OpenFeatureIndex(PathIn(dir, Query::IndexFile::kPoiFeatureIndex).c_str())) std::abort();
+    if (!r->OpenFeatureIndex(PathIn(dir, Query::IndexFile::kPoiFeatureIndex).c_str()).ok())
+      std::abort();
     r->mapFiles = &Query::GlobalMapFiles();
     return r;
   }();

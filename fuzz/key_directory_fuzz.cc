@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vntest::MemoryDataReader window(
       std::string(reinterpret_cast<const char*>(data + 1 + keyLength), size - 1 - keyLength));
   Query::Internal::KeyDirectory directory;
-  if (!directory.Attach(&window)) return 0;
+  if (!directory.Attach(&window).ok()) return 0;
   uint8_t value[256];
   // The key and each of its prefixes, as the area code lookup asks.
   for (uint32_t n = keyLength;; n = n / 2) {

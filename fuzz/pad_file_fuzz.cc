@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Query::QueryDataReader& source = vnfuzz::FixtureSource();
   if (!vnfuzz::WriteFileAtomically(path, data, size)) return 0;
   KeypadSearch query;
-  if (!query.Open(path.c_str(), index.c_str(), &source, area.c_str())) return 0;
+  if (!query.Open(path.c_str(), index.c_str(), &source, area.c_str()).ok()) return 0;
   for (int32_t a : {-1, 0, 1, 2, 5, 1000}) {
     for (int32_t c : {-1, 0, 1, 7, 255}) {
       for (const char16_t* k : kKeywords) {

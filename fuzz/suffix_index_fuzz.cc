@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadSuffixIndexGeneratorTexts(path.c_str(), texts);
 
   SuffixIndexReader reader;
-  if (reader.Open(path.c_str(), area.c_str())) {
+  if (reader.Open(path.c_str(), area.c_str()).ok()) {
     for (int32_t a = -2; a < 12; ++a) {
       if (!reader.SelectArea(a)) continue;
       for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   IndexSearch query;
-  if (!query.Open(path.c_str(), &source, area.c_str())) return 0;
+  if (!query.Open(path.c_str(), &source, area.c_str()).ok()) return 0;
   Query::Internal::Base::IdArray ids;
   for (int32_t a : {0, 1, 3}) {
     query.area = a;

@@ -11,6 +11,8 @@
 #include "mapdata/data_set.h"
 #include "mapdata/little_endian.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "sfx/char_postings_format.h"
 #include "sfx/suffix_index_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "indexer/file_encoding.h"
 #include "mapdata/feature_index_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 using namespace Query::FeatureIndexFormat;

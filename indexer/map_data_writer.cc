@@ -10,6 +10,8 @@
 #include "indexer/file_encoding.h"
 #include "platform/code_page.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 using namespace QdxFormat;

@@ -5,6 +5,9 @@
 
 #include "keyword/keyword.h"
 
+using VnBase::ParallelSort;
+using VnBase::ThreadBudget;
+
 namespace Indexer {
 
 bool MarkedSuffixes::Collect(std::vector<uint32_t> ids,

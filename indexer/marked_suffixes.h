@@ -39,7 +39,7 @@ class MarkedSuffixes {
   // (the byte order of big-endian units), a proper prefix first, equal
   // suffixes by name id and position.
   // With `threads`, parts are sorted on its spare threads.
-  void Sort(ThreadBudget* threads = nullptr);
+  void Sort(VnBase::ThreadBudget* threads = nullptr);
 
   // Entry e is local name index * 256 + character position.
   const std::vector<uint32_t>& entries() const { return entries_; }

@@ -24,9 +24,9 @@ class OutputFile {
   // Creates or truncates `path`; kIoError "cannot create <path>" when it
   // cannot. Append and PatchAndClose answer false, for the writer to say
   // which of its files could not be written.
-  Status Open(const std::string& path) {
+  VnBase::Status Open(const std::string& path) {
     f_ = std::fopen(path.c_str(), "wb");
-    return f_ != nullptr ? Status() : Status::IoError("cannot create " + path);
+    return f_ != nullptr ? VnBase::Status() : VnBase::Status::IoError("cannot create " + path);
   }
   uint64_t size() const { return size_; }
   bool Append(const void* bytes, size_t n) {

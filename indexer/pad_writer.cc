@@ -12,6 +12,9 @@
 #include "kpad/pad_format.h"
 #include "mapdata/little_endian.h"
 
+using VnBase::ParallelFor;
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace fmt = Query::Internal::PadFormat;

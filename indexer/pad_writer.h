@@ -81,7 +81,7 @@ struct PadInput {
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.
-  ThreadBudget* threads = nullptr;
+  VnBase::ThreadBudget* threads = nullptr;
 };
 
 struct PadProgress {

@@ -2,6 +2,8 @@
 
 #include "kpad/rank_file_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 bool EncodeRankFile(const std::vector<uint32_t>& ranks, std::string* out) {

@@ -18,6 +18,8 @@
 #include "mapdata/little_endian.h"
 #include "sfx/suffix_index_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace fmt = Query::Internal::SuffixIndexFormat;

@@ -59,7 +59,8 @@ struct IndexGenerator {
 // `*status` saying why (kInvalidArgument), when it is not registered or refuses its attribute
 // names or parameter. Shared by the suffix index and pad writers.
 Query::Internal::KeywordGenerator* ConfiguredGenerator(
-    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g, Status* status);
+    Query::Internal::KeywordGeneratorConfig& registry, const IndexGenerator& g,
+    VnBase::Status* status);
 
 // The names of one area that has a section of its own.
 struct SuffixIndexSection {
@@ -87,7 +88,7 @@ struct SuffixIndexInput {
   uint32_t minKeyCount = kDefaultMinKeyCount;  // >= 1
   // Spare threads the writer may borrow to sort (null: the calling thread
   // only); the file does not depend on them.
-  ThreadBudget* threads = nullptr;
+  VnBase::ThreadBudget* threads = nullptr;
   // Bytes of texts and entries a section may hold in memory (0: no limit).
   // A larger section is sorted in runs, files next to the index file
   // (its path + ".sort-" + number) removed when the section is written;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+using VnBase::Status;
+
 namespace Indexer {
 
 WriteResult WriteWholeFile(const std::string& path, const std::string& bytes) {

@@ -17,7 +17,7 @@
 namespace Indexer {
 
 struct WriteResult {
-  Status status;
+  VnBase::Status status;
   uint64_t bytes = 0;  // the size of the file written, when ok
   bool ok() const { return status.ok(); }
   explicit operator bool() const { return status.ok(); }
@@ -27,7 +27,7 @@ struct WriteResult {
 WriteResult WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // A failed result of `status`.
-inline WriteResult WriteFailure(Status status) {
+inline WriteResult WriteFailure(VnBase::Status status) {
   WriteResult r;
   r.status = std::move(status);
   return r;
@@ -36,13 +36,13 @@ inline WriteResult WriteFailure(Status status) {
 // What `work()` answers, or "out of memory" when it runs out: the writers
 // answer failures, they never throw.
 template <typename Work>
-Status OutOfMemoryAsStatus(Work&& work) {
+VnBase::Status OutOfMemoryAsStatus(Work&& work) {
   try {
     return work();
   } catch (const std::bad_alloc&) {
-    return Status::OutOfMemory();
+    return VnBase::Status::OutOfMemory();
   } catch (const std::length_error&) {
-    return Status::OutOfMemory();
+    return VnBase::Status::OutOfMemory();
   }
 }
 

@@ -37,11 +37,11 @@ bool OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query, const Index
   data.Close();
   data.mapFiles = &mapFiles;
   if (!mapFiles.HasReader()) return false;
-  if (!data.OpenFeatureIndex(paths.featureIndexFile)) {
+  if (!data.OpenFeatureIndex(paths.featureIndexFile).ok()) {
     data.mapFiles = nullptr;
     return false;
   }
-  if (query.Open(paths.padFile, paths.suffixIndexFile, &data, paths.areaDataFile)) return true;
+  if (query.Open(paths.padFile, paths.suffixIndexFile, &data, paths.areaDataFile).ok()) return true;
   data.Close();
   return false;
 }

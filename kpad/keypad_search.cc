@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "kpad/pad_format.h"
@@ -10,6 +11,8 @@
 #include "mapdata/key_directory.h"
 #include "mapdata/little_endian.h"
 #include "sfx/generated_names.h"
+
+using VnBase::Status;
 
 namespace Query {
 namespace Internal {
@@ -29,19 +32,31 @@ void KeypadSearch::ClosePad() {
   pad.file.Close();
 }
 
-bool KeypadSearch::OpenPad(const char* path) {
+Status KeypadSearch::OpenPad(const char* path) {
   ClosePad();
   uint8_t h[fmt::kHeaderSize];
   uint8_t a[fmt::kAlphabetCharSize * fmt::kMaxAlphabetSize];
-  bool ok = pad.file.OpenThroughCache(path) && pad.file.Read(0, h, sizeof h);
-  if (ok) {
+  Status status = pad.file.OpenThroughCache(path);
+  if (!status.ok()) return status;
+  if (pad.file.Size() < sizeof h) {
+    status = Status::CorruptAt(path, pad.file.Size(),
+                               "header shorter than " + std::to_string(sizeof h) + " bytes");
+  } else if (!pad.file.Read(0, h, sizeof h)) {
+    status = Status::IoError("header cannot be read").In(path);
+  } else {
     pad.alphabetSize = Utility::DecodeU32(h + fmt::kAlphabetSizeOffset);
-    ok = pad.alphabetSize <= fmt::kMaxAlphabetSize &&
-         pad.file.Read(fmt::kAlphabetOffset, a, fmt::kAlphabetCharSize * pad.alphabetSize);
+    if (pad.alphabetSize > fmt::kMaxAlphabetSize) {
+      status =
+          Status::CorruptAt(path, fmt::kAlphabetSizeOffset,
+                            "alphabet of " + std::to_string(pad.alphabetSize) +
+                                " characters, more than " + std::to_string(fmt::kMaxAlphabetSize));
+    } else if (!pad.file.Read(fmt::kAlphabetOffset, a, fmt::kAlphabetCharSize * pad.alphabetSize)) {
+      status = Status::CorruptAt(path, fmt::kAlphabetOffset, "alphabet passes the end of the file");
+    }
   }
-  if (!ok) {
+  if (!status.ok()) {
     ClosePad();
-    return false;
+    return status;
   }
   pad.areaCount = Utility::DecodeU32(h + fmt::kAreaCountOffset);
   pad.categoryCount = Utility::DecodeU32(h + fmt::kCategoryCountOffset);
@@ -49,7 +64,7 @@ bool KeypadSearch::OpenPad(const char* path) {
   for (uint32_t i = 0; i < pad.alphabetSize; ++i)
     pad.alphabet[i] = Utility::DecodeU16(a + fmt::kAlphabetCharSize * i);
   pad.loaded = true;
-  return true;
+  return status;
 }
 
 void KeypadSearch::Close() {
@@ -64,20 +79,21 @@ void KeypadSearch::Close() {
   if (texts != nullptr) texts->Clear();
 }
 
-bool KeypadSearch::Open(const char* padPath, const char* indexPath, AttributeSource* source,
-                        const char* areaDataPath) {
+Status KeypadSearch::Open(const char* padPath, const char* indexPath, AttributeSource* source,
+                          const char* areaDataPath) {
   Close();
   if (padPath != nullptr && padPath[0] != 0) {
-    if (!OpenPad(padPath)) return false;
+    VN_RETURN_IF_FAILED(OpenPad(padPath));
     padLoaded = true;
   }
-  if (!IndexSearch::Open(indexPath, source, areaDataPath)) {
+  Status status = IndexSearch::Open(indexPath, source, areaDataPath);
+  if (!status.ok()) {
     ClosePad();
     padLoaded = false;
-    return false;
+    return status;
   }
   dirty = true;
-  return true;
+  return status;
 }
 
 void KeypadSearch::SetKeyword(const char16_t* chars, uint32_t count) {
@@ -112,7 +128,7 @@ bool KeypadSearch::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32
 
   Utility::DDataReader window;
   KeyDirectory directory;
-  if (!window.Attach(&pad.file, offset, length) || !directory.Attach(&window)) return false;
+  if (!window.Attach(&pad.file, offset, length) || !directory.Attach(&window).ok()) return false;
   uint32_t consumed = count;
   const int32_t node = directory.FindLongestPrefix(key, consumed);
   if (node < 0 || consumed != count) return false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "kpad/range_scan.h"
 #include "mapdata/data_reader.h"
 #include "sfx/generated_names.h"
@@ -68,9 +69,10 @@ class KeypadSearch : public IndexSearch {
   ~KeypadSearch() override;
 
   // Opens the pad file (an empty or null path is no pad, not an error) and
-  // then the suffix index. False (closed) when either fails.
-  bool Open(const char* padPath, const char* indexPath, AttributeSource* dataSource,
-            const char* areaDataPath);
+  // then the suffix index. Closed, with the failure of the one that did not
+  // open, when either fails.
+  VnBase::Status Open(const char* padPath, const char* indexPath, AttributeSource* dataSource,
+                      const char* areaDataPath);
   void Close();
 
   // Sets the keyword (count characters); ignored for 127 or more.
@@ -110,7 +112,7 @@ class KeypadSearch : public IndexSearch {
   Base::IdMarks countMarks;
 
  private:
-  bool OpenPad(const char* path);
+  VnBase::Status OpenPad(const char* path);
   void ClosePad();
   // The answer from the suffix arrays of the area's sections: the units
   // that follow the keyword in an admitted entry, in the pad's alphabet

@@ -5,13 +5,15 @@
 
 #include "kpad/rank_file_format.h"
 
+using VnBase::Status;
+
 namespace Query {
 
 DefaultSorter::~DefaultSorter() { rankReader.Close(); }
 
-bool DefaultSorter::Open(const char* path) {
+Status DefaultSorter::Open(const char* path) {
   rankReader.Close();
-  if (path == nullptr || path[0] == '\0') return false;
+  if (path == nullptr || path[0] == '\0') return Status::InvalidArgument("no rank file named");
   return rankReader.OpenThroughCache(path);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 
 namespace Query {
@@ -31,8 +32,9 @@ class DefaultSorter : public Sorter {
 
   // Opens the rank file `path` in `rankReader`, closing the previous one.
   // A null or empty path (a set without ranks) or a file that cannot be
-  // opened leaves the reader closed, which disables sorting; false then.
-  bool Open(const char* path);
+  // opened leaves the reader closed, which disables sorting; the failure
+  // then (invalid argument for no path).
+  VnBase::Status Open(const char* path);
 
   // SortByRank; `data` is not used.
   void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) override;

@@ -8,6 +8,9 @@
 
 #include "platform/regular_file.h"
 
+using VnBase::Status;
+using VnBase::StatusCode;
+
 namespace Indexer {
 namespace {
 

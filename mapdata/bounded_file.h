@@ -23,7 +23,7 @@ namespace Indexer {
 // - kIoError "ended while it was read" (before the size it had when
 //   opened, or a read error);
 // - kOutOfMemory "of N bytes does not fit in memory".
-Status ReadBoundedFile(const std::string& path, uint64_t limit, std::string& bytes);
+VnBase::Status ReadBoundedFile(const std::string& path, uint64_t limit, std::string& bytes);
 
 }  // namespace Indexer
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,10 +16,24 @@
 
 #include "platform/regular_file.h"
 
+using VnBase::Status;
+
 namespace Query {
 namespace Utility {
 
 namespace {
+
+// Why `path` did not open as a regular file: asked again only after the
+// open failed, so an open that succeeds costs nothing more.
+Status WhyNotOpened(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Status::NotFound("no such file").In(path);
+    return Status::IoError("cannot be opened").In(path);
+  }
+  if (!S_ISREG(st.st_mode)) return Status::InvalidArgument("is not a regular file").In(path);
+  return Status::IoError("cannot be opened for reading").In(path);
+}
 
 // offset + length <= size, without forming a sum that could wrap.
 bool InRange(uint32_t offset, uint32_t length, uint32_t size) {
@@ -43,18 +58,18 @@ bool DataReader::ReadAdvance(uint32_t offset, void* destination, uint32_t length
 
 FileDataReader::~FileDataReader() { Close(); }
 
-bool FileDataReader::Open(const char* path) { return OpenFile(path, false); }
+Status FileDataReader::Open(const char* path) { return OpenFile(path, false); }
 
-bool FileDataReader::OpenThroughCache(const char* path) { return OpenFile(path, true); }
+Status FileDataReader::OpenThroughCache(const char* path) { return OpenFile(path, true); }
 
-bool FileDataReader::OpenFile(const char* path, bool throughCache) {
+Status FileDataReader::OpenFile(const char* path, bool throughCache) {
   Close();
-  if (path == nullptr) return false;
+  if (path == nullptr || path[0] == 0) return Status::InvalidArgument("no file named");
   VnFile::RegularFile f;
-  if (!VnFile::OpenRegularFile(path, f)) return false;
+  if (!VnFile::OpenRegularFile(path, f)) return WhyNotOpened(path);
   if (f.size > UINT32_MAX) {
     ::close(f.descriptor);
-    return false;
+    return Status::Unsupported("is longer than 4 GiB - 1 bytes").In(path);
   }
   descriptor = f.descriptor;
   fileLength = static_cast<uint32_t>(f.size);
@@ -63,7 +78,7 @@ bool FileDataReader::OpenFile(const char* path, bool throughCache) {
   cached = throughCache;
   key =
       FileBlockCache::FileKey{f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds};
-  return true;
+  return Status();
 }
 
 void FileDataReader::Close() {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "base/status.h"
 #include "mapdata/file_block_cache.h"
 
 namespace Query {
@@ -59,13 +60,14 @@ class FileDataReader : public DataReader {
   // Opens the regular file `path` (a narrow name passed to the system
   // unchanged) read-only, closing whatever was open first. Fails, leaving
   // the reader closed, for a null path, a file that cannot be opened, one
-  // that is not a regular file, or one longer than 4 GiB - 1 bytes.
-  bool Open(const char* path);
+  // that is not a regular file, or one longer than 4 GiB - 1 bytes; the
+  // failure names the path.
+  VnBase::Status Open(const char* path);
   // Open, with every later Read served by the index block cache: for files
   // read a few bytes at a time at scattered places, many of them
   // neighbours. A block read before the file was truncated or rewritten in
   // place may then still answer its old bytes.
-  bool OpenThroughCache(const char* path);
+  VnBase::Status OpenThroughCache(const char* path);
   // Closes the file; `position` and the size become 0. Closing or
   // re-opening invalidates every window on this reader.
   void Close();
@@ -89,7 +91,7 @@ class FileDataReader : public DataReader {
   static uint64_t ReadCount();
 
  private:
-  bool OpenFile(const char* path, bool throughCache);
+  VnBase::Status OpenFile(const char* path, bool throughCache);
 
   int descriptor = -1;  // owned; -1 while closed
   uint32_t fileLength = 0;

@@ -2,6 +2,8 @@
 
 #include "mapdata/little_endian.h"
 
+using VnBase::Status;
+
 namespace Query {
 namespace Utility {
 
@@ -27,17 +29,30 @@ void EncodeDataSetHeader(const DataSetHeader& h, uint8_t* b) {
 
 DataSet::~DataSet() { Close(); }
 
-bool DataSet::Load(const char* path) {
+Status DataSet::Load(const char* path) {
   if (isOpen) Close();
+  Status status = file.Open(path);
+  if (!status.ok()) return status;
   uint8_t bytes[kDataSetHeaderSize];
-  const bool ok = file.Open(path) && file.ReadAdvance(file.position, bytes, sizeof bytes);
-  if (ok) {
+  if (file.Size() < sizeof bytes) {
+    status = Status::CorruptAt(path, file.Size(), "header shorter than 24 bytes");
+  } else if (!file.ReadAdvance(file.position, bytes, sizeof bytes)) {
+    status = Status::IoError("header cannot be read").In(path);
+  } else {
     header = DecodeDataSetHeader(bytes);
-    isOpen = firstSection.Attach(&file, header.firstSectionOffset, header.firstSectionLength) &&
-             secondSection.Attach(&file, header.secondSectionOffset, header.secondSectionLength);
+    // The header's words: first section at 8, second section at 16.
+    if (!firstSection.Attach(&file, header.firstSectionOffset, header.firstSectionLength)) {
+      status = Status::CorruptAt(path, 8, "first section starts past the end of the file");
+    } else if (!secondSection.Attach(&file, header.secondSectionOffset,
+                                     header.secondSectionLength)) {
+      status = Status::CorruptAt(path, 16, "second section starts past the end of the file");
+    } else {
+      isOpen = true;
+      return status;
+    }
   }
-  if (!isOpen) Close();
-  return isOpen;
+  Close();
+  return status;
 }
 
 void DataSet::Close() {

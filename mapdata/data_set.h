@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 #include "platform/thread.h"
 
@@ -53,9 +54,9 @@ class DataSet {
   // Closes, opens `path`, reads the header and attaches both sections.
   // A section longer than the rest of the file is cut at its end. Fails,
   // leaving the data set closed with a zero header, when the file cannot
-  // be opened, is shorter than the header, or a section starts past the
-  // end of the file.
-  bool Load(const char* path);
+  // be opened, is shorter than the header (offset: the file's size), or a
+  // section starts past the end of the file (offset: its header word).
+  VnBase::Status Load(const char* path);
   // Clears isOpen and the header, detaches the sections, closes the file.
   void Close();
 
@@ -82,7 +83,7 @@ VnThread::FastMutex& GlobalDataSetMutex();
 
 // GlobalDataSet().Load(path) with the mutex held for the whole load. The
 // caller must not hold the mutex.
-bool LoadGlobalDataSet(const char* path);
+VnBase::Status LoadGlobalDataSet(const char* path);
 
 }  // namespace Utility
 }  // namespace Query

@@ -21,7 +21,7 @@ DataSet& GlobalDataSet() { return global.set; }
 
 VnThread::FastMutex& GlobalDataSetMutex() { return global.mutex; }
 
-bool LoadGlobalDataSet(const char* path) {
+VnBase::Status LoadGlobalDataSet(const char* path) {
   VnThread::ScopedLock lock(global.mutex);
   return global.set.Load(path);
 }

@@ -1,32 +1,39 @@
 #include "mapdata/key_directory.h"
 
 #include <cstring>
+#include <string>
 
 #include "mapdata/key_directory_format.h"
 #include "mapdata/little_endian.h"
+
+using VnBase::Status;
 
 namespace Query {
 namespace Internal {
 
 namespace fmt = KeyDirectoryFormat;
 
-bool KeyDirectory::Attach(Utility::DataReader* window) {
+Status KeyDirectory::Attach(Utility::DataReader* window) {
   window_ = nullptr;
   headerTag_ = 0;
   pointerWidth_ = 0;
-  if (window == nullptr) return true;
+  if (window == nullptr) return Status();
   // header: bits 0-23 tag, bits 24-31 pointer width
   uint8_t bytes[fmt::kHeaderSize];
-  if (!window->ReadAdvance(0, bytes, sizeof bytes)) return false;
+  if (!window->ReadAdvance(0, bytes, sizeof bytes)) {
+    return Status::Corrupt("key directory shorter than its 4-byte header").At(0);
+  }
   const uint32_t word = Utility::DecodeU32(bytes);
   const uint32_t width = word >> 24;
   if (width < fmt::kMinPointerWidth || width > fmt::kMaxPointerWidth) {
-    return false;
+    return Status::Corrupt("key directory pointer width " + std::to_string(width) +
+                           " is outside 1-4")
+        .At(0);
   }
   window_ = window;
   headerTag_ = word & fmt::kTagMask;
   pointerWidth_ = width;
-  return true;
+  return Status();
 }
 
 bool KeyDirectory::ReadAt(uint64_t offset, void* destination, uint32_t length) {

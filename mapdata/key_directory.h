@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 
 namespace Query {
@@ -26,11 +27,12 @@ class KeyDirectory {
 
   // Binds the directory to `window` (borrowed; it must outlive every
   // lookup) and reads its header word. A null window attaches as an
-  // absent directory (true; every lookup then fails). False, leaving the
-  // directory absent, when the header cannot be read or its pointer width
-  // is outside 1-4. A directory whose tag is 0 attaches but answers every
-  // lookup with -1.
-  bool Attach(Utility::DataReader* window);
+  // absent directory (ok; every lookup then fails). Corrupt at offset 0 of
+  // the window, leaving the directory absent, when the header cannot be
+  // read or its pointer width is outside 1-4 (the window knows no file
+  // name: the caller adds it). A directory whose tag is 0 attaches but
+  // answers every lookup with -1.
+  VnBase::Status Attach(Utility::DataReader* window);
 
   // The node of the longest prefix of key[0, length) that carries a value.
   // On entry `length` is the key length; on success it becomes the number

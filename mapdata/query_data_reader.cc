@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+
+using VnBase::Status;
 
 namespace Query {
 
@@ -40,26 +43,32 @@ void QueryDataReader::CloseFile() {
   header = Header{};
 }
 
-bool QueryDataReader::OpenFeatureIndex(const char* path) {
+Status QueryDataReader::OpenFeatureIndex(const char* path) {
   CloseFile();
   cachedNameId = -1;
   attributes = AttributeCache{};
-  if (!file.OpenThroughCache(path)) return false;
+  VN_RETURN_IF_FAILED(file.OpenThroughCache(path));
   // Offset 0, 32 bytes: rowCount, columnCount, -, maskCount, maskTableOffset,
   // featureCount, featureIdTableOffset, rangeTableOffset.
   uint8_t raw[kHeaderSize];
+  if (file.Size() < kHeaderSize) {
+    const uint32_t size = file.Size();
+    CloseFile();
+    return Status::CorruptAt(path, size,
+                             "header shorter than " + std::to_string(kHeaderSize) + " bytes");
+  }
   if (!file.ReadAdvance(file.position, raw, kHeaderSize)) {
     CloseFile();
-    return false;
+    return Status::IoError("header cannot be read").In(path);
   }
   header = DecodeHeader(raw);
   // Name ids and counts are answered as signed 32-bit numbers.
   if (header.featureCount > 0x7FFFFFFFu) {
     CloseFile();
-    return false;
+    return Status::CorruptAt(path, kFeatureCountAt, "2^31 features or more");
   }
   isOpen = true;
-  return true;
+  return Status();
 }
 
 void QueryDataReader::Close() {

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "mapdata/attribute_source.h"
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_index_format.h"
@@ -65,10 +66,11 @@ class QueryDataReader : public Internal::AttributeSource {
   QueryDataReader& operator=(const QueryDataReader&) = delete;
 
   // Closes the feature index file and empties the cache, then opens `path`
-  // and reads its header. False, leaving the file closed and the header
-  // zero, when the file cannot be opened, is shorter than the header, or
-  // declares 2^31 features or more. `mapFiles` is not touched.
-  bool OpenFeatureIndex(const char* path);
+  // and reads its header. Leaves the file closed and the header zero when
+  // the file cannot be opened, is shorter than the header (corrupt at the
+  // file's size) or declares 2^31 features or more (corrupt at the count).
+  // `mapFiles` is not touched.
+  VnBase::Status OpenFeatureIndex(const char* path);
   // Empties the cache, closes the feature index file, sets mapFiles null.
   void Close();
   bool IsOpen() const { return isOpen; }

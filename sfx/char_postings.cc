@@ -7,6 +7,8 @@
 #include "sfx/char_postings_format.h"
 #include "sfx/suffix_index_format.h"
 
+using VnBase::Status;
+
 namespace Query {
 namespace Internal {
 namespace {
@@ -163,30 +165,39 @@ bool HoldsInOrder(const std::vector<std::u16string>& terms,
 
 }  // namespace
 
-bool CharPostings::Open(const char* path, const char* suffixIndexPath) {
+Status CharPostings::Open(const char* path, const char* suffixIndexPath) {
   Utility::FileDataReader index;
   Close();
-  return suffixIndexPath != nullptr && index.Open(suffixIndexPath) && Open(path, index);
+  VN_RETURN_IF_FAILED(index.Open(suffixIndexPath));
+  return Open(path, index);
 }
 
-bool CharPostings::Open(const char* path, Utility::FileDataReader& suffixIndex) {
+Status CharPostings::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   Close();
   uint8_t h[fmt::kHeaderSize];
-  if (!OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h)) {
+  Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h);
+  if (!status.ok()) {
     Close();
-    return false;
+    return status;
   }
   characterCount_ = Utility::DecodeU32(h + fmt::kCharacterCountOffset);
   tableOffset_ = Utility::DecodeU32(h + fmt::kCharacterTableOffsetOffset);
   postingsOffset_ = Utility::DecodeU32(h + fmt::kPostingsOffsetOffset);
   const uint64_t tableEnd = tableOffset_ + uint64_t{fmt::kCharacterRecordSize} * characterCount_;
-  if (tableEnd > file_.Size() || postingsOffset_ > file_.Size()) {
+  if (tableEnd > file_.Size()) {
+    status = Status::CorruptAt(path, fmt::kCharacterTableOffsetOffset,
+                               "character table passes the end of the file");
+  } else if (postingsOffset_ > file_.Size()) {
+    status = Status::CorruptAt(path, fmt::kPostingsOffsetOffset,
+                               "postings start past the end of the file");
+  }
+  if (!status.ok()) {
     Close();
-    return false;
+    return status;
   }
   postingCount_ = (file_.Size() - postingsOffset_) / fmt::kPostingSize;
   open_ = true;
-  return true;
+  return status;
 }
 
 void CharPostings::Close() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_range_list.h"
 #include "sfx/section_search.h"
@@ -36,12 +37,14 @@ class CharPostings {
   static constexpr uint64_t kNarrowerBy = 4;
 
   // Opens `path` when it is a postings file built with the suffix index at
-  // `suffixIndexPath` as it is now (size and stamp). False, closed, when
-  // the file is missing, damaged or of another index.
-  bool Open(const char* path, const char* suffixIndexPath);
+  // `suffixIndexPath` as it is now (size and stamp). Closed, with the
+  // failure of OpenWrittenFor (or of opening the suffix index) or corrupt
+  // at the header field at fault, when the file is missing, damaged or of
+  // another index.
+  VnBase::Status Open(const char* path, const char* suffixIndexPath);
   // The same against an open suffix index file: the one a search reads,
   // even when its path names another file by now (a directory replaced).
-  bool Open(const char* path, Utility::FileDataReader& suffixIndex);
+  VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex);
   void Close();
   bool IsOpen() const { return open_; }
 

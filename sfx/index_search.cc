@@ -8,6 +8,8 @@
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
 
+using VnBase::Status;
+
 namespace Query {
 namespace Internal {
 namespace {
@@ -52,18 +54,30 @@ void IndexSearch::SetFilter(Filter* f) {
   filter = f;
 }
 
-bool IndexSearch::Open(const char* indexPath, AttributeSource* source, const char* areaDataPath) {
+Status IndexSearch::Open(const char* indexPath, AttributeSource* source, const char* areaDataPath) {
   Close();
   dataSource = source;
   SuffixIndexGeneratorTexts texts;
   if (ReadSuffixIndexGeneratorTexts(indexPath, texts))
     generator = FindGenerator(texts.generatorName, texts.attributeNames, texts.generatorParameter);
-  if (dataSource == nullptr || generator == nullptr || !reader.Open(indexPath, areaDataPath)) {
+  Status status;
+  if (dataSource == nullptr) {
+    status = Status::InvalidArgument("no attribute source").In(indexPath ? indexPath : "");
+  } else {
+    // Opened even without a generator: a file that cannot be read says so.
+    status = reader.Open(indexPath, areaDataPath);
+    if (status.ok() && generator == nullptr) {
+      status = Status::Unsupported("names a keyword generator this library does not have")
+                   .In(indexPath)
+                   .At(SuffixIndexFormat::kGeneratorNameOffset);
+    }
+  }
+  if (!status.ok()) {
     Close();
-    return false;
+    return status;
   }
   openedIndexPath = indexPath;
-  return true;
+  return status;
 }
 
 CharPostings* IndexSearch::PostingsForCount() {
@@ -77,7 +91,7 @@ CharPostings* IndexSearch::PostingsForCount() {
       const std::string path =
           openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
           FormatEnding(FileFormat::kCharPostings);
-      postings.Open(path.c_str(), reader.File());
+      postings.Open(path.c_str(), reader.File());  // absent or refused: not used
     }
   }
   return postings.IsOpen() ? &postings : nullptr;
@@ -86,7 +100,7 @@ CharPostings* IndexSearch::PostingsForCount() {
 NameTexts* IndexSearch::StoredTexts() {
   if (!storedTextsTried && dataSource != nullptr) {
     storedTextsTried = true;
-    if (!storedTexts.Open(NameTextsPath(openedIndexPath).c_str(), reader.File()) ||
+    if (!storedTexts.Open(NameTextsPath(openedIndexPath).c_str(), reader.File()).ok() ||
         static_cast<int64_t>(storedTexts.NameCount()) != dataSource->FeatureCount())
       storedTexts.Close();
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/attribute_source.h"
 #include "mapdata/feature_range_list.h"
@@ -40,9 +41,11 @@ class IndexSearch : public KeywordGeneratorConfig {
 
   // Selects the generator the index header names (configured with its
   // attribute names and parameter) and opens the index with its own copy of
-  // the area data. False (closed) when the data source is null, no
-  // registered generator accepts the header, or the index does not open.
-  bool Open(const char* indexPath, AttributeSource* dataSource, const char* areaDataPath);
+  // the area data. Closed, with the failure, when the data source is null
+  // (invalid argument), the index or the area data does not open (the
+  // reader's failure), or no registered generator accepts the header
+  // (unsupported).
+  VnBase::Status Open(const char* indexPath, AttributeSource* dataSource, const char* areaDataPath);
   void Close();
 
   // Replaces `out` with at most `limit` matching ids, ascending (an id held

@@ -1,11 +1,14 @@
 #include "sfx/name_texts.h"
 
 #include <algorithm>
+#include <string>
 
 #include "mapdata/little_endian.h"
 #include "sfx/name_texts_format.h"
 #include "sfx/suffix_index_format.h"
 #include "sfx/suffix_index_stamp.h"
+
+using VnBase::Status;
 
 namespace Query {
 namespace Internal {
@@ -27,12 +30,13 @@ std::string NameTextsPath(const std::string& indexPath) {
   return indexPath.substr(0, indexPath.size() - end.size()) + fmt::kFileSuffix;
 }
 
-bool NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
+Status NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   Close();
   uint8_t h[fmt::kHeaderSize];
-  if (!OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h)) {
+  Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h);
+  if (!status.ok()) {
     Close();
-    return false;
+    return status;
   }
   nameCount_ = Utility::DecodeU32(h + fmt::kNameCountOffset);
   unitBytes_ = Utility::DecodeU32(h + fmt::kUnitBytesOffset);
@@ -40,14 +44,33 @@ bool NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   textsOffset_ = Utility::DecodeU32(h + fmt::kTextsOffsetOffset);
   textsSize_ = Utility::DecodeU32(h + fmt::kTextsSizeOffset);
   const uint64_t tableEnd = tableOffset_ + uint64_t{fmt::kOffsetSize} * (uint64_t{nameCount_} + 1);
-  if ((unitBytes_ != 1 && unitBytes_ != 2) || nameCount_ > SuffixIndexFormat::kMaxNameId + 1 ||
-      tableOffset_ != fmt::kHeaderSize || textsOffset_ != tableEnd ||
-      uint64_t{textsOffset_} + textsSize_ != file_.Size() || textsSize_ > fmt::kMaxTextsSize) {
+  const uint64_t textsEnd = uint64_t{textsOffset_} + textsSize_;
+  if (unitBytes_ != 1 && unitBytes_ != 2) {
+    status = Status::CorruptAt(path, fmt::kUnitBytesOffset,
+                               std::to_string(unitBytes_) + " bytes a unit, not 1 or 2");
+  } else if (nameCount_ > SuffixIndexFormat::kMaxNameId + 1) {
+    status = Status::CorruptAt(path, fmt::kNameCountOffset,
+                               std::to_string(nameCount_) + " names, more than name ids hold");
+  } else if (tableOffset_ != fmt::kHeaderSize) {
+    status = Status::CorruptAt(path, fmt::kOffsetTableOffsetOffset,
+                               "offset table does not follow the header");
+  } else if (textsOffset_ != tableEnd) {
+    status =
+        Status::CorruptAt(path, fmt::kTextsOffsetOffset, "texts do not follow the offset table");
+  } else if (textsSize_ > fmt::kMaxTextsSize) {
+    status = Status::CorruptAt(path, fmt::kTextsSizeOffset,
+                               "texts longer than their offsets can address");
+  } else if (textsEnd > file_.Size()) {
+    status = Status::CorruptAt(path, fmt::kTextsSizeOffset, "texts pass the end of the file");
+  } else if (textsEnd < file_.Size()) {
+    status = Status::CorruptAt(path, textsEnd, "bytes after the texts");
+  }
+  if (!status.ok()) {
     Close();
-    return false;
+    return status;
   }
   open_ = true;
-  return true;
+  return status;
 }
 
 void NameTexts::Close() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 
 namespace Query {
@@ -25,9 +26,10 @@ std::string NameTextsPath(const std::string& indexPath);
 class NameTexts {
  public:
   // Opens `path` when it holds the texts of the suffix index open in
-  // `suffixIndex` as that file is now (size and stamp). False, closed, when
-  // the file is missing, damaged or of another index.
-  bool Open(const char* path, Utility::FileDataReader& suffixIndex);
+  // `suffixIndex` as that file is now (size and stamp). Closed, with the
+  // failure of OpenWrittenFor or corrupt at the header field at fault,
+  // when the file is missing, damaged or of another index.
+  VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex);
   void Close();
   bool IsOpen() const { return open_; }
   uint32_t NameCount() const { return nameCount_; }

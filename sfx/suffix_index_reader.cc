@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "area/area_hierarchy.h"
 #include "mapdata/little_endian.h"
 #include "sfx/suffix_index_format.h"
+
+using VnBase::Status;
 
 namespace Query {
 namespace Internal {
@@ -16,7 +19,7 @@ namespace fmt = SuffixIndexFormat;
 bool ReadSuffixIndexGeneratorTexts(const char* path, SuffixIndexGeneratorTexts& out) {
   std::memset(&out, 0, sizeof out);
   Utility::FileDataReader file;
-  if (!file.Open(path)) return false;
+  if (!file.Open(path).ok()) return false;
   uint8_t header[fmt::kHeaderSize];
   if (!file.Read(0, header, sizeof header)) return false;
   // Each text ends at its field's last byte whatever the file holds there.
@@ -34,7 +37,7 @@ bool SuffixIndexReader::IndexData::Bind(Utility::DataReader* file, uint32_t saLe
   if (!directoryWindow_.Attach(file, dirOffset, dirLength)) return false;
   // The directory's header is read once here, not at every prefix lookup
   // (SplitSegments asks several per keyword).
-  directoryUsable_ = directoryWindow_.Size() == 0 || directory_.Attach(&directoryWindow_);
+  directoryUsable_ = directoryWindow_.Size() == 0 || directory_.Attach(&directoryWindow_).ok();
   return true;
 }
 
@@ -98,25 +101,49 @@ void SuffixIndexReader::Close() {
   areaData.Close();
 }
 
-bool SuffixIndexReader::Open(const char* indexPath, const char* areaDataPath) {
+namespace {
+
+// The header of an open index file, its first word and the section table
+// offset into `head`.
+Status ReadIndexHeader(const char* path, Utility::FileDataReader& file, uint8_t (&head)[8]) {
+  if (file.Size() < fmt::kHeaderSize) {
+    return Status::CorruptAt(path, file.Size(),
+                             "header shorter than " + std::to_string(fmt::kHeaderSize) + " bytes");
+  }
+  if (!file.Read(0, head, sizeof head)) return Status::IoError("header cannot be read").In(path);
+  return Status();
+}
+
+}  // namespace
+
+Status SuffixIndexReader::Open(const char* indexPath, const char* areaDataPath) {
   Close();
-  if (!indexFile.OpenThroughCache(indexPath)) return false;
+  Status status = indexFile.OpenThroughCache(indexPath);
+  if (!status.ok()) return status;
   uint8_t head[8];
   // 0: section count (bits 0-23) and list flag (bits 24-31); 4: section table
-  if (indexFile.Size() < fmt::kHeaderSize || !indexFile.Read(0, head, sizeof head)) {
+  status = ReadIndexHeader(indexPath, indexFile, head);
+  if (!status.ok()) {
     Close();
-    return false;
+    return status;
   }
   const uint32_t word = Utility::DecodeU32(head + fmt::kFirstWordOffset);
   sectionCount = static_cast<int32_t>(fmt::SectionCountOf(word));
   listFlag = fmt::ListShortcutOf(word);
   sectionTableOffset = Utility::DecodeU32(head + fmt::kSectionTableOffsetOffset);
-  if (sectionCount == 0 || sectionTableOffset == 0 || !areaData.Load(areaDataPath) ||
-      !fileWindow.Attach(&indexFile, 0, indexFile.Size())) {
-    Close();
-    return false;
+  if (sectionCount == 0) {
+    status = Status::CorruptAt(indexPath, fmt::kFirstWordOffset, "no sections");
+  } else if (sectionTableOffset == 0) {
+    status =
+        Status::CorruptAt(indexPath, fmt::kSectionTableOffsetOffset, "section table offset is 0");
+  } else {
+    status = areaData.Load(areaDataPath);
+    if (status.ok() && !fileWindow.Attach(&indexFile, 0, indexFile.Size())) {
+      status = Status::IoError("cannot be read").In(indexPath);
+    }
   }
-  return true;
+  if (!status.ok()) Close();
+  return status;
 }
 
 bool SuffixIndexReader::ReadSection(int32_t area, SectionRecord& out) {

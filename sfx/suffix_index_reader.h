@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 #include "mapdata/data_set.h"
 #include "mapdata/key_directory.h"
@@ -68,9 +69,10 @@ class SuffixIndexReader {
   SuffixIndexReader& operator=(const SuffixIndexReader&) = delete;
 
   // Opens the index file and loads this reader's own copy of the area data
-  // set. False (closed) when either cannot be read, or the header's section
-  // count or section table offset is 0.
-  bool Open(const char* indexPath, const char* areaDataPath);
+  // set. Closed, with the failure of the file at fault, when either cannot
+  // be read, or the header is cut (offset: the file's size) or its section
+  // count (0) or section table offset (4) is 0.
+  VnBase::Status Open(const char* indexPath, const char* areaDataPath);
   void Close();
 
   // Builds the section list of `area`: its own section, else the nearest

@@ -4,10 +4,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "mapdata/little_endian.h"
 #include "sfx/char_postings_format.h"
 #include "sfx/suffix_index_format.h"
+
+using VnBase::Status;
 
 namespace Query {
 namespace Internal {
@@ -37,7 +40,7 @@ size_t nextSlot = 0;
 
 bool SuffixIndexStamp(const char* path, uint64_t& size, uint64_t& stamp) {
   Utility::FileDataReader file;
-  return path != nullptr && file.Open(path) &&
+  return path != nullptr && file.Open(path).ok() &&
          SuffixIndexStamp(static_cast<Utility::DataReader&>(file), size, stamp);
 }
 
@@ -79,23 +82,56 @@ bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& s
   return true;
 }
 
-bool OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
-                    Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
-                    uint8_t* header, uint32_t headerSize) {
-  file.Close();
+namespace {
+
+Status CheckWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
+                       Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
+                       uint8_t* header, uint32_t headerSize) {
+  if (path == nullptr || header == nullptr || headerSize < 24) {
+    return Status::InvalidArgument("no file or header to read");
+  }
   uint64_t size = 0, stamp = 0;
+  if (!SuffixIndexStamp(suffixIndex, size, stamp)) {
+    return Status::IoError("the header or section table of its suffix index cannot be read")
+        .In(path);
+  }
+  VN_RETURN_IF_FAILED(file.OpenThroughCache(path));
+  if (file.Size() < headerSize) {
+    return Status::CorruptAt(path, file.Size(),
+                             "header shorter than " + std::to_string(headerSize) + " bytes");
+  }
+  if (!file.Read(0, header, headerSize)) return Status::IoError("header cannot be read").In(path);
+  if (!std::equal(header, header + 4, reinterpret_cast<const uint8_t*>(magic))) {
+    return Status::CorruptAt(path, 0, "bad magic");
+  }
+  const uint32_t found = Utility::DecodeU32(header + 4);
+  if (found != version) {
+    return Status::Unsupported("version " + std::to_string(found) + ", this reader reads " +
+                               std::to_string(version))
+        .In(path)
+        .At(4);
+  }
   auto u64 = [header](uint32_t at) {
     return Utility::DecodeU32(header + at) | uint64_t{Utility::DecodeU32(header + at + 4)} << 32;
   };
-  if (path == nullptr || header == nullptr || headerSize < 24 ||
-      !SuffixIndexStamp(suffixIndex, size, stamp) || !file.OpenThroughCache(path) ||
-      !file.Read(0, header, headerSize) ||
-      !std::equal(header, header + 4, reinterpret_cast<const uint8_t*>(magic)) ||
-      Utility::DecodeU32(header + 4) != version || u64(8) != size || u64(16) != stamp) {
-    file.Close();
-    return false;
+  if (u64(8) != size) {
+    return Status::CorruptAt(path, 8, "written for another suffix index: its size differs");
   }
-  return true;
+  if (u64(16) != stamp) {
+    return Status::CorruptAt(path, 16, "written for another suffix index: its stamp differs");
+  }
+  return Status();
+}
+
+}  // namespace
+
+Status OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
+                      Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
+                      uint8_t* header, uint32_t headerSize) {
+  file.Close();
+  Status status = CheckWrittenFor(path, magic, version, suffixIndex, file, header, headerSize);
+  if (!status.ok()) file.Close();
+  return status;
 }
 
 }  // namespace Internal

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/status.h"
 #include "mapdata/data_reader.h"
 
 namespace Query {
@@ -25,10 +26,14 @@ bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& s
 // first `headerSize` bytes (at least 24) into `header`, when they begin
 // as every file written for a suffix index does: `magic`, `version`
 // (32 bits), then the size and the stamp of `suffixIndex` as it is now
-// (64 bits each, little-endian). False, `file` closed, otherwise.
-bool OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
-                    Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
-                    uint8_t* header, uint32_t headerSize);
+// (64 bits each, little-endian). Otherwise `file` is closed and the
+// failure names `path`: not found or I/O error when it does not open,
+// corrupt when its header is cut (offset: its size), its magic differs (0)
+// or it was written for another suffix index (8 size, 16 stamp),
+// unsupported for another version (4).
+VnBase::Status OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
+                              Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
+                              uint8_t* header, uint32_t headerSize);
 
 }  // namespace Internal
 }  // namespace Query

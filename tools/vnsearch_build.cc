@@ -52,7 +52,7 @@ int RunBuild(const BuildArguments& a) {
     return 1;
   }
   if (!a.config.empty()) {
-    const Indexer::Status loaded = Indexer::LoadBuildConfig(a.config, options.config);
+    const VnBase::Status loaded = Indexer::LoadBuildConfig(a.config, options.config);
     if (!loaded.ok()) {
       std::fprintf(stderr, "vnsearch build: %s\n", loaded.ToString().c_str());
       return 1;

@@ -6,7 +6,7 @@
 namespace VnTool {
 
 int RunCheck(const std::string& dir, bool deep) {
-  const Indexer::Status r = Indexer::CheckIndexDirectory(
+  const VnBase::Status r = Indexer::CheckIndexDirectory(
       dir, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, deep);
   if (!r.ok()) {
     // "dir/file: offset N: message"

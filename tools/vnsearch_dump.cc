@@ -15,11 +15,12 @@
 #include "sfx/suffix_index_format.h"
 #include "tools/vnsearch_commands.h"
 
+using VnBase::Status;
+
 namespace VnTool {
 namespace {
 
 using Indexer::CheckedFile;
-using Indexer::Status;
 namespace sx = Query::Internal::SuffixIndexFormat;
 namespace pf = Query::Internal::PadFormat;
 namespace fid = Query::FeatureIndexFormat;

@@ -10,6 +10,9 @@
 #include "mapdata/bounded_file.h"
 #include "platform/code_page.h"
 
+using VnBase::Status;
+using VnBase::StatusCode;
+
 namespace Indexer {
 namespace {
 

@@ -76,7 +76,7 @@ struct BuildConfig {
 // Checks the values (code page supported, rules in range, names unique
 // and non-empty, levels and depths in range); kInvalidArgument with a
 // message otherwise.
-Status ValidateBuildConfig(const BuildConfig& config);
+VnBase::Status ValidateBuildConfig(const BuildConfig& config);
 
 // Reads a configuration file over the defaults; a failure about `path`
 // for an unreadable file, bad JSON, an unknown key or a value of the wrong
@@ -84,7 +84,7 @@ Status ValidateBuildConfig(const BuildConfig& config);
 // A configuration file of more than this is refused unread.
 constexpr uint64_t kMaxConfigBytes = 16u << 20;
 
-Status LoadBuildConfig(const std::string& path, BuildConfig& config);
+VnBase::Status LoadBuildConfig(const std::string& path, BuildConfig& config);
 
 // The category of `code` under `config`'s rules; false when no rule
 // matches.

@@ -7,6 +7,8 @@
 #include "mapdata/feature_index_format.h"
 #include "platform/qdx_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 namespace {
 

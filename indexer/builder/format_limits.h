@@ -16,7 +16,7 @@
 namespace Indexer {
 
 // kLimitExceeded, the message naming the file, when `plan` passes a limit.
-Status CheckPlanLimits(const IndexPlan& plan);
+VnBase::Status CheckPlanLimits(const IndexPlan& plan);
 
 }  // namespace Indexer
 

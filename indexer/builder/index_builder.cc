@@ -23,6 +23,12 @@
 #include "indexer/builder/stages.h"
 #include "platform/code_page.h"
 
+using VnBase::RunParallel;
+using VnBase::Status;
+using VnBase::StatusCode;
+using VnBase::ThreadBudget;
+using VnBase::ThreadsFor;
+
 namespace Indexer {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "indexer/builder/index_builder.h"
 #include "indexset/index_set_manifest.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 namespace {
 

@@ -26,7 +26,7 @@ namespace Indexer {
 
 // Ok when `dir` does not exist, or is a directory holding only files of
 // an index set; a failure about `dir` saying why not otherwise.
-Status ReplaceableDirectory(const std::string& dir, bool& exists);
+VnBase::Status ReplaceableDirectory(const std::string& dir, bool& exists);
 
 // Recovers and removes what interrupted builds of `dir` left; one note per
 // thing done or left.
@@ -36,8 +36,8 @@ void ClearInterruptedBuilds(const std::string& dir, std::vector<std::string>& no
 // anything else found in it is left with a note. A failure about `dir`
 // (and `dir` as it was) when `dir` now holds a foreign file or a rename
 // fails.
-Status InstallIndexDirectory(const std::string& temp, const std::string& dir,
-                             std::vector<std::string>& notes);
+VnBase::Status InstallIndexDirectory(const std::string& temp, const std::string& dir,
+                                     std::vector<std::string>& notes);
 
 // An exclusive lock on a build's temporary directory, held for the life of
 // the object (released when the process ends, however it ends).

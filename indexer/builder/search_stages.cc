@@ -13,6 +13,9 @@
 #include "sfx/char_postings.h"
 #include "sfx/name_texts.h"
 
+using VnBase::Status;
+using VnBase::StatusCode;
+
 namespace Indexer {
 namespace {
 

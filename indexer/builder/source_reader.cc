@@ -6,6 +6,9 @@
 #include "indexer/feature_index_writer.h"
 #include "indexset/index_set_manifest.h"
 
+using VnBase::ParallelFor;
+using VnBase::ThreadBudget;
+
 namespace Indexer {
 namespace {
 

@@ -31,8 +31,9 @@ struct SourcePlanCounts {
 // false). More features than a feature index holds end it too, with
 // `error` set. `progress` is called after each batch with the bytes read.
 SourceReadResult PlanSource(std::istream& in, bool strict, const DerivationSettings& derive,
-                            ThreadBudget* threads, IndexPlanner& planner, SourcePlanCounts& counts,
-                            std::string& error, const std::function<void(uint64_t)>& progress);
+                            VnBase::ThreadBudget* threads, IndexPlanner& planner,
+                            SourcePlanCounts& counts, std::string& error,
+                            const std::function<void(uint64_t)>& progress);
 
 }  // namespace Indexer
 

@@ -15,6 +15,9 @@
 #include "indexset/index_set_manifest.h"
 #include "mapdata/data_set.h"
 
+using VnBase::ParallelFor;
+using VnBase::Status;
+
 namespace Indexer {
 namespace {
 
@@ -152,7 +155,7 @@ Status WriteAreaFile(WriteContext& c) {
   // Read it back: the records must be the plan's, in its order, and every
   // code must lead to its own record.
   Query::Utility::DataSet set;
-  if (!set.Load(c.PathOf(name).c_str()) || set.header.recordCount != c.plan.areas.size()) {
+  if (!set.Load(c.PathOf(name).c_str()).ok() || set.header.recordCount != c.plan.areas.size()) {
     return Status::IoError("does not read back").In(name);
   }
   for (uint32_t r = 0; r < c.plan.areas.size(); ++r) {

@@ -24,10 +24,10 @@ struct WriteContext {
   std::string dir;
   const std::function<void(const std::string&)>& progress;
   std::vector<BuiltFile>& files;
-  ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
-  uint32_t threadCount = 1;         // threads of the whole build
-  uint64_t memoryBudget = 0;        // of the whole build
-  uint64_t sortedRuns = 0;          // written by sorts on disk
+  VnBase::ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
+  uint32_t threadCount = 1;                 // threads of the whole build
+  uint64_t memoryBudget = 0;                // of the whole build
+  uint64_t sortedRuns = 0;                  // written by sorts on disk
   // How far the file being written is; may be empty.
   std::function<void(const StageProgress&)> stageProgress;
 
@@ -44,18 +44,18 @@ struct WriteContext {
 };
 
 // The map data and feature index of the names and of the areas.
-Status WriteMapAndFeatureFiles(WriteContext& context);
+VnBase::Status WriteMapAndFeatureFiles(WriteContext& context);
 // The area data, read back to confirm its records and that every area code
 // resolves to its own record.
-Status WriteAreaFile(WriteContext& context);
+VnBase::Status WriteAreaFile(WriteContext& context);
 // The four rank files.
-Status WriteRankFiles(WriteContext& context);
+VnBase::Status WriteRankFiles(WriteContext& context);
 // The seven suffix indexes and the six pads.
-Status WriteSearchFiles(WriteContext& context);
+VnBase::Status WriteSearchFiles(WriteContext& context);
 // One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
 // order of WriteSearchFiles.
 uint32_t SearchFileRoleCount();
-Status WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
+VnBase::Status WriteSearchFilesOfRole(WriteContext& context, uint32_t role);
 
 }  // namespace Indexer
 

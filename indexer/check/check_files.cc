@@ -10,6 +10,8 @@
 #include "platform/qdx_format.h"
 #include "platform/qdx_map_data_check.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace fid = Query::FeatureIndexFormat;
@@ -78,7 +80,7 @@ Status CheckAreaFile(const CheckedFile& f, const std::string& dir, CheckedAreas&
       }));
   // Every code must lead to its own record, as the search looks it up.
   Query::Utility::DataSet set;
-  if (!set.Load((dir + "/" + n).c_str())) return Fault(n, 0, "does not load");
+  if (!set.Load((dir + "/" + n).c_str()).ok()) return Fault(n, 0, "does not load");
   for (uint32_t i = 1; i < count; ++i) {
     uint64_t at = table + uint64_t{i} * Query::Internal::kAreaRecordSize;
     uint32_t value = 0;

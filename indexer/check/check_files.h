@@ -22,30 +22,31 @@ struct CheckedFeatures {
 };
 
 // Also looks every record's code up in the file's code directory.
-Status CheckAreaFile(const CheckedFile& f, const std::string& dir, CheckedAreas& areas);
+VnBase::Status CheckAreaFile(const CheckedFile& f, const std::string& dir, CheckedAreas& areas);
 // Opens the map data with the map file library and checks all of it
 // (QdxCheckMapData); answers its feature count and data stamp.
-Status CheckMapFile(const std::string& dir, const std::string& name, uint32_t& features,
-                    uint32_t& stamp);
-Status CheckFeatureIndex(const CheckedFile& f, const CheckedAreas& areas, uint32_t mapFeatures,
-                         uint32_t stamp, CheckedFeatures& features);
-Status CheckRankFile(const CheckedFile& f, uint32_t features);
+VnBase::Status CheckMapFile(const std::string& dir, const std::string& name, uint32_t& features,
+                            uint32_t& stamp);
+VnBase::Status CheckFeatureIndex(const CheckedFile& f, const CheckedAreas& areas,
+                                 uint32_t mapFeatures, uint32_t stamp, CheckedFeatures& features);
+VnBase::Status CheckRankFile(const CheckedFile& f, uint32_t features);
 // A suffix index over the names of `fidName` and `qdxName` in `dir`.
-Status CheckSuffixIndex(const CheckedFile& f, const std::string& dir, const std::string& qdxName,
-                        const std::string& fidName, const CheckedAreas& areas, uint32_t features);
-Status CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categories);
+VnBase::Status CheckSuffixIndex(const CheckedFile& f, const std::string& dir,
+                                const std::string& qdxName, const std::string& fidName,
+                                const CheckedAreas& areas, uint32_t features);
+VnBase::Status CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t categories);
 // The character postings of the suffix index `index` (already checked),
 // over `features` name ids: header, the index's size and stamp, the
 // character table and its runs, which cover the postings once, each
 // ascending.
-Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t features);
+VnBase::Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t features);
 // The name texts of the suffix index `index` (already checked), over the
 // `features` name ids of the feature index `fidName`: header, the index's
 // size and stamp, the offset table's place, the file's size, and every
 // entry (starts never decreasing, the last one the texts' size, lengths a
 // whole number of units up to 256, no bytes for a name without text).
-Status CheckNameTexts(const CheckedFile& f, const CheckedFile& index, uint32_t features,
-                      const std::string& fidName);
+VnBase::Status CheckNameTexts(const CheckedFile& f, const CheckedFile& index, uint32_t features,
+                              const std::string& fidName);
 
 }  // namespace Indexer
 

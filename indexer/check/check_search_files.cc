@@ -11,6 +11,8 @@
 #include "sfx/name_texts_format.h"
 #include "sfx/suffix_index_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "mapdata/map_file_set.h"
 #include "sfx/suffix_index_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace sx = Query::Internal::SuffixIndexFormat;
@@ -36,7 +38,7 @@ Status TextSource::Open(const CheckedFile& index, const std::string& dir, const 
     return Fault(qdx, 0, "the map data does not open");
   }
   data_.mapFiles = &maps;
-  if (!data_.OpenFeatureIndex((dir + "/" + fid).c_str())) {
+  if (!data_.OpenFeatureIndex((dir + "/" + fid).c_str()).ok()) {
     return Fault(fid, 0, "the feature index does not open");
   }
   return Status();

@@ -25,15 +25,15 @@ struct CheckedText {
 struct HeaderGenerator {
   std::string name, attributes, parameter;
 };
-Status ReadHeaderGenerator(const CheckedFile& index, HeaderGenerator& generator);
+VnBase::Status ReadHeaderGenerator(const CheckedFile& index, HeaderGenerator& generator);
 
 class TextSource {
  public:
   // Usable once Open() is ok: a fault when the generator is not registered
   // or refuses its texts, or when the map data or feature index does not
   // open.
-  Status Open(const CheckedFile& index, const std::string& dir, const std::string& qdx,
-              const std::string& fid);
+  VnBase::Status Open(const CheckedFile& index, const std::string& dir, const std::string& qdx,
+                      const std::string& fid);
   const CheckedText& Of(uint32_t id);
   // Name `id`'s text as the search regenerates it and the name text file
   // holds it (indexer/name_texts_writer.h): without marks, cut at

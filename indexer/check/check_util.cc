@@ -9,6 +9,8 @@
 #include "mapdata/bounded_file.h"
 #include "mapdata/key_directory_format.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 namespace kd = Query::Internal::KeyDirectoryFormat;

@@ -18,8 +18,8 @@
 namespace Indexer {
 
 // A fault of the index set: `message` about `file` at byte `offset`.
-inline Status Fault(const std::string& file, uint64_t offset, const std::string& message) {
-  return Status::CorruptAt(file, offset, message);
+inline VnBase::Status Fault(const std::string& file, uint64_t offset, const std::string& message) {
+  return VnBase::Status::CorruptAt(file, offset, message);
 }
 
 struct CheckedFile {
@@ -28,30 +28,30 @@ struct CheckedFile {
 
   uint64_t size() const { return bytes.size(); }
   // A fault unless [offset, offset + length) lies inside the file.
-  Status Need(uint64_t offset, uint64_t length, const std::string& what) const {
+  VnBase::Status Need(uint64_t offset, uint64_t length, const std::string& what) const {
     if (offset > bytes.size() || length > bytes.size() - offset) {
       return Fault(name, offset, what + " passes the end of the file");
     }
-    return Status();
+    return VnBase::Status();
   }
   // The little-endian integer at `offset` into `out`; a fault, `out`
   // untouched, when it passes the end of the file.
-  Status U32(uint64_t offset, const std::string& what, uint32_t& out) const {
+  VnBase::Status U32(uint64_t offset, const std::string& what, uint32_t& out) const {
     VN_RETURN_IF_FAILED(Need(offset, 4, what));
     out = Query::Utility::DecodeU32(Data() + offset);
-    return Status();
+    return VnBase::Status();
   }
-  Status U16(uint64_t offset, const std::string& what, uint16_t& out) const {
+  VnBase::Status U16(uint64_t offset, const std::string& what, uint16_t& out) const {
     VN_RETURN_IF_FAILED(Need(offset, 2, what));
     out = Query::Utility::DecodeU16(Data() + offset);
-    return Status();
+    return VnBase::Status();
   }
-  Status U64(uint64_t offset, const std::string& what, uint64_t& out) const {
+  VnBase::Status U64(uint64_t offset, const std::string& what, uint64_t& out) const {
     uint32_t low = 0, high = 0;
     VN_RETURN_IF_FAILED(U32(offset, what, low));
     VN_RETURN_IF_FAILED(U32(offset + 4, what, high));
     out = low | uint64_t{high} << 32;
-    return Status();
+    return VnBase::Status();
   }
   // Unchecked: for offsets a Need() above has found inside the file.
   uint8_t U8(uint64_t offset) const { return static_cast<uint8_t>(bytes[offset]); }
@@ -68,17 +68,18 @@ std::string UnitName(char16_t unit);
 // Reads `dir`/`name` whole into `file`; a fault of `name` at offset 0 when
 // it cannot be read, is no regular file or is larger than its format
 // allows, before reading anything.
-Status LoadCheckedFile(const std::string& dir, const std::string& name, CheckedFile& file,
-                       uint64_t limit = kMaxFileSize);
+VnBase::Status LoadCheckedFile(const std::string& dir, const std::string& name, CheckedFile& file,
+                               uint64_t limit = kMaxFileSize);
 
 // Walks every node of the key directory in [start, start + length) of
 // `file`, each reached once (child offsets must increase, so no cycle),
 // and calls `value(key, offset of the value in the file, its length)` for
 // every node with a value, keys in pre-order; the first fault of the walk
 // or of a call ends it.
-Status WalkKeyDirectory(const CheckedFile& file, uint64_t start, uint64_t length,
-                        const std::function<Status(const std::string& key, uint64_t valueOffset,
-                                                   uint32_t valueLength)>& value);
+VnBase::Status WalkKeyDirectory(
+    const CheckedFile& file, uint64_t start, uint64_t length,
+    const std::function<VnBase::Status(const std::string& key, uint64_t valueOffset,
+                                       uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
 // whether its names are the areas' or the map data's, whether a directory
@@ -113,7 +114,7 @@ bool IsPresent(const std::string& dir, const std::string& name);
 
 // Whether `dir` holds the full-pinyin files of an index set (into `later`);
 // a fault when it holds some of them only.
-Status HasLaterFiles(const std::string& dir, bool& later);
+VnBase::Status HasLaterFiles(const std::string& dir, bool& later);
 
 }  // namespace Indexer
 

@@ -33,8 +33,8 @@
 namespace Indexer {
 
 // Answers the first fault (Fault(), indexer/check/check_util.h).
-Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
-                               const std::function<void(const std::string&)>& passed);
+VnBase::Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas,
+                                       const std::function<void(const std::string&)>& passed);
 
 }  // namespace Indexer
 

@@ -5,6 +5,8 @@
 #include "indexset/index_set_manifest.h"
 #include "sfx/name_texts.h"
 
+using VnBase::Status;
+
 namespace Indexer {
 
 using Query::FileName;

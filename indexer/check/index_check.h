@@ -38,9 +38,9 @@ extern const char kQuickCheckLeavesOut[];
 // empty) gets one line per file that passed. `deep` adds
 // indexer/check/deep_check.h: every file's claims confirmed against the
 // data it is derived from.
-Status CheckIndexDirectory(const std::string& dir,
-                           const std::function<void(const std::string&)>& progress = nullptr,
-                           bool deep = false);
+VnBase::Status CheckIndexDirectory(
+    const std::string& dir, const std::function<void(const std::string&)>& progress = nullptr,
+    bool deep = false);
 
 }  // namespace Indexer
 

@@ -14,6 +14,7 @@
 #include "indexer/key_directory_writer.h"
 #include "mapdata/data_set.h"
 #include "tests/support/area_data_fixtures.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -64,7 +65,7 @@ class AreaCodeLookupTest : public ::testing::Test {
   bool Load(const std::string& bytes) {
     const std::string path = dir_.File("query.ada");
     EXPECT_TRUE(vntest::WriteFile(path, bytes));
-    return set_.Load(path.c_str());
+    return set_.Load(path.c_str()).ok();
   }
 
   vntest::TempDir dir_;
@@ -177,7 +178,7 @@ class SharedAreaLookupTest : public ::testing::Test {
 };
 
 TEST_F(SharedAreaLookupTest, WorkedExampleCodes) {
-  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path_.c_str()));
+  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path_.c_str()).ok());
   struct Case {
     int32_t number;
     int32_t area;
@@ -194,6 +195,33 @@ TEST_F(SharedAreaLookupTest, WorkedExampleCodes) {
   uint32_t length = 4;
   EXPECT_EQ(qi::FindAreaStep(-1, "1101", length), 2);
   EXPECT_EQ(length, 4u);
+}
+
+// A refused area data file names itself and leaves the shared set closed,
+// so that every lookup answers as without a set.
+TEST_F(SharedAreaLookupTest, RefusedAreaDataLeavesTheSetClosed) {
+  using VnBase::StatusCode;
+  const std::string valid = vntest::WorkedAreaData();
+  std::string pastTheEnd = valid;
+  pastTheEnd[16] = '\xFF';  // the directory starts past the end of the file
+  pastTheEnd[19] = '\x7F';
+  const vntest::DamagedFile cases[] = {
+      {"empty", "", StatusCode::kCorrupt, 0},
+      {"cut header", valid.substr(0, 12), StatusCode::kCorrupt, 12},
+      {"directory past the end", pastTheEnd, StatusCode::kCorrupt, 16},
+  };
+  for (const vntest::DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path_.c_str()).ok());
+    const std::string path = dir_.File("damaged.ada");
+    ASSERT_TRUE(vntest::WriteFile(path, c.bytes));
+    EXPECT_TRUE(
+        vntest::IsRefusal(Query::Utility::LoadGlobalDataSet(path.c_str()), c.code, path, c.offset));
+    EXPECT_EQ(qi::LookupAreaCode(110000), -1);
+  }
+  const std::string missing = dir_.File("missing.ada");
+  EXPECT_TRUE(vntest::IsRefusal(Query::Utility::LoadGlobalDataSet(missing.c_str()),
+                                StatusCode::kNotFound, missing, vntest::kNoOffset));
 }
 
 TEST_F(SharedAreaLookupTest, NotLoaded) {

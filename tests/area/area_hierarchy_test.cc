@@ -23,7 +23,7 @@ class AreaHierarchyTest : public ::testing::Test {
   bool Load(const std::string& bytes) {
     const std::string path = dir_.File("query.ada");
     EXPECT_TRUE(vntest::WriteFile(path, bytes));
-    return set_.Load(path.c_str());
+    return set_.Load(path.c_str()).ok();
   }
   // The worked example with a 32-bit field of record `r` at `offset`
   // replaced.

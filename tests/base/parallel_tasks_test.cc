@@ -16,10 +16,10 @@ namespace {
 TEST(ParallelTasks, EveryIndexRunsOnceOnAtMostTheBudgetsThreads) {
   for (uint32_t threads : {1u, 2u, 5u}) {
     for (uint32_t count : {0u, 1u, 7u, 1000u}) {
-      Indexer::ThreadBudget budget(threads);
+      VnBase::ThreadBudget budget(threads);
       std::vector<std::atomic<int>> runs(count);
       std::atomic<int> running{0}, most{0};
-      Indexer::ParallelFor(&budget, count, [&](uint32_t i) {
+      VnBase::ParallelFor(&budget, count, [&](uint32_t i) {
         const int now = ++running;
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
@@ -36,11 +36,11 @@ TEST(ParallelTasks, EveryIndexRunsOnceOnAtMostTheBudgetsThreads) {
 }
 
 TEST(ParallelTasks, AnExceptionOfAnyThreadReachesTheCaller) {
-  Indexer::ThreadBudget budget(4);
-  EXPECT_THROW(Indexer::ParallelFor(&budget, 100,
-                                    [](uint32_t i) {
-                                      if (i == 37) throw std::runtime_error("x");
-                                    }),
+  VnBase::ThreadBudget budget(4);
+  EXPECT_THROW(VnBase::ParallelFor(&budget, 100,
+                                   [](uint32_t i) {
+                                     if (i == 37) throw std::runtime_error("x");
+                                   }),
                std::runtime_error);
   EXPECT_EQ(budget.Take(100), 3u);
 }
@@ -56,9 +56,9 @@ TEST(ParallelTasks, ParallelSortGivesTheOrderOfStdSort) {
     std::vector<uint64_t> expected = keyed;
     std::sort(expected.begin(), expected.end());
     for (uint32_t threads : {1u, 3u, 8u}) {
-      Indexer::ThreadBudget budget(threads);
+      VnBase::ThreadBudget budget(threads);
       std::vector<uint64_t> got = keyed;
-      Indexer::ParallelSort(&budget, got, std::less<uint64_t>());
+      VnBase::ParallelSort(&budget, got, std::less<uint64_t>());
       EXPECT_EQ(got, expected) << n << " elements, " << threads << " threads";
     }
   }

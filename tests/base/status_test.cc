@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-namespace {
+using VnBase::Status;
+using VnBase::StatusCode;
 
-using Indexer::Status;
-using Indexer::StatusCode;
+namespace {
 
 TEST(Status, OkHasNoCodeFileOffsetOrMessage) {
   for (const Status& s : {Status(), Status::Ok(), Status(StatusCode::kOk, "ignored")}) {

@@ -55,7 +55,7 @@ TEST(AreaDataWriterTest, WritesAFileTheReadersLoad) {
   const std::vector<AreaEntry> tree = WorkedTree();
   ASSERT_TRUE(Indexer::WriteAreaData(path, tree));
   Query::Utility::DataSet set;
-  ASSERT_TRUE(set.Load(path.c_str()));
+  ASSERT_TRUE(set.Load(path.c_str()).ok());
   EXPECT_EQ(qi::FindAreaByCode(set, "110100"), 2);
   EXPECT_FALSE(Indexer::WriteAreaData(dir.File("no/such/dir"), tree));
   EXPECT_FALSE(Indexer::WriteAreaData(path, {}));
@@ -86,7 +86,7 @@ TEST(AreaDataWriterTest, WritesNationalTreesWithRepeatedFragments) {
   const std::string path = dir.File("query.ada");
   ASSERT_TRUE(Indexer::WriteAreaData(path, tree));
   Query::Utility::DataSet set;
-  ASSERT_TRUE(set.Load(path.c_str()));
+  ASSERT_TRUE(set.Load(path.c_str()).ok());
   for (const auto& area : recordOf) {
     ASSERT_EQ(static_cast<int32_t>(area.second),
               qi::FindAreaByCode(set, std::to_string(area.first).c_str()))
@@ -154,7 +154,7 @@ TEST(AreaDataWriterTest, RandomTreesRoundTrip) {
     ASSERT_TRUE(Indexer::EncodeAreaData(tree, &bytes));
     ASSERT_TRUE(vntest::WriteFile(path, bytes));
     Query::Utility::DataSet set;
-    ASSERT_TRUE(set.Load(path.c_str()));
+    ASSERT_TRUE(set.Load(path.c_str()).ok());
     ASSERT_EQ(set.header.recordCount, static_cast<uint32_t>(n));
 
     // Rebuild each record's input index from its code, then compare.

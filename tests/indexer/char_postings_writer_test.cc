@@ -22,11 +22,12 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
+using VnBase::StatusCode;
+
 namespace {
 
 using Indexer::CharPostingsInput;
 using Indexer::CharPostingsResult;
-using Indexer::StatusCode;
 using Indexer::WriteCharPostings;
 using vntest::ReadAll;
 using vntest::U16At;
@@ -238,7 +239,7 @@ TEST(CharPostingsWriterTest, TheReaderOpensThemWithTheirIndexAndCountsWhatTheTex
   ASSERT_TRUE(WriteCharPostings(path, in, source).ok());
 
   Query::Internal::CharPostings postings;
-  ASSERT_TRUE(postings.Open(path.c_str(), index.c_str()));
+  ASSERT_TRUE(postings.Open(path.c_str(), index.c_str()).ok());
   Query::Internal::FeatureRangeList all;
   const Query::Internal::FeatureRange everything{0, 120};
   ASSERT_TRUE(all.AssignRanges(&everything, 1));
@@ -258,7 +259,7 @@ TEST(CharPostingsWriterTest, TheReaderOpensThemWithTheirIndexAndCountsWhatTheTex
 
   sx.sections = {{0, {ids.begin(), ids.begin() + 60}}};
   ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok());
-  EXPECT_FALSE(postings.Open(path.c_str(), index.c_str()));
+  EXPECT_FALSE(postings.Open(path.c_str(), index.c_str()).ok());
 }
 
 // A name whose text cannot be generated (the English generator finds no

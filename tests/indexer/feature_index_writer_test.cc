@@ -118,7 +118,7 @@ TEST(FeatureIndexWriter, RangesHoldTheFeaturesOfEachAreaSubtree) {
 
     Query::QueryDataReader reader;
     Query::GlobalMapFileSet set;  // only needs to be non-null here
-    ASSERT_TRUE(reader.OpenFeatureIndex(path.c_str()));
+    ASSERT_TRUE(reader.OpenFeatureIndex(path.c_str()).ok());
     reader.mapFiles = &set;
     ASSERT_EQ(reader.FeatureCount(), int32_t(count));
     auto inSubtree = [&](uint32_t area, uint32_t row) {

@@ -107,7 +107,7 @@ TEST(KeyDirectoryWriterTest, FullBranchFormExactlyForAllBranches) {
     }
     vntest::MemoryDataReader window(bytes);
     KeyDirectory dir;
-    ASSERT_TRUE(dir.Attach(&window));
+    ASSERT_TRUE(dir.Attach(&window).ok());
     ExpectAgrees(dir, entries, {std::string("\xFF\x01", 2), "zz"});
   }
 }
@@ -118,7 +118,7 @@ TEST(KeyDirectoryWriterTest, LongLabelsAreChainedAt127Bytes) {
   const std::string bytes = Encode(entries);
   vntest::MemoryDataReader window(bytes);
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   ExpectAgrees(dir, entries, {longKey + "x", longKey.substr(0, 200), longKey.substr(0, 9)});
 }
 
@@ -147,7 +147,7 @@ TEST(KeyDirectoryWriterTest, ChoosesTheSmallestPointerWidth) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[3]), c.width) << c.keys;
     vntest::MemoryDataReader window(bytes);
     KeyDirectory dir;
-    ASSERT_TRUE(dir.Attach(&window));
+    ASSERT_TRUE(dir.Attach(&window).ok());
     EXPECT_EQ(dir.pointerWidth(), c.width);
     if (c.keys > 1000) {
       // Spot checks only: the whole set would be slow under sanitizers.
@@ -197,11 +197,11 @@ TEST(KeyDirectoryWriterTest, RandomRoundTripsAgreeWithAMap) {
     const std::string path = tmp.File("dir.bin");
     ASSERT_TRUE(vntest::WriteFile(path, "junk" + bytes + "tail"));
     Query::Utility::FileDataReader file;
-    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_TRUE(file.Open(path.c_str()).ok());
     Query::Utility::DDataReader window;
     ASSERT_TRUE(window.Attach(&file, 4, static_cast<uint32_t>(bytes.size())));
     KeyDirectory dir;
-    ASSERT_TRUE(dir.Attach(&window));
+    ASSERT_TRUE(dir.Attach(&window).ok());
     ExpectAgrees(dir, entries, probes);
     if (HasFatalFailure()) return;
   }

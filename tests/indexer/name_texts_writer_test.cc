@@ -163,9 +163,9 @@ TEST(NameTextsWriterTest, TheReaderTakesThemWithTheirIndexOnly) {
   ASSERT_TRUE(WriteNameTexts(path, in, source).ok());
 
   Query::Utility::FileDataReader file;
-  ASSERT_TRUE(file.Open(index.c_str()));
+  ASSERT_TRUE(file.Open(index.c_str()).ok());
   Query::Internal::NameTexts texts;
-  ASSERT_TRUE(texts.Open(path.c_str(), file));
+  ASSERT_TRUE(texts.Open(path.c_str(), file).ok());
   EXPECT_EQ(80u, texts.NameCount());
   uint8_t buffer[512];
   for (uint32_t id = 0; id <= 80; ++id) {
@@ -182,8 +182,8 @@ TEST(NameTextsWriterTest, TheReaderTakesThemWithTheirIndexOnly) {
 
   sx.sections = {{0, {ids.begin(), ids.begin() + 40}}};
   ASSERT_TRUE(Indexer::WriteSuffixIndex(index, sx, source).ok());
-  ASSERT_TRUE(file.Open(index.c_str()));
-  EXPECT_FALSE(texts.Open(path.c_str(), file));
+  ASSERT_TRUE(file.Open(index.c_str()).ok());
+  EXPECT_FALSE(texts.Open(path.c_str(), file).ok());
 }
 
 // Refused, the file left as it was: an unknown generator, one that

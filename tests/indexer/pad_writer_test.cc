@@ -125,7 +125,7 @@ bool OpenKeypad(Query::Internal::KeypadSearch& q, const std::string& padPath,
   const std::string index = dir.File("x_sfx.idx");
   const std::string ada = dir.File("query.ada");
   return Indexer::WriteSuffixIndex(index, in, source).ok() && vntest::WriteFile(ada, AreaData()) &&
-         q.Open(padPath.c_str(), index.c_str(), &source, ada.c_str());
+         q.Open(padPath.c_str(), index.c_str(), &source, ada.c_str()).ok();
 }
 
 struct Scan {

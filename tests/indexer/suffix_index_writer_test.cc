@@ -178,7 +178,7 @@ TEST(SuffixIndexWriterTest, RandomNameSetsMatchBruteForce) {
       EXPECT_EQ(2u, r.totals.sectionsDone);
 
       Query::Utility::FileDataReader file;
-      ASSERT_TRUE(file.Open(path.c_str()));
+      ASSERT_TRUE(file.Open(path.c_str()).ok());
       const std::string bytes = ReadAll(path);
       EXPECT_EQ(0u, U32At(bytes, 0) >> 24);  // shortcut on
       EXPECT_EQ(0u, U32At(bytes, 296 + 16 + 4)) << "area 1 has no section";
@@ -273,7 +273,7 @@ TEST(SuffixIndexWriterTest, SectionSearchFindsWhatTheTextsHold) {
   ASSERT_TRUE(vntest::WriteFile(ada, AreaData()));
 
   Query::Internal::IndexSearch query;
-  ASSERT_TRUE(query.Open(path.c_str(), &source, ada.c_str()));
+  ASSERT_TRUE(query.Open(path.c_str(), &source, ada.c_str()).ok());
   query.area = 0;
   for (const char* keyword : {"A", "AB", "C D", "BBA", "DDD", "Q"}) {
     SCOPED_TRACE(keyword);
@@ -312,7 +312,7 @@ TEST(SuffixIndexWriterTest, DefaultDirectorySplitsKeywordsLikeTheSearch) {
     ASSERT_TRUE(WriteSuffixIndex(path, in, source).ok());
     const std::string bytes = ReadAll(path);
     Query::Utility::FileDataReader file;
-    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_TRUE(file.Open(path.c_str()).ok());
     SuffixIndexReader::IndexData section;
     ASSERT_TRUE(section.Bind(&file, U32At(bytes, 296), U32At(bytes, 300), U32At(bytes, 304),
                              U32At(bytes, 308)));
@@ -348,7 +348,7 @@ TEST(SuffixIndexWriterTest, NamesWithoutTextAndEmptySections) {
   EXPECT_NE(0u, U32At(bytes, 296 + 16 + 4));
   EXPECT_EQ(0u, U32At(bytes, 296 + 16));
   Query::Utility::FileDataReader file;
-  ASSERT_TRUE(file.Open(path.c_str()));
+  ASSERT_TRUE(file.Open(path.c_str()).ok());
   SuffixIndexReader::IndexData section;
   ASSERT_TRUE(section.Bind(&file, 0, U32At(bytes, 296 + 20), U32At(bytes, 296 + 24),
                            U32At(bytes, 296 + 28)));

@@ -84,7 +84,7 @@ TEST(WriteResultTest, EveryWriterAnswersTheSizeOrAReason) {
     const std::string missing = dir.File("missing/file");
     const WriteResult unwritable = w.write(missing, true);
     EXPECT_FALSE(unwritable.ok());
-    EXPECT_EQ(Indexer::StatusCode::kIoError, unwritable.status.code());
+    EXPECT_EQ(VnBase::StatusCode::kIoError, unwritable.status.code());
     EXPECT_NE(unwritable.status.message().find(missing), std::string::npos)
         << unwritable.status.message();
     EXPECT_EQ(unwritable.bytes, 0u);
@@ -99,7 +99,7 @@ TEST(WriteResultTest, RefusedInputsSayWhyAndWriteNothing) {
     const std::string path = dir.File(std::string("refused ") + w.name);
     const WriteResult refused = w.write(path, false);
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(Indexer::StatusCode::kIoError, refused.status.code());
+    EXPECT_NE(VnBase::StatusCode::kIoError, refused.status.code());
     EXPECT_FALSE(refused.status.message().empty());
     EXPECT_EQ(refused.status.message().find(path), std::string::npos) << refused.status.message();
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -116,7 +116,7 @@ TEST(KpadQueryTest, OpensExecutesAndReadsBackInRankOrder) {
   q.UseReader<Query::PoiRoadReader>();
   SetKeyword(q, u"CAFE");
   Query::DefaultSorter sorter;
-  ASSERT_TRUE(sorter.Open(set.paths.rankFile));
+  ASSERT_TRUE(sorter.Open(set.paths.rankFile).ok());
   q.sorter = &sorter;
 
   q.sortResults = true;

@@ -7,6 +7,7 @@
 
 #include "mapdata/query_data_reader.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(DefaultSorterTest, OrdersByRankThenId) {
     Query::DefaultSorter sorter;
     if (c.hasFile) {
       ASSERT_TRUE(vntest::WriteFile(dir.File("name.rnk"), c.file));
-      ASSERT_TRUE(sorter.Open(dir.File("name.rnk").c_str()));
+      ASSERT_TRUE(sorter.Open(dir.File("name.rnk").c_str()).ok());
     }
     std::vector<uint32_t> ids = c.ids;
     sorter.SortByRank(ids);
@@ -74,28 +75,48 @@ TEST(DefaultSorterTest, OpenReplacesAndEmptyPathDisables) {
   Query::DefaultSorter sorter;
   std::vector<uint32_t> ids = {1, 0};
 
-  ASSERT_TRUE(sorter.Open(dir.File("a.rnk").c_str()));
+  ASSERT_TRUE(sorter.Open(dir.File("a.rnk").c_str()).ok());
   sorter.SortByRank(ids);
   EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1}));
 
-  ASSERT_TRUE(sorter.Open(dir.File("b.rnk").c_str()));
+  ASSERT_TRUE(sorter.Open(dir.File("b.rnk").c_str()).ok());
   sorter.SortByRank(ids);
   EXPECT_EQ(ids, (std::vector<uint32_t>{1, 0}));
 
   for (const std::string& path : {std::string(), dir.File("missing.rnk")}) {
-    EXPECT_FALSE(sorter.Open(path.c_str()));
+    EXPECT_FALSE(sorter.Open(path.c_str()).ok());
     ids = {0, 1};
     sorter.SortByRank(ids);
     EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1}));
   }
-  EXPECT_FALSE(sorter.Open(nullptr));
+  EXPECT_FALSE(sorter.Open(nullptr).ok());
+}
+
+TEST(DefaultSorterTest, RefusalsNameTheRankFile) {
+  using VnBase::StatusCode;
+  vntest::TempDir dir;
+  const std::string missing = dir.File("missing.rnk");
+  const struct {
+    std::string path;
+    StatusCode code;
+    std::string file;
+  } cases[] = {
+      {"", StatusCode::kInvalidArgument, ""},
+      {missing, StatusCode::kNotFound, missing},
+      {dir.path(), StatusCode::kInvalidArgument, dir.path()},  // a directory
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Query::DefaultSorter sorter;
+    EXPECT_TRUE(vntest::IsRefusal(sorter.Open(c.path.c_str()), c.code, c.file, vntest::kNoOffset));
+  }
 }
 
 TEST(DefaultSorterTest, SortThroughTheInterfaceIgnoresTheFeatureReader) {
   vntest::TempDir dir;
   ASSERT_TRUE(vntest::WriteFile(dir.File("xrd.rnk"), Ranks({3, 2, 1})));
   Query::DefaultSorter sorter;
-  ASSERT_TRUE(sorter.Open(dir.File("xrd.rnk").c_str()));
+  ASSERT_TRUE(sorter.Open(dir.File("xrd.rnk").c_str()).ok());
   Query::QueryDataReader closedData;
   Query::Sorter& any = sorter;
   std::vector<uint32_t> ids = {0, 1, 2};

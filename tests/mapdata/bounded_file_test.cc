@@ -11,10 +11,11 @@
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 
+using VnBase::StatusCode;
+
 namespace {
 
 namespace fs = std::filesystem;
-using Indexer::StatusCode;
 
 TEST(BoundedFile, ReadsRegularFilesWithinTheLimitOnly) {
   vntest::TempDir tmp;
@@ -43,7 +44,7 @@ TEST(BoundedFile, ReadsRegularFilesWithinTheLimitOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string bytes = "junk";
-    Indexer::Status status;
+    VnBase::Status status;
     EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
         [&] { status = Indexer::ReadBoundedFile(c.path, c.limit, bytes); }, {fifo}));
     EXPECT_EQ(c.code, status.code());
@@ -67,7 +68,7 @@ TEST(BoundedFile, BuildConfigurationOfTheWrongKindIsRefused) {
   for (const std::string& path : {fifo, link}) {
     SCOPED_TRACE(path);
     Indexer::BuildConfig config;
-    Indexer::Status status;
+    VnBase::Status status;
     EXPECT_TRUE(vntest::ReturnsWithoutBlocking(
         [&] { status = Indexer::LoadBuildConfig(path, config); }, {fifo}));
     EXPECT_FALSE(status.ok());

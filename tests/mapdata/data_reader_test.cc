@@ -1,13 +1,17 @@
 #include "mapdata/data_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mapdata/file_block_cache.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,7 +26,7 @@ class DataReaderTest : public ::testing::Test {
   void SetUp() override {
     path_ = dir_.File("digits.bin");
     ASSERT_TRUE(vntest::WriteFile(path_, kDigits));
-    ASSERT_TRUE(file_.Open(path_.c_str()));
+    ASSERT_TRUE(file_.Open(path_.c_str()).ok());
   }
 
   std::string ReadString(Query::Utility::DataReader& r, uint32_t offset, uint32_t length) {
@@ -78,7 +82,7 @@ TEST_F(DataReaderTest, RangesMustLieWhollyInsideFileAndWindow) {
   const std::string padded = std::string("abc") + kDigits + "xyz";
   ASSERT_TRUE(vntest::WriteFile(dir_.File("padded.bin"), padded));
   FileDataReader outer;
-  ASSERT_TRUE(outer.Open(dir_.File("padded.bin").c_str()));
+  ASSERT_TRUE(outer.Open(dir_.File("padded.bin").c_str()).ok());
   DDataReader window;
   ASSERT_TRUE(window.Attach(&outer, 3, 10));
 
@@ -111,20 +115,20 @@ TEST_F(DataReaderTest, SeekStaysInsideTheReader) {
 TEST_F(DataReaderTest, OpenAndCloseStates) {
   char c;
   // A null path fails and closes what was open.
-  EXPECT_FALSE(file_.Open(nullptr));
+  EXPECT_FALSE(file_.Open(nullptr).ok());
   EXPECT_FALSE(file_.IsOpen());
   EXPECT_EQ(file_.Size(), 0u);
   EXPECT_FALSE(file_.Read(0, &c, 0));  // closed: even zero length fails
 
-  EXPECT_FALSE(file_.Open(dir_.File("missing.bin").c_str()));
-  EXPECT_FALSE(file_.Open(dir_.path().c_str()));  // a directory
+  EXPECT_FALSE(file_.Open(dir_.File("missing.bin").c_str()).ok());
+  EXPECT_FALSE(file_.Open(dir_.path().c_str()).ok());  // a directory
   EXPECT_FALSE(file_.IsOpen());
 
   // Opening a second file on an open reader replaces the first.
-  ASSERT_TRUE(file_.Open(path_.c_str()));
+  ASSERT_TRUE(file_.Open(path_.c_str()).ok());
   ASSERT_TRUE(file_.ReadAdvance(0, &c, 1));
   ASSERT_TRUE(vntest::WriteFile(dir_.File("abc.bin"), "abc"));
-  ASSERT_TRUE(file_.Open(dir_.File("abc.bin").c_str()));
+  ASSERT_TRUE(file_.Open(dir_.File("abc.bin").c_str()).ok());
   EXPECT_EQ(file_.Size(), 3u);
   EXPECT_EQ(file_.position, 0u);
   EXPECT_EQ(ReadString(file_, 0, 3), "abc");
@@ -135,10 +139,45 @@ TEST_F(DataReaderTest, OpenAndCloseStates) {
   file_.Close();  // closing twice is harmless
 
   ASSERT_TRUE(vntest::WriteFile(dir_.File("empty.bin"), ""));
-  ASSERT_TRUE(file_.Open(dir_.File("empty.bin").c_str()));
+  ASSERT_TRUE(file_.Open(dir_.File("empty.bin").c_str()).ok());
   EXPECT_EQ(file_.Size(), 0u);
   EXPECT_TRUE(file_.Read(0, &c, 0));
   EXPECT_FALSE(file_.Read(0, &c, 1));
+}
+
+TEST_F(DataReaderTest, RefusalsNameThePathAndTheirKind) {
+  using VnBase::StatusCode;
+  const std::string fifo = dir_.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: one byte more than a 32-bit size holds.
+  const std::string huge = dir_.File("huge.bin");
+  ASSERT_TRUE(vntest::WriteFile(huge, ""));
+  std::error_code error;
+  std::filesystem::resize_file(huge, uint64_t{1} << 32, error);
+  struct Case {
+    std::string path;
+    StatusCode code;
+  };
+  std::vector<Case> cases = {
+      {dir_.File("missing.bin"), StatusCode::kNotFound},
+      {dir_.File("missing/below.bin"), StatusCode::kNotFound},
+      {dir_.path(), StatusCode::kInvalidArgument},  // a directory
+      {fifo, StatusCode::kInvalidArgument},
+  };
+  if (!error) cases.push_back({huge, StatusCode::kUnsupported});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileDataReader direct, cached;
+    EXPECT_TRUE(vntest::IsRefusal(direct.Open(c.path.c_str()), c.code, c.path, vntest::kNoOffset));
+    EXPECT_TRUE(vntest::IsRefusal(cached.OpenThroughCache(c.path.c_str()), c.code, c.path,
+                                  vntest::kNoOffset));
+    EXPECT_FALSE(direct.IsOpen());
+    EXPECT_FALSE(cached.IsOpen());
+  }
+  EXPECT_TRUE(
+      vntest::IsRefusal(file_.Open(nullptr), StatusCode::kInvalidArgument, "", vntest::kNoOffset));
+  EXPECT_TRUE(
+      vntest::IsRefusal(file_.Open(""), StatusCode::kInvalidArgument, "", vntest::kNoOffset));
 }
 
 TEST_F(DataReaderTest, ReadsGoToTheFileInPlace) {
@@ -241,7 +280,7 @@ TEST_F(DataReaderTest, ReadsThroughTheBlockCacheAnswerTheFilesBytes) {
   const std::string path = dir_.File("blocks.bin");
   ASSERT_TRUE(vntest::WriteFile(path, bytes));
   FileDataReader cached;
-  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()));
+  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()).ok());
   const uint32_t size = static_cast<uint32_t>(bytes.size());
   ASSERT_EQ(cached.Size(), size);
   const uint32_t offsets[] = {0, 1, kBlock - 1, kBlock, 2 * kBlock - 3, size - 1, size};
@@ -259,7 +298,7 @@ TEST_F(DataReaderTest, ReadsThroughTheBlockCacheAnswerTheFilesBytes) {
   // The ten-byte file of the fixture through the cache: the same answers
   // as in place, whatever is cached of the other file.
   FileDataReader digits;
-  ASSERT_TRUE(digits.OpenThroughCache(path_.c_str()));
+  ASSERT_TRUE(digits.OpenThroughCache(path_.c_str()).ok());
   for (const RangeCase& c : kRanges) {
     char buf[16];
     if (c.length > sizeof buf) {
@@ -280,12 +319,12 @@ TEST_F(DataReaderTest, BlockCacheTellsReplacedFilesApart) {
   const std::string path = dir_.File("replaced.bin");
   ASSERT_TRUE(vntest::WriteFile(path, std::string(9000, 'a')));
   FileDataReader cached;
-  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()));
+  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()).ok());
   EXPECT_EQ(ReadString(cached, 0, 3), "aaa");
   ASSERT_TRUE(vntest::WriteFile(path + ".new", std::string(9000, 'b')));
   ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
   EXPECT_EQ(ReadString(cached, 1, 3), "aaa");  // the open file is the old one
-  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()));
+  ASSERT_TRUE(cached.OpenThroughCache(path.c_str()).ok());
   EXPECT_EQ(ReadString(cached, 0, 3), "bbb");
   ASSERT_EQ(truncate(path.c_str(), 10), 0);
   EXPECT_EQ(ReadString(cached, 8990, 3), "<fail>");

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -47,7 +48,7 @@ class DataSetTest : public ::testing::Test {
   bool Load(const std::string& bytes) {
     const std::string path = dir_.File("set.ada");
     EXPECT_TRUE(vntest::WriteFile(path, bytes));
-    return set_.Load(path.c_str());
+    return set_.Load(path.c_str()).ok();
   }
 
   vntest::TempDir dir_;
@@ -84,8 +85,35 @@ TEST_F(DataSetTest, FilesShorterThanTheHeaderDoNotLoad) {
     EXPECT_FALSE(set_.isOpen);
     EXPECT_TRUE(HeaderIsZero(set_)) << n;
   }
-  EXPECT_FALSE(set_.Load(dir_.File("missing.ada").c_str()));
-  EXPECT_FALSE(set_.Load(nullptr));
+  EXPECT_FALSE(set_.Load(dir_.File("missing.ada").c_str()).ok());
+  EXPECT_FALSE(set_.Load(nullptr).ok());
+}
+
+TEST_F(DataSetTest, RefusalsNameTheFileAndTheFault) {
+  using VnBase::StatusCode;
+  const std::string valid = ValidFile();  // 76 bytes
+  const vntest::DamagedFile cases[] = {
+      {"empty", "", StatusCode::kCorrupt, 0},
+      {"cut header", valid.substr(0, 23), StatusCode::kCorrupt, 23},
+      {"first section past the end", Header(2, 24, 77, 5, 69, 7) + valid.substr(24),
+       StatusCode::kCorrupt, 8},
+      {"second section past the end", Header(2, 24, 64, 5, 77, 7) + valid.substr(24),
+       StatusCode::kCorrupt, 16},
+  };
+  const std::string path = dir_.File("set.ada");
+  for (const vntest::DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(vntest::WriteFile(path, c.bytes));
+    EXPECT_TRUE(vntest::IsRefusal(set_.Load(path.c_str()), c.code, path, c.offset));
+    EXPECT_FALSE(set_.isOpen);
+    EXPECT_TRUE(HeaderIsZero(set_));
+  }
+  const std::string missing = dir_.File("missing.ada");
+  EXPECT_TRUE(vntest::IsRefusal(set_.Load(missing.c_str()), StatusCode::kNotFound, missing,
+                                vntest::kNoOffset));
+  // A section may start exactly at the end of the file: it is empty.
+  ASSERT_TRUE(vntest::WriteFile(path, Header(2, 24, 76, 5, 69, 7) + valid.substr(24)));
+  EXPECT_TRUE(set_.Load(path.c_str()).ok());
 }
 
 TEST_F(DataSetTest, SectionsAreCheckedAgainstTheFile) {
@@ -167,13 +195,13 @@ TEST(GlobalDataSetTest, LoadsUnderItsMutexAndStartsClosed) {
   vntest::TempDir dir;
   const std::string path = dir.File("query.ada");
   ASSERT_TRUE(vntest::WriteFile(path, ValidFile()));
-  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path.c_str()));
+  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path.c_str()).ok());
   EXPECT_TRUE(Query::Utility::GlobalDataSet().isOpen);
   EXPECT_EQ(Query::Utility::GlobalDataSet().header.recordCount, 2u);
   // The mutex is free again after the load.
   Query::Utility::GlobalDataSetMutex().lock();
   Query::Utility::GlobalDataSetMutex().unlock();
-  EXPECT_FALSE(Query::Utility::LoadGlobalDataSet(nullptr));
+  EXPECT_FALSE(Query::Utility::LoadGlobalDataSet(nullptr).ok());
   EXPECT_FALSE(Query::Utility::GlobalDataSet().isOpen);
 }
 

@@ -11,6 +11,7 @@
 #include "mapdata/data_reader.h"
 #include "tests/support/key_directory_fixtures.h"
 #include "tests/support/memory_data_reader.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,7 +45,7 @@ void ExpectLookups(KeyDirectory& dir, const Lookup* cases, size_t n) {
 TEST(KeyDirectoryTest, WorkedExampleLongestPrefixes) {
   MemoryDataReader window(vntest::WorkedKeyDirectory());
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   EXPECT_EQ(dir.headerTag(), 0x00444Bu);
   EXPECT_EQ(dir.pointerWidth(), 1u);
   const Lookup cases[] = {
@@ -64,7 +65,7 @@ TEST(KeyDirectoryTest, FullBranchNodeAbsentBranchesAndRootValue) {
   MemoryDataReader window(vntest::FullBranchKeyDirectory());
   ASSERT_EQ(window.Size(), vntest::kFullF + 5);
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   EXPECT_EQ(dir.pointerWidth(), 4u);
   const int32_t root = vntest::kFullRoot, k = vntest::kFullK, e = vntest::kFullE,
                 f = vntest::kFullF;
@@ -86,7 +87,7 @@ TEST(KeyDirectoryTest, AttachChecksTheHeader) {
   KeyDirectory dir;
   uint32_t length = 0;
   // A null window: an absent directory.
-  EXPECT_TRUE(dir.Attach(nullptr));
+  EXPECT_TRUE(dir.Attach(nullptr).ok());
   EXPECT_EQ(dir.FindLongestPrefix("", length), -1);
   char value[8];
   EXPECT_EQ(dir.ReadValue(4, value, sizeof value), -1);
@@ -106,7 +107,12 @@ TEST(KeyDirectoryTest, AttachChecksTheHeader) {
   };
   for (const Case& c : cases) {
     MemoryDataReader window(c.bytes);
-    EXPECT_EQ(dir.Attach(&window), c.attaches) << c.name;
+    const VnBase::Status attached = dir.Attach(&window);
+    EXPECT_EQ(attached.ok(), c.attaches) << c.name;
+    // The window knows no file: the fault is at its header.
+    if (!c.attaches) {
+      EXPECT_TRUE(vntest::IsRefusal(attached, VnBase::StatusCode::kCorrupt, "", 0)) << c.name;
+    }
     length = 2;
     EXPECT_EQ(dir.FindLongestPrefix("ab", length), -1) << c.name;
     EXPECT_EQ(length, 2u) << c.name;
@@ -117,7 +123,7 @@ TEST(KeyDirectoryTest, RootWithALabelAnswersNothing) {
   // Root: L 1 ("x"), value "v", no branches.
   MemoryDataReader window(std::string("\x01\x00\x00\x01\x01\x01\x00xv", 9));
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   uint32_t length = 1;
   EXPECT_EQ(dir.FindLongestPrefix("x", length), -1);
   EXPECT_EQ(length, 1u);
@@ -128,7 +134,7 @@ TEST(KeyDirectoryTest, RootWithALabelAnswersNothing) {
 TEST(KeyDirectoryTest, ReadValueChecksCapacityAndNode) {
   MemoryDataReader window(vntest::WorkedKeyDirectory());
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   char value[2];
   EXPECT_EQ(dir.ReadValue(22, value, 2), 2);
   EXPECT_EQ(dir.ReadValue(22, value, 1), -1);  // longer than the buffer
@@ -143,7 +149,7 @@ TEST(KeyDirectoryTest, AFailedReadRestoresTheLength) {
   std::string cut = vntest::WorkedKeyDirectory().substr(0, 26);
   MemoryDataReader window(cut);
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   uint32_t length = 5;
   EXPECT_EQ(dir.FindLongestPrefix("abcde", length), -1);
   EXPECT_EQ(length, 5u);
@@ -166,11 +172,11 @@ TEST(KeyDirectoryTest, ReadsThroughAFileWindowAfterJunk) {
   const std::string path = tmp.File("dir.bin");
   ASSERT_TRUE(vntest::WriteFile(path, "junk!!!" + vntest::WorkedKeyDirectory() + "trailing"));
   Query::Utility::FileDataReader file;
-  ASSERT_TRUE(file.Open(path.c_str()));
+  ASSERT_TRUE(file.Open(path.c_str()).ok());
   Query::Utility::DDataReader window;
   ASSERT_TRUE(window.Attach(&file, 7, 33));
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   const Lookup cases[] = {{"abcde", 5, 22, 5, "\x02\x03"}, {"axe", 3, 29, 2, "\x04"}};
   ExpectLookups(dir, cases, 2);
 }
@@ -186,7 +192,7 @@ TEST(KeyDirectoryTest, BackwardPointersEndWithTheKey) {
                   "\x04",
                   10));
   KeyDirectory dir;
-  ASSERT_TRUE(dir.Attach(&window));
+  ASSERT_TRUE(dir.Attach(&window).ok());
   const std::string key(1000, 'a');
   uint32_t length = static_cast<uint32_t>(key.size());
   EXPECT_EQ(dir.FindLongestPrefix(key.data(), length), 4);
@@ -210,7 +216,7 @@ TEST(KeyDirectoryTest, DamagedDirectoriesAnswerWithoutCrashing) {
       }
       MemoryDataReader window(bytes);
       KeyDirectory dir;
-      if (!dir.Attach(&window)) continue;
+      if (!dir.Attach(&window).ok()) continue;
       for (const char* key : keys) {
         uint32_t length = static_cast<uint32_t>(std::strlen(key));
         const uint32_t total = length;

@@ -14,6 +14,7 @@
 #include "indexer/map_data_writer.h"
 #include "mapdata/map_file_set.h"
 #include "tests/support/fid_fixture.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,7 +72,7 @@ class QueryDataReaderTest : public ::testing::Test {
 
   // Opens the feature index file and points the reader at the map.
   bool Open() {
-    if (!reader_.OpenFeatureIndex(fidPath_.c_str())) return false;
+    if (!reader_.OpenFeatureIndex(fidPath_.c_str()).ok()) return false;
     reader_.mapFiles = &set_;
     return true;
   }
@@ -91,7 +92,7 @@ TEST_F(QueryDataReaderTest, ClosedOrWithoutMapFilesAnswersFailure) {
   EXPECT_FALSE(reader_.FeatureRanges(-1, -1, list));
   EXPECT_FALSE(reader_.FeatureId(0, id));
 
-  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()));  // mapFiles still null
+  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());  // mapFiles still null
   EXPECT_EQ(reader_.FeatureCount(), 6);
   EXPECT_EQ(reader_.ReadAttribute(0, "TEL", buffer, 301), -1);
   EXPECT_FALSE(reader_.FeatureRanges(-1, -1, list));
@@ -253,7 +254,7 @@ TEST_F(QueryDataReaderTest, RepeatedLookupsReadTheTableOnce) {
   EXPECT_FALSE(reader_.FeatureId(1999, again));
   // Reopening empties the cache, and the shorter file is another file to
   // the block cache.
-  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()));
+  ASSERT_TRUE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
   EXPECT_FALSE(reader_.FeatureId(3, again));
 }
 
@@ -359,12 +360,34 @@ TEST_F(QueryDataReaderTest, HostileHeadersFailWithoutReadingOutside) {
   std::string big = vntest::FidAssemble(1, 1, {0}, 7, {0, 1}, {"\x01"});
   big[23] = static_cast<char>(0x80);  // featureCount 2^31 + 1
   ASSERT_TRUE(WriteFid(big));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()));
+  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
   EXPECT_EQ(reader_.FeatureCount(), 0);
   ASSERT_TRUE(WriteFid(std::string(31, '\0')));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(dir_.File("missing.fid").c_str()));
-  EXPECT_FALSE(reader_.OpenFeatureIndex(nullptr));
+  EXPECT_FALSE(reader_.OpenFeatureIndex(fidPath_.c_str()).ok());
+  EXPECT_FALSE(reader_.OpenFeatureIndex(dir_.File("missing.fid").c_str()).ok());
+  EXPECT_FALSE(reader_.OpenFeatureIndex(nullptr).ok());
+}
+
+TEST_F(QueryDataReaderTest, RefusalsNameTheFileAndTheFault) {
+  using VnBase::StatusCode;
+  const std::string valid = vntest::FidAssemble(1, 1, {0}, 7, {0, 1}, {"\x01"});
+  std::string big = valid;
+  big[23] = static_cast<char>(0x80);  // featureCount 2^31 + 1
+  const vntest::DamagedFile cases[] = {
+      {"empty", "", StatusCode::kCorrupt, 0},
+      {"cut header", valid.substr(0, 31), StatusCode::kCorrupt, 31},
+      {"2^31 features", big, StatusCode::kCorrupt, 20},
+  };
+  for (const vntest::DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFid(c.bytes));
+    EXPECT_TRUE(
+        vntest::IsRefusal(reader_.OpenFeatureIndex(fidPath_.c_str()), c.code, fidPath_, c.offset));
+    EXPECT_FALSE(reader_.IsOpen());
+  }
+  const std::string missing = dir_.File("missing.fid");
+  EXPECT_TRUE(vntest::IsRefusal(reader_.OpenFeatureIndex(missing.c_str()), StatusCode::kNotFound,
+                                missing, vntest::kNoOffset));
 }
 
 // Every request a caller can make, on whatever the file holds.

@@ -74,7 +74,7 @@ class DerivedPinyin : public ::testing::Test {
       options.strict = true;
       options.jobs = 3;
       options.derive = derive;
-      const Indexer::Status loaded =
+      const VnBase::Status loaded =
           Indexer::LoadBuildConfig(dir + "/china.config.json", options.config);
       ASSERT_TRUE(loaded.ok()) << loaded.ToString();
       Indexer::BuildSummary& s = derive ? derived_ : underived_;
@@ -285,7 +285,7 @@ TEST_F(DerivedPinyin, BuildsCountWhatWasDerived) {
   EXPECT_EQ(0u, derived_.derivedEnglish);  // the configuration does not ask
   EXPECT_EQ(0u, underived_.derivedPinyin);
   // The derived texts are in the map data the deep check regenerates from.
-  const Indexer::Status check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
+  const VnBase::Status check = Indexer::CheckIndexDirectory(Directory(true), nullptr, true);
   EXPECT_TRUE(check.ok()) << check.message();
 }
 

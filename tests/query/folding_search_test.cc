@@ -219,7 +219,7 @@ TEST_P(FoldingSearch, CrossingsOfARoadTypedInTheOtherForm) {
 }
 
 TEST_P(FoldingSearch, DeepCheckVerifiesTheIndex) {
-  const Indexer::Status r = Indexer::CheckIndexDirectory(Directory(Folding()), nullptr, true);
+  const VnBase::Status r = Indexer::CheckIndexDirectory(Directory(Folding()), nullptr, true);
   EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
 }
 

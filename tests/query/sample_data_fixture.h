@@ -55,7 +55,7 @@ class SampleIndex {
     // defaults, so every answer checked here holds for such a build too.
     options.memoryBudget = 4 * Indexer::kMinMemoryBudget;
     options.jobs = 4;
-    const Indexer::Status loaded = Indexer::LoadBuildConfig(configPath, options.config);
+    const VnBase::Status loaded = Indexer::LoadBuildConfig(configPath, options.config);
     if (!loaded.ok()) {
       configError = loaded.ToString();
       return;

@@ -15,6 +15,7 @@
 #include "sfx/char_postings_format.h"
 #include "sfx/suffix_index_format.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,7 +92,7 @@ class CharPostingsTest : public ::testing::Test {
     ASSERT_TRUE(Open());
   }
   bool Open() {
-    return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str());
+    return postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str()).ok();
   }
   std::vector<uint32_t> Expected(const std::vector<std::u16string>& terms,
                                  const std::vector<FeatureRange>& ranges, uint32_t cap) const {
@@ -226,39 +227,66 @@ TEST_F(CharPostingsTest, CapAtTheCountAndOneBelow) {
   EXPECT_TRUE(Collect({u"A", u"B"}, {}, 3).empty());
 }
 
+// Each refusal names the postings file, its kind and the header field at
+// fault (the file's size for a cut header).
 TEST_F(CharPostingsTest, PostingsOfAnotherIndexOrDamagedDoNotOpen) {
+  using VnBase::StatusCode;
+  const std::string path = dir_.File("ZW_chr.idx");
+  const std::string index = dir_.File("ZW_sfx.idx");
   Write({u"AB"});
   // The suffix index rebuilt: another stamp.
-  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_sfx.idx"), SuffixIndexBytes('b')));
-  EXPECT_FALSE(Open());
+  ASSERT_TRUE(vntest::WriteFile(index, SuffixIndexBytes('b')));
+  EXPECT_TRUE(vntest::IsRefusal(postings_.Open(path.c_str(), index.c_str()), StatusCode::kCorrupt,
+                                path, fmt::kSuffixIndexStampOffset));
   EXPECT_FALSE(postings_.IsOpen());
   Write({u"AB"});
-  std::string bytes = vntest::ReadAll(dir_.File("ZW_chr.idx"));
+  const std::string bytes = vntest::ReadAll(path);
   const struct {
     const char* what;
     size_t at;
     uint32_t value;
-  } faults[] = {{"magic", 0, 0}, {"version", 4, 2}, {"table past the end", 28, 1000}};
+    StatusCode code;
+    uint64_t offset;
+  } faults[] = {
+      {"magic", 0, 0, StatusCode::kCorrupt, 0},
+      {"version", 4, 2, StatusCode::kUnsupported, 4},
+      {"another index's size", 8, 1, StatusCode::kCorrupt, 8},
+      {"table past the end", 28, 1000, StatusCode::kCorrupt, 32},
+      {"postings past the end", 36, 1000, StatusCode::kCorrupt, 36},
+  };
   for (const auto& f : faults) {
+    SCOPED_TRACE(f.what);
     std::string damaged = bytes;
     vntest::PutU32At(damaged, f.at, f.value);
-    ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), damaged));
-    EXPECT_FALSE(Open()) << f.what;
+    ASSERT_TRUE(vntest::WriteFile(path, damaged));
+    EXPECT_TRUE(
+        vntest::IsRefusal(postings_.Open(path.c_str(), index.c_str()), f.code, path, f.offset));
+    EXPECT_FALSE(postings_.IsOpen());
   }
-  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), bytes.substr(0, 20)));
-  EXPECT_FALSE(Open());
-  EXPECT_FALSE(postings_.Open(dir_.File("missing").c_str(), dir_.File("ZW_sfx.idx").c_str()));
+  for (size_t size : {size_t{0}, size_t{20}, size_t{fmt::kHeaderSize - 1}}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(vntest::WriteFile(path, bytes.substr(0, size)));
+    EXPECT_TRUE(vntest::IsRefusal(postings_.Open(path.c_str(), index.c_str()), StatusCode::kCorrupt,
+                                  path, size));
+  }
+  const std::string missing = dir_.File("missing");
+  EXPECT_TRUE(vntest::IsRefusal(postings_.Open(missing.c_str(), index.c_str()),
+                                StatusCode::kNotFound, missing, vntest::kNoOffset));
+  // Without its suffix index the refusal names the index.
+  const std::string noIndex = dir_.File("missing_sfx.idx");
+  EXPECT_TRUE(vntest::IsRefusal(postings_.Open(path.c_str(), noIndex.c_str()),
+                                StatusCode::kNotFound, noIndex, vntest::kNoOffset));
 }
 
 TEST_F(CharPostingsTest, AnOpenIndexIsJudgedByItsOwnBytesNotItsPath) {
   Write({u"AB"}, 'a');
   Query::Utility::FileDataReader old;
-  ASSERT_TRUE(old.Open(dir_.File("ZW_sfx.idx").c_str()));
-  EXPECT_TRUE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old));
+  ASSERT_TRUE(old.Open(dir_.File("ZW_sfx.idx").c_str()).ok());
+  EXPECT_TRUE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old).ok());
   // The directory's files replaced while the search still reads the old
   // index: the new postings are not the old index's.
   Write({u"BA"}, 'b');
-  EXPECT_FALSE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old));
+  EXPECT_FALSE(postings_.Open(dir_.File("ZW_chr.idx").c_str(), old).ok());
   EXPECT_TRUE(Open());
 }
 

@@ -17,6 +17,7 @@
 #include "sfx/generated_names.h"
 #include "tests/support/fake_query_data_reader.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,7 +53,7 @@ class NameTextsTest : public ::testing::Test {
     ASSERT_TRUE(Indexer::WriteNameTexts(path_, in, source_).ok());
     good_ = ReadAll(path_);
     ASSERT_EQ(2u, U32At(good_, 28)) << "two bytes a unit";
-    ASSERT_TRUE(file_.Open(index_.c_str()));
+    ASSERT_TRUE(file_.Open(index_.c_str()).ok());
   }
 
   // The text of `id` as the search regenerates it; "none" without one.
@@ -69,7 +70,7 @@ class NameTextsTest : public ::testing::Test {
   }
   bool Reopen(const std::string& bytes) {
     texts_.Close();
-    return vntest::WriteFile(path_, bytes) && texts_.Open(path_.c_str(), file_);
+    return vntest::WriteFile(path_, bytes) && texts_.Open(path_.c_str(), file_).ok();
   }
 
   vntest::TempDir dir_;
@@ -79,35 +80,50 @@ class NameTextsTest : public ::testing::Test {
   Query::Internal::NameTexts texts_;
 };
 
+// Each refusal names the file, its kind and the header field at fault (the
+// file's size for a cut header, the end of the texts for bytes after them).
 TEST_F(NameTextsTest, DamagedHeadersAreRefused) {
+  using VnBase::StatusCode;
   ASSERT_TRUE(Reopen(good_));
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
+    StatusCode code;
+    uint64_t offset;
   };
+  const StatusCode kCorrupt = StatusCode::kCorrupt;
   const std::vector<Case> cases = {
-      {"magic", [](std::string& b) { b[2] = 'X'; }},
-      {"version 2", [](std::string& b) { PutU32At(b, 4, 2); }},
-      {"the suffix index's size", [](std::string& b) { b[8] ^= 1; }},
-      {"the suffix index's stamp", [](std::string& b) { b[23] ^= 1; }},
-      {"one name more", [](std::string& b) { PutU32At(b, 24, kNames + 1); }},
-      {"unit bytes 0", [](std::string& b) { PutU32At(b, 28, 0); }},
-      {"unit bytes 3", [](std::string& b) { PutU32At(b, 28, 3); }},
-      {"the table at 52", [](std::string& b) { PutU32At(b, 32, 52); }},
-      {"the texts 4 bytes later", [](std::string& b) { PutU32At(b, 36, U32At(b, 36) + 4); }},
-      {"the texts a byte longer", [](std::string& b) { PutU32At(b, 40, U32At(b, 40) + 1); }},
-      {"cut by a byte", [](std::string& b) { b.pop_back(); }},
-      {"a byte appended", [](std::string& b) { b.push_back('x'); }},
-      {"shorter than its header", [](std::string& b) { b.resize(47); }},
+      {"magic", [](std::string& b) { b[2] = 'X'; }, kCorrupt, 0},
+      {"version 2", [](std::string& b) { PutU32At(b, 4, 2); }, StatusCode::kUnsupported, 4},
+      {"the suffix index's size", [](std::string& b) { b[8] ^= 1; }, kCorrupt, 8},
+      {"the suffix index's stamp", [](std::string& b) { b[23] ^= 1; }, kCorrupt, 16},
+      {"one name more", [](std::string& b) { PutU32At(b, 24, kNames + 1); }, kCorrupt, 36},
+      {"more names than ids", [](std::string& b) { PutU32At(b, 24, 1u << 24 | 1); }, kCorrupt, 24},
+      {"unit bytes 0", [](std::string& b) { PutU32At(b, 28, 0); }, kCorrupt, 28},
+      {"unit bytes 3", [](std::string& b) { PutU32At(b, 28, 3); }, kCorrupt, 28},
+      {"the table at 52", [](std::string& b) { PutU32At(b, 32, 52); }, kCorrupt, 32},
+      {"the texts 4 bytes later", [](std::string& b) { PutU32At(b, 36, U32At(b, 36) + 4); },
+       kCorrupt, 36},
+      {"the texts a byte longer", [](std::string& b) { PutU32At(b, 40, U32At(b, 40) + 1); },
+       kCorrupt, 40},
+      {"cut by a byte", [](std::string& b) { b.pop_back(); }, kCorrupt, 40},
+      {"a byte appended", [](std::string& b) { b.push_back('x'); }, kCorrupt, good_.size()},
+      {"shorter than its header", [](std::string& b) { b.resize(47); }, kCorrupt, 47},
+      {"empty", [](std::string& b) { b.clear(); }, kCorrupt, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string b = good_;
     c.damage(b);
-    EXPECT_FALSE(Reopen(b)) << c.what;
-    EXPECT_FALSE(texts_.IsOpen()) << c.what;
+    texts_.Close();
+    ASSERT_TRUE(vntest::WriteFile(path_, b));
+    EXPECT_TRUE(vntest::IsRefusal(texts_.Open(path_.c_str(), file_), c.code, path_, c.offset));
+    EXPECT_FALSE(texts_.IsOpen());
   }
   texts_.Close();
-  EXPECT_FALSE(texts_.Open(dir_.File("missing_txt.idx").c_str(), file_));
+  const std::string missing = dir_.File("missing_txt.idx");
+  EXPECT_TRUE(vntest::IsRefusal(texts_.Open(missing.c_str(), file_), StatusCode::kNotFound, missing,
+                                vntest::kNoOffset));
 }
 
 // Every name as the generator gives it, whole and after damage to an

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/refusal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,7 +102,7 @@ class SuffixIndexReaderTest : public ::testing::Test {
 
 TEST_F(SuffixIndexReaderTest, ReadsHeaderAndGeneratorTexts) {
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   EXPECT_EQ(4, r.sectionCount);
   EXPECT_EQ(296u, r.sectionTableOffset);
   EXPECT_TRUE(r.listFlag);
@@ -123,13 +124,13 @@ TEST_F(SuffixIndexReaderTest, ReadsHeaderAndGeneratorTexts) {
   EXPECT_EQ(std::string(31, 'a'), t.attributeNames);
   EXPECT_EQ(std::string(127, 'g'), t.generatorName);
   EXPECT_EQ(std::string(127, 'p'), t.generatorParameter);
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   EXPECT_FALSE(r.listFlag);
 }
 
 TEST_F(SuffixIndexReaderTest, SelectsSectionsUpAndDownTheHierarchy) {
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   struct Case {
     int32_t area;
     bool ok;
@@ -153,7 +154,7 @@ TEST_F(SuffixIndexReaderTest, SelectsSectionsUpAndDownTheHierarchy) {
 
 TEST_F(SuffixIndexReaderTest, DecodesEntriesAndPrefixRanges) {
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
   ASSERT_TRUE(r.SelectArea(0));
   auto* a = r.Section(0);
   auto* b = r.Section(1);
@@ -212,7 +213,7 @@ TEST_F(SuffixIndexReaderTest, ReadsAcrossBlocksDecodeEveryEntry) {
   for (uint32_t i = 0; i < kEntries; ++i) U32(b, (3 * i + 1) << 8 | i % 7);
   ASSERT_TRUE(vntest::WriteFile(dir.File("big_sfx.idx"), b));
   SuffixIndexReader r;
-  ASSERT_TRUE(r.Open(dir.File("big_sfx.idx").c_str(), Ada().c_str()));
+  ASSERT_TRUE(r.Open(dir.File("big_sfx.idx").c_str(), Ada().c_str()).ok());
   ASSERT_TRUE(r.SelectArea(2));
   auto* a = r.Section(0);
   ASSERT_EQ(kEntries, a->Count());
@@ -234,6 +235,45 @@ TEST_F(SuffixIndexReaderTest, ReadsAcrossBlocksDecodeEveryEntry) {
   EXPECT_FALSE(a->Read(788, 513, e.data()));
 }
 
+TEST_F(SuffixIndexReaderTest, RefusalsNameTheFileAndTheFault) {
+  using VnBase::StatusCode;
+  const std::string valid = IndexFile();
+  std::string noSections = valid, noTable = valid;
+  noSections.replace(0, 4, std::string("\0\0\0\x01", 4));  // list flag set, no section
+  noTable.replace(4, 4, std::string(4, '\0'));
+  const vntest::DamagedFile cases[] = {
+      {"empty", "", StatusCode::kCorrupt, 0},
+      {"cut header", valid.substr(0, 295), StatusCode::kCorrupt, 295},
+      {"section count 0", noSections, StatusCode::kCorrupt, 0},
+      {"section table offset 0", noTable, StatusCode::kCorrupt, 4},
+  };
+  int n = 0;
+  for (const vntest::DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A file of its own for each case: the block cache tells files apart.
+    const std::string path = dir.File("damaged" + std::to_string(n++) + "_sfx.idx");
+    ASSERT_TRUE(vntest::WriteFile(path, c.bytes));
+    SuffixIndexReader r;
+    EXPECT_TRUE(vntest::IsRefusal(r.Open(path.c_str(), Ada().c_str()), c.code, path, c.offset));
+    EXPECT_EQ(0, r.sectionCount);
+    EXPECT_FALSE(r.File().IsOpen());
+  }
+  // The area data's refusal is its own, naming its file.
+  SuffixIndexReader r;
+  const std::string missingIndex = dir.File("missing_sfx.idx");
+  const std::string missingArea = dir.File("missing.ada");
+  const std::string cutArea = dir.File("cut.ada");
+  ASSERT_TRUE(vntest::WriteFile(cutArea, AreaData().substr(0, 20)));
+  EXPECT_TRUE(vntest::IsRefusal(r.Open(missingIndex.c_str(), Ada().c_str()), StatusCode::kNotFound,
+                                missingIndex, vntest::kNoOffset));
+  EXPECT_TRUE(vntest::IsRefusal(r.Open(Idx().c_str(), missingArea.c_str()), StatusCode::kNotFound,
+                                missingArea, vntest::kNoOffset));
+  EXPECT_TRUE(
+      vntest::IsRefusal(r.Open(Idx().c_str(), cutArea.c_str()), StatusCode::kCorrupt, cutArea, 20));
+  EXPECT_FALSE(r.File().IsOpen());
+  EXPECT_TRUE(r.Open(Idx().c_str(), Ada().c_str()).ok());
+}
+
 TEST_F(SuffixIndexReaderTest, RefusesBadHeadersAndRanges) {
   struct Case {
     const char* what;
@@ -253,15 +293,15 @@ TEST_F(SuffixIndexReaderTest, RefusesBadHeadersAndRanges) {
     f.replace(c.at, c.bytes.size(), c.bytes);
     ASSERT_TRUE(vntest::WriteFile(Idx(), f));
     SuffixIndexReader r;
-    ASSERT_EQ(c.opens, r.Open(Idx().c_str(), Ada().c_str()));
+    ASSERT_EQ(c.opens, r.Open(Idx().c_str(), Ada().c_str()).ok());
     if (!c.opens) continue;
     if (!r.SelectArea(3)) continue;  // a window past the end refuses the area
     uint32_t length = 0, lo, hi;
     EXPECT_FALSE(r.Section(0)->PrefixRange(nullptr, length, lo, hi));
   }
   SuffixIndexReader r;
-  EXPECT_FALSE(r.Open(Idx().c_str(), dir.File("missing.ada").c_str()));
-  EXPECT_FALSE(r.Open(dir.File("missing.idx").c_str(), Ada().c_str()));
+  EXPECT_FALSE(r.Open(Idx().c_str(), dir.File("missing.ada").c_str()).ok());
+  EXPECT_FALSE(r.Open(dir.File("missing.idx").c_str(), Ada().c_str()).ok());
 }
 
 TEST_F(SuffixIndexReaderTest, TruncatedAndScrambledFilesNeverCrash) {
@@ -272,7 +312,7 @@ TEST_F(SuffixIndexReaderTest, TruncatedAndScrambledFilesNeverCrash) {
       if (flip && n > 0) f[(n * 7919) % n] ^= 0x5A;
       ASSERT_TRUE(vntest::WriteFile(Idx(), f));
       SuffixIndexReader r;
-      if (!r.Open(Idx().c_str(), Ada().c_str())) continue;
+      if (!r.Open(Idx().c_str(), Ada().c_str()).ok()) continue;
       for (int32_t area = -1; area <= 4; ++area) {
         if (!r.SelectArea(area)) continue;
         for (uint32_t s = 0; s < r.SectionCount(); ++s) {

@@ -73,7 +73,7 @@ class LinkedFeatureReader {
   bool Open(const FeatureMapPaths& paths) {
     data.Close();
     if (!files.OpenMapFiles(paths.mapFile.c_str())) return false;
-    if (!data.OpenFeatureIndex(paths.featureIndexFile.c_str())) return false;
+    if (!data.OpenFeatureIndex(paths.featureIndexFile.c_str()).ok()) return false;
     data.mapFiles = &files;
     return true;
   }

@@ -17,8 +17,8 @@ Indexer::IndexPlan PlanWithAreas(size_t areas) {
 
 TEST(IndexBuilderLimits, AreasBelowTheRootAtAndPastTheLimit) {
   EXPECT_TRUE(Indexer::CheckPlanLimits(PlanWithAreas(65535)).ok());
-  const Indexer::Status status = Indexer::CheckPlanLimits(PlanWithAreas(65536));
-  EXPECT_EQ(Indexer::StatusCode::kLimitExceeded, status.code());
+  const VnBase::Status status = Indexer::CheckPlanLimits(PlanWithAreas(65536));
+  EXPECT_EQ(VnBase::StatusCode::kLimitExceeded, status.code());
   const std::string error = status.ToString();
   EXPECT_NE(error.find("query.ada"), std::string::npos) << error;
   EXPECT_NE(error.find("65536 areas"), std::string::npos) << error;
@@ -26,7 +26,7 @@ TEST(IndexBuilderLimits, AreasBelowTheRootAtAndPastTheLimit) {
 }
 
 TEST(IndexBuilderLimits, AnEmptyPlanPasses) {
-  const Indexer::Status status = Indexer::CheckPlanLimits(PlanWithAreas(0));
+  const VnBase::Status status = Indexer::CheckPlanLimits(PlanWithAreas(0));
   EXPECT_TRUE(status.ok()) << status.ToString();
 }
 

@@ -134,7 +134,7 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
     EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 1));
-    const Indexer::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }
 }
@@ -169,14 +169,14 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
 
   ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"padDepth\": 2, \"colour\": 1}"));
   Indexer::BuildConfig config;
-  const Indexer::Status refused = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  const VnBase::Status refused = Indexer::LoadBuildConfig(dir.File("c.json"), config);
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(dir.File("c.json") + ": unknown key \"colour\"", refused.ToString());
   ASSERT_TRUE(
       vntest::WriteFile(dir.File("c.json"),
                         "{\"padDepth\": 2, \"indexes\": {\"ENG_sfx.idx\": {\"generator\": "
                         "\"alpha-latin-digit-skip-space\"}}, \"categories\": {\"P12\": 7}}"));
-  Indexer::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
+  VnBase::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
   ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   EXPECT_EQ(config.padDepth, 2u);
   EXPECT_EQ(config.english.name, "alpha-latin-digit-skip-space");

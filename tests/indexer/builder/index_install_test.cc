@@ -211,13 +211,13 @@ TEST_F(IndexInstall, InstallRechecksTheDirectory) {
   CopySet(fresh);
   vntest::WriteFile(out + "/README", "x");
   std::vector<std::string> notes;
-  const Indexer::Status refused = Indexer::InstallIndexDirectory(fresh, out, notes);
+  const VnBase::Status refused = Indexer::InstallIndexDirectory(fresh, out, notes);
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(out, refused.file());
   EXPECT_NE(std::string::npos, refused.ToString().find("README")) << refused.ToString();
   EXPECT_TRUE(fs::exists(out + "/README"));
   fs::remove(out + "/README");
-  Indexer::Status installed = Indexer::InstallIndexDirectory(fresh, out, notes);
+  VnBase::Status installed = Indexer::InstallIndexDirectory(fresh, out, notes);
   ASSERT_TRUE(installed.ok()) << installed.ToString();
   EXPECT_FALSE(fs::exists(fresh));
   EXPECT_TRUE(notes.empty());

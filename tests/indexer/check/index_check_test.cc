@@ -31,7 +31,7 @@ struct Damage {
   const char* fault = nullptr;  // when set: a part of the fault's message
   // A structure that breaks its format; a file grown past what its format
   // allows is refused unread.
-  Indexer::StatusCode code = Indexer::StatusCode::kCorrupt;
+  VnBase::StatusCode code = VnBase::StatusCode::kCorrupt;
 };
 
 // The name text files (docs/formats/name_texts.md): where entry i of the
@@ -67,7 +67,7 @@ const Damage kDamages[] = {
      [](std::string& b) { PutU32At(b, U32At(b, 24) + 4, 99); }},
     {"name.rnk", "one rank short", [](std::string& b) { b.resize(b.size() - 4); }},
     {"exrd.rnk", "one rank too many", [](std::string& b) { b += "abcd"; }, "not read",
-     Indexer::StatusCode::kLimitExceeded},
+     VnBase::StatusCode::kLimitExceeded},
     {"ZW_sfx.idx", "section count", [](std::string& b) { PutU32At(b, 0, 1); }},
     {"ZW_sfx.idx", "generator name", [](std::string& b) { b[40] = 'x'; }},
     {"ZW_sfx.idx", "first and last entries swapped",
@@ -211,7 +211,7 @@ bool IndexCheck::built_ = false;
 
 TEST_F(IndexCheck, AcceptsABuiltDirectory) {
   ASSERT_TRUE(built_);
-  Indexer::Status r = Indexer::CheckIndexDirectory(dir_->File("good"));
+  VnBase::Status r = Indexer::CheckIndexDirectory(dir_->File("good"));
   EXPECT_TRUE(r.ok()) << r.file() << " @" << r.offset() << ": " << r.message();
 }
 
@@ -226,7 +226,7 @@ TEST_F(IndexCheck, FindsInjectedDamageInEveryFileType) {
     std::string bytes = vntest::ReadAll(path);
     d.apply(bytes);
     ASSERT_TRUE(vntest::WriteFile(path, bytes));
-    Indexer::Status r = Indexer::CheckIndexDirectory(copy);
+    VnBase::Status r = Indexer::CheckIndexDirectory(copy);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(d.code, r.code()) << r.ToString();
     EXPECT_TRUE(r.hasOffset());
@@ -242,10 +242,10 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   std::string copy = dir_->File("missing");
   fs::copy(dir_->File("good"), copy);
   fs::remove(copy + "/ENG.pad");
-  Indexer::Status r = Indexer::CheckIndexDirectory(copy);
+  VnBase::Status r = Indexer::CheckIndexDirectory(copy);
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.file(), "ENG.pad");
-  EXPECT_EQ(Indexer::StatusCode::kNotFound, r.code());
+  EXPECT_EQ(VnBase::StatusCode::kNotFound, r.code());
   EXPECT_EQ("ENG.pad: offset 0: missing or unreadable", r.ToString());
 }
 
@@ -261,9 +261,9 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
     for (size_t i = 0; i < later.size(); ++i)
       if (kept == 0 || i != kept) fs::remove(copy + "/" + later[i]);
     std::vector<std::string> lines;
-    const Indexer::Status quick =
+    const VnBase::Status quick =
         Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
-    const Indexer::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    const VnBase::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
     if (kept == 0) {
       EXPECT_TRUE(quick.ok()) << quick.file() << ": " << quick.message();
       EXPECT_TRUE(deep.ok()) << deep.file() << ": " << deep.message();
@@ -300,9 +300,9 @@ TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
       fs::remove(copy + "/" + f);
     }
     std::vector<std::string> lines;
-    const Indexer::Status quick =
+    const VnBase::Status quick =
         Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
-    const Indexer::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    const VnBase::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
     EXPECT_TRUE(quick.ok()) << quick.file() << ": " << quick.message();
     EXPECT_TRUE(deep.ok()) << deep.file() << ": " << deep.message();
     for (const std::string& f : removed) {
@@ -357,14 +357,14 @@ TEST_F(IndexCheck, RefusesFilesOfTheWrongKindOrSizeUnread) {
       fs::resize_file(path, c.bytes, ec);
       if (ec) GTEST_SKIP() << "no sparse file of " << c.bytes << " bytes here: " << ec.message();
     }
-    Indexer::Status r;
+    VnBase::Status r;
     EXPECT_TRUE(
         vntest::ReturnsWithoutBlocking([&] { r = Indexer::CheckIndexDirectory(copy); }, fifos, 20));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(c.file, r.file());
     // A file of the wrong kind is not taken; one too large is refused unread.
-    EXPECT_EQ(c.kind == kSparse ? Indexer::StatusCode::kLimitExceeded
-                                : Indexer::StatusCode::kInvalidArgument,
+    EXPECT_EQ(c.kind == kSparse ? VnBase::StatusCode::kLimitExceeded
+                                : VnBase::StatusCode::kInvalidArgument,
               r.code());
     EXPECT_NE(std::string::npos, r.message().find(c.message)) << r.message();
     fs::remove_all(copy);
@@ -483,7 +483,7 @@ const DeepDamage kDeepDamages[] = {
 
 TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
   ASSERT_TRUE(built_);
-  Indexer::Status good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
+  VnBase::Status good = Indexer::CheckIndexDirectory(dir_->File("good"), nullptr, true);
   EXPECT_TRUE(good.ok()) << good.file() << " @" << good.offset() << ": " << good.message();
   int n = 0;
   for (const DeepDamage& d : kDeepDamages) {
@@ -492,8 +492,8 @@ TEST_F(IndexCheck, DeepCheckFindsDamageTheQuickOneCannot) {
     fs::copy(dir_->File("good"), copy);
     d.apply(copy);
     if (::testing::Test::HasFatalFailure()) return;
-    Indexer::Status quick = Indexer::CheckIndexDirectory(copy);
-    Indexer::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+    VnBase::Status quick = Indexer::CheckIndexDirectory(copy);
+    VnBase::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
     EXPECT_FALSE(deep.ok());
     EXPECT_EQ(d.file, deep.file()) << deep.message();
     if (d.fault != nullptr) {

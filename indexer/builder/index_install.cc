@@ -61,13 +61,13 @@ void RemoveIndexSet(const std::string& path, std::vector<std::string>& notes) {
 // set built before the full-pinyin files existed lacks all of them, and any
 // set may hold or lack each optional file.
 bool CompleteIndexSet(const std::string& path) {
-  static const std::set<std::string> later(
+  static const std::set<std::string> fullPinyin(
       Query::GroupFileNames(Query::FileGroup::kFullPinyin).begin(),
       Query::GroupFileNames(Query::FileGroup::kFullPinyin).end());
   static const std::set<std::string> optional(Query::OptionalIndexFileNames().begin(),
                                               Query::OptionalIndexFileNames().end());
   std::error_code ec;
-  size_t found = 0, foundLater = 0;
+  size_t found = 0, foundFullPinyin = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec)) {
     std::error_code kind;
     const std::string name = e.path().filename().string();
@@ -76,11 +76,11 @@ bool CompleteIndexSet(const std::string& path) {
     }
     if (optional.count(name) != 0) continue;
     ++found;
-    foundLater += later.count(name);
+    foundFullPinyin += fullPinyin.count(name);
   }
   if (ec) return false;
   const size_t required = Query::EveryIndexFileName().size() - optional.size();
-  return found == required || (foundLater == 0 && found == required - later.size());
+  return found == required || (foundFullPinyin == 0 && found == required - fullPinyin.size());
 }
 
 int RenameExchange(const std::string& a, const std::string& b) {

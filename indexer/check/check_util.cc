@@ -34,16 +34,16 @@ bool IsPresent(const std::string& dir, const std::string& name) {
   return ::lstat((dir + "/" + name).c_str(), &st) == 0;
 }
 
-Status HasLaterFiles(const std::string& dir, bool& later) {
+Status HasFullPinyinFiles(const std::string& dir, bool& fullPinyin) {
   std::string present, missing;
   for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin)) {
     std::string& first = IsPresent(dir, name) ? present : missing;
     if (first.empty()) first = name;
   }
   if (!present.empty() && !missing.empty()) {
-    return Fault(missing, 0, "missing, while " + present + " of the same later files is there");
+    return Fault(missing, 0, "missing, while " + present + " of the full-pinyin files is there");
   }
-  later = !present.empty();
+  fullPinyin = !present.empty();
   return Status();
 }
 

@@ -89,7 +89,7 @@ struct SearchFileSet {
   const char* index;
   const char* pad;
   bool areaSet;
-  bool later = false;
+  bool fullPinyin = false;
   const char* postings = nullptr;
 };
 constexpr SearchFileSet kSearchFileSets[] = {
@@ -112,9 +112,9 @@ constexpr SearchFileSet kSearchFileSets[] = {
 // for the file's own check to judge).
 bool IsPresent(const std::string& dir, const std::string& name);
 
-// Whether `dir` holds the full-pinyin files of an index set (into `later`);
+// Whether `dir` holds the full-pinyin files of an index set (into `fullPinyin`);
 // a fault when it holds some of them only.
-VnBase::Status HasLaterFiles(const std::string& dir, bool& later);
+VnBase::Status HasFullPinyinFiles(const std::string& dir, bool& fullPinyin);
 
 }  // namespace Indexer
 

@@ -441,10 +441,10 @@ Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas
   passed(std::string(FileName(IndexFile::kPoiMapData)) + ": type names");
   VN_RETURN_IF_FAILED(CheckAreaFeatures(dir, areas));
   passed(std::string(FileName(IndexFile::kAreaMapData)) + ": area codes");
-  bool later = false;
-  VN_RETURN_IF_FAILED(HasLaterFiles(dir, later));
+  bool fullPinyin = false;
+  VN_RETURN_IF_FAILED(HasFullPinyinFiles(dir, fullPinyin));
   for (const SearchFileSet& s : kSearchFileSets) {
-    if (s.later && !later) continue;  // built before these files existed
+    if (s.fullPinyin && !fullPinyin) continue;  // a directory without full pinyin
     CheckedFile index;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.index, index));
     HeaderGenerator g;

@@ -49,10 +49,10 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
     VN_RETURN_IF_FAILED(CheckRankFile(rank, poi.count));
     passed(name);
   }
-  bool later = false;
-  VN_RETURN_IF_FAILED(HasLaterFiles(dir, later));
+  bool fullPinyin = false;
+  VN_RETURN_IF_FAILED(HasFullPinyinFiles(dir, fullPinyin));
   for (const SearchFileSet& s : kSearchFileSets) {
-    if (s.later && !later) continue;  // built before these files existed
+    if (s.fullPinyin && !fullPinyin) continue;  // a directory without full pinyin
     CheckedFile index;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.index, index));
     const uint32_t features = s.areaSet ? adaFeatures.count : poi.count;
@@ -88,7 +88,7 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
     VN_RETURN_IF_FAILED(CheckPad(pad, areas, s.areaSet ? adaFeatures.columns : poi.columns));
     passed(s.pad);
   }
-  if (!later && progress) {
+  if (!fullPinyin && progress) {
     std::string files;
     for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin))
       files += (files.empty() ? "" : ", ") + name;

@@ -401,7 +401,7 @@ TEST_F(EngineKeypad, FullPinyinFromAnySyllable) {
   }
 }
 
-TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryBuiltBeforeIt) {
+TEST_F(EngineKeypad, FullPinyinFindsNothingInADirectoryWithoutItsFiles) {
   // A directory without the four full-pinyin files and without the
   // optional ones (character postings, name texts): input method 3 finds
   // nothing, the others answer as in the complete directory.

@@ -99,7 +99,7 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
                      uint64_t minRunsAtLeastBudget) {
   vntest::TempDir dir;
   // The files without a checksum: the same in every build as in the first.
-  std::map<std::string, std::string> firstLater;
+  std::map<std::string, std::string> firstBuilt;
   for (const Setting& s : kSettings) {
     SCOPED_TRACE("budget " + std::to_string(s.memoryBudget) + ", jobs " + std::to_string(s.jobs));
     Indexer::BuildOptions options;
@@ -121,20 +121,20 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
     }
     // Besides the files with a checksum: the full-pinyin files and the name
     // texts.
-    size_t later = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size();
+    size_t unchecked = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size();
     for (const std::string& name : Query::EveryIndexFileName())
-      later += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
-    EXPECT_EQ(entries, expected.size() + later);
+      unchecked += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
+    EXPECT_EQ(entries, expected.size() + unchecked);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
-    ASSERT_EQ(files.size(), expected.size() + later);
+    ASSERT_EQ(files.size(), expected.size() + unchecked);
     for (const auto& f : files) {
       if (expected.count(f.first) != 0) {
         EXPECT_EQ(Checksum(f.second), expected.at(f.first)) << f.first;
-      } else if (firstLater.count(f.first) == 0) {
+      } else if (firstBuilt.count(f.first) == 0) {
         EXPECT_FALSE(f.second.empty()) << f.first;
-        firstLater[f.first] = f.second;
+        firstBuilt[f.first] = f.second;
       } else {
-        EXPECT_TRUE(f.second == firstLater[f.first]) << f.first;
+        EXPECT_TRUE(f.second == firstBuilt[f.first]) << f.first;
       }
     }
   }

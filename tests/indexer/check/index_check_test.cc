@@ -249,17 +249,17 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   EXPECT_EQ("ENG.pad: offset 0: missing or unreadable", r.ToString());
 }
 
-TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem) {
+TEST_F(IndexCheck, TakesADirectoryWithoutTheFullPinyinFilesButNotWithSomeOfThem) {
   ASSERT_TRUE(built_);
-  const std::vector<std::string>& later = Query::GroupFileNames(Query::FileGroup::kFullPinyin);
-  for (size_t kept = 0; kept < later.size(); ++kept) {
+  const std::vector<std::string>& group = Query::GroupFileNames(Query::FileGroup::kFullPinyin);
+  for (size_t kept = 0; kept < group.size(); ++kept) {
     // All four removed, then all but one of them: the first one missing
     // is named.
     SCOPED_TRACE(kept);
-    const std::string copy = dir_->File("later" + std::to_string(kept));
+    const std::string copy = dir_->File("fullpinyin" + std::to_string(kept));
     fs::copy(dir_->File("good"), copy);
-    for (size_t i = 0; i < later.size(); ++i)
-      if (kept == 0 || i != kept) fs::remove(copy + "/" + later[i]);
+    for (size_t i = 0; i < group.size(); ++i)
+      if (kept == 0 || i != kept) fs::remove(copy + "/" + group[i]);
     std::vector<std::string> lines;
     const VnBase::Status quick =
         Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
@@ -274,7 +274,10 @@ TEST_F(IndexCheck, TakesADirectoryBuiltBeforeTheFullPinyinFilesButNotSomeOfThem)
     }
     EXPECT_FALSE(quick.ok());
     EXPECT_FALSE(deep.ok());
-    EXPECT_EQ(later[0], quick.file()) << quick.message();
+    EXPECT_EQ(group[0], quick.file()) << quick.message();
+    EXPECT_EQ(group[0] + ": offset 0: missing, while " + group[kept] +
+                  " of the full-pinyin files is there",
+              quick.ToString());
     fs::remove_all(copy);
   }
 }

@@ -54,11 +54,14 @@ constexpr uint32_t kNameCountOffset = 24;
 constexpr uint32_t kCharacterCountOffset = 28;
 constexpr uint32_t kCharacterTableOffsetOffset = 32;
 constexpr uint32_t kPostingsOffsetOffset = 36;
+constexpr uint32_t kZeroOffset = 40;
 
 constexpr uint32_t kCharacterRecordSize = 12;
 constexpr uint32_t kRecordUnitOffset = 0;
 constexpr uint32_t kRecordFirstOffset = 4;
 constexpr uint32_t kRecordCountOffset = 8;
+// One record per 16-bit unit at most: the units ascend strictly.
+constexpr uint32_t kMaxCharacterCount = 0x10000;
 
 constexpr uint32_t kPostingSize = 4;
 constexpr uint32_t kCharPosBits = 8;

@@ -14,9 +14,10 @@
 //                              its section table (296, then 16 x
 //                              sectionCount bytes)
 //    24   4  nameCount         name ids 0 .. nameCount - 1
-//    28   4  characterCount
-//    32   4  characterTableOffset
-//    36   4  postingsOffset
+//    28   4  characterCount    at most 65536
+//    32   4  characterTableOffset  48: right after the header
+//    36   4  postingsOffset    right after the table; the postings run to
+//                              the end of the file
 //    40   8  zero
 //
 //   character table: characterCount records of 12 bytes, ascending by unit:

@@ -1,6 +1,7 @@
 #include "sfx/char_postings.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "mapdata/little_endian.h"
@@ -165,39 +166,105 @@ bool HoldsInOrder(const std::vector<std::u16string>& terms,
 
 }  // namespace
 
-Status CharPostings::Open(const char* path, const char* suffixIndexPath) {
+Status CharPostings::Open(const char* path, const char* suffixIndexPath, int64_t names) {
   Utility::FileDataReader index;
   Close();
   VN_RETURN_IF_FAILED(index.Open(suffixIndexPath));
-  return Open(path, index);
+  return Open(path, index, names);
 }
 
-Status CharPostings::Open(const char* path, Utility::FileDataReader& suffixIndex) {
+Status CharPostings::Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names) {
   Close();
   uint8_t h[fmt::kHeaderSize];
   Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h);
+  if (status.ok()) status = CheckLayout(path, h, names);
   if (!status.ok()) {
     Close();
     return status;
   }
+  open_ = true;
+  return status;
+}
+
+Status CharPostings::CheckLayout(const char* path, const uint8_t* h, int64_t names) {
+  const uint32_t nameCount = Utility::DecodeU32(h + fmt::kNameCountOffset);
   characterCount_ = Utility::DecodeU32(h + fmt::kCharacterCountOffset);
   tableOffset_ = Utility::DecodeU32(h + fmt::kCharacterTableOffsetOffset);
   postingsOffset_ = Utility::DecodeU32(h + fmt::kPostingsOffsetOffset);
+  const uint64_t size = file_.Size();
   const uint64_t tableEnd = tableOffset_ + uint64_t{fmt::kCharacterRecordSize} * characterCount_;
-  if (tableEnd > file_.Size()) {
-    status = Status::CorruptAt(path, fmt::kCharacterTableOffsetOffset,
-                               "character table passes the end of the file");
-  } else if (postingsOffset_ > file_.Size()) {
-    status = Status::CorruptAt(path, fmt::kPostingsOffsetOffset,
-                               "postings start past the end of the file");
+  auto corrupt = [path](uint64_t at, const std::string& message) {
+    return Status::CorruptAt(path, at, message);
+  };
+  if (Utility::DecodeU32(h + fmt::kZeroOffset) != 0 ||
+      Utility::DecodeU32(h + fmt::kZeroOffset + 4) != 0) {
+    return corrupt(fmt::kZeroOffset, "reserved header bytes are not zero");
   }
-  if (!status.ok()) {
-    Close();
-    return status;
+  if (nameCount > sfx::kMaxNameId + 1) {
+    return corrupt(fmt::kNameCountOffset,
+                   std::to_string(nameCount) + " names, more than name ids hold");
   }
-  postingCount_ = (file_.Size() - postingsOffset_) / fmt::kPostingSize;
-  open_ = true;
-  return status;
+  if (names >= 0 && nameCount != names) {
+    return corrupt(fmt::kNameCountOffset,
+                   std::to_string(nameCount) + " names, the search has " + std::to_string(names));
+  }
+  if (characterCount_ > fmt::kMaxCharacterCount) {
+    return corrupt(fmt::kCharacterCountOffset,
+                   std::to_string(characterCount_) + " characters, more than 16-bit units");
+  }
+  if (tableOffset_ != fmt::kHeaderSize) {
+    return corrupt(
+        fmt::kCharacterTableOffsetOffset,
+        "character table at " + std::to_string(tableOffset_) + ", not right after the header");
+  }
+  if (tableEnd > size) {
+    return corrupt(fmt::kCharacterCountOffset, "a table of " + std::to_string(characterCount_) +
+                                                   " characters passes the end of the file");
+  }
+  if (postingsOffset_ != tableEnd) {
+    return corrupt(fmt::kPostingsOffsetOffset, "postings at " + std::to_string(postingsOffset_) +
+                                                   ", not right after the character table at " +
+                                                   std::to_string(tableEnd));
+  }
+  if ((size - postingsOffset_) % fmt::kPostingSize != 0) {
+    return corrupt(size - (size - postingsOffset_) % fmt::kPostingSize,
+                   "the last posting is cut short");
+  }
+  postingCount_ = static_cast<uint32_t>((size - postingsOffset_) / fmt::kPostingSize);
+  if (postingCount_ > uint64_t{nameCount} << fmt::kCharPosBits) {
+    return corrupt(fmt::kNameCountOffset, std::to_string(postingCount_) + " postings, more than " +
+                                              std::to_string(nameCount) + " names hold");
+  }
+  // Every character has postings, so there are at least as many postings
+  // as characters, and none without a character.
+  if (characterCount_ > postingCount_ || (characterCount_ == 0) != (postingCount_ == 0)) {
+    return corrupt(fmt::kCharacterCountOffset, std::to_string(characterCount_) +
+                                                   " characters for " +
+                                                   std::to_string(postingCount_) + " postings");
+  }
+  if (characterCount_ == 0) return Status();
+  // The runs follow one another: the first begins at posting 0, the last
+  // ends at the last posting. Two records read, not the table.
+  uint8_t r[fmt::kCharacterRecordSize];
+  if (!file_.Read(tableOffset_, r, sizeof r)) {
+    return Status::IoError("the character table cannot be read").In(path);
+  }
+  if (Utility::DecodeU32(r + fmt::kRecordFirstOffset) != 0) {
+    return corrupt(tableOffset_ + fmt::kRecordFirstOffset,
+                   "the first character's postings do not begin at the first posting");
+  }
+  const uint32_t lastAt = tableOffset_ + fmt::kCharacterRecordSize * (characterCount_ - 1);
+  if (!file_.Read(lastAt, r, sizeof r)) {
+    return Status::IoError("the character table cannot be read").In(path);
+  }
+  const uint64_t lastEnd = uint64_t{Utility::DecodeU32(r + fmt::kRecordFirstOffset)} +
+                           Utility::DecodeU32(r + fmt::kRecordCountOffset);
+  if (lastEnd != postingCount_) {
+    return corrupt(lastAt + fmt::kRecordCountOffset,
+                   "the last character's postings end at " + std::to_string(lastEnd) + ", not at " +
+                       std::to_string(postingCount_) + ", the end of the postings");
+  }
+  return Status();
 }
 
 void CharPostings::Close() {

@@ -37,14 +37,18 @@ class CharPostings {
   static constexpr uint64_t kNarrowerBy = 4;
 
   // Opens `path` when it is a postings file built with the suffix index at
-  // `suffixIndexPath` as it is now (size and stamp). Closed, with the
-  // failure of OpenWrittenFor (or of opening the suffix index) or corrupt
-  // at the header field at fault, when the file is missing, damaged or of
-  // another index.
-  VnBase::Status Open(const char* path, const char* suffixIndexPath);
+  // `suffixIndexPath` as it is now (size and stamp), for `names` names
+  // (the feature IDs the search has open; negative: not known). Closed,
+  // with the failure of OpenWrittenFor (or of opening the suffix index) or
+  // corrupt at the field at fault, when the file is missing, of another
+  // index or damaged: its header must agree with itself and the file's
+  // size (the table right after the header, the postings right after the
+  // table, whole postings), and the first and last records of the table
+  // with the postings. The rest of the table is read only as it is used.
+  VnBase::Status Open(const char* path, const char* suffixIndexPath, int64_t names = -1);
   // The same against an open suffix index file: the one a search reads,
   // even when its path names another file by now (a directory replaced).
-  VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex);
+  VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names = -1);
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -85,6 +89,10 @@ class CharPostings {
   };
   // False when the table cannot be read.
   bool FindTermUnits(const std::vector<std::u16string>& terms, TermUnits& out);
+
+  // The header `h` of the file open in file_ against itself, `names` and
+  // the file's size; sets the members it reads.
+  VnBase::Status CheckLayout(const char* path, const uint8_t* h, int64_t names);
 
   Utility::FileDataReader file_;
   bool open_ = false;

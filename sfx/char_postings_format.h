@@ -14,9 +14,10 @@
 //                              its section table (296, then 16 x
 //                              sectionCount bytes)
 //    24   4  nameCount         name ids 0 .. nameCount - 1
-//    28   4  characterCount
-//    32   4  characterTableOffset
-//    36   4  postingsOffset
+//    28   4  characterCount    at most 65536
+//    32   4  characterTableOffset  48: right after the header
+//    36   4  postingsOffset    right after the table; the postings run to
+//                              the end of the file
 //    40   8  zero
 //
 //   character table: characterCount records of 12 bytes, ascending by unit:
@@ -54,11 +55,14 @@ constexpr uint32_t kNameCountOffset = 24;
 constexpr uint32_t kCharacterCountOffset = 28;
 constexpr uint32_t kCharacterTableOffsetOffset = 32;
 constexpr uint32_t kPostingsOffsetOffset = 36;
+constexpr uint32_t kZeroOffset = 40;
 
 constexpr uint32_t kCharacterRecordSize = 12;
 constexpr uint32_t kRecordUnitOffset = 0;
 constexpr uint32_t kRecordFirstOffset = 4;
 constexpr uint32_t kRecordCountOffset = 8;
+// One record per 16-bit unit at most: the units ascend strictly.
+constexpr uint32_t kMaxCharacterCount = 0x10000;
 
 constexpr uint32_t kPostingSize = 4;
 constexpr uint32_t kCharPosBits = 8;

@@ -91,7 +91,10 @@ CharPostings* IndexSearch::PostingsForCount() {
       const std::string path =
           openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
           FormatEnding(FileFormat::kCharPostings);
-      postings.Open(path.c_str(), reader.File());  // absent or refused: not used
+      // Absent or refused: not used. A data source that cannot say how
+      // many names it has takes none.
+      const int64_t names = dataSource != nullptr ? dataSource->FeatureCount() : -1;
+      if (names >= 0) postings.Open(path.c_str(), reader.File(), names);
     }
   }
   return postings.IsOpen() ? &postings : nullptr;
@@ -100,9 +103,8 @@ CharPostings* IndexSearch::PostingsForCount() {
 NameTexts* IndexSearch::StoredTexts() {
   if (!storedTextsTried && dataSource != nullptr) {
     storedTextsTried = true;
-    if (!storedTexts.Open(NameTextsPath(openedIndexPath).c_str(), reader.File()).ok() ||
-        static_cast<int64_t>(storedTexts.NameCount()) != dataSource->FeatureCount())
-      storedTexts.Close();
+    const int64_t names = dataSource->FeatureCount();
+    if (names >= 0) storedTexts.Open(NameTextsPath(openedIndexPath).c_str(), reader.File(), names);
   }
   return storedTexts.IsOpen() ? &storedTexts : nullptr;
 }

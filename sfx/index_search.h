@@ -143,8 +143,9 @@ class IndexSearch : public KeywordGeneratorConfig {
   bool CountedIsCurrent() const;
   // The character postings beside the index (its name with the postings'
   // ending for the index's, indexset/index_set_manifest.h),
-  // opened on first use; null when there are none or they are of another
-  // index. They count a keyword's terms when the area is served
+  // opened on first use; null when there are none, they are of another
+  // index or damaged, or they name another number of features than the
+  // data source. They count a keyword's terms when the area is served
   // by one section and no filter is installed: such a section holds every
   // allowed name, so the postings (of the root section) answer as it does.
   CharPostings* PostingsForCount();

@@ -30,14 +30,20 @@ std::string NameTextsPath(const std::string& indexPath) {
   return indexPath.substr(0, indexPath.size() - end.size()) + fmt::kFileSuffix;
 }
 
-Status NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
+Status NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names) {
   Close();
   uint8_t h[fmt::kHeaderSize];
   Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h);
+  if (status.ok()) status = CheckLayout(path, h, names);
   if (!status.ok()) {
     Close();
     return status;
   }
+  open_ = true;
+  return status;
+}
+
+Status NameTexts::CheckLayout(const char* path, const uint8_t* h, int64_t names) {
   nameCount_ = Utility::DecodeU32(h + fmt::kNameCountOffset);
   unitBytes_ = Utility::DecodeU32(h + fmt::kUnitBytesOffset);
   tableOffset_ = Utility::DecodeU32(h + fmt::kOffsetTableOffsetOffset);
@@ -45,32 +51,50 @@ Status NameTexts::Open(const char* path, Utility::FileDataReader& suffixIndex) {
   textsSize_ = Utility::DecodeU32(h + fmt::kTextsSizeOffset);
   const uint64_t tableEnd = tableOffset_ + uint64_t{fmt::kOffsetSize} * (uint64_t{nameCount_} + 1);
   const uint64_t textsEnd = uint64_t{textsOffset_} + textsSize_;
+  if (Utility::DecodeU32(h + fmt::kZeroOffset) != 0) {
+    return Status::CorruptAt(path, fmt::kZeroOffset, "reserved header bytes are not zero");
+  }
   if (unitBytes_ != 1 && unitBytes_ != 2) {
-    status = Status::CorruptAt(path, fmt::kUnitBytesOffset,
-                               std::to_string(unitBytes_) + " bytes a unit, not 1 or 2");
-  } else if (nameCount_ > SuffixIndexFormat::kMaxNameId + 1) {
-    status = Status::CorruptAt(path, fmt::kNameCountOffset,
-                               std::to_string(nameCount_) + " names, more than name ids hold");
-  } else if (tableOffset_ != fmt::kHeaderSize) {
-    status = Status::CorruptAt(path, fmt::kOffsetTableOffsetOffset,
-                               "offset table does not follow the header");
-  } else if (textsOffset_ != tableEnd) {
-    status =
-        Status::CorruptAt(path, fmt::kTextsOffsetOffset, "texts do not follow the offset table");
-  } else if (textsSize_ > fmt::kMaxTextsSize) {
-    status = Status::CorruptAt(path, fmt::kTextsSizeOffset,
-                               "texts longer than their offsets can address");
-  } else if (textsEnd > file_.Size()) {
-    status = Status::CorruptAt(path, fmt::kTextsSizeOffset, "texts pass the end of the file");
-  } else if (textsEnd < file_.Size()) {
-    status = Status::CorruptAt(path, textsEnd, "bytes after the texts");
+    return Status::CorruptAt(path, fmt::kUnitBytesOffset,
+                             std::to_string(unitBytes_) + " bytes a unit, not 1 or 2");
   }
-  if (!status.ok()) {
-    Close();
-    return status;
+  if (nameCount_ > SuffixIndexFormat::kMaxNameId + 1) {
+    return Status::CorruptAt(path, fmt::kNameCountOffset,
+                             std::to_string(nameCount_) + " names, more than name ids hold");
   }
-  open_ = true;
-  return status;
+  if (names >= 0 && nameCount_ != names) {
+    return Status::CorruptAt(
+        path, fmt::kNameCountOffset,
+        std::to_string(nameCount_) + " names, the search has " + std::to_string(names));
+  }
+  if (tableOffset_ != fmt::kHeaderSize) {
+    return Status::CorruptAt(path, fmt::kOffsetTableOffsetOffset,
+                             "offset table does not follow the header");
+  }
+  if (textsOffset_ != tableEnd) {
+    return Status::CorruptAt(path, fmt::kTextsOffsetOffset, "texts do not follow the offset table");
+  }
+  if (textsSize_ > fmt::kMaxTextsSize) {
+    return Status::CorruptAt(path, fmt::kTextsSizeOffset,
+                             "texts longer than their offsets can address");
+  }
+  if (textsEnd > file_.Size()) {
+    return Status::CorruptAt(path, fmt::kTextsSizeOffset, "texts pass the end of the file");
+  }
+  if (textsEnd < file_.Size()) return Status::CorruptAt(path, textsEnd, "bytes after the texts");
+  // The last entry ends the last text at the texts' end: one read, not the
+  // table.
+  const uint32_t lastAt = tableOffset_ + fmt::kOffsetSize * nameCount_;
+  uint8_t last[fmt::kOffsetSize];
+  if (!file_.Read(lastAt, last, sizeof last)) {
+    return Status::IoError("the offset table cannot be read").In(path);
+  }
+  if (Utility::DecodeU32(last) != textsSize_) {
+    return Status::CorruptAt(
+        path, lastAt,
+        "the offset table's last entry is not the texts' size " + std::to_string(textsSize_));
+  }
+  return Status();
 }
 
 void NameTexts::Close() {

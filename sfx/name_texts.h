@@ -26,10 +26,15 @@ std::string NameTextsPath(const std::string& indexPath);
 class NameTexts {
  public:
   // Opens `path` when it holds the texts of the suffix index open in
-  // `suffixIndex` as that file is now (size and stamp). Closed, with the
-  // failure of OpenWrittenFor or corrupt at the header field at fault,
-  // when the file is missing, damaged or of another index.
-  VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex);
+  // `suffixIndex` as that file is now (size and stamp), for `names` names
+  // (the feature IDs the search has open; negative: not known). Closed,
+  // with the failure of OpenWrittenFor or corrupt at the field at fault,
+  // when the file is missing, of another index or damaged: its header must
+  // agree with itself and the file's size (the offset table right after
+  // the header, the texts right after the table and ending the file), and
+  // the table's last entry with the texts' size. The rest of the table is
+  // read only as it is used.
+  VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names = -1);
   void Close();
   bool IsOpen() const { return open_; }
   uint32_t NameCount() const { return nameCount_; }
@@ -41,6 +46,10 @@ class NameTexts {
   int Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity);
 
  private:
+  // The header `h` of the file open in file_ against itself, `names` and
+  // the file's size; sets the members it reads.
+  VnBase::Status CheckLayout(const char* path, const uint8_t* h, int64_t names);
+
   Utility::FileDataReader file_;
   bool open_ = false;
   uint32_t nameCount_ = 0;

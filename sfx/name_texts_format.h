@@ -51,6 +51,7 @@ constexpr uint32_t kUnitBytesOffset = 28;
 constexpr uint32_t kOffsetTableOffsetOffset = 32;
 constexpr uint32_t kTextsOffsetOffset = 36;
 constexpr uint32_t kTextsSizeOffset = 40;
+constexpr uint32_t kZeroOffset = 44;
 
 constexpr uint32_t kOffsetSize = 4;
 constexpr uint32_t kNoTextFlag = 0x80000000u;

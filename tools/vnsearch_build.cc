@@ -44,6 +44,7 @@ int RunBuild(const BuildArguments& a) {
   options.strict = a.strict;
   options.jobs = a.jobs;
   options.derive = !a.noDerive;
+  options.allowEmpty = a.allowEmpty;
   if (!a.memory.empty() && !ParseSize(a.memory, options.memoryBudget)) {
     std::fprintf(stderr,
                  "vnsearch build: --memory %s: give a size such as 512M or "

@@ -14,9 +14,10 @@ struct BuildArguments {
   std::string config;  // empty: the defaults
   bool strict = false;
   bool quiet = false;
-  bool noDerive = false;  // keep the source's pinyin and English names only
-  std::string memory;     // "1G", "512M", ...; empty: the default budget
-  uint32_t jobs = 0;      // 0: every core
+  bool noDerive = false;    // keep the source's pinyin and English names only
+  bool allowEmpty = false;  // build an index of no feature rather than fail
+  std::string memory;       // "1G", "512M", ...; empty: the default budget
+  uint32_t jobs = 0;        // 0: every core
 };
 
 struct SynthesizeArguments {

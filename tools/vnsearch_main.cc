@@ -1,7 +1,7 @@
 // vnsearch: builds, checks and dumps the index directories of the search
 // library, and searches them through the library's exported functions.
 //   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
-//                  [--memory SIZE] [--jobs N] [--no-derive]
+//                  [--memory SIZE] [--jobs N] [--no-derive] [--allow-empty]
 //   vnsearch synthesize SAMPLE N OUT [--seed S]
 //   vnsearch check OUTDIR [--deep]
 //   vnsearch dump FILE [--limit N]
@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   buildCommand->add_flag("--no-derive", build.noDerive,
                          "derive no pinyin (\"pnm\", area pinyin) nor English names from the "
                          "Chinese names of records that lack them");
+  buildCommand->add_flag("--allow-empty", build.allowEmpty,
+                         "build an index of no feature from a source that holds none (empty, or "
+                         "every line faulty) instead of failing and leaving OUTDIR as it was");
 
   VnTool::SynthesizeArguments synth;
   CLI::App* synthCommand = app.add_subcommand(

@@ -184,6 +184,13 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
                      std::to_string(summary.issues.size()) + " records left out, " +
                      std::to_string(plan.store.bytes() >> 20) + " MiB of feature records");
   }
+  // An index of no feature answers nothing: not put in place of one that
+  // may answer, unless asked for.
+  if (plan.features.empty() && !options.allowEmpty) {
+    summary.error =
+        "the source holds no feature: nothing was built (--allow-empty builds an empty index)";
+    return;
+  }
   std::string temp = dir + ".tmp-XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');

@@ -19,7 +19,9 @@
 // previous one; it must not run while a search of the same process does.
 //
 // Faulty source records (see indexer/builder/plan.h) are reported in
-// `issues` and left out; with `strict` the first one fails the build.
+// `issues` and left out; with `strict` the first one fails the build. A
+// build that plans no feature fails too, touching nothing, unless
+// `allowEmpty` is set.
 #ifndef VN_INDEXER_BUILDER_INDEX_BUILDER_H_
 #define VN_INDEXER_BUILDER_INDEX_BUILDER_H_
 
@@ -56,6 +58,10 @@ struct BuildOptions {
   // the Chinese names of records that lack them (indexer/
   // source_derivation.h); false: the source's texts only (--no-derive).
   bool derive = true;
+  // A source that plans no feature (empty, or every line faulty) builds
+  // nothing and leaves `outDir` as it was; true: it builds an index of no
+  // feature (--allow-empty).
+  bool allowEmpty = false;
   // One line per stage (the file, its counts and bytes); may be
   // empty. Called from the build's threads, one call at a time.
   std::function<void(const std::string&)> progress;

@@ -241,13 +241,18 @@ Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_
   if (reserved != 0) {
     return Fault(n, cp::kPostingsOffsetOffset + 4, "reserved header bytes are not zero");
   }
-  if (table < cp::kHeaderSize) {
-    return Fault(n, cp::kCharacterTableOffsetOffset, "table inside the header");
+  if (table != cp::kHeaderSize) {
+    return Fault(n, cp::kCharacterTableOffsetOffset,
+                 "character table at " + std::to_string(table) +
+                     ", not right after the header at " + std::to_string(cp::kHeaderSize));
   }
   const uint64_t tableBytes = uint64_t{characters} * cp::kCharacterRecordSize;
   VN_RETURN_IF_FAILED(f.Need(table, tableBytes, "character table"));
-  if (postings < table + tableBytes) {
-    return Fault(n, cp::kPostingsOffsetOffset, "postings begin inside the character table");
+  if (postings != table + tableBytes) {
+    return Fault(n, cp::kPostingsOffsetOffset,
+                 "postings at " + std::to_string(postings) +
+                     ", not right after the character table at " +
+                     std::to_string(table + tableBytes));
   }
   VN_RETURN_IF_FAILED(f.Need(postings, 0, "postings"));
   if ((f.size() - postings) % cp::kPostingSize != 0) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -21,6 +22,8 @@
 
 #include "platform/code_page.h"
 #include "tests/query/sample_data_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -500,6 +503,78 @@ TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
         EXPECT_EQ(0u, a.nextCount);
       }
     }
+  }
+}
+
+TEST_F(ExactKeypad, DamagedCharacterPostingsAreAnsweredAsWithoutThem) {
+  // A character postings file whose header disagrees with itself or the
+  // file is refused: every keystroke counts as in the same directory
+  // without the file, and as the scan of the names. Each limit is damaged
+  // at one past it (a whole posting, one character more or fewer).
+  namespace fs = std::filesystem;
+  std::vector<std::u16string> names;
+  for (const Feature& f : index_->features) names.push_back(vntest::Utf16(f.name));
+  const std::string good = vntest::ReadAll(index_->Directory() + "/ZW_chr.idx");
+  ASSERT_GT(good.size(), 48u);
+  const uint32_t characters = vntest::U32At(good, 28), postings = vntest::U32At(good, 36);
+  const struct {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  } damages[] = {
+      {"the character table at 49", 32, 49},
+      {"the character table at 47", 32, 47},
+      {"the postings one past the table's end", 36, postings + 1},
+      {"the postings a posting past the table's end", 36, postings + 4},
+      {"the postings a posting before the table's end", 36, postings - 4},
+      {"one character", 28, 1},
+      {"one character fewer", 28, characters - 1},
+      {"one character more", 28, characters + 1},
+      {"one name more", 24, static_cast<uint32_t>(names.size() + 1)},
+  };
+  vntest::TempDir tmp;
+  const std::string without = tmp.File("without");
+  fs::copy(index_->Directory(), without);
+  fs::remove(without + "/ZW_chr.idx");
+  auto counts = [&](const std::string& indexDir, const std::u16string& key) {
+    void* search = VNSearchCreate();
+    VNSearchSetSetting(search, vntest::SettingsFor(indexDir, 0, 50));
+    VNSearchSetPOICategory(search, 0);
+    VNSearchSetType(search, VN_SEARCH_POI);
+    vntest::Start(search);
+    std::vector<unsigned> out;
+    for (size_t n = 1; n <= key.size(); ++n)
+      out.push_back(vntest::Step(search, key.substr(0, n)).resultCount);
+    VNSearchDestroy(search);
+    return out;
+  };
+  const std::u16string keys[] = {u"中山路", u"路街中桥", u"中山词", u"山中词"};
+  std::vector<std::vector<unsigned>> scanned;
+  for (const std::u16string& key : keys) {
+    std::vector<unsigned> expected;
+    for (size_t n = 1; n <= key.size(); ++n) {
+      const std::vector<std::u16string> terms = vntest::HanziSegments(
+          key.substr(0, n), [&](const std::u16string& p) { return vntest::Occurrences(names, p); });
+      unsigned count = 0;
+      for (size_t i = 0; i < names.size(); ++i)
+        count += !index_->features[i].road && vntest::HoldsInOrder(names[i], terms);
+      expected.push_back(std::min(count, kCountCap));
+    }
+    scanned.push_back(expected);
+    ASSERT_EQ(expected, counts(without, key));
+    ASSERT_EQ(expected, counts(index_->Directory(), key));
+  }
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    const std::string damaged = tmp.File("damaged");
+    fs::remove_all(damaged);
+    fs::copy(without, damaged);
+    std::string bytes = good;
+    vntest::PutU32At(bytes, d.at, d.value);
+    ASSERT_TRUE(vntest::WriteFile(damaged + "/ZW_chr.idx", bytes));
+    for (size_t k = 0; k < std::size(keys); ++k)
+      EXPECT_EQ(scanned[k], counts(damaged, keys[k]))
+          << std::string(keys[k].begin(), keys[k].end());
   }
 }
 

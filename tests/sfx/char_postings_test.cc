@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -251,7 +252,7 @@ TEST_F(CharPostingsTest, PostingsOfAnotherIndexOrDamagedDoNotOpen) {
       {"magic", 0, 0, StatusCode::kCorrupt, 0},
       {"version", 4, 2, StatusCode::kUnsupported, 4},
       {"another index's size", 8, 1, StatusCode::kCorrupt, 8},
-      {"table past the end", 28, 1000, StatusCode::kCorrupt, 32},
+      {"table past the end", 28, 1000, StatusCode::kCorrupt, 28},
       {"postings past the end", 36, 1000, StatusCode::kCorrupt, 36},
   };
   for (const auto& f : faults) {
@@ -276,6 +277,118 @@ TEST_F(CharPostingsTest, PostingsOfAnotherIndexOrDamagedDoNotOpen) {
   const std::string noIndex = dir_.File("missing_sfx.idx");
   EXPECT_TRUE(vntest::IsRefusal(postings_.Open(path.c_str(), noIndex.c_str()),
                                 StatusCode::kNotFound, noIndex, vntest::kNoOffset));
+}
+
+// Headers that disagree with themselves, the file's size, the ends of the
+// table or the names the search has are refused at open, naming the field
+// at fault; each limit is taken at the limit and refused one past it.
+TEST_F(CharPostingsTest, AHeaderThatDisagreesIsRefused) {
+  using VnBase::StatusCode;
+  const std::string path = dir_.File("ZW_chr.idx");
+  const std::string index = dir_.File("ZW_sfx.idx");
+  // Units A, B, C: a table of 3 records at 48, 5 postings at 84.
+  Write({u"AB", u"BA", u"C"});
+  const std::string good = vntest::ReadAll(path);
+  ASSERT_EQ(84u + 5 * 4, good.size());
+  auto put = [](size_t at, uint32_t v) {
+    return [at, v](std::string& b) { vntest::PutU32At(b, at, v); };
+  };
+  auto both = [](std::function<void(std::string&)> a, std::function<void(std::string&)> b) {
+    return [a, b](std::string& x) {
+      a(x);
+      b(x);
+    };
+  };
+  const uint64_t lastCount = 48 + 2 * 12 + 8;  // the count of record 2
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    uint64_t offset;  // kNoOffset: accepted
+  } cases[] = {
+      {"the table at 49", put(32, 49), 32},
+      {"the table at 47, inside the header", put(32, 47), 32},
+      {"the postings one past the table's end", put(36, 85), 36},
+      {"the postings one before the table's end", put(36, 83), 36},
+      {"one character", put(28, 1), 36},
+      {"one character, the postings after it", both(put(28, 1), put(36, 60)), 48 + 8},
+      {"two characters, the postings after them", both(put(28, 2), put(36, 72)), 48 + 12 + 8},
+      {"four characters for two postings", both(put(28, 4), put(36, 96)), 28},
+      {"65537 characters", both(put(28, 65537), put(36, 48 + 12 * 65537)), 28},
+      {"the table past the end", put(28, 100), 28},
+      {"a byte appended: a posting cut short", [](std::string& b) { b.push_back('\0'); },
+       good.size()},
+      {"a byte cut: a posting cut short", [](std::string& b) { b.pop_back(); }, good.size() - 4},
+      {"a posting appended", [](std::string& b) { vntest::AppendU32(b, 3u << 8); }, lastCount},
+      {"a posting cut", [](std::string& b) { b.resize(b.size() - 4); }, lastCount},
+      {"the first run at posting 1", put(48 + 4, 1), 48 + 4},
+      {"the last run one shorter", put(lastCount, 0), lastCount},
+      {"reserved bytes at 40", put(40, 1), 40},
+      {"reserved bytes at 44", put(44, 1), 40},
+      {"no names for the postings", put(24, 0), 24},
+      {"2^24 + 1 names", put(24, (1u << 24) + 1), 24},
+      {"2^24 names", put(24, 1u << 24), vntest::kNoOffset},
+      {"one name for the five postings", put(24, 1), vntest::kNoOffset},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = good;
+    c.damage(damaged);
+    ASSERT_TRUE(vntest::WriteFile(path, damaged));
+    const VnBase::Status status = postings_.Open(path.c_str(), index.c_str());
+    if (c.offset == vntest::kNoOffset) {
+      EXPECT_TRUE(status.ok()) << status.ToString();
+      continue;
+    }
+    EXPECT_TRUE(vntest::IsRefusal(status, StatusCode::kCorrupt, path, c.offset));
+    EXPECT_FALSE(postings_.IsOpen());
+    Query::Internal::Base::IdArray ids;
+    FeatureRangeList list;
+    const FeatureRange all{0, 3};
+    ASSERT_TRUE(list.AssignRanges(&all, 1));
+    EXPECT_FALSE(postings_.Collect({u"A"}, list, 10, ids));
+  }
+  // The names the search has: as many as the header says, not one more or
+  // fewer.
+  ASSERT_TRUE(vntest::WriteFile(path, good));
+  EXPECT_TRUE(postings_.Open(path.c_str(), index.c_str(), 3).ok());
+  for (int64_t names : {2, 4}) {
+    SCOPED_TRACE(names);
+    EXPECT_TRUE(vntest::IsRefusal(postings_.Open(path.c_str(), index.c_str(), names),
+                                  StatusCode::kCorrupt, path, fmt::kNameCountOffset));
+  }
+}
+
+TEST_F(CharPostingsTest, NoPostingsOpenAndFindNothing) {
+  Write({u"", u""});
+  EXPECT_TRUE(Collect({u"A"}, {{0, 2}}, 10).empty());
+  std::string b = vntest::ReadAll(dir_.File("ZW_chr.idx"));
+  vntest::PutU32At(b, fmt::kCharacterCountOffset, 1);
+  vntest::PutU32At(b, fmt::kPostingsOffsetOffset, fmt::kHeaderSize + 12);
+  b.append(12, '\0');
+  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), b));
+  EXPECT_TRUE(vntest::IsRefusal(
+      postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str()),
+      VnBase::StatusCode::kCorrupt, dir_.File("ZW_chr.idx"), fmt::kCharacterCountOffset));
+}
+
+TEST_F(CharPostingsTest, EverySixteenBitUnitIsATableAtItsLimit) {
+  // 65536 units, one record each: the most a table holds.
+  std::vector<std::u16string> texts(256);
+  for (uint32_t u = 0; u < 0x10000; ++u) texts[u >> 8].push_back(static_cast<char16_t>(u));
+  Write(texts);
+  const std::vector<FeatureRange> all = {{0, 256}};
+  for (const std::vector<std::u16string>& terms :
+       std::vector<std::vector<std::u16string>>{{{u'\0'}}, {u"\xFFFF"}, {u"\x1234\x1235"}}) {
+    EXPECT_EQ(Collect(terms, all, 10), Expected(terms, all, 10));
+  }
+  // 256 positions of each of the 256 names: as many postings as the names
+  // hold, and one name fewer cannot hold them.
+  std::string b = vntest::ReadAll(dir_.File("ZW_chr.idx"));
+  vntest::PutU32At(b, fmt::kNameCountOffset, 255);
+  ASSERT_TRUE(vntest::WriteFile(dir_.File("ZW_chr.idx"), b));
+  EXPECT_TRUE(vntest::IsRefusal(
+      postings_.Open(dir_.File("ZW_chr.idx").c_str(), dir_.File("ZW_sfx.idx").c_str()),
+      VnBase::StatusCode::kCorrupt, dir_.File("ZW_chr.idx"), fmt::kNameCountOffset));
 }
 
 TEST_F(CharPostingsTest, AnOpenIndexIsJudgedByItsOwnBytesNotItsPath) {

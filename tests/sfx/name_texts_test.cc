@@ -92,6 +92,7 @@ TEST_F(NameTextsTest, DamagedHeadersAreRefused) {
     uint64_t offset;
   };
   const StatusCode kCorrupt = StatusCode::kCorrupt;
+  constexpr size_t kLast = kTable + 4 * kNames;  // the last entry: textsSize
   const std::vector<Case> cases = {
       {"magic", [](std::string& b) { b[2] = 'X'; }, kCorrupt, 0},
       {"version 2", [](std::string& b) { PutU32At(b, 4, 2); }, StatusCode::kUnsupported, 4},
@@ -108,6 +109,13 @@ TEST_F(NameTextsTest, DamagedHeadersAreRefused) {
        kCorrupt, 40},
       {"cut by a byte", [](std::string& b) { b.pop_back(); }, kCorrupt, 40},
       {"a byte appended", [](std::string& b) { b.push_back('x'); }, kCorrupt, good_.size()},
+      {"reserved bytes", [](std::string& b) { PutU32At(b, 44, 1); }, kCorrupt, 44},
+      {"the last entry past the texts",
+       [](std::string& b) { PutU32At(b, kLast, U32At(b, kLast) + 2); }, kCorrupt, kLast},
+      {"the last entry before the texts' end",
+       [](std::string& b) { PutU32At(b, kLast, U32At(b, kLast) - 2); }, kCorrupt, kLast},
+      {"the last entry flagged",
+       [](std::string& b) { PutU32At(b, kLast, U32At(b, kLast) | 0x80000000u); }, kCorrupt, kLast},
       {"shorter than its header", [](std::string& b) { b.resize(47); }, kCorrupt, 47},
       {"empty", [](std::string& b) { b.clear(); }, kCorrupt, 0},
   };
@@ -118,6 +126,15 @@ TEST_F(NameTextsTest, DamagedHeadersAreRefused) {
     texts_.Close();
     ASSERT_TRUE(vntest::WriteFile(path_, b));
     EXPECT_TRUE(vntest::IsRefusal(texts_.Open(path_.c_str(), file_), c.code, path_, c.offset));
+    EXPECT_FALSE(texts_.IsOpen());
+  }
+  // The names the search has: as many as the header says.
+  ASSERT_TRUE(vntest::WriteFile(path_, good_));
+  EXPECT_TRUE(texts_.Open(path_.c_str(), file_, kNames).ok());
+  for (int64_t names : {kNames - 1, kNames + 1}) {
+    SCOPED_TRACE(names);
+    EXPECT_TRUE(vntest::IsRefusal(texts_.Open(path_.c_str(), file_, names), StatusCode::kCorrupt,
+                                  path_, 24));
     EXPECT_FALSE(texts_.IsOpen());
   }
   texts_.Close();
@@ -149,9 +166,9 @@ TEST_F(NameTextsTest, ADamagedEntryIsRegenerated) {
       {"name 4 of 257 units",
        [](std::string& b) { PutU32At(b, kTable + 20, U32At(b, kTable + 20) + 4); },
        {4, 5}},
-      {"the last text past the texts",
-       [](std::string& b) { PutU32At(b, end, U32At(b, end) + 2); },
-       {5}},
+      {"name 5 beginning past the texts",
+       [](std::string& b) { PutU32At(b, kTable + 20, U32At(b, end) + 2); },
+       {4, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

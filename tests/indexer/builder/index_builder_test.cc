@@ -12,6 +12,7 @@
 #include "indexer/check/index_check.h"
 #include "indexset/index_set_manifest.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
+#include "tests/support/directory_snapshot.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -136,6 +137,57 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 1));
     const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
+  }
+}
+
+// A source that plans no feature builds nothing: the build fails, saying
+// so, and the directory around OUTDIR (OUTDIR with it, or its absence) is
+// as it was; with allowEmpty the index of no feature is built and whole.
+TEST(IndexBuilder, ASourceOfNoFeatureReplacesNothing) {
+  const struct {
+    const char* what;
+    std::string source;
+  } sources[] = {
+      {"an empty file", ""},
+      {"one faulty line", "{\"type\":\"feature\",\"layer\":\"road\"\n"},
+      {"areas only", kAreas},
+  };
+  for (const auto& c : sources) {
+    SCOPED_TRACE(c.what);
+    for (bool existing : {true, false}) {
+      SCOPED_TRACE(existing ? "over an index" : "no OUTDIR");
+      vntest::TempDir dir;
+      const std::string out = dir.File("build/out");
+      std::filesystem::create_directory(dir.File("build"));
+      ASSERT_TRUE(vntest::WriteFile(dir.File("source.jsonl"), c.source));
+      Indexer::BuildOptions options;
+      if (existing) {
+        ASSERT_TRUE(
+            Indexer::BuildIndexDirectoryFromText(std::string(kAreas) + Road("长安街"), out, options)
+                .ok);
+      }
+      const auto before = vntest::DirectorySnapshot(dir.File("build"));
+      ASSERT_EQ(existing, !before.empty());
+      const Indexer::BuildSummary s =
+          Indexer::BuildIndexDirectoryFromFile(dir.File("source.jsonl"), out, options);
+      EXPECT_FALSE(s.ok);
+      EXPECT_EQ(
+          "the source holds no feature: nothing was built (--allow-empty builds an empty index)",
+          s.error);
+      EXPECT_EQ(0u, s.features);
+      EXPECT_TRUE(before == vntest::DirectorySnapshot(dir.File("build")));
+
+      options.allowEmpty = true;
+      const Indexer::BuildSummary empty =
+          Indexer::BuildIndexDirectoryFromFile(dir.File("source.jsonl"), out, options);
+      ASSERT_TRUE(empty.ok) << empty.error;
+      EXPECT_EQ(0u, empty.features);
+      EXPECT_EQ(empty.files.size(), Query::EveryIndexFileName().size());
+      for (const std::string& name : Query::EveryIndexFileName())
+        EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
+      const VnBase::Status checked = Indexer::CheckIndexDirectory(out);
+      EXPECT_TRUE(checked.ok()) << checked.ToString();
+    }
   }
 }
 

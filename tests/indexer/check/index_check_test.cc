@@ -98,6 +98,11 @@ const Damage kDamages[] = {
     {"ZW_chr.idx", "name count", [](std::string& b) { PutU32At(b, 24, U32At(b, 24) + 1); }},
     {"ZW_chr.idx", "a table past the end",
      [](std::string& b) { PutU32At(b, 28, static_cast<uint32_t>(b.size())); }},
+    {"ZW_chr.idx", "the table at 49", [](std::string& b) { PutU32At(b, 32, 49); },
+     "not right after the header"},
+    {"ZW_chr.idx", "the postings a posting past the table's end",
+     [](std::string& b) { PutU32At(b, 36, U32At(b, 36) + 4); },
+     "not right after the character table"},
     {"ZW_chr.idx", "first two units swapped",
      [](std::string& b) {
        const uint32_t table = U32At(b, 32);

@@ -25,6 +25,7 @@ fail() {
 # What a caller's code sees: MAJOR MINOR PATCH "STRING".
 macros=$(printf '#include "velnar/vnsearch.h"\nvn_version: VNSEARCH_VERSION_MAJOR VNSEARCH_VERSION_MINOR VNSEARCH_VERSION_PATCH VNSEARCH_VERSION_STRING\n' |
          ${CXX:-c++} -E -P -x c++ -I"$prefix/include" - | sed -n 's/^vn_version: //p')
+# shellcheck disable=SC2086  # split into its four words
 set -- $macros
 [ $# -eq 4 ] || { echo "the installed header's version macros expand to \"$macros\"" >&2; exit 1; }
 version=$1.$2.$3

@@ -11,6 +11,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vnsearch-version-header.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cmake" "$work/include/velnar"
 cp "$src/cmake/VnVersion.cmake" "$work/cmake/"
+# shellcheck disable=SC2016  # ${VN_VERSION} is CMake's
 printf 'include(%s)\nmessage("version ${VN_VERSION}")\n' "$work/cmake/VnVersion.cmake" \
   >"$work/probe.cmake"
 numbers=$(sed -n 's/^#define VNSEARCH_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' \

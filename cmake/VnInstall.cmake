@@ -12,10 +12,12 @@
 #   bin/vnsearch                                        the command (index build)
 #   lib/cmake/vnsearch/                                 find_package(vnsearch)
 #   lib/pkgconfig/vnsearch.pc                           pkg-config vnsearch
+#   share/doc/vnsearch/LICENSE, CHANGELOG.md            the licence, the releases
 #
-# The version is the project's (1.0.0); the SONAME carries its first number
-# and changes only when the 27 entry points or the records change
-# incompatibly. The package gives vnsearch::vnsearch (include directory
+# The version is the project's, read from the public header's
+# VNSEARCH_VERSION_* macros (cmake/VnVersion.cmake); the SONAME carries its
+# first number and changes only when the 27 entry points or the records
+# change incompatibly. The package gives vnsearch::vnsearch (include directory
 # P/include, linking vnsearch::vnplatform, whose include directory is
 # P/include/velnar so that "platform/event.h" is included as in the source
 # tree) and vnsearch::vnsearch_tool, the command. Everything is found
@@ -67,3 +69,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/vnsearch.pc.in
   ${PROJECT_BINARY_DIR}/vnsearch.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vnsearch.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# CMAKE_INSTALL_DOCDIR is share/doc/vnsearch unless the installer chooses.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: keypad INDEX_DIR\n");
     return 2;
   }
+  // The release of the header this program was compiled with.
+  std::printf("compiled against vnsearch %s\n", VNSEARCH_VERSION_STRING);
+
   SEARCH_SETTING setting = {};
   std::snprintf(setting.indexPath, sizeof setting.indexPath, "%s", argv[1]);
   std::snprintf(setting.mapPath, sizeof setting.mapPath, "%s/Poi_Ac.qdx", argv[1]);

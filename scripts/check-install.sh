@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The library as an application team adopts it: installs the build of
 # BUILD_DIR into a temporary prefix, checks what was installed (files,
-# SONAME, the 27 exports, every header compiling on its own), then builds
-# examples/ against that prefix twice, with find_package(vnsearch) and with
-# pkg-config, and runs both: each must succeed and both must print the same.
+# SONAME, the 27 exports, one version in the header, the CMake package,
+# vnsearch.pc, the SONAMEs and the command, every header compiling on its
+# own from C++11 to C++20), then builds examples/ against that prefix
+# twice, with find_package(vnsearch) and with pkg-config, and runs both:
+# each must succeed, print the header's version first and both must print
+# the same.
 #   ./scripts/check-install.sh [BUILD_DIR]      (default build)
 # The commands' output goes to BUILD_DIR/check-install.log.
 set -euo pipefail
@@ -31,19 +34,24 @@ step cmake --install "$build" --prefix "$prefix"
 for f in lib/libvnsearch.so lib/libvnplatform.so bin/vnsearch \
          include/velnar/vnsearch.h include/velnar/platform/event.h \
          include/velnar/platform/code_page.h \
-         lib/cmake/vnsearch/vnsearchConfig.cmake lib/pkgconfig/vnsearch.pc; do
+         lib/cmake/vnsearch/vnsearchConfig.cmake lib/pkgconfig/vnsearch.pc \
+         share/doc/vnsearch/LICENSE share/doc/vnsearch/CHANGELOG.md; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 soname=$(readelf -d "$prefix/lib/libvnsearch.so" |
          sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libvnsearch.so.1 ] || fail "SONAME \"$soname\", expected libvnsearch.so.1"
 step tests/search/check_exports.sh "$prefix/lib/libvnsearch.so"
+step tests/cmake/check_installed_version.sh "$prefix"
 
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+version=$(pkg-config --modversion vnsearch)
 read -r -a cflags <<<"$(pkg-config --cflags vnsearch)"
 for h in $(cd "$prefix/include" && find . -name '*.h' | sort); do
   printf '#include "%s"\n' "${h#./}" >"$work/header.cc"
-  step g++ -std=c++17 -Wall -Wextra -fsyntax-only "${cflags[@]}" "$work/header.cc"
+  for std in c++11 c++14 c++17 c++20; do
+    step g++ -std=$std -Wall -Wextra -fsyntax-only "${cflags[@]}" "$work/header.cc"
+  done
 done
 
 # find_package: the example's own CMake build indexes the fixture too.
@@ -58,7 +66,10 @@ step make -C examples OUT="$work/pkg-config" "$work/pkg-config/keypad" \
   fail "the example built with pkg-config failed"
 diff "$work/cmake.out" "$work/pkg-config.out" >>"$log" ||
   fail "the two builds of the example printed different answers"
+first=$(head -1 "$work/cmake.out")
+[ "$first" = "compiled against vnsearch $version" ] ||
+  fail "the example's first line is \"$first\", the installed version $version"
 
 cat "$work/cmake.out"
-echo "installed into a temporary prefix; examples/ built with find_package" \
-     "and with pkg-config, both ran and agree"
+echo "installed vnsearch $version into a temporary prefix; examples/ built" \
+     "with find_package and with pkg-config, both ran and agree"

@@ -6,6 +6,7 @@
 //   vnsearch check OUTDIR [--deep]
 //   vnsearch dump FILE [--limit N]
 //   vnsearch search|keypad|nearby|nearest ... (tools/search_commands.h)
+//   vnsearch --version
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -13,12 +14,17 @@
 
 #include "tools/search_commands.h"
 #include "tools/vnsearch_commands.h"
+#include "velnar/vnsearch.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
       "vnsearch: builds, checks, dumps and searches index directories of the "
       "search library"};
   app.require_subcommand(1);
+  // The release of the public header the command was compiled with, which
+  // is the library's it is installed beside.
+  app.set_version_flag("--version", "vnsearch " VNSEARCH_VERSION_STRING,
+                       "Print the version (vnsearch MAJOR.MINOR.PATCH) and exit");
 
   VnTool::BuildArguments build;
   CLI::App* buildCommand =

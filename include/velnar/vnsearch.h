@@ -22,6 +22,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The release this header belongs to. CMakeLists.txt reads these lines, so
+// the CMake package, vnsearch.pc and the SONAME (libvnsearch.so.MAJOR)
+// follow them; the major number changes only when the entry points or the
+// records change incompatibly. The string is the three numbers joined by
+// dots (the configure step refuses a header where it is not).
+#define VNSEARCH_VERSION_MAJOR 1
+#define VNSEARCH_VERSION_MINOR 0
+#define VNSEARCH_VERSION_PATCH 0
+#define VNSEARCH_VERSION_STRING "1.0.0"
+
 #define VN_SEARCH_API __attribute__((visibility("default")))
 
 // A geographic position in degrees, east and north positive. Valid only when

@@ -305,6 +305,41 @@ TEST_F(SearchFlow, TheWorkerRunsTheTypeTakenAtTheStart) {
   EXPECT_EQ(20, events.count());
 }
 
+// With two instances searching at once, each event carries the handle of
+// the instance whose search ended: the short search of `second` ends first,
+// the long one of `h` only when it is stopped.
+TEST_F(SearchFlow, EachEventCarriesTheHandleOfTheInstanceThatEnded) {
+  DoneEventCounter events;
+  void* second = VNSearchCreate();
+  ASSERT_NE(nullptr, second);
+  SEARCH_SETTING s{};
+  VNSearchGetSetting(h, s);
+  VNSearchSetSetting(second, s);
+
+  RecordingQuery::backgroundMillis = 20000;  // until stopped
+  VNSearchSetPos(h, tagLonLat{116.4, 39.9});
+  VNSearchSetType(h, VN_SEARCH_NEAREST);
+  ASSERT_TRUE(VNSearchLonlatNearestInfo(h, 'C', 500, 9));
+  RecordingQuery* first = Engine();
+  while (first->backgroundRuns.load() == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  RecordingQuery::backgroundMillis = 50;
+  VNSearchSetPos(second, tagLonLat{10.0, 50.0});
+  VNSearchSetType(second, VN_SEARCH_NEARBY);
+  unsigned count = 0, next = 0;
+  EXPECT_EQ(nullptr, VNSearchStartAdvanced(second, count, next));
+  ASSERT_TRUE(events.WaitFor(1, 5000));
+  EXPECT_FALSE(first->backgroundStopped.load()) << "the first search ended early";
+  EXPECT_EQ(std::vector<void*>{second}, events.Data());
+
+  EXPECT_TRUE(VNSearchStop(h));
+  ASSERT_TRUE(events.WaitFor(2, 5000));
+  EXPECT_EQ((std::vector<void*>{second, h}), events.Data());
+  VNSearchDestroy(second);
+  EXPECT_EQ(2, events.count());
+}
+
 TEST_F(SearchFlow, NearestWithAnInvalidPositionReplacesTheEngineOnly) {
   DoneEventCounter events;
   VNSearchSetType(h, VN_SEARCH_NEAREST);

@@ -129,15 +129,17 @@ struct SearchInfo {
 // library never reads or writes it.
 struct HouseIDInfo;
 
-// One search hit. Text fields are NUL-terminated and cut to their width.
+// One search hit. Text fields are NUL-terminated and cut to their width; a
+// field a search does not fill keeps what the caller's record held (keypad
+// searches) or is zero (position searches).
 struct alignas(8) SearchResult {
   int32_t distance;    // metres from the position (position searches)
   int32_t classDigit;  // last digit of the category code (position searches)
-  double lon;
+  double lon;          // where the hit lies, degrees (see tagLonLat)
   double lat;
-  int32_t adminCode;  // administrative-area searches
-  char code[8];       // category code, "P" and three digits
-  char name[128];
+  int32_t adminCode;      // administrative-area searches
+  char code[8];           // category code, "P" and three digits
+  char name[128];         // the name (an English search: the English name)
   char englishName[128];  // administrative-area searches
   char phone[128];        // the feature's telephone number, if any
   char own[256];          // the feature's owner text (English names: address)

@@ -11,8 +11,9 @@
 // - Call every function of an instance from the caller's thread; keypad
 //   searches (types 0, 1, 2, 4, 5) run there, inside the call.
 // - Position searches (types 3 and 9) run on a worker thread of the
-//   instance, one at a time, and end by posting VN_SEARCH_DONE_EVENT (2050)
-//   through the framework's event library, on the worker thread, with the
+//   instance, one at a time (inside the starting call when no thread can
+//   be started), and end by posting VN_SEARCH_DONE_EVENT (2050) through the
+//   framework's event library, on the thread that ran them, with the
 //   instance's handle (the pointer VNSearchCreate returned) as the event's
 //   data, so that with several instances the caller can tell which ended.
 //   Wait for it before reading the results and before the next start.

@@ -240,7 +240,7 @@ void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, i
 
 std::atomic<int> doneEvents{0};
 void OnEvent(unsigned short code, void* data, void*) {
-  if (code == 2050 && data == nullptr) ++doneEvents;
+  if (code == Velnar::VN_SEARCH_DONE_EVENT && data != nullptr) ++doneEvents;
 }
 bool WaitDone(int target) {
   const auto end = Clock::now() + std::chrono::seconds(20);

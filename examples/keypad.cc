@@ -1,6 +1,6 @@
 // An application's use of the installed library: a road search typed key
 // by key on an on-screen keypad, its results, then a nearest search that
-// ends with event 2050.
+// ends with VN_SEARCH_DONE_EVENT (2050).
 //   keypad INDEX_DIR      (an index directory made with `vnsearch build`)
 #include <chrono>
 #include <condition_variable>
@@ -24,15 +24,17 @@ std::string Utf8(const char* text) {
   return MbyteToWchar(GetCodePage(), text, units, sizeof units) ? Utf8(units) : "?";
 }
 
-// Event 2050 ends a position search; consumers run on the posting thread.
+// VN_SEARCH_DONE_EVENT ends a position search; its data is the handle of
+// the instance that searched. Consumers run on the posting thread.
 struct SearchDone {
+  void* instance = nullptr;
   std::mutex mutex;
   std::condition_variable arrived;
   bool done = false;
 };
-void OnEvent(unsigned short code, void*, void* context) {
-  if (code != 2050) return;
+void OnEvent(unsigned short code, void* data, void* context) {
   SearchDone* d = static_cast<SearchDone*>(context);
+  if (code != VN_SEARCH_DONE_EVENT || data != d->instance) return;
   std::lock_guard<std::mutex> lock(d->mutex);
   d->done = true;
   d->arrived.notify_all();
@@ -74,8 +76,9 @@ int main(int argc, char** argv) {
   for (short i = 0; i < found; ++i)
     std::printf("  %s at %.5f, %.5f\n", Utf8(hits[i].name).c_str(), hits[i].lon, hits[i].lat);
 
-  // A nearest search runs on the library's worker thread: wait for 2050.
+  // A nearest search runs on the library's worker thread: wait for its end.
   SearchDone done;
+  done.instance = s;
   const int consumer = event::EventHouse::AddConsumer(&OnEvent, &done);
   VNSearchSetPos(s, tagLonLat{116.41, 39.91});
   VNSearchSetType(s, VN_SEARCH_NEAREST);

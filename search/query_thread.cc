@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "query/iquery.h"
+#include "search/vn_search.h"
 
 namespace Velnar {
 
@@ -29,7 +30,9 @@ void QueryThread::run() {
     finished = true;
   }
   if (finished) {
-    event::CustomEvent done(kSearchDoneEvent, nullptr);
+    // The handle VNSearchCreate returned, so that a caller with several
+    // instances can tell which one ended.
+    event::CustomEvent done(VN_SEARCH_DONE_EVENT, static_cast<IVN_Search*>(owner));
     event::EventHouse::PostEvent(&done);
   }
   if (latch) latch->Finish();

@@ -1,5 +1,6 @@
 // The runnable of a background search (types 3 and 9). Runs once on a
-// worker thread: the engine's position search, then event 2050 is posted.
+// worker thread: the engine's position search, then VN_SEARCH_DONE_EVENT
+// (2050) is posted with the instance's handle as its data.
 //
 // Everything the worker needs is taken when the search is started, on the
 // caller's thread: the engine, the position search to run and the nearest
@@ -18,9 +19,6 @@ namespace Velnar {
 
 class IQuery;
 class VNSearch;
-
-// Code of the event posted when a background search has finished.
-constexpr unsigned short kSearchDoneEvent = 2050;
 
 // The position search a worker runs, fixed when it is started.
 struct BackgroundSearch {

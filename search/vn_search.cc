@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "search/keypad_keys.h"
 #include "search/query_factory.h"
 
 namespace Velnar {
@@ -203,10 +204,11 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
 const char16_t* VNSearch::Step(char16_t* keyword, unsigned& resultCount, unsigned& nextCount) {
   if (query == nullptr) return Fail(resultCount, nextCount);
   WaitForWorker();
-  query->SetKey(keyword);
-  // Read once: the engine's type and the background search are the same
-  // even if SetType is called meanwhile.
+  // Read once: the keys, the engine's type and the background search are
+  // the same even if SetType is called meanwhile.
   const int type = searchType.load();
+  const KeypadKeys keys(keyword, type, setting.inputMethod);
+  query->SetKey(keys.text());
   PassSearchSettings(type);
   if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST)
     return query->Step(resultCount, nextCount);

@@ -1,5 +1,5 @@
 // vnsearch nearby and nearest: position searches, which run on the
-// library's worker thread and end with event 2050.
+// library's worker thread and end with VN_SEARCH_DONE_EVENT (2050).
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -17,12 +17,11 @@ namespace {
 
 using namespace Velnar;
 
-constexpr unsigned short kSearchDone = 2050;
-
-// Counts completion events from the moment it is made.
+// Counts the completion events of one instance from the moment it is made.
 class DoneEvents {
  public:
-  DoneEvents() : handle_(event::EventHouse::AddConsumer(&Receive, this)) {}
+  explicit DoneEvents(void* instance)
+      : instance_(instance), handle_(event::EventHouse::AddConsumer(&Receive, this)) {}
   ~DoneEvents() {
     if (handle_ != 0) event::EventHouse::RemoveConsumer(handle_);
   }
@@ -38,9 +37,9 @@ class DoneEvents {
   }
 
  private:
-  static void Receive(unsigned short code, void*, void* context) {
-    if (code != kSearchDone) return;
+  static void Receive(unsigned short code, void* data, void* context) {
     DoneEvents* self = static_cast<DoneEvents*>(context);
+    if (code != VN_SEARCH_DONE_EVENT || data != self->instance_) return;
     std::lock_guard<std::mutex> lock(self->mutex_);
     ++self->count_;
     self->arrived_.notify_all();
@@ -49,6 +48,7 @@ class DoneEvents {
   std::mutex mutex_;
   std::condition_variable arrived_;
   int count_ = 0;
+  void* const instance_;
   int handle_;
 };
 
@@ -87,7 +87,7 @@ bool Await(DoneEvents& events, int count, void* h, const PositionOptions& o, std
   std::snprintf(text, sizeof text,
                 "the search did not end within %g seconds (no event %u); "
                 "stopped",
-                o.timeout, kSearchDone);
+                o.timeout, static_cast<unsigned>(VN_SEARCH_DONE_EVENT));
   error = text;
   return false;
 }
@@ -134,7 +134,7 @@ int Nearby(const PositionOptions& o) {
   if (keyword.size() > 127) return Fail(command, "keyword longer than 127 characters");
 
   Instance s;
-  DoneEvents events;
+  DoneEvents events(s.h);
   if (s.h == nullptr || !events.registered())
     return Fail(command, "cannot create a search instance");
   VNSearchSetSetting(s.h, SettingsFor(o.index, 0, o.maxResults));
@@ -177,7 +177,7 @@ int Nearest(const PositionOptions& o) {
     return Fail(command, "--mode 0 lists one category: give --category N");
 
   Instance s;
-  DoneEvents events;
+  DoneEvents events(s.h);
   if (s.h == nullptr || !events.registered())
     return Fail(command, "cannot create a search instance");
   VNSearchSetSetting(s.h, SettingsFor(o.index, 0, o.maxResults));

@@ -466,3 +466,116 @@ TEST_F(EngineKeypad, MissingOrDamagedIndexFindsNothing) {
 }
 
 }  // namespace
+
+// Keys typed in lower or mixed case for pinyin, full pinyin and English
+// input answer exactly as the upper-case keys at every keystroke (count,
+// next characters, results page), and the upper-case answers agree with the
+// scan of the fixture.
+TEST_F(EngineKeypad, LowerCaseKeysAnswerAsUpperCase) {
+  struct Named {
+    std::string name;
+    Text text;
+  };
+  auto areas = [](int level, auto textOf) {
+    std::vector<Named> out;
+    for (const auto& a : index_->source.areas)
+      if (a.level == level) out.push_back({a.name, textOf(a.pinyin)});
+    return out;
+  };
+  // English searches deliver the English name.
+  auto features = [&](SourceLayer layer, const char* prefix, auto textOf, bool english = false) {
+    std::vector<Named> out;
+    for (const SourceFeature* f : Features(layer, prefix))
+      out.push_back({english ? Attr(*f, "ENM") : f->name, textOf(*f)});
+    return out;
+  };
+  auto initialsFromStart = [](const std::string& pinyin) {
+    Text t = Initials(pinyin);
+    std::fill(t.marks.begin() + 1, t.marks.end(), false);  // areas are typed from the start
+    return t;
+  };
+  auto pinyinOf = [](const SourceFeature& f) { return Initials(Attr(f, "pnm")); };
+  auto englishOf = [](const SourceFeature& f) { return Words(Attr(f, "ENM")); };
+  auto syllablesOf = [](const SourceFeature& f) { return Syllables(Attr(f, "pnm")); };
+
+  struct Case {
+    VN_SearchStatusType type;
+    int inputMethod;
+    std::u16string upper, lower, mixed;
+    std::vector<Named> names;
+  };
+  const std::vector<Case> cases = {
+      {VN_SEARCH_ROAD, 1, u"DSH", u"dsh", u"dSh", features(SourceLayer::kRoad, "", pinyinOf)},
+      {VN_SEARCH_ROAD, 2, u"CHANG", u"chang", u"ChAnG",
+       features(SourceLayer::kRoad, "", englishOf, true)},
+      {VN_SEARCH_ROAD, 3, u"DAJIE", u"dajie", u"DaJie",
+       features(SourceLayer::kRoad, "", syllablesOf)},
+      {VN_SEARCH_POI, 1, u"DLS", u"dls", u"DlS", features(SourceLayer::kPoi, "P1", pinyinOf)},
+      {VN_SEARCH_POI, 2, u"HOT", u"hot", u"hOt",
+       features(SourceLayer::kPoi, "P1", englishOf, true)},
+      {VN_SEARCH_POI, 3, u"KAOYA", u"kaoya", u"KaoYa",
+       features(SourceLayer::kPoi, "P1", syllablesOf)},
+      {VN_SEARCH_ADA, 1, u"GDS", u"gds", u"gDs", areas(0, initialsFromStart)},
+      {VN_SEARCH_ADA, 3, u"GUANGDONG", u"guangdong", u"GuangDong", areas(0, Syllables)},
+  };
+
+  struct Typed {
+    std::vector<vntest::KeyAnswer> answers;  // after 0..n keys
+    std::vector<std::string> page;
+    short delivered = 0;
+  };
+  auto type = [&](const Case& c, const std::u16string& keys) {
+    Configure(c.type, c.inputMethod);
+    Typed t;
+    t.answers.push_back(vntest::Start(h));
+    for (size_t n = 1; n <= keys.size(); ++n)
+      t.answers.push_back(vntest::Step(h, keys.substr(0, n)));
+    SearchResult r[20] = {};
+    t.delivered = VNSearchGetResult(h, r);
+    for (short i = 0; i < t.delivered && i < 20; ++i) t.page.push_back(r[i].name);
+    return t;
+  };
+
+  VNSearchSetCountryID(h, 0);
+  VNSearchSetPOICategory(h, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type << ", input method " << c.inputMethod);
+    std::vector<Text> texts;
+    for (const Named& n : c.names) texts.push_back(n.text);
+    const Typed upper = type(c, c.upper);
+    for (size_t n = 0; n < upper.answers.size(); ++n) {
+      SCOPED_TRACE(::testing::Message() << "after " << n << " keys");
+      unsigned count;
+      std::set<char16_t> next;
+      Scan(texts, c.upper.substr(0, n), count, next);
+      ASSERT_FALSE(upper.answers[n].isNull);
+      EXPECT_EQ(count, upper.answers[n].resultCount);
+      EXPECT_EQ(next,
+                std::set<char16_t>(upper.answers[n].next.begin(), upper.answers[n].next.end()));
+    }
+    std::set<std::string> expected;
+    for (const Named& n : c.names) {
+      unsigned count;
+      std::set<char16_t> next;
+      Scan({n.text}, c.upper, count, next);
+      if (count != 0) expected.insert(vntest::Gbk(n.name));
+    }
+    ASSERT_FALSE(expected.empty()) << "a keyword that finds something";
+    EXPECT_EQ(expected, std::set<std::string>(upper.page.begin(), upper.page.end()));
+
+    for (const std::u16string& keys : {c.lower, c.mixed}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "keys " << vntest::Gbk(std::string(keys.begin(), keys.end())));
+      const Typed other = type(c, keys);
+      ASSERT_EQ(upper.answers.size(), other.answers.size());
+      for (size_t n = 0; n < upper.answers.size(); ++n) {
+        EXPECT_EQ(upper.answers[n].isNull, other.answers[n].isNull) << n;
+        EXPECT_EQ(upper.answers[n].resultCount, other.answers[n].resultCount) << n;
+        EXPECT_EQ(upper.answers[n].next, other.answers[n].next) << n;
+        EXPECT_EQ(upper.answers[n].nextCount, other.answers[n].nextCount) << n;
+      }
+      EXPECT_EQ(upper.delivered, other.delivered);
+      EXPECT_EQ(upper.page, other.page);
+    }
+  }
+}

@@ -1,5 +1,6 @@
 // Starting, stepping and the background searches, driven against a
 // recording fake engine.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -303,6 +304,86 @@ TEST_F(SearchFlow, TheWorkerRunsTheTypeTakenAtTheStart) {
     VNSearchReset(h);
   }
   EXPECT_EQ(20, events.count());
+}
+
+// Lower-case letters reach the engine upper-cased for the Latin input
+// methods (1, 2, 3) of area, road and point-of-interest searches, as typed
+// otherwise; the caller's keyword is never changed.
+TEST_F(SearchFlow, StepUpperCasesLatinKeysOfNamedSearches) {
+  struct Case {
+    VN_SearchStatusType type;
+    int inputMethod;
+    std::u16string typed;
+    std::string engineKey;
+  };
+  const std::u16string longest(128, u'w');
+  const std::u16string tooLong(129, u'w');
+  const Case cases[] = {
+      {VN_SEARCH_ROAD, 1, u"wHj1", "WHJ1"},
+      {VN_SEARCH_POI, 2, u"hot pot", "HOT POT"},
+      {VN_SEARCH_ADA, 3, u"guangDong", "GUANGDONG"},
+      {VN_SEARCH_ADA, 1, u"gds", "GDS"},
+      {VN_SEARCH_ROAD, 3, longest, std::string(128, 'W')},
+      {VN_SEARCH_ROAD, 3, tooLong, std::string(129, 'w')},  // refused by the engine
+      {VN_SEARCH_ROAD, 0, u"whj", "whj"},                   // Chinese characters
+      {VN_SEARCH_POI, 4, u"whj", "whj"},
+      {VN_SEARCH_TELEPHONE, 1, u"12ab", "12ab"},
+      {VN_SEARCH_CROSSROAD, 2, u"ab", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "type " << c.type << ", input method " << c.inputMethod << ", " << c.engineKey);
+    SEARCH_SETTING s{};
+    VNSearchGetSetting(h, s);
+    s.inputMethod = c.inputMethod;
+    VNSearchSetSetting(h, s);
+    VNSearchSetAdaInfo(h, VN_ADA_LEVEL1, ada);
+    Start(c.type);
+    std::u16string keyword = c.typed;
+    VNSearchStep(h, &keyword[0], rc, nc);
+    EXPECT_EQ(c.typed, keyword) << "the caller's keyword changed";
+    const Calls calls = Engine()->Calls();
+    const auto key = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
+      return call.rfind("SetKey(", 0) == 0;
+    });
+    ASSERT_NE(calls.rend(), key);
+    EXPECT_EQ("SetKey(" + c.engineKey + ")", *key);
+  }
+}
+
+// With two instances searching at once, each event carries the handle of
+// the instance whose search ended: the short search of `second` ends first,
+// the long one of `h` only when it is stopped.
+TEST_F(SearchFlow, EachEventCarriesTheHandleOfTheInstanceThatEnded) {
+  DoneEventCounter events;
+  void* second = VNSearchCreate();
+  ASSERT_NE(nullptr, second);
+  SEARCH_SETTING s{};
+  VNSearchGetSetting(h, s);
+  VNSearchSetSetting(second, s);
+
+  RecordingQuery::backgroundMillis = 20000;  // until stopped
+  VNSearchSetPos(h, tagLonLat{116.4, 39.9});
+  VNSearchSetType(h, VN_SEARCH_NEAREST);
+  ASSERT_TRUE(VNSearchLonlatNearestInfo(h, 'C', 500, 9));
+  RecordingQuery* first = Engine();
+  while (first->backgroundRuns.load() == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  RecordingQuery::backgroundMillis = 50;
+  VNSearchSetPos(second, tagLonLat{10.0, 50.0});
+  VNSearchSetType(second, VN_SEARCH_NEARBY);
+  unsigned count = 0, next = 0;
+  EXPECT_EQ(nullptr, VNSearchStartAdvanced(second, count, next));
+  ASSERT_TRUE(events.WaitFor(1, 5000));
+  EXPECT_FALSE(first->backgroundStopped.load()) << "the first search ended early";
+  EXPECT_EQ(std::vector<void*>{second}, events.Data());
+
+  EXPECT_TRUE(VNSearchStop(h));
+  ASSERT_TRUE(events.WaitFor(2, 5000));
+  EXPECT_EQ((std::vector<void*>{second, h}), events.Data());
+  VNSearchDestroy(second);
+  EXPECT_EQ(2, events.count());
 }
 
 TEST_F(SearchFlow, NearestWithAnInvalidPositionReplacesTheEngineOnly) {

@@ -172,7 +172,18 @@ DoneEventCounter::DoneEventCounter() { handle_ = event::EventHouse::AddConsumer(
 DoneEventCounter::~DoneEventCounter() { event::EventHouse::RemoveConsumer(handle_); }
 
 void DoneEventCounter::OnEvent(unsigned short code, void* data, void* context) {
-  if (code == 2050 && data == nullptr) ++static_cast<DoneEventCounter*>(context)->count_;
+  if (code != Velnar::VN_SEARCH_DONE_EVENT) return;
+  DoneEventCounter* self = static_cast<DoneEventCounter*>(context);
+  {
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    self->data_.push_back(data);
+  }
+  ++self->count_;
+}
+
+std::vector<void*> DoneEventCounter::Data() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return data_;
 }
 
 bool DoneEventCounter::WaitFor(int n, int ms) const {

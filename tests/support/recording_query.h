@@ -88,7 +88,8 @@ class ScopedRecordingFactory {
   ~ScopedRecordingFactory();
 };
 
-// Counts event 2050 deliveries for the scope.
+// Counts VN_SEARCH_DONE_EVENT deliveries for the scope and keeps their
+// data pointers in the order they came.
 class DoneEventCounter {
  public:
   DoneEventCounter();
@@ -96,11 +97,15 @@ class DoneEventCounter {
   int count() const { return count_.load(); }
   // Waits up to `ms` for at least `n` events; true when they arrived.
   bool WaitFor(int n, int ms) const;
+  // The data pointer of each event so far.
+  std::vector<void*> Data();
 
  private:
   static void OnEvent(unsigned short code, void* data, void* context);
   int handle_;
   std::atomic<int> count_{0};
+  std::mutex mutex_;
+  std::vector<void*> data_;
 };
 
 }  // namespace vntest

@@ -66,7 +66,7 @@ class ChineseQuery : public IQuery {
   bool PrepareCrossroad() override;
   const char16_t* Step(unsigned& resultCount, unsigned& nextCount) override;
   void PrepareBackground() override;
-  short StatusWord() const override { return statusWord; }
+  short StatusWord() const override;
 
  private:
   using ResultQuery = Query::IndexSetQuery<Query::Result>;
@@ -172,6 +172,7 @@ class ChineseQuery : public IQuery {
   const char* indexPath;
   char listMode = '0';
   short statusWord = VN_STATUS_OK;  // of the last keypad set-up
+  bool antennaOpened = false;       // the map data of the position searches
 };
 
 }  // namespace Velnar

@@ -252,6 +252,7 @@ void VNSearch::StartBackground(int type) {
   // A keypad type runs nothing in the background: no worker, no event, and
   // nothing pending for the engine's delivery to wait for.
   if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST) return;
+  statusWord = query->StatusWord();  // here, before the worker exists
   query->PrepareBackground();
   BackgroundSearch search;
   search.engine = query.get();

@@ -3,6 +3,7 @@
 // of the fixture index with a file removed or cut.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,35 @@ TEST_F(StatusWord, InvalidPositionOfPositionSearches) {
   VNSearchGetStatus(h, status);
   EXPECT_EQ(status, VN_STATUS_OK);
   VNSearchDestroy(h);
+}
+
+TEST_F(StatusWord, PositionSearchesWithoutTheirMapData) {
+  const std::pair<IndexFile, short> cases[] = {
+      {IndexFile::kPoiMapData, VN_STATUS_MAP_UNREADABLE},
+      {IndexFile::kNameRank, VN_STATUS_OK},  // a file the position searches do not read
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(FileName(c.first));
+    vntest::TempDir tmp;
+    void* h = VNSearchCreate();
+    VNSearchSetSetting(h, vntest::SettingsFor(DamagedCopy(tmp, Damage::kRemove, c.first), 1, 20));
+    VNSearchSetPos(h, tagLonLat{116.41, 39.91});
+    VNSearchSetType(h, VN_SEARCH_NEAREST);
+    VNSearchLonlatNearestInfo(h, '2', 1000, 5);
+    SearchResult r[20] = {};
+    VNSearchGetResult(h, r);
+    short status = -1;
+    VNSearchGetStatus(h, status);
+    EXPECT_EQ(status, c.second);
+
+    VNSearchSetType(h, VN_SEARCH_NEARBY);
+    vntest::Start(h);
+    VNSearchGetResult(h, r);
+    status = -1;
+    VNSearchGetStatus(h, status);
+    EXPECT_EQ(status, c.second);
+    VNSearchDestroy(h);
+  }
 }
 
 TEST_F(StatusWord, ResetAndAGoodStartClearTheWord) {

@@ -79,7 +79,8 @@ constexpr short VN_STATUS_NO_INDEX_DIRECTORY = 1;
 constexpr short VN_STATUS_FILE_MISSING = 2;
 // A file the search needs was refused as damaged or of an unknown format.
 constexpr short VN_STATUS_FILE_DAMAGED = 3;
-// The map data of the index directory cannot be opened or read.
+// The map data cannot be opened or read: the index directory's for a
+// keypad search, that of SEARCH_SETTING::mapPath for a position search.
 constexpr short VN_STATUS_MAP_UNREADABLE = 4;
 // A position search was started with an invalid position (see tagLonLat).
 constexpr short VN_STATUS_INVALID_POSITION = 5;

@@ -28,22 +28,26 @@ void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query) {
   data.Close();
 }
 
-bool OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query, const IndexPaths& paths) {
+VnBase::Status OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
+                            const IndexPaths& paths) {
   CloseIndexSet(data, query);
-  if (!AllTerminated(paths)) return false;
+  if (!AllTerminated(paths)) return VnBase::Status::InvalidArgument("path without a terminator");
   GlobalMapFileSet& mapFiles = GlobalMapFiles();
-  if (!mapFiles.UseMapFiles(paths.mapFile)) return false;
+  if (!mapFiles.UseMapFiles(paths.mapFile))
+    return VnBase::Status::IoError("map data cannot be opened").In(paths.mapFile);
   Utility::LoadGlobalDataSet(paths.areaDataFile);
   data.Close();
   data.mapFiles = &mapFiles;
-  if (!mapFiles.HasReader()) return false;
-  if (!data.OpenFeatureIndex(paths.featureIndexFile).ok()) {
+  if (!mapFiles.HasReader())
+    return VnBase::Status::IoError("map data has no feature reader").In(paths.mapFile);
+  VnBase::Status opened = data.OpenFeatureIndex(paths.featureIndexFile);
+  if (!opened.ok()) {
     data.mapFiles = nullptr;
-    return false;
+    return opened;
   }
-  if (query.Open(paths.padFile, paths.suffixIndexFile, &data, paths.areaDataFile).ok()) return true;
-  data.Close();
-  return false;
+  opened = query.Open(paths.padFile, paths.suffixIndexFile, &data, paths.areaDataFile);
+  if (!opened.ok()) data.Close();
+  return opened;
 }
 
 }  // namespace Internal

@@ -64,12 +64,12 @@ void BeginFilterRun(F&, long) {}
 // set current on paths.mapFile, reloads the global data set from
 // paths.areaDataFile (its result is not examined), links `data` to the
 // global map file set, opens the feature index file and opens `query`.
-// False on the first failure: an entry without a terminator within its 257
-// bytes, the map data, a map file set without a feature reader (`data`
-// then stays linked, with no feature index, so every read fails), the
-// feature index (unlinked again) or the suffix index or pad file (`data`
-// closed).
-bool OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query, const IndexPaths& paths);
+// Answers the first failure (the map data's is about paths.mapFile): an entry without a terminator
+// within its 257 bytes, the map data, a map file set without a feature reader (`data` then stays
+// linked, with no feature index, so every read fails), the feature index (unlinked again) or the
+// suffix index or pad file (`data` closed).
+VnBase::Status OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
+                            const IndexPaths& paths);
 void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query);
 
 }  // namespace Internal
@@ -102,7 +102,9 @@ class IndexSetQuery {
   // The map data is reopened only when mapFile differs from the path the
   // global map file set has open. An empty padFile is no pad. On failure
   // the instance is closed (but see OpenIndexSet for a missing reader).
-  bool Open(const IndexPaths& paths) {
+  bool Open(const IndexPaths& paths) { return OpenReporting(paths).ok(); }
+  // Open, answering the first failure (see OpenIndexSet).
+  VnBase::Status OpenReporting(const IndexPaths& paths) {
     container.Clear();
     container.ready = false;
     return Internal::OpenIndexSet(data, query, paths);

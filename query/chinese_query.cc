@@ -27,7 +27,15 @@ ChineseQuery::ChineseQuery(const char* map, const char* roam, const char* config
   std::memset(&adaInfo, 0, sizeof adaInfo);
   std::memset(&roadInfo, 0, sizeof roadInfo);
   // The connection reads each path at most up to the end of its field.
-  antenna.Open(mapPath, roamPath, configPath);
+  antennaOpened = antenna.Open(mapPath, roamPath, configPath);
+}
+
+short ChineseQuery::StatusWord() const {
+  // The position searches read the map data of the settings' map path
+  // through the connection; the keypad searches that of their index set.
+  if (searchType == VN_SEARCH_NEARBY || searchType == VN_SEARCH_NEAREST)
+    return antennaOpened ? VN_STATUS_OK : VN_STATUS_MAP_UNREADABLE;
+  return statusWord;
 }
 
 ChineseQuery::~ChineseQuery() {

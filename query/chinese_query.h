@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "base/status.h"
+
 #include "indexset/index_paths.h"
 #include "kpad/index_set_query.h"
 #include "kpad/result.h"
@@ -64,6 +66,7 @@ class ChineseQuery : public IQuery {
   bool PrepareCrossroad() override;
   const char16_t* Step(unsigned& resultCount, unsigned& nextCount) override;
   void PrepareBackground() override;
+  short StatusWord() const override;
 
  private:
   using ResultQuery = Query::IndexSetQuery<Query::Result>;
@@ -80,6 +83,9 @@ class ChineseQuery : public IQuery {
   using KeypadQuery = std::unique_ptr<Q, CloseAndDelete>;
 
   // --- keypad searches ---
+  // Keeps the status word of an index set's opening (`opened` about one of
+  // `paths`).
+  void NoteOpening(const VnBase::Status& opened, const Query::IndexPaths& paths);
   void PrepareSharedData();
   void RoadSetUp();
   void TelephoneSetUp();
@@ -165,6 +171,8 @@ class ChineseQuery : public IQuery {
   std::atomic<int32_t> positionCount{0};
   const char* indexPath;
   char listMode = '0';
+  short statusWord = VN_STATUS_OK;  // of the last keypad set-up
+  bool antennaOpened = false;       // the map data of the position searches
 };
 
 }  // namespace Velnar

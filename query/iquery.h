@@ -43,6 +43,9 @@ class IQuery {
   virtual const char16_t* Step(unsigned& resultCount, unsigned& nextCount) = 0;  // 22
   // Clears the stop request and the completion flag before a worker starts.
   virtual void PrepareBackground() = 0;  // 23
+  // The status word (VN_STATUS_*) of the last set-up; read on the caller's
+  // thread. An engine that opens no files answers 0.
+  virtual short StatusWord() const { return VN_STATUS_OK; }  // 24
 };
 
 }  // namespace Velnar

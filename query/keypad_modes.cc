@@ -2,6 +2,8 @@
 // roads (1), points of interest (2), telephone numbers (4) and crossroads
 // (5): their set-ups, the step after each key, and the conversion of their
 // records into SearchResult.
+#include <dirent.h>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -140,6 +142,32 @@ short DeliverOne(Q* q, int32_t maxResults, SearchResult& out, short index) {
 
 }  // namespace
 
+namespace {
+
+// Whether the directory at `path` (read up to its field) can be listed.
+bool DirectoryReadable(const char* path) {
+  const std::string dir(path, strnlen(path, sizeof(SEARCH_SETTING::indexPath)));
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  closedir(d);
+  return true;
+}
+
+}  // namespace
+
+void ChineseQuery::NoteOpening(const VnBase::Status& opened, const Query::IndexPaths& paths) {
+  if (opened.ok())
+    statusWord = VN_STATUS_OK;
+  else if (!DirectoryReadable(indexPath))
+    statusWord = VN_STATUS_NO_INDEX_DIRECTORY;
+  else if (opened.file() == paths.mapFile)
+    statusWord = VN_STATUS_MAP_UNREADABLE;
+  else if (opened.code() == VnBase::StatusCode::kNotFound)
+    statusWord = VN_STATUS_FILE_MISSING;
+  else
+    statusWord = VN_STATUS_FILE_DAMAGED;
+}
+
 void ChineseQuery::PrepareSharedData() {
   Query::IndexPaths paths;
   Query::BuildIndexPaths(indexPath, paths);
@@ -175,7 +203,7 @@ bool ChineseQuery::PrepareAda() {
     Query::BuildAreaFullPinyinPaths(indexPath, paths);
   else
     Query::BuildAreaPoiPaths(indexPath, paths);
-  adaQuery->Open(paths);
+  NoteOpening(adaQuery->OpenReporting(paths), paths);
   adaQuery->template UseReader<Query::AdaPoiReader>();
   bool haveCode = true;
   if (code == -1) {
@@ -244,7 +272,7 @@ void ChineseQuery::RoadSetUp() {
     Query::BuildFullPinyinPaths(indexPath, paths);
   else
     Query::BuildHanziPaths(indexPath, paths);
-  resultQuery->Open(paths);
+  NoteOpening(resultQuery->OpenReporting(paths), paths);
   SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, hanzi);
   ChangeCategory(resultQuery->query, searchType == VN_SEARCH_POI ? poiCategory : kRoadCategory);
   ChangeArea(resultQuery->query, areaAdminCode);
@@ -295,7 +323,7 @@ void ChineseQuery::TelephoneSetUp() {
   else
     SetKeypadKeyword(resultQuery->query, keyword, kKeywordUnits, false);
   Query::IndexPaths paths;
-  resultQuery->Open(Query::BuildTelephonePaths(indexPath, paths));
+  NoteOpening(resultQuery->OpenReporting(Query::BuildTelephonePaths(indexPath, paths)), paths);
   if (inputMethod == 2)
     resultQuery->template UseReader<Query::Eng_PoiCsrdReader>();
   else
@@ -317,7 +345,7 @@ void ChineseQuery::CrossroadSetUp() {
     Query::BuildEnglishCrossroadPaths(indexPath, paths);
   else
     Query::BuildCrossroadPaths(indexPath, paths);
-  resultQuery->Open(paths);
+  NoteOpening(resultQuery->OpenReporting(paths), paths);
   ChangeCategory(resultQuery->query, kCrossroadCategory);
   ChangeArea(resultQuery->query, adaInfo.adminCode);
 

@@ -156,6 +156,7 @@ void VNSearch::PassSearchSettings(int type) {
 
 const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCount) {
   const int type = searchType.load();
+  statusWord = VN_STATUS_OK;
   if (type < 0 || type > 6) return Fail(resultCount, nextCount);
   if (!ReplaceEngine()) return Fail(resultCount, nextCount);
   PassSearchSettings(type);
@@ -185,7 +186,11 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
       return Step(nullptr, resultCount, nextCount);
     case VN_SEARCH_NEARBY:
       if (!query->SetPOICategory(poiCategory)) break;
-      if (!IsValidPosition(position) || !query->SetPos(position)) break;
+      if (!IsValidPosition(position)) {
+        statusWord = VN_STATUS_INVALID_POSITION;
+        break;
+      }
+      if (!query->SetPos(position)) break;
       query->SetKey(nullptr);
       return Step(nullptr, resultCount, nextCount);
     case VN_SEARCH_CROSSROAD:
@@ -194,6 +199,7 @@ const char16_t* VNSearch::StartAdvanced(unsigned& resultCount, unsigned& nextCou
       if (!query->SetRoadInfo(roadInfo)) break;
       query->SetKey(nullptr);
       query->PrepareCrossroad();
+      statusWord = query->StatusWord();
       return nullptr;  // the caller's counts stay as they were
     default:           // VN_SEARCH_EMPTY: configured, nothing started
       break;
@@ -210,13 +216,19 @@ const char16_t* VNSearch::Step(char16_t* keyword, unsigned& resultCount, unsigne
   const KeypadKeys keys(keyword, type, setting.inputMethod);
   query->SetKey(keys.text());
   PassSearchSettings(type);
-  if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST)
-    return query->Step(resultCount, nextCount);
+  if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST) {
+    const char16_t* next = query->Step(resultCount, nextCount);
+    // Written here, on the caller's thread: a keystroke may set the index
+    // set up again.
+    statusWord = query->StatusWord();
+    return next;
+  }
   StartBackground(type);
   return Fail(resultCount, nextCount);
 }
 
 bool VNSearch::LonlatNearestInfo(char mode, int radius, int maxCount) {
+  statusWord = VN_STATUS_OK;
   if (!ReplaceEngine()) return false;
   // The type of this search, taken once: the engine gets it now and the
   // worker runs exactly it, whatever SetType is called later.
@@ -226,7 +238,10 @@ bool VNSearch::LonlatNearestInfo(char mode, int radius, int maxCount) {
   nearestMode = mode;
   nearestRadius = radius;
   nearestMaxCount = maxCount;
-  if (!IsValidPosition(position)) return false;
+  if (!IsValidPosition(position)) {
+    statusWord = VN_STATUS_INVALID_POSITION;
+    return false;
+  }
   query->SetPos(position);
   StartBackground(type);
   return true;
@@ -237,6 +252,7 @@ void VNSearch::StartBackground(int type) {
   // A keypad type runs nothing in the background: no worker, no event, and
   // nothing pending for the engine's delivery to wait for.
   if (type != VN_SEARCH_NEARBY && type != VN_SEARCH_NEAREST) return;
+  statusWord = query->StatusWord();  // here, before the worker exists
   query->PrepareBackground();
   BackgroundSearch search;
   search.engine = query.get();

@@ -81,7 +81,9 @@ class VNSearch : public IVN_Search {
   std::atomic<int32_t> searchType{VN_SEARCH_NONE};
   RoadInfo roadInfo;
   SearchInfo searchInfo;
-  short statusWord = 0;
+  // VN_STATUS_* of the last start or step; written and read only on the
+  // caller's thread (a worker never sets it).
+  short statusWord = VN_STATUS_OK;
   char nearestMode = 0;
   int32_t nearestRadius = 0;
   int32_t nearestMaxCount = 0;

@@ -78,6 +78,25 @@ std::string Hex(char32_t c) {
 
 }  // namespace
 
+std::string StatusWords(short status) {
+  switch (status) {
+    case VN_STATUS_OK:
+      return "";
+    case VN_STATUS_NO_INDEX_DIRECTORY:
+      return "the index directory is missing or unreadable";
+    case VN_STATUS_FILE_MISSING:
+      return "a file the search needs is missing from the index directory";
+    case VN_STATUS_FILE_DAMAGED:
+      return "a file the search needs is damaged";
+    case VN_STATUS_MAP_UNREADABLE:
+      return "the map data cannot be read";
+    case VN_STATUS_INVALID_POSITION:
+      return "the position is invalid";
+    default:
+      return "status " + std::to_string(status);
+  }
+}
+
 Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod, int maxResults) {
   SEARCH_SETTING s;
   std::memset(&s, 0, sizeof s);
@@ -312,6 +331,12 @@ KeyAnswer KeypadSession::Type(const std::u16string& keyword) {
   a.isNull = next == nullptr;
   if (next != nullptr) a.next = next;
   return a;
+}
+
+short KeypadSession::Status() const {
+  short status = VN_STATUS_OK;
+  VNSearchGetStatus(handle_, status);
+  return status;
 }
 
 std::vector<Velnar::SearchResult> KeypadSession::Results() {

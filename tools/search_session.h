@@ -36,6 +36,9 @@ struct KeyAnswer {
   bool isNull = true;
 };
 
+// The status word of VNSearchGetStatus in words; "" for VN_STATUS_OK.
+std::string StatusWords(short status);
+
 // One-line user errors; each names what is wrong.
 bool CheckIndexDirectory(const std::string& dir, std::string& error);
 bool ParseSearchType(const std::string& name, VN_SearchStatusType& type, std::string& error);
@@ -71,6 +74,8 @@ class KeypadSession {
   KeyAnswer Type(const std::u16string& keyword);
   // The results of the current keyword (at most maxResults).
   std::vector<Velnar::SearchResult> Results();
+  // The status word of the last start or keystroke (VN_STATUS_*).
+  short Status() const;
 
  private:
   // The pieces of Open, in its order; each false with a one-line `error`.

@@ -27,9 +27,13 @@ int Search(const SearchOptions& options) {
   TableColumns columns;
   columns.adminCode = session.type() == VN_SEARCH_ADA;
 
+  // Said only when the search's files did not open: a search that opened
+  // them prints what it always printed.
+  const std::string startStatus = StatusWords(session.Status());
   std::vector<KeyAnswer> answers;
   if (!crossroad) {
     if (session.first().isNull) {
+      if (!startStatus.empty()) std::fprintf(stderr, "vnsearch search: %s\n", startStatus.c_str());
       std::fprintf(stderr, "vnsearch search: the search could not start\n");
       return 1;
     }
@@ -41,6 +45,7 @@ int Search(const SearchOptions& options) {
     }
   }
   const std::vector<ResultRow> rows = ToRows(session.Results());
+  const std::string status = StatusWords(session.Status());
 
   if (options.json) {
     nlohmann::json doc = {{"search", options.type},
@@ -53,10 +58,12 @@ int Search(const SearchOptions& options) {
     doc["matches"] = answers.empty() ? rows.size() : answers.back().matches;
     doc["results"] = nlohmann::json::array();
     for (const ResultRow& r : rows) doc["results"].push_back(RowJson(r, columns));
+    if (!status.empty()) doc["status"] = status;
     PrintJson(doc);
     return 0;
   }
 
+  if (!status.empty()) std::fprintf(stderr, "vnsearch search: %s\n", status.c_str());
   if (crossroad) {
     std::printf("crossroads of %s, %s input, %s\n", options.road.c_str(),
                 InputName(session.inputMethod()), session.areaText().c_str());

@@ -67,6 +67,24 @@ enum VN_AdaLevel : int32_t {
   VN_ADA_LEVEL2 = 2,
 };
 
+// The status word VNSearchGetStatus writes: what the last start or step of
+// the instance found when it opened its search's files. 0 when they opened
+// (or the search needs none); otherwise the first failure. An optional file
+// that is absent or refused gives 0: the search answers without it.
+constexpr short VN_STATUS_OK = 0;
+// The index directory (SEARCH_SETTING::indexPath) does not exist or cannot
+// be read.
+constexpr short VN_STATUS_NO_INDEX_DIRECTORY = 1;
+// A file the search needs is not in the index directory.
+constexpr short VN_STATUS_FILE_MISSING = 2;
+// A file the search needs was refused as damaged or of an unknown format.
+constexpr short VN_STATUS_FILE_DAMAGED = 3;
+// The map data cannot be opened or read: the index directory's for a
+// keypad search, that of SEARCH_SETTING::mapPath for a position search.
+constexpr short VN_STATUS_MAP_UNREADABLE = 4;
+// A position search was started with an invalid position (see tagLonLat).
+constexpr short VN_STATUS_INVALID_POSITION = 5;
+
 // Search type of an instance; also what VNSearchGetStatus returns.
 enum VN_SearchStatusType : int32_t {
   VN_SEARCH_NONE = -1,      // none set: a start refuses it
@@ -232,7 +250,9 @@ VN_SEARCH_API bool VNSearchGetRoadInfo(void* handle, RoadInfo& road);
 VN_SEARCH_API bool VNSearchSetType(void* handle, VN_SearchStatusType type);
 // Writes 258 zero bytes. False only for a null handle.
 VN_SEARCH_API bool VNSearchGetInfo(void* handle, SearchInfo& info);
-// Returns the search type (-1 for a null handle) and writes 0 to `status`.
+// Returns the search type (-1 for a null handle) and writes the status word
+// (VN_STATUS_*) of the last start or step to `status`: 0 before the first
+// start and after VNSearchReset.
 // It does not tell whether a position search has ended: the event does.
 VN_SEARCH_API VN_SearchStatusType VNSearchGetStatus(void* handle, short& status);
 // Asks a running position search to stop early and returns at once; its

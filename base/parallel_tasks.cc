@@ -42,13 +42,20 @@ void ParallelFor(ThreadBudget* budget, uint32_t count, const std::function<void(
     }
   };
   std::vector<std::thread> pool;
-  for (uint32_t t = 0; t < helpers; ++t) {
-    // A helper out of work gives its thread back at once, for the steps
-    // still running in the others.
-    pool.emplace_back([&]() {
-      work();
-      budget->Give(1);
-    });
+  try {
+    pool.reserve(helpers);
+    for (uint32_t t = 0; t < helpers; ++t) {
+      // A helper out of work gives its thread back at once, for the steps
+      // still running in the others.
+      pool.emplace_back([&]() {
+        work();
+        budget->Give(1);
+      });
+    }
+  } catch (...) {
+    // No more threads could be started: the ones that did and this one do
+    // the work, and the threads never started go back to the budget.
+    budget->Give(helpers - static_cast<uint32_t>(pool.size()));
   }
   work();
   for (std::thread& t : pool) t.join();

@@ -36,7 +36,6 @@ VnBase::Status OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
   if (!mapFiles.UseMapFiles(paths.mapFile))
     return VnBase::Status::IoError("map data cannot be opened").In(paths.mapFile);
   Utility::LoadGlobalDataSet(paths.areaDataFile);
-  data.Close();
   data.mapFiles = &mapFiles;
   if (!mapFiles.HasReader())
     return VnBase::Status::IoError("map data has no feature reader").In(paths.mapFile);

@@ -42,10 +42,10 @@ Status DataSet::Load(const char* path) {
     header = DecodeDataSetHeader(bytes);
     // The header's words: first section at 8, second section at 16.
     if (!firstSection.Attach(&file, header.firstSectionOffset, header.firstSectionLength)) {
-      status = Status::CorruptAt(path, 8, "first section starts past the end of the file");
+      status = Status::CorruptAt(path, 8, "first section passes the end of the file");
     } else if (!secondSection.Attach(&file, header.secondSectionOffset,
                                      header.secondSectionLength)) {
-      status = Status::CorruptAt(path, 16, "second section starts past the end of the file");
+      status = Status::CorruptAt(path, 16, "second section passes the end of the file");
     } else {
       isOpen = true;
       return status;

@@ -55,7 +55,7 @@ class DataSet {
   // A section longer than the rest of the file is cut at its end. Fails,
   // leaving the data set closed with a zero header, when the file cannot
   // be opened, is shorter than the header (offset: the file's size), or a
-  // section starts past the end of the file (offset: its header word).
+  // section passes the end of the file (offset: its header word).
   VnBase::Status Load(const char* path);
   // Clears isOpen and the header, detaches the sections, closes the file.
   void Close();

@@ -168,10 +168,11 @@ bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast,
   // distance, so stopping at the limit would keep arbitrary ones.
   while (!stopRequested.load() && antenna.geocoder.NextListObject(name, sizeof name, p, id) != 0) {
     if (name[0] == 0) continue;
-    if (keyword[0] != 0 && !KeywordMatches(name)) continue;
+    // The cheap tests first: most objects of a box cannot be kept.
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > radius) continue;
-    if (!kept.Admits(d, name) || !CategoryAccepted(id)) continue;
+    if (d < 0 || d > radius || !kept.Admits(d, name)) continue;
+    if (keyword[0] != 0 && !KeywordMatches(name)) continue;
+    if (!CategoryAccepted(id)) continue;
     kept.Offer({d, name, p, id, kListOwnTelBytes});
   }
   antenna.geocoder.Clear();
@@ -204,15 +205,16 @@ bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
   _QDX_FEATURE_ID id;
   while (!stopRequested.load() && antenna.geocoder.NextFuzzyName(name, sizeof name, p, id) != 0) {
     if (name[0] == 0) continue;
-    char16_t wide[256];
-    if (!MbyteToWchar(GetCodePage(), name, wide, sizeof wide) || wide[0] == 0) continue;
-    if (!KeywordMatches(name)) continue;
+    // The cheap tests first: most objects of a box cannot be kept.
     if (p.lon < southWest.lon || p.lon > northEast.lon || p.lat < southWest.lat ||
         p.lat > northEast.lat)
       continue;
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > kNameDistanceLimit) continue;
-    if (!kept.Admits(d, name) || !CategoryAccepted(id)) continue;
+    if (d < 0 || d > kNameDistanceLimit || !kept.Admits(d, name)) continue;
+    char16_t wide[256];
+    if (!MbyteToWchar(GetCodePage(), name, wide, sizeof wide) || wide[0] == 0) continue;
+    if (!KeywordMatches(name)) continue;
+    if (!CategoryAccepted(id)) continue;
     kept.Offer({d, name, p, id, kNameOwnTelBytes});
   }
   antenna.geocoder.Clear();

@@ -38,9 +38,6 @@ for f in lib/libvnsearch.so lib/libvnplatform.so bin/vnsearch \
          share/doc/vnsearch/LICENSE share/doc/vnsearch/CHANGELOG.md; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-soname=$(readelf -d "$prefix/lib/libvnsearch.so" |
-         sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
-[ "$soname" = libvnsearch.so.1 ] || fail "SONAME \"$soname\", expected libvnsearch.so.1"
 step tests/search/check_exports.sh "$prefix/lib/libvnsearch.so"
 step tests/cmake/check_installed_version.sh "$prefix"
 

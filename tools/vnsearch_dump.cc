@@ -41,6 +41,8 @@ std::string Hex(const std::string& key) {
 
 Status DumpSuffixIndex(const CheckedFile& f, uint32_t limit) {
   uint32_t first = 0, table = 0;
+  // The generator texts are read from the header as a whole.
+  VN_RETURN_IF_FAILED(f.Need(0, sx::kHeaderSize, "header"));
   VN_RETURN_IF_FAILED(f.U32(0, "header", first));
   VN_RETURN_IF_FAILED(f.U32(4, "header", table));
   auto text = [&](uint32_t at, uint32_t n) {
@@ -140,7 +142,9 @@ Status DumpAreas(const CheckedFile& f, uint32_t limit) {
     VN_RETURN_IF_FAILED(f.Need(at, 20, "record"));
     Query::Internal::AreaRecord r =
         Query::Internal::DecodeAreaRecord(reinterpret_cast<const uint8_t*>(f.bytes.data()) + at);
-    std::string name = f.bytes.substr(names + r.nameOffset, 64);
+    const uint64_t nameAt = uint64_t{names} + r.nameOffset;
+    VN_RETURN_IF_FAILED(f.Need(nameAt, 1, "area name"));
+    std::string name = f.bytes.substr(nameAt, 64);
     std::printf("record %u: code %d level %d parent %d, %u below, %u children, \"%s\"\n", i, r.code,
                 r.level, r.parent, r.descendantCount, r.childCount,
                 name.substr(0, name.find('\0')).c_str());

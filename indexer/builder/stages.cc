@@ -57,9 +57,7 @@ Status WriteMap(WriteContext& c, const std::string& name, const std::vector<Plan
   };
   const WriteResult written = WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature);
   if (!written.ok()) {
-    return Status(written.status.code(),
-                  "the map data writer refused the data or the file could not be written")
-        .In(name);
+    return written.status.In(name);
   }
   c.Done(name, fs.size(), std::to_string(fs.size()) + " features");
   return Status();
@@ -79,10 +77,7 @@ Status WriteFid(WriteContext& c, const std::string& name, const std::vector<Plan
   std::vector<uint32_t> ids;
   const WriteResult written = WriteFeatureIndex(c.PathOf(name), input, &ids);
   if (!written.ok()) {
-    return Status(written.status.code(),
-                  "the feature index writer refused the features (more than 2^24?) or the file "
-                  "could not be written")
-        .In(name);
+    return written.status.In(name);
   }
   for (uint32_t i = 0; i < ids.size(); ++i) {
     if (ids[i] != i) return Status::Corrupt("name id order differs from the map data's").In(name);
@@ -147,10 +142,7 @@ Status WriteAreaFile(WriteContext& c) {
   }
   const WriteResult written = WriteAreaData(c.PathOf(name), entries);
   if (!written.ok()) {
-    return Status(written.status.code(),
-                  "the area data writer refused the area tree (a subtree of more than 65535 "
-                  "areas, or a code naming more than 63 areas?) or the file could not be written")
-        .In(name);
+    return written.status.In(name);
   }
   // Read it back: the records must be the plan's, in its order, and every
   // code must lead to its own record.

@@ -435,6 +435,7 @@ Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas
                                const std::function<void(const std::string&)>& passed) {
   CheckedFile fidFile, qdxFile;
   VN_RETURN_IF_FAILED(LoadCheckedFile(dir, FileName(IndexFile::kPoiFeatureIndex), fidFile));
+  VN_RETURN_IF_FAILED(fidFile.Need(0, fid::kHeaderSize, "header"));
   const fid::Header h = fid::DecodeHeader(reinterpret_cast<const uint8_t*>(fidFile.bytes.data()));
   VN_RETURN_IF_FAILED(LoadCheckedFile(dir, FileName(IndexFile::kPoiMapData), qdxFile));
   VN_RETURN_IF_FAILED(CheckTypeNames(qdxFile, h.columnCount));

@@ -61,4 +61,30 @@ TEST(VnsearchDump, APadCutOrPointingPastItsEndIsAFault) {
   EXPECT_NE(std::string::npos, values.err.find("passes the end of the file")) << values.err;
 }
 
+// A suffix index cut inside its header and an area data file whose names
+// lie past its end are faults of the file, not a crash.
+TEST(VnsearchDump, HeadersAndNamesPastTheEndAreFaults) {
+  ASSERT_FALSE(FixtureIndex().empty());
+  vntest::TempDir dir;
+  const std::string index = vntest::ReadAll(FixtureIndex() + "/PY_sfx.idx");
+  std::string areas = vntest::ReadAll(FixtureIndex() + "/query.ada");
+  ASSERT_GT(index.size(), 296u);
+  ASSERT_GT(areas.size(), 24u);
+  vntest::PutU32At(areas, 8, 0xFFFFFF00u);  // the names' offset
+  const struct {
+    std::string name, bytes, fault;
+  } cases[] = {
+      {"PY_sfx.idx", index.substr(0, 100), "header passes the end of the file"},
+      {"query.ada", areas, "area name passes the end of the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    WriteFile(path, c.bytes);
+    const ToolRun run = RunTool({"dump", path});
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_NE(std::string::npos, run.err.find(c.fault)) << run.err;
+  }
+}
+
 }  // namespace

@@ -125,15 +125,21 @@ class IndexSetQuery {
     container.SetReader(new (std::nothrow) typename Container::template ReaderHolder<R>());
   }
 
-  // Empties the container, runs the suffix query for at most maxCount ids,
-  // sorts them when it succeeded, sortResults is set and a sorter is
-  // linked, and hands whatever ids it left to the container, even when the
-  // query failed. Reads no record. Not open: the container stays empty.
+  // Empties the container and fills it with at most maxCount name ids.
+  // With sortResults and no filter: the first maxCount of all matches in
+  // page order (IndexSearch::BestNames, ranked by the sorter when one is
+  // linked). Otherwise (a filtered search lists crossroads by rank alone):
+  // the suffix query's first maxCount ids, sorted by the sorter when the
+  // query succeeded and sortResults is set. Whatever ids the query left
+  // reach the container, even when it failed. Reads no record. Not open:
+  // the container stays empty.
   void Execute() {
     container.Clear();
     try {
       std::vector<uint32_t> ids;
-      if (query.DoQuery(ids, maxCount) && sortResults && sorter != nullptr) {
+      if (sortResults && query.filter == nullptr) {
+        query.BestNames(ids, maxCount, sorter);
+      } else if (query.DoQuery(ids, maxCount) && sortResults && sorter != nullptr) {
         sorter->Sort(data, ids);
       }
       container.Fill(ids);

@@ -19,20 +19,20 @@ Status DefaultSorter::Open(const char* path) {
 
 void DefaultSorter::Sort(QueryDataReader& /*data*/, std::vector<uint32_t>& ids) { SortByRank(ids); }
 
+uint32_t DefaultSorter::RankOf(uint32_t nameId) {
+  uint8_t bytes[RankFile::kRankSize];
+  uint32_t offset = 0;
+  if (rankReader.Size() == 0 || !RankFile::RankOffset(nameId, &offset) ||
+      !rankReader.ReadAdvance(offset, bytes, RankFile::kRankSize))
+    return 0;
+  return RankFile::DecodeRank(bytes);
+}
+
 void DefaultSorter::SortByRank(std::vector<uint32_t>& ids) {
   if (rankReader.Size() == 0 || ids.empty()) return;
   std::vector<std::pair<uint32_t, uint32_t>> ranked;  // (rank, id)
   ranked.reserve(ids.size());
-  for (uint32_t id : ids) {
-    uint8_t bytes[RankFile::kRankSize];
-    uint32_t offset = 0;
-    uint32_t rank = 0;
-    if (RankFile::RankOffset(id, &offset) &&
-        rankReader.ReadAdvance(offset, bytes, RankFile::kRankSize)) {
-      rank = RankFile::DecodeRank(bytes);
-    }
-    ranked.emplace_back(rank, id);
-  }
+  for (uint32_t id : ids) ranked.emplace_back(RankOf(id), id);
   std::sort(ranked.begin(), ranked.end());
   for (size_t i = 0; i < ranked.size(); ++i) ids[i] = ranked[i].second;
 }

@@ -13,14 +13,17 @@
 
 #include "base/status.h"
 #include "mapdata/data_reader.h"
+#include "sfx/page_order.h"
 
 namespace Query {
 
 class QueryDataReader;  // the feature attribute reader
 
-class Sorter {
+// A sorter is also the ranks a result page is ordered by
+// (IndexSearch::BestNames).
+class Sorter : public Internal::NameRanks {
  public:
-  virtual ~Sorter() = default;
+  ~Sorter() override = default;
   // Reorders `ids` in place; `data` is the keypad query's feature reader.
   virtual void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) = 0;
 };
@@ -35,6 +38,9 @@ class DefaultSorter : public Sorter {
   // opened leaves the reader closed, which disables sorting; the failure
   // then (invalid argument for no path).
   VnBase::Status Open(const char* path);
+
+  // The rank of `nameId`: 0 when the rank file is closed or ends before it.
+  uint32_t RankOf(uint32_t nameId) override;
 
   // SortByRank; `data` is not used.
   void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) override;

@@ -256,6 +256,59 @@ bool IndexSearch::DoQuery(IdArray& out, uint32_t limit) {
   return true;
 }
 
+bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {
+  out.clear();
+  pageNames.Clear();
+  if (!BeginSearch()) return false;
+  if (limit == 0) return true;
+  bool ok = true;
+  try {
+    if (keywordLength == 0 && reader.listFlag) {
+      // Every allowed name has a text, which the empty keyword begins.
+      for (uint32_t r = 0; ok && r < ranges.count(); ++r) {
+        for (int64_t id = std::max<int64_t>(ranges[r].start, 0); ok && id < ranges[r].end; ++id)
+          ok = pageNames.Offer(static_cast<uint32_t>(id), MatchClass::kStart);
+      }
+    } else {
+      uint8_t bytes[2 * kKeywordUnits];
+      const uint32_t length = KeywordBytes(bytes);
+      // The keyword as a whole: kWhole and kStart, then kInside when those
+      // do not fill the page.
+      std::vector<uint32_t> inside;
+      ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
+                              KeyedSectionSearch::SearchContextEx& context,
+                              const SectionSearch::FilterContext& filterContext) {
+        return PageOrder::ClassifyRange(context, bytes, 2 * length, filterContext, pageNames,
+                                        inside);
+      });
+      if (pageNames.Count() < limit) {
+        for (size_t i = 0; ok && i < inside.size(); ++i)
+          ok = pageNames.Offer(inside[i], MatchClass::kInside);
+      }
+      // Terms that stand apart follow every whole match.
+      if (ok && splitWords && pageNames.Count() < limit) {
+        IdArray found;
+        ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                KeyedSectionSearch::SearchContextEx& context,
+                                const SectionSearch::FilterContext& filterContext) {
+          if (terms.empty()) return true;
+          if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found, UINT32_MAX))
+            return false;
+          for (uint32_t id : found)
+            if (!pageNames.Offer(id, MatchClass::kApart)) return false;
+          return true;
+        });
+      }
+    }
+    if (ok) pageNames.FirstInOrder(ranks, limit, out);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  pageNames.Clear();
+  if (!ok) out.clear();
+  return ok;
+}
+
 bool IndexSearch::CountSection(const std::vector<KeyedSectionSearch::Term>& terms,
                                KeyedSectionSearch::SearchContextEx& context,
                                const SectionSearch::FilterContext& filterContext, uint32_t cap,

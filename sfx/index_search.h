@@ -20,6 +20,7 @@
 #include "sfx/char_postings.h"
 #include "sfx/index_search_filter.h"
 #include "sfx/name_texts.h"
+#include "sfx/page_order.h"
 #include "sfx/section_search.h"
 #include "sfx/suffix_index_reader.h"
 
@@ -53,6 +54,12 @@ class IndexSearch : public KeywordGeneratorConfig {
   // cannot be read, the area has no section list, or a section search
   // fails (the ids of earlier sections then stay in `out`, unsorted).
   bool DoQuery(Base::IdArray& out, uint32_t limit);
+
+  // Replaces `out` with the first `limit` of all matching names in page
+  // order (sfx/page_order.h): by match class, then by `ranks` (null: none),
+  // then by id. Every match is looked at, whatever their number. False as
+  // DoQuery (`out` then empty).
+  bool BestNames(Base::IdArray& out, uint32_t limit, NameRanks* ranks);
 
   // The number of distinct names DoQuery finds without a limit, or `cap`
   // when there are more. False as DoQuery (count then 0).
@@ -183,6 +190,7 @@ class IndexSearch : public KeywordGeneratorConfig {
                      PostingsMatches& now);
 
   PostingsMatches previousMatches;
+  ClassedNames pageNames;  // of the page BestNames gathers
   std::string openedIndexPath;
   CharPostings postings;
   bool postingsTried = false;

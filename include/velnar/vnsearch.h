@@ -271,6 +271,15 @@ VN_SEARCH_API bool VNSearchReset(void* handle);
 // about 60 s, then 0). Keypad results leave the fields they do not fill as
 // the caller had them. 0 before the first start or when nothing matched,
 // 1 (writing nothing) for type 6, -1 for a null handle.
+// The keypad page is the first maxResults of ALL names that match (also
+// when the count says 4095), allowed by the area and category, in this
+// order: (1) how the name matches: (a) its search text is the keyword,
+// (b) the keyword begins it, (c) the keyword stands whole at a later
+// position where a keyword may begin, (d) Chinese characters only: the
+// keyword's terms stand in order but apart; a name matching several ways
+// takes its best; (2) rank, smaller first (the index set's rank file; none
+// for telephone and area searches); (3) name id. Crossroads are listed by
+// rank alone (there is no keyword).
 VN_SEARCH_API short VNSearchGetResult(void* handle, SearchResult* results);
 // Writes result number `index` (from 0) of the page the last
 // VNSearchGetResult gathered (keypad) or of the position search (waited

@@ -13,8 +13,17 @@ DefaultSorter::~DefaultSorter() { rankReader.Close(); }
 
 Status DefaultSorter::Open(const char* path) {
   rankReader.Close();
+  openedPath_.clear();
   if (path == nullptr || path[0] == '\0') return Status::InvalidArgument("no rank file named");
-  return rankReader.OpenThroughCache(path);
+  Status status = rankReader.OpenThroughCache(path);
+  if (status.ok()) openedPath_ = path;
+  return status;
+}
+
+std::string DefaultSorter::FileName() const {
+  if (!rankReader.IsOpen()) return std::string();
+  const size_t slash = openedPath_.find_last_of('/');
+  return slash == std::string::npos ? openedPath_ : openedPath_.substr(slash + 1);
 }
 
 void DefaultSorter::Sort(QueryDataReader& /*data*/, std::vector<uint32_t>& ids) { SortByRank(ids); }

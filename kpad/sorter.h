@@ -9,6 +9,7 @@
 #define VN_KPAD_SORTER_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/status.h"
@@ -41,6 +42,9 @@ class DefaultSorter : public Sorter {
 
   // The rank of `nameId`: 0 when the rank file is closed or ends before it.
   uint32_t RankOf(uint32_t nameId) override;
+  // The open rank file's name (the path's last part) and size.
+  std::string FileName() const override;
+  uint64_t FileSize() const override { return rankReader.Size(); }
 
   // SortByRank; `data` is not used.
   void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) override;
@@ -55,6 +59,9 @@ class DefaultSorter : public Sorter {
   // The rank file; closed after construction. The owner may also open it
   // directly (then its reads go wherever that open sends them).
   Utility::FileDataReader rankReader;
+
+ private:
+  std::string openedPath_;
 };
 
 }  // namespace Query

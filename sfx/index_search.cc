@@ -7,6 +7,7 @@
 #include "indexset/index_set_manifest.h"
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
+#include "sfx/page_walk.h"
 
 using VnBase::Status;
 
@@ -45,6 +46,8 @@ void IndexSearch::Close() {
   postingsTried = false;
   storedTexts.Close();
   storedTextsTried = false;
+  minima.Close();
+  minimaTried = false;
   openedIndexPath.clear();
 }
 
@@ -256,6 +259,49 @@ bool IndexSearch::DoQuery(IdArray& out, uint32_t limit) {
   return true;
 }
 
+PageMinima* IndexSearch::MinimaFor(NameRanks* ranks) {
+  if (!minimaTried) {
+    minimaTried = true;
+    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
+    if (openedIndexPath.size() > kIndexEnd.size() &&
+        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
+                                kIndexEnd) == 0 &&
+        reader.sectionCount > 0) {
+      const std::string path =
+          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
+          FormatEnding(FileFormat::kPageMinima);
+      // Absent or refused: the ranges are read whole.
+      minima.Open(path.c_str(), reader.File(), static_cast<uint32_t>(reader.sectionCount));
+    }
+  }
+  const bool ranked = ranks != nullptr;
+  if (!minima.IsOpen() || !minima.HoldsRanksOf(ranked ? ranks->FileName() : std::string(),
+                                               ranked ? ranks->FileSize() : 0))
+    return nullptr;
+  return &minima;
+}
+
+bool IndexSearch::WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t limit,
+                             NameRanks* ranks) {
+  PageMinima* m = MinimaFor(ranks);
+  if (m == nullptr) return false;
+  PageWalk walk(*m, ranks);
+  uint32_t s = 0;
+  const bool added = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
+                                        KeyedSectionSearch::SearchContextEx& context,
+                                        const SectionSearch::FilterContext&) {
+    const int32_t record = reader.SectionRecordNumber(s++);
+    uint32_t begin = 0, whole = 0, end = 0;
+    PageMinima::Tree tree;
+    return record >= 0 && PageOrder::KeyRange(context, bytes, 2 * length, begin, whole, end) &&
+           m->TreeOf(static_cast<uint32_t>(record), context.index->Count(), tree) &&
+           walk.AddRange(context.index, tree, begin, whole, end);
+  });
+  if (!added) return false;
+  const SectionSearch::FilterContext admitted{&ranges, filter};
+  return walk.Take(admitted, limit, kWalkPassLimit, pageNames) == PageWalk::Outcome::kDone;
+}
+
 bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {
   out.clear();
   pageNames.Clear();
@@ -272,18 +318,22 @@ bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {
     } else {
       uint8_t bytes[2 * kKeywordUnits];
       const uint32_t length = KeywordBytes(bytes);
-      // The keyword as a whole: kWhole and kStart, then kInside when those
-      // do not fill the page.
-      std::vector<uint32_t> inside;
-      ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
-                              KeyedSectionSearch::SearchContextEx& context,
-                              const SectionSearch::FilterContext& filterContext) {
-        return PageOrder::ClassifyRange(context, bytes, 2 * length, filterContext, pageNames,
-                                        inside);
-      });
-      if (pageNames.Count() < limit) {
-        for (size_t i = 0; ok && i < inside.size(); ++i)
-          ok = pageNames.Offer(inside[i], MatchClass::kInside);
+      // The keyword as a whole (kWhole, kStart, kInside): from the page
+      // minima when they serve, else from every entry of its ranges.
+      if (!WalkMinima(bytes, length, limit, ranks)) {
+        pageNames.Clear();
+        std::vector<uint32_t> inside;
+        ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
+                                KeyedSectionSearch::SearchContextEx& context,
+                                const SectionSearch::FilterContext& filterContext) {
+          return PageOrder::ClassifyRange(context, bytes, 2 * length, filterContext, pageNames,
+                                          inside);
+        });
+        // Later positions only when the others do not fill the page.
+        if (pageNames.Count() < limit) {
+          for (size_t i = 0; ok && i < inside.size(); ++i)
+            ok = pageNames.Offer(inside[i], MatchClass::kInside);
+        }
       }
       // Terms that stand apart follow every whole match.
       if (ok && splitWords && pageNames.Count() < limit) {

@@ -20,6 +20,7 @@
 #include "sfx/char_postings.h"
 #include "sfx/index_search_filter.h"
 #include "sfx/name_texts.h"
+#include "sfx/page_minima.h"
 #include "sfx/page_order.h"
 #include "sfx/section_search.h"
 #include "sfx/suffix_index_reader.h"
@@ -189,6 +190,17 @@ class IndexSearch : public KeywordGeneratorConfig {
                      const FeatureRangeList& allowed, uint32_t cap, Base::IdArray& found,
                      PostingsMatches& now);
 
+  // The page minima beside the index (its name with the minima's ending),
+  // opened on first use; null when there are none, they are of another
+  // index, or hold other ranks than `ranks` (null: none).
+  PageMinima* MinimaFor(NameRanks* ranks);
+  // The first `limit` whole-keyword matches (`bytes`, `length` units) into
+  // pageNames from the page minima. False when they do not serve, a read
+  // fails or the walk passes over more than kWalkPassLimit entries the area
+  // and category do not allow (pageNames then holds part of the answer).
+  bool WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t limit, NameRanks* ranks);
+  static constexpr uint32_t kWalkPassLimit = 16384;
+
   PostingsMatches previousMatches;
   ClassedNames pageNames;  // of the page BestNames gathers
   std::string openedIndexPath;
@@ -196,6 +208,8 @@ class IndexSearch : public KeywordGeneratorConfig {
   bool postingsTried = false;
   NameTexts storedTexts;
   bool storedTextsTried = false;
+  PageMinima minima;
+  bool minimaTried = false;
 
   Counted counted;
 

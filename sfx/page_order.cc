@@ -77,19 +77,24 @@ bool FirstLongerSuffix(KeyedSectionSearch::SearchContextEx& c, uint32_t keyLengt
 
 }  // namespace
 
-bool ClassifyRange(KeyedSectionSearch::SearchContextEx& c, const uint8_t* key, uint32_t keyLength,
-                   const SectionSearch::FilterContext& filter, ClassedNames& names,
-                   std::vector<uint32_t>& inside) {
+bool KeyRange(KeyedSectionSearch::SearchContextEx& c, const uint8_t* key, uint32_t keyLength,
+              uint32_t& begin, uint32_t& whole, uint32_t& end) {
+  begin = whole = end = 0;
   if (c.names == nullptr || c.index == nullptr) return false;
-  uint32_t begin = 0, end = 0;
   if (keyLength == 0) {
     end = c.index->Count();
   } else if (!KeyedSectionSearch::FindRange(c, key, keyLength, begin, end)) {
     return false;
   }
-  if (begin >= end) return true;
-  uint32_t whole = begin;
-  if (!FirstLongerSuffix(c, keyLength, begin, end, whole)) return false;
+  whole = begin;
+  return begin >= end || FirstLongerSuffix(c, keyLength, begin, end, whole);
+}
+
+bool ClassifyRange(KeyedSectionSearch::SearchContextEx& c, const uint8_t* key, uint32_t keyLength,
+                   const SectionSearch::FilterContext& filter, ClassedNames& names,
+                   std::vector<uint32_t>& inside) {
+  uint32_t begin = 0, whole = 0, end = 0;
+  if (!KeyRange(c, key, keyLength, begin, whole, end)) return false;
   SuffixEntry block[SectionSearch::kBlockEntries];
   try {
     for (uint32_t at = begin; at < end;) {

@@ -14,6 +14,7 @@
 #define VN_SFX_PAGE_ORDER_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sfx/section_search.h"
@@ -28,6 +29,10 @@ class NameRanks {
  public:
   virtual ~NameRanks() = default;
   virtual uint32_t RankOf(uint32_t nameId) = 0;
+  // The rank file's name in its directory and its size ("" and 0 with
+  // none), which files built from the ranks record.
+  virtual std::string FileName() const = 0;
+  virtual uint64_t FileSize() const = 0;
 };
 
 // The best class of every name met while one page is gathered: a byte per
@@ -56,6 +61,12 @@ class ClassedNames {
 };
 
 namespace PageOrder {
+
+// The entries [begin, end) of the key's range in the section (`keyLength`
+// bytes; an empty key: every entry), and `whole`: the end of those at its
+// start whose suffix is the key itself. False when a read fails.
+bool KeyRange(Base::KeyedSectionSearch::SearchContextEx& context, const uint8_t* key,
+              uint32_t keyLength, uint32_t& begin, uint32_t& whole, uint32_t& end);
 
 // Offers every admitted entry of the key's range in the section (`key`,
 // `keyLength` bytes; an empty key: every entry) at byte position 0 to

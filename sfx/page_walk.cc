@@ -1,0 +1,140 @@
+#include "sfx/page_walk.h"
+
+#include <algorithm>
+#include <new>
+
+#include "sfx/page_minima_format.h"
+
+namespace Query {
+namespace Internal {
+namespace {
+
+namespace fmt = PageMinimaFormat;
+constexpr uint32_t kFanout = fmt::kFanout;
+constexpr uint32_t kClassShift = 57;
+
+}  // namespace
+
+uint64_t PageWalk::OrderOf(const Part& part, uint64_t key) const {
+  const MatchClass cls = fmt::KeyAtLaterPosition(key) ? MatchClass::kInside : part.atStart;
+  return static_cast<uint64_t>(cls) << kClassShift |
+         static_cast<uint64_t>(fmt::KeyRank(key)) << fmt::kRankShift | fmt::KeyNameId(key);
+}
+
+bool PageWalk::Push(const Item& item) {
+  try {
+    heap_.push_back(item);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::push_heap(heap_.begin(), heap_.end(), After);
+  return true;
+}
+
+bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count) {
+  Base::SuffixEntry entries[kFanout];
+  const Part& p = parts_[part];
+  while (count > 0) {
+    const uint32_t n = std::min(count, kFanout);
+    if (!p.index->Read(first, n, entries)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t id = entries[i].nameId;
+      if (id > fmt::kIdMask) return false;  // no name id of an index is that large
+      const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
+      if (!Push({OrderOf(p, fmt::EntryKey(id, entries[i].bytePos, rank)), first + i, part, 0}))
+        return false;
+    }
+    first += n;
+    count -= n;
+  }
+  return true;
+}
+
+bool PageWalk::PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t count) {
+  uint64_t keys[kFanout];
+  const Part& p = parts_[part];
+  while (count > 0) {
+    const uint32_t n = std::min(count, kFanout);
+    if (!minima_.ReadKeys(p.tree, level, first, n, keys)) return false;
+    for (uint32_t i = 0; i < n; ++i)
+      if (!Push({OrderOf(p, keys[i]), first + i, part, level})) return false;
+    first += n;
+    count -= n;
+  }
+  return true;
+}
+
+// The range as the fewest runs of the tree: the entries and keys at its
+// ends that do not fill a run of the level above, level by level.
+bool PageWalk::AddPart(uint16_t part, uint32_t begin, uint32_t end) {
+  const PageMinima::Tree& tree = parts_[part].tree;
+  uint32_t l = begin, r = end;
+  for (uint8_t level = 0; l < r; ++level) {
+    auto push = [&](uint32_t first, uint32_t count) {
+      return count == 0 ||
+             (level == 0 ? PushEntries(part, first, count) : PushKeys(part, level, first, count));
+    };
+    if (level == tree.levels) return push(l, r - l);
+    const uint32_t left = std::min(r, (l + kFanout - 1) / kFanout * kFanout);
+    if (!push(l, left - l)) return false;
+    l = left;
+    const uint32_t right = std::max(l, r / kFanout * kFanout);
+    if (!push(right, r - right)) return false;
+    r = right;
+    l /= kFanout;
+    r /= kFanout;
+  }
+  return true;
+}
+
+bool PageWalk::AddRange(Base::SectionSearch::IndexData* index, const PageMinima::Tree& tree,
+                        uint32_t begin, uint32_t whole, uint32_t end) {
+  if (begin > whole || whole > end || end > tree.keys[0]) return false;
+  try {
+    for (const auto& span : {std::make_pair(begin, whole), std::make_pair(whole, end)}) {
+      if (span.first == span.second) continue;
+      if (parts_.size() > UINT16_MAX) return false;
+      parts_.push_back(
+          {index, tree,
+           span.first == begin && whole > begin ? MatchClass::kWhole : MatchClass::kStart});
+      if (!AddPart(static_cast<uint16_t>(parts_.size() - 1), span.first, span.second)) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+PageWalk::Outcome PageWalk::Take(const Base::SectionSearch::FilterContext& filter, uint32_t limit,
+                                 uint32_t passLimit, ClassedNames& names) {
+  uint32_t taken = 0, passed = 0;
+  while (!heap_.empty() && taken < limit) {
+    std::pop_heap(heap_.begin(), heap_.end(), After);
+    const Item item = heap_.back();
+    heap_.pop_back();
+    const Part& p = parts_[item.part];
+    if (item.level == 0) {
+      const uint32_t id = static_cast<uint32_t>(item.order & fmt::kIdMask);
+      if (names.Holds(id)) continue;  // met before, as well placed or better
+      if (!Base::SectionSearch::Admitted(filter, id)) {
+        if (++passed > passLimit) return Outcome::kTooManyPassed;
+        continue;
+      }
+      if (!names.Offer(id, static_cast<MatchClass>(item.order >> kClassShift)))
+        return Outcome::kFailed;
+      ++taken;
+      continue;
+    }
+    const uint32_t below = p.tree.keys[item.level - 1];
+    const uint32_t first = item.index * kFanout;
+    const uint32_t count = std::min(kFanout, below - first);
+    const uint8_t level = static_cast<uint8_t>(item.level - 1);
+    if (!(level == 0 ? PushEntries(item.part, first, count)
+                     : PushKeys(item.part, level, first, count)))
+      return Outcome::kFailed;
+  }
+  return Outcome::kDone;
+}
+
+}  // namespace Internal
+}  // namespace Query

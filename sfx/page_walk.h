@@ -1,0 +1,72 @@
+// Query::Internal::PageWalk: the best names of keyword ranges in page
+// order (sfx/page_order.h) from the page minima of their sections, without
+// reading the ranges whole. A priority queue holds runs of entries by the
+// smallest key under them (a key of the minima tree) and single entries by
+// their own; taking the smallest opens a run into what it covers, so an
+// entry leaves the queue only when nothing left can come before it.
+//
+// Classes follow from a key: an entry at a later position is kInside;
+// one at position 0 is kWhole in the part of a range whose suffixes are
+// the keyword itself, kStart in the rest. Used from one thread.
+#ifndef VN_SFX_PAGE_WALK_H_
+#define VN_SFX_PAGE_WALK_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "sfx/page_minima.h"
+#include "sfx/page_order.h"
+#include "sfx/section_search.h"
+
+namespace Query {
+namespace Internal {
+
+class PageWalk {
+ public:
+  // `ranks` are those the minima were written with (null: none).
+  PageWalk(PageMinima& minima, NameRanks* ranks) : minima_(minima), ranks_(ranks) {}
+
+  // Adds the entries [begin, end) of a section (its suffix array `index`
+  // and minima `tree`); those of [begin, whole) whose suffix is the
+  // keyword. False when a read fails or memory runs out.
+  bool AddRange(Base::SectionSearch::IndexData* index, const PageMinima::Tree& tree, uint32_t begin,
+                uint32_t whole, uint32_t end);
+
+  enum class Outcome { kDone, kFailed, kTooManyPassed };
+  // Offers the first `limit` admitted names, each once, in page order to
+  // `names`, or all of them when fewer. kTooManyPassed when more than
+  // `passLimit` entries were not admitted first (what was offered then
+  // stays); kFailed when a read fails or memory runs out.
+  Outcome Take(const Base::SectionSearch::FilterContext& filter, uint32_t limit, uint32_t passLimit,
+               ClassedNames& names);
+
+ private:
+  struct Part {
+    Base::SectionSearch::IndexData* index;
+    PageMinima::Tree tree;
+    MatchClass atStart;  // the class of an entry at position 0
+  };
+  struct Item {
+    uint64_t order;  // class, rank, id: the page order of what it covers
+    uint32_t index;  // an entry, or a key of `level`
+    uint16_t part;
+    uint8_t level;  // 0: an entry
+  };
+  static bool After(const Item& a, const Item& b) { return a.order > b.order; }
+
+  uint64_t OrderOf(const Part& part, uint64_t key) const;
+  bool PushEntries(uint16_t part, uint32_t first, uint32_t count);
+  bool PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t count);
+  bool Push(const Item& item);
+  bool AddPart(uint16_t part, uint32_t begin, uint32_t end);
+
+  PageMinima& minima_;
+  NameRanks* ranks_;
+  std::vector<Part> parts_;
+  std::vector<Item> heap_;
+};
+
+}  // namespace Internal
+}  // namespace Query
+
+#endif  // VN_SFX_PAGE_WALK_H_

@@ -338,16 +338,22 @@ bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {
       // Terms that stand apart follow every whole match.
       if (ok && splitWords && pageNames.Count() < limit) {
         IdArray found;
-        ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
-                                KeyedSectionSearch::SearchContextEx& context,
-                                const SectionSearch::FilterContext& filterContext) {
-          if (terms.empty()) return true;
-          if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found, UINT32_MAX))
-            return false;
-          for (uint32_t id : found)
-            if (!pageNames.Offer(id, MatchClass::kApart)) return false;
-          return true;
-        });
+        if (const PostingsMatches* all = MatchesOfKeyword()) {
+          // The count of this keyword met every match; no search needed.
+          for (size_t i = 0; ok && i < all->ids.size(); ++i)
+            ok = pageNames.Offer(all->ids[i], MatchClass::kApart);
+        } else {
+          ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                  KeyedSectionSearch::SearchContextEx& context,
+                                  const SectionSearch::FilterContext& filterContext) {
+            if (terms.empty()) return true;
+            if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found, UINT32_MAX))
+              return false;
+            for (uint32_t id : found)
+              if (!pageNames.Offer(id, MatchClass::kApart)) return false;
+            return true;
+          });
+        }
       }
     }
     if (ok) pageNames.FirstInOrder(ranks, limit, out);
@@ -461,6 +467,12 @@ const IndexSearch::PostingsMatches* IndexSearch::MatchesToNarrow() const {
       !std::equal(m.keyword.begin(), m.keyword.end(), keyword))
     return nullptr;
   return &m;
+}
+
+const IndexSearch::PostingsMatches* IndexSearch::MatchesOfKeyword() const {
+  const PostingsMatches* m = MatchesToNarrow();
+  const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  return m != nullptr && m->keyword.size() == length ? m : nullptr;
 }
 
 namespace {

@@ -183,6 +183,9 @@ class IndexSearch : public KeywordGeneratorConfig {
   // `previousMatches` when they hold every match of the keyword as it is
   // set now; else null.
   const PostingsMatches* MatchesToNarrow() const;
+  // `previousMatches` when they are every match of the keyword as it is
+  // set now, counted for this very keyword; else null.
+  const PostingsMatches* MatchesOfKeyword() const;
   // The names of `before` (in `allowed`) whose texts hold the terms, up to
   // `cap`, into `found`, their texts into now.texts. False when a text
   // cannot be read.

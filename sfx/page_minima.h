@@ -18,19 +18,30 @@
 namespace Query {
 namespace Internal {
 
-class PageMinima {
- public:
+// The minima tree of one section: keys[l] keys at level l (level 0: the
+// entries), the keys of level l >= 1 at offsets[l] of their source.
+struct MinimaTree {
   // Levels of one section: at most this many (32^6 keys cover every
   // entry a section of a 4 GiB file can hold).
   static constexpr uint32_t kMaxLevels = 6;
+  uint32_t levels = 0;
+  uint32_t keys[kMaxLevels + 1] = {};
+  uint32_t offsets[kMaxLevels + 1] = {};
+};
 
-  // The key tree of one section: keys[l] keys at level l (level 0: the
-  // entries), the keys of level l >= 1 at offsets[l].
-  struct Tree {
-    uint32_t levels = 0;
-    uint32_t keys[kMaxLevels + 1] = {};
-    uint32_t offsets[kMaxLevels + 1] = {};
-  };
+// Where the keys of a minima tree are read from.
+class MinimaKeys {
+ public:
+  virtual ~MinimaKeys() = default;
+  // Keys first .. first + count - 1 of level `level` (1 .. tree.levels).
+  virtual bool ReadKeys(const MinimaTree& tree, uint32_t level, uint32_t first, uint32_t count,
+                        uint64_t* out) = 0;
+};
+
+class PageMinima : public MinimaKeys {
+ public:
+  static constexpr uint32_t kMaxLevels = MinimaTree::kMaxLevels;
+  using Tree = MinimaTree;
 
   PageMinima() = default;
   PageMinima(const PageMinima&) = delete;
@@ -54,8 +65,8 @@ class PageMinima {
   // those the count gives, or they pass the end of the file.
   bool TreeOf(uint32_t record, uint32_t entries, Tree& out);
 
-  // Keys first .. first + count - 1 of level `level` (1 .. tree.levels).
-  bool ReadKeys(const Tree& tree, uint32_t level, uint32_t first, uint32_t count, uint64_t* out);
+  bool ReadKeys(const Tree& tree, uint32_t level, uint32_t first, uint32_t count,
+                uint64_t* out) override;
 
  private:
   bool open_ = false;

@@ -24,7 +24,7 @@ namespace Internal {
 class PageWalk {
  public:
   // `ranks` are those the minima were written with (null: none).
-  PageWalk(PageMinima& minima, NameRanks* ranks) : minima_(minima), ranks_(ranks) {}
+  PageWalk(MinimaKeys& minima, NameRanks* ranks) : minima_(minima), ranks_(ranks) {}
 
   // Adds the entries [begin, end) of a section (its suffix array `index`
   // and minima `tree`); those of [begin, whole) whose suffix is the
@@ -60,7 +60,7 @@ class PageWalk {
   bool Push(const Item& item);
   bool AddPart(uint16_t part, uint32_t begin, uint32_t end);
 
-  PageMinima& minima_;
+  MinimaKeys& minima_;
   NameRanks* ranks_;
   std::vector<Part> parts_;
   std::vector<Item> heap_;

@@ -309,13 +309,9 @@ bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {
   if (limit == 0) return true;
   bool ok = true;
   try {
-    if (keywordLength == 0 && reader.listFlag) {
-      // Every allowed name has a text, which the empty keyword begins.
-      for (uint32_t r = 0; ok && r < ranges.count(); ++r) {
-        for (int64_t id = std::max<int64_t>(ranges[r].start, 0); ok && id < ranges[r].end; ++id)
-          ok = pageNames.Offer(static_cast<uint32_t>(id), MatchClass::kStart);
-      }
-    } else {
+    {
+      // An empty keyword is searched too (not listed from the ranges), so
+      // that its page has the same classes with and without page minima.
       uint8_t bytes[2 * kKeywordUnits];
       const uint32_t length = KeywordBytes(bytes);
       // The keyword as a whole (kWhole, kStart, kInside): from the page

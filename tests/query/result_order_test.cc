@@ -81,7 +81,7 @@ class OrderIndex {
     add(4200, "西西西西安", "XiXiXiXiAn", "Xi Xi Xi Xi An", "0952-1234567", [](unsigned i) {
       return i % 50 == 7 ? 1 : i % 70 == 3 ? 90 : -1;
     });
-    // Is the keyword: ranked after every other name, yet first.
+    // Is the keyword: half ranked after every other name, yet first.
     add(40, "西西西", "XiXiXi", "Xi Xi Xi", "0951", [](unsigned i) { return i % 2 ? 100 : -1; });
     // Holds it later: ranked before every other name, yet after those.
     add(40, "安西西西西", "AnXiXiXiXi", "An Xi Xi Xi Xi", "09511", [](unsigned) { return 0; });

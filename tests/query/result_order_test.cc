@@ -149,8 +149,8 @@ int LevelOf(int32_t code) {
   return -1;
 }
 
-// The names a case searches, their texts, ranks and name ids, and what the
-// search delivers of each.
+// The names a case searches: their texts, ranks and name ids, and the
+// texts whose counts split a Chinese-character keyword.
 struct Candidates {
   std::vector<size_t> items;  // features, or areas of kAreas
   std::vector<Text> texts;

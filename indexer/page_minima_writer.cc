@@ -145,13 +145,15 @@ bool SuffixIndexFileEntries::Attach(Query::Utility::DataReader& file) {
   if (!file.Read(0, header, sizeof header)) return false;
   const uint32_t count = sx::SectionCountOf(Query::Utility::DecodeU32(header));
   const uint32_t tableAt = Query::Utility::DecodeU32(header + sx::kSectionTableOffsetOffset);
+  // A table past the end is refused before anything is held for it.
+  if (tableAt > file.Size() || uint64_t{count} * sx::kSectionRecordSize > file.Size() - tableAt) {
+    return false;
+  }
   sections_.resize(count);
   for (uint32_t s = 0; s < count; ++s) {
     uint8_t record[sx::kSectionRecordSize];
-    const uint64_t at = tableAt + uint64_t{s} * sx::kSectionRecordSize;
-    if (at > UINT32_MAX || !file.Read(static_cast<uint32_t>(at), record, sizeof record)) {
-      return false;
-    }
+    const uint32_t at = tableAt + s * sx::kSectionRecordSize;
+    if (!file.Read(at, record, sizeof record)) return false;
     const sx::SectionRecord r = sx::DecodeSectionRecord(record);
     if (r.saOffset == 0) continue;
     if (r.saOffset > file.Size() || r.saLength > file.Size() - r.saOffset) return false;

@@ -166,7 +166,8 @@ TEST(PageMinimaWriterTest, WritesTheDocumentedExample) {
 }
 
 // The entries of a suffix index file laid out by hand: a section of its
-// own, an area without one, a section of four entries.
+// own, an area without one, a section of four entries; a section or a
+// section table past the end of the file is refused.
 TEST(PageMinimaWriterTest, ReadsTheSectionsOfASuffixIndexFile) {
   std::string b(296, '\0');
   vntest::PutU32At(b, 0, 3);
@@ -199,6 +200,13 @@ TEST(PageMinimaWriterTest, ReadsTheSectionsOfASuffixIndexFile) {
   Query::Utility::FileDataReader cut;
   ASSERT_TRUE(cut.Open(dir.File("y_sfx.idx").c_str()).ok());
   EXPECT_FALSE(entries.Attach(cut));
+  // So is a section table past the end of the file.
+  vntest::PutU32At(b, 296 + 32, 16);
+  vntest::PutU32At(b, 0, 30);
+  ASSERT_TRUE(vntest::WriteFile(dir.File("z_sfx.idx"), b));
+  Query::Utility::FileDataReader table;
+  ASSERT_TRUE(table.Open(dir.File("z_sfx.idx").c_str()).ok());
+  EXPECT_FALSE(entries.Attach(table));
 }
 
 // A rank file name too long, a name without ranks or ranks without a name

@@ -2,9 +2,9 @@
 // and the number of jobs of its build. For the builder fixture and for a
 // source generated from it (3000 features, seed 7) every file with a
 // checksum below (the character postings "ZW_chr.idx" among them) has
-// exactly the bytes of that checksum, in every build. The full-pinyin files
-// and the name texts ("X_txt.idx") have none: they are the same in every
-// build.
+// exactly the bytes of that checksum, in every build. The full-pinyin files,
+// the name texts ("X_txt.idx") and the page minima ("X_min.idx") have none:
+// they are the same in every build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,11 +119,14 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       (void)e;
       ++entries;
     }
-    // Besides the files with a checksum: the full-pinyin files and the name
-    // texts.
+    // Besides the files with a checksum: the full-pinyin files, the name
+    // texts and the page minima.
     size_t unchecked = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size();
-    for (const std::string& name : Query::EveryIndexFileName())
-      unchecked += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
+    for (const std::string& name : Query::EveryIndexFileName()) {
+      const bool texts = name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
+      const bool minima = name.size() > 8 && name.compare(name.size() - 8, 8, "_min.idx") == 0;
+      unchecked += texts || minima;
+    }
     EXPECT_EQ(entries, expected.size() + unchecked);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
     ASSERT_EQ(files.size(), expected.size() + unchecked);

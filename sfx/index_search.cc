@@ -285,7 +285,8 @@ bool IndexSearch::WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t lim
                              NameRanks* ranks) {
   PageMinima* m = MinimaFor(ranks);
   if (m == nullptr) return false;
-  PageWalk walk(*m, ranks);
+  const SectionSearch::FilterContext admitted{&ranges, filter};
+  PageWalk walk(*m, ranks, admitted);
   uint32_t s = 0;
   const bool added = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
                                         KeyedSectionSearch::SearchContextEx& context,
@@ -298,8 +299,7 @@ bool IndexSearch::WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t lim
            walk.AddRange(context.index, tree, begin, whole, end);
   });
   if (!added) return false;
-  const SectionSearch::FilterContext admitted{&ranges, filter};
-  return walk.Take(admitted, limit, kWalkPassLimit, pageNames) == PageWalk::Outcome::kDone;
+  return walk.Take(limit, kWalkPassLimit, pageNames) == PageWalk::Outcome::kDone;
 }
 
 bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {

@@ -202,7 +202,7 @@ class IndexSearch : public KeywordGeneratorConfig {
   // fails or the walk passes over more than kWalkPassLimit entries the area
   // and category do not allow (pageNames then holds part of the answer).
   bool WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t limit, NameRanks* ranks);
-  static constexpr uint32_t kWalkPassLimit = 16384;
+  static constexpr uint32_t kWalkPassLimit = 1u << 18;
 
   PostingsMatches previousMatches;
   ClassedNames pageNames;  // of the page BestNames gathers

@@ -39,6 +39,11 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count) {
     if (!p.index->Read(first, n, entries)) return false;
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t id = entries[i].nameId;
+      if (taken_ != nullptr && taken_->Holds(id)) continue;  // on the page, as well placed
+      if (!Base::SectionSearch::Admitted(filter_, id)) {
+        ++passed_;
+        continue;
+      }
       if (id > fmt::kIdMask) return false;  // no name id of an index is that large
       const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
       if (!Push({OrderOf(p, fmt::EntryKey(id, entries[i].bytePos, rank)), first + i, part, 0}))
@@ -105,35 +110,42 @@ bool PageWalk::AddRange(Base::SectionSearch::IndexData* index, const PageMinima:
   return true;
 }
 
-PageWalk::Outcome PageWalk::Take(const Base::SectionSearch::FilterContext& filter, uint32_t limit,
-                                 uint32_t passLimit, ClassedNames& names) {
-  uint32_t taken = 0, passed = 0;
+PageWalk::Outcome PageWalk::Take(uint32_t limit, uint32_t passLimit, ClassedNames& names) {
+  taken_ = &names;
+  Outcome outcome = Outcome::kDone;
+  uint32_t taken = 0;
   while (!heap_.empty() && taken < limit) {
+    if (passed_ > passLimit) {
+      outcome = Outcome::kTooManyPassed;
+      break;
+    }
     std::pop_heap(heap_.begin(), heap_.end(), After);
     const Item item = heap_.back();
     heap_.pop_back();
-    const Part& p = parts_[item.part];
     if (item.level == 0) {
+      // Admitted when pushed; a name leaves the queue first at its best.
       const uint32_t id = static_cast<uint32_t>(item.order & fmt::kIdMask);
-      if (names.Holds(id)) continue;  // met before, as well placed or better
-      if (!Base::SectionSearch::Admitted(filter, id)) {
-        if (++passed > passLimit) return Outcome::kTooManyPassed;
-        continue;
+      if (names.Holds(id)) continue;
+      if (!names.Offer(id, static_cast<MatchClass>(item.order >> kClassShift))) {
+        outcome = Outcome::kFailed;
+        break;
       }
-      if (!names.Offer(id, static_cast<MatchClass>(item.order >> kClassShift)))
-        return Outcome::kFailed;
       ++taken;
       continue;
     }
-    const uint32_t below = p.tree.keys[item.level - 1];
+    const PageMinima::Tree& tree = parts_[item.part].tree;
+    const uint32_t below = tree.keys[item.level - 1];
     const uint32_t first = item.index * kFanout;
     const uint32_t count = std::min(kFanout, below - first);
     const uint8_t level = static_cast<uint8_t>(item.level - 1);
     if (!(level == 0 ? PushEntries(item.part, first, count)
-                     : PushKeys(item.part, level, first, count)))
-      return Outcome::kFailed;
+                     : PushKeys(item.part, level, first, count))) {
+      outcome = Outcome::kFailed;
+      break;
+    }
   }
-  return Outcome::kDone;
+  taken_ = nullptr;
+  return outcome;
 }
 
 }  // namespace Internal

@@ -23,8 +23,10 @@ namespace Internal {
 
 class PageWalk {
  public:
-  // `ranks` are those the minima were written with (null: none).
-  PageWalk(MinimaKeys& minima, NameRanks* ranks) : minima_(minima), ranks_(ranks) {}
+  // `ranks` are those the minima were written with (null: none); `filter`
+  // admits the names of the page (borrowed, as what it points at).
+  PageWalk(MinimaKeys& minima, NameRanks* ranks, const Base::SectionSearch::FilterContext& filter)
+      : minima_(minima), ranks_(ranks), filter_(filter) {}
 
   // Adds the entries [begin, end) of a section (its suffix array `index`
   // and minima `tree`); those of [begin, whole) whose suffix is the
@@ -34,11 +36,11 @@ class PageWalk {
 
   enum class Outcome { kDone, kFailed, kTooManyPassed };
   // Offers the first `limit` admitted names, each once, in page order to
-  // `names`, or all of them when fewer. kTooManyPassed when more than
-  // `passLimit` entries were not admitted first (what was offered then
+  // `names`, or all of them when fewer. An entry the filter does not admit
+  // is passed over when its run is opened, before its rank is read:
+  // kTooManyPassed when more than `passLimit` were (what was offered then
   // stays); kFailed when a read fails or memory runs out.
-  Outcome Take(const Base::SectionSearch::FilterContext& filter, uint32_t limit, uint32_t passLimit,
-               ClassedNames& names);
+  Outcome Take(uint32_t limit, uint32_t passLimit, ClassedNames& names);
 
  private:
   struct Part {
@@ -62,6 +64,9 @@ class PageWalk {
 
   MinimaKeys& minima_;
   NameRanks* ranks_;
+  const Base::SectionSearch::FilterContext filter_;
+  const ClassedNames* taken_ = nullptr;  // during Take: names already on the page
+  uint32_t passed_ = 0;
   std::vector<Part> parts_;
   std::vector<Item> heap_;
 };

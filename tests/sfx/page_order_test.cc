@@ -160,10 +160,10 @@ TEST(PageOrder, ReadWholeAndWalkedGiveTheBruteForcePage) {
         uint32_t begin = 0, at = 0, end = 0;
         ASSERT_TRUE(
             PageOrder::KeyRange(context, k, static_cast<uint32_t>(bytes.size()), begin, at, end));
-        PageWalk walk(minima, &ranks);
+        PageWalk walk(minima, &ranks, filter);
         ASSERT_TRUE(walk.AddRange(&section, minima.tree, begin, at, end));
         ClassedNames walked;
-        ASSERT_EQ(walk.Take(filter, limit, 1u << 20, walked), PageWalk::Outcome::kDone);
+        ASSERT_EQ(walk.Take(limit, 1u << 20, walked), PageWalk::Outcome::kDone);
         walked.FirstInOrder(&ranks, limit, page);
         EXPECT_EQ(page, expected) << "walked";
       }
@@ -178,20 +178,25 @@ TEST(PageOrder, AWalkGivesUpAfterItsPassLimit) {
   TableRanks ranks(f.ranks);
   MemoryMinima minima(section, ranks);
   KeyedSectionSearch::SearchContextEx context{&names, &section};
-  const Query::Internal::FeatureRangeList none = Ranges(5000, 5001);  // no name of the section
-  const vntest::SectionSearch::FilterContext filter{&none, nullptr};
+  // A few names of many: the walk passes over the others on its way.
+  const Query::Internal::FeatureRangeList few = Ranges(570, 600);
+  const vntest::SectionSearch::FilterContext filter{&few, nullptr};
   const std::string bytes = vntest::Bytes(vntest::Wide("A"));
   const auto* k = reinterpret_cast<const uint8_t*>(bytes.data());
   uint32_t begin = 0, at = 0, end = 0;
   ASSERT_TRUE(PageOrder::KeyRange(context, k, 2, begin, at, end));
-  const uint32_t entries = end - begin;
-  for (const auto& c : {std::make_pair(entries, PageWalk::Outcome::kDone),
-                        std::make_pair(entries - 1, PageWalk::Outcome::kTooManyPassed)}) {
-    PageWalk walk(minima, &ranks);
+  const IdArray expected = BrutePage(f.texts, f.ranks, "A", 570, 600, 5);
+  ASSERT_EQ(expected.size(), 5u);
+  for (const auto& c : {std::make_pair(1u << 20, PageWalk::Outcome::kDone),
+                        std::make_pair(0u, PageWalk::Outcome::kTooManyPassed)}) {
+    PageWalk walk(minima, &ranks, filter);
     ASSERT_TRUE(walk.AddRange(&section, minima.tree, begin, at, end));
     ClassedNames walked;
-    EXPECT_EQ(walk.Take(filter, 10, c.first, walked), c.second) << "pass limit " << c.first;
-    EXPECT_EQ(walked.Count(), 0u);
+    ASSERT_EQ(walk.Take(5, c.first, walked), c.second) << "pass limit " << c.first;
+    if (c.second != PageWalk::Outcome::kDone) continue;
+    IdArray page;
+    walked.FirstInOrder(&ranks, 5, page);
+    EXPECT_EQ(page, expected);
   }
 }
 

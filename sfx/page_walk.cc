@@ -31,7 +31,7 @@ bool PageWalk::Push(const Item& item) {
   return true;
 }
 
-bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count) {
+bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const uint64_t* run) {
   Base::SuffixEntry entries[kFanout];
   const Part& p = parts_[part];
   while (count > 0) {
@@ -45,9 +45,19 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count) {
         continue;
       }
       if (id > fmt::kIdMask) return false;  // no name id of an index is that large
-      const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
-      if (!Push({OrderOf(p, fmt::EntryKey(id, entries[i].bytePos, rank)), first + i, part, 0}))
-        return false;
+      const uint32_t bytePos = entries[i].bytePos;
+      Item item{0, first + i, part, 0, 1};
+      if (run != nullptr) {
+        // The run's least key bounds the ranks of the entries beside it
+        // (at position 0 or not, as it is); the others' only by 0.
+        const bool besideLeast = fmt::KeyAtLaterPosition(*run) == (bytePos != 0);
+        item.order = OrderOf(p, fmt::EntryKey(id, bytePos, besideLeast ? fmt::KeyRank(*run) : 0));
+        item.ranked = 0;
+      } else {
+        const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
+        item.order = OrderOf(p, fmt::EntryKey(id, bytePos, rank));
+      }
+      if (!Push(item)) return false;
     }
     first += n;
     count -= n;
@@ -62,7 +72,7 @@ bool PageWalk::PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t c
     const uint32_t n = std::min(count, kFanout);
     if (!minima_.ReadKeys(p.tree, level, first, n, keys)) return false;
     for (uint32_t i = 0; i < n; ++i)
-      if (!Push({OrderOf(p, keys[i]), first + i, part, level})) return false;
+      if (!Push({OrderOf(p, keys[i]), first + i, part, level, 1})) return false;
     first += n;
     count -= n;
   }
@@ -76,8 +86,8 @@ bool PageWalk::AddPart(uint16_t part, uint32_t begin, uint32_t end) {
   uint32_t l = begin, r = end;
   for (uint8_t level = 0; l < r; ++level) {
     auto push = [&](uint32_t first, uint32_t count) {
-      return count == 0 ||
-             (level == 0 ? PushEntries(part, first, count) : PushKeys(part, level, first, count));
+      return count == 0 || (level == 0 ? PushEntries(part, first, count, nullptr)
+                                       : PushKeys(part, level, first, count));
     };
     if (level == tree.levels) return push(l, r - l);
     const uint32_t left = std::min(r, (l + kFanout - 1) / kFanout * kFanout);
@@ -126,6 +136,18 @@ PageWalk::Outcome PageWalk::Take(uint32_t limit, uint32_t passLimit, ClassedName
       // Admitted when pushed; a name leaves the queue first at its best.
       const uint32_t id = static_cast<uint32_t>(item.order & fmt::kIdMask);
       if (names.Holds(id)) continue;
+      if (item.ranked == 0) {
+        const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
+        const uint64_t exact = (item.order & ~(uint64_t{0xFFFFFFFF} << fmt::kRankShift)) |
+                               static_cast<uint64_t>(rank) << fmt::kRankShift;
+        if (exact != item.order) {
+          if (!Push({exact, item.index, item.part, 0, 1})) {
+            outcome = Outcome::kFailed;
+            break;
+          }
+          continue;
+        }
+      }
       if (!names.Offer(id, static_cast<MatchClass>(item.order >> kClassShift))) {
         outcome = Outcome::kFailed;
         break;
@@ -138,7 +160,12 @@ PageWalk::Outcome PageWalk::Take(uint32_t limit, uint32_t passLimit, ClassedName
     const uint32_t first = item.index * kFanout;
     const uint32_t count = std::min(kFanout, below - first);
     const uint8_t level = static_cast<uint8_t>(item.level - 1);
-    if (!(level == 0 ? PushEntries(item.part, first, count)
+    // The opened key, from its order: an entry key of its class and rank.
+    const bool later = static_cast<MatchClass>(item.order >> kClassShift) == MatchClass::kInside;
+    const uint64_t run =
+        fmt::EntryKey(static_cast<uint32_t>(item.order & fmt::kIdMask), later ? 2 : 0,
+                      static_cast<uint32_t>(item.order >> fmt::kRankShift));
+    if (!(level == 0 ? PushEntries(item.part, first, count, &run)
                      : PushKeys(item.part, level, first, count))) {
       outcome = Outcome::kFailed;
       break;

@@ -7,7 +7,11 @@
 //
 // Classes follow from a key: an entry at a later position is kInside;
 // one at position 0 is kWhole in the part of a range whose suffixes are
-// the keyword itself, kStart in the rest. Used from one thread.
+// the keyword itself, kStart in the rest. The entries of an opened run are
+// queued under the least rank their run allows and ranked only when they
+// leave the queue, so an entry that cannot reach the page (most of those
+// at a later position, when the start matches fill it) is never ranked.
+// Used from one thread.
 #ifndef VN_SFX_PAGE_WALK_H_
 #define VN_SFX_PAGE_WALK_H_
 
@@ -52,12 +56,16 @@ class PageWalk {
     uint64_t order;  // class, rank, id: the page order of what it covers
     uint32_t index;  // an entry, or a key of `level`
     uint16_t part;
-    uint8_t level;  // 0: an entry
+    uint8_t level;   // 0: an entry
+    uint8_t ranked;  // an entry: 1 when `order` holds its rank, 0 when a
+                     // rank no larger (its run's least), read when it leaves
   };
   static bool After(const Item& a, const Item& b) { return a.order > b.order; }
 
   uint64_t OrderOf(const Part& part, uint64_t key) const;
-  bool PushEntries(uint16_t part, uint32_t first, uint32_t count);
+  // The admitted entries [first, first + count) of a part; `run` is the
+  // smallest key of the run they fill (null: their ranks are read now).
+  bool PushEntries(uint16_t part, uint32_t first, uint32_t count, const uint64_t* run);
   bool PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t count);
   bool Push(const Item& item);
   bool AddPart(uint16_t part, uint32_t begin, uint32_t end);

@@ -31,13 +31,23 @@ bool PageWalk::Push(const Item& item) {
   return true;
 }
 
-bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const uint64_t* run) {
+bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const uint64_t* run,
+                           int only) {
   Base::SuffixEntry entries[kFanout];
   const Part& p = parts_[part];
+  const uint32_t runFirst = first;
+  bool others = false;  // entries on the other side of position 0 than the run's least
   while (count > 0) {
     const uint32_t n = std::min(count, kFanout);
     if (!p.index->Read(first, n, entries)) return false;
     for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t bytePos = entries[i].bytePos;
+      const int later = bytePos != 0 ? 1 : 0;
+      if (only >= 0 && later != only) continue;
+      if (run != nullptr && (fmt::KeyAtLaterPosition(*run) ? 1 : 0) != later) {
+        others = true;  // queued together below
+        continue;
+      }
       const uint32_t id = entries[i].nameId;
       if (taken_ != nullptr && taken_->Holds(id)) continue;  // on the page, as well placed
       if (!Base::SectionSearch::Admitted(filter_, id)) {
@@ -45,14 +55,11 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const 
         continue;
       }
       if (id > fmt::kIdMask) return false;  // no name id of an index is that large
-      const uint32_t bytePos = entries[i].bytePos;
-      Item item{0, first + i, part, 0, 1};
+      Item item{0, first + i, part, 0, kRanked};
       if (run != nullptr) {
-        // The run's least key bounds the ranks of the entries beside it
-        // (at position 0 or not, as it is); the others' only by 0.
-        const bool besideLeast = fmt::KeyAtLaterPosition(*run) == (bytePos != 0);
-        item.order = OrderOf(p, fmt::EntryKey(id, bytePos, besideLeast ? fmt::KeyRank(*run) : 0));
-        item.ranked = 0;
+        // The run's least key bounds the ranks of the entries beside it.
+        item.order = OrderOf(p, fmt::EntryKey(id, bytePos, fmt::KeyRank(*run)));
+        item.ranked = kBounded;
       } else {
         const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
         item.order = OrderOf(p, fmt::EntryKey(id, bytePos, rank));
@@ -62,7 +69,13 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const 
     first += n;
     count -= n;
   }
-  return true;
+  if (!others) return true;
+  // The others' ranks are bounded by 0 only: one item holds them all until
+  // nothing else comes before it (most often never: at a later position,
+  // behind every start match).
+  const bool laterOthers = !fmt::KeyAtLaterPosition(*run);
+  return Push({OrderOf(p, fmt::EntryKey(0, laterOthers ? 2 : 0, 0)), runFirst, part, 0,
+               laterOthers ? kLaterGroup : kStartGroup});
 }
 
 bool PageWalk::PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t count) {
@@ -72,7 +85,7 @@ bool PageWalk::PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t c
     const uint32_t n = std::min(count, kFanout);
     if (!minima_.ReadKeys(p.tree, level, first, n, keys)) return false;
     for (uint32_t i = 0; i < n; ++i)
-      if (!Push({OrderOf(p, keys[i]), first + i, part, level, 1})) return false;
+      if (!Push({OrderOf(p, keys[i]), first + i, part, level, kRanked})) return false;
     first += n;
     count -= n;
   }
@@ -86,7 +99,7 @@ bool PageWalk::AddPart(uint16_t part, uint32_t begin, uint32_t end) {
   uint32_t l = begin, r = end;
   for (uint8_t level = 0; l < r; ++level) {
     auto push = [&](uint32_t first, uint32_t count) {
-      return count == 0 || (level == 0 ? PushEntries(part, first, count, nullptr)
+      return count == 0 || (level == 0 ? PushEntries(part, first, count, nullptr, -1)
                                        : PushKeys(part, level, first, count));
     };
     if (level == tree.levels) return push(l, r - l);
@@ -132,16 +145,24 @@ PageWalk::Outcome PageWalk::Take(uint32_t limit, uint32_t passLimit, ClassedName
     std::pop_heap(heap_.begin(), heap_.end(), After);
     const Item item = heap_.back();
     heap_.pop_back();
+    if (item.level == 0 && item.ranked >= kStartGroup) {
+      const uint32_t count = std::min(kFanout, parts_[item.part].tree.keys[0] - item.index);
+      if (!PushEntries(item.part, item.index, count, nullptr, item.ranked == kLaterGroup ? 1 : 0)) {
+        outcome = Outcome::kFailed;
+        break;
+      }
+      continue;
+    }
     if (item.level == 0) {
       // Admitted when pushed; a name leaves the queue first at its best.
       const uint32_t id = static_cast<uint32_t>(item.order & fmt::kIdMask);
       if (names.Holds(id)) continue;
-      if (item.ranked == 0) {
+      if (item.ranked == kBounded) {
         const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
         const uint64_t exact = (item.order & ~(uint64_t{0xFFFFFFFF} << fmt::kRankShift)) |
                                static_cast<uint64_t>(rank) << fmt::kRankShift;
         if (exact != item.order) {
-          if (!Push({exact, item.index, item.part, 0, 1})) {
+          if (!Push({exact, item.index, item.part, 0, kRanked})) {
             outcome = Outcome::kFailed;
             break;
           }
@@ -165,7 +186,7 @@ PageWalk::Outcome PageWalk::Take(uint32_t limit, uint32_t passLimit, ClassedName
     const uint64_t run =
         fmt::EntryKey(static_cast<uint32_t>(item.order & fmt::kIdMask), later ? 2 : 0,
                       static_cast<uint32_t>(item.order >> fmt::kRankShift));
-    if (!(level == 0 ? PushEntries(item.part, first, count, &run)
+    if (!(level == 0 ? PushEntries(item.part, first, count, &run, -1)
                      : PushKeys(item.part, level, first, count))) {
       outcome = Outcome::kFailed;
       break;

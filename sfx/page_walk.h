@@ -56,16 +56,21 @@ class PageWalk {
     uint64_t order;  // class, rank, id: the page order of what it covers
     uint32_t index;  // an entry, or a key of `level`
     uint16_t part;
-    uint8_t level;   // 0: an entry
-    uint8_t ranked;  // an entry: 1 when `order` holds its rank, 0 when a
-                     // rank no larger (its run's least), read when it leaves
+    uint8_t level;   // 0: an entry, or a group of a run's entries
+    uint8_t ranked;  // what `order` holds of an entry (below)
   };
+  // kRanked: its rank; kBounded: a rank no larger (its run's least), read
+  // when it leaves the queue; kStartGroup / kLaterGroup: the entries of the
+  // run beginning at `index` at position 0 / a later position, under rank 0.
+  static constexpr uint8_t kRanked = 0, kBounded = 1, kStartGroup = 2, kLaterGroup = 3;
   static bool After(const Item& a, const Item& b) { return a.order > b.order; }
 
   uint64_t OrderOf(const Part& part, uint64_t key) const;
-  // The admitted entries [first, first + count) of a part; `run` is the
-  // smallest key of the run they fill (null: their ranks are read now).
-  bool PushEntries(uint16_t part, uint32_t first, uint32_t count, const uint64_t* run);
+  // Queues the admitted entries [first, first + count) of a part (`only`
+  // 0 or 1: those at position 0 or at a later one; -1: all). `run`: the
+  // smallest key of the run they fill, whose class's entries wait under its
+  // rank and the others in one group; null: their ranks are read now.
+  bool PushEntries(uint16_t part, uint32_t first, uint32_t count, const uint64_t* run, int only);
   bool PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t count);
   bool Push(const Item& item);
   bool AddPart(uint16_t part, uint32_t begin, uint32_t end);

@@ -36,6 +36,7 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const 
   Base::SuffixEntry entries[kFanout];
   const Part& p = parts_[part];
   const uint32_t runFirst = first;
+  const size_t bucketBegin = bucketIds_.size();
   bool others = false;  // entries on the other side of position 0 than the run's least
   while (count > 0) {
     const uint32_t n = std::min(count, kFanout);
@@ -55,19 +56,34 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const 
         continue;
       }
       if (id > fmt::kIdMask) return false;  // no name id of an index is that large
-      Item item{0, first + i, part, 0, kRanked};
       if (run != nullptr) {
         // The run's least key bounds the ranks of the entries beside it.
-        item.order = OrderOf(p, fmt::EntryKey(id, bytePos, fmt::KeyRank(*run)));
-        item.ranked = kBounded;
-      } else {
-        const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
-        item.order = OrderOf(p, fmt::EntryKey(id, bytePos, rank));
+        try {
+          bucketIds_.push_back(id);
+        } catch (const std::bad_alloc&) {
+          return false;
+        }
+        continue;
       }
-      if (!Push(item)) return false;
+      const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
+      if (!Push({OrderOf(p, fmt::EntryKey(id, bytePos, rank)), first + i, part, 0, kRanked}))
+        return false;
     }
     first += n;
     count -= n;
+  }
+  if (run != nullptr && bucketIds_.size() > bucketBegin) {
+    std::sort(bucketIds_.begin() + static_cast<std::ptrdiff_t>(bucketBegin), bucketIds_.end());
+    const Bucket b{OrderOf(p, *run & ~fmt::kIdMask), static_cast<uint32_t>(bucketBegin),
+                   static_cast<uint32_t>(bucketIds_.size()), part};
+    try {
+      buckets_.push_back(b);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (!Push({b.order | bucketIds_[b.next], static_cast<uint32_t>(buckets_.size() - 1), part, 0,
+               kBucket}))
+      return false;
   }
   if (!others) return true;
   // The others' ranks are bounded by 0 only: one item holds them all until
@@ -156,8 +172,17 @@ PageWalk::Outcome PageWalk::Take(uint32_t limit, uint32_t passLimit, ClassedName
     if (item.level == 0) {
       // Admitted when pushed; a name leaves the queue first at its best.
       const uint32_t id = static_cast<uint32_t>(item.order & fmt::kIdMask);
+      if (item.ranked == kBucket) {
+        // The bucket's next name waits in its place.
+        Bucket& b = buckets_[item.index];
+        if (++b.next < b.end &&
+            !Push({b.order | bucketIds_[b.next], item.index, item.part, 0, kBucket})) {
+          outcome = Outcome::kFailed;
+          break;
+        }
+      }
       if (names.Holds(id)) continue;
-      if (item.ranked == kBounded) {
+      if (item.ranked == kBucket) {
         const uint32_t rank = ranks_ != nullptr ? ranks_->RankOf(id) : 0;
         const uint64_t exact = (item.order & ~(uint64_t{0xFFFFFFFF} << fmt::kRankShift)) |
                                static_cast<uint64_t>(rank) << fmt::kRankShift;

@@ -59,10 +59,20 @@ class PageWalk {
     uint8_t level;   // 0: an entry, or a group of a run's entries
     uint8_t ranked;  // what `order` holds of an entry (below)
   };
-  // kRanked: its rank; kBounded: a rank no larger (its run's least), read
-  // when it leaves the queue; kStartGroup / kLaterGroup: the entries of the
-  // run beginning at `index` at position 0 / a later position, under rank 0.
-  static constexpr uint8_t kRanked = 0, kBounded = 1, kStartGroup = 2, kLaterGroup = 3;
+  // kRanked: an entry, with its rank; kBucket: the next name of bucket
+  // `index` under its run's least rank (its own is read when it leaves the
+  // queue, and the bucket's next name takes its place); kStartGroup /
+  // kLaterGroup: the entries of the run beginning at `index` at position 0
+  // / a later position, under rank 0.
+  static constexpr uint8_t kRanked = 0, kBucket = 1, kStartGroup = 2, kLaterGroup = 3;
+  // The admitted names of an opened run beside its least key (same side of
+  // position 0), ascending in `bucketIds_`: they leave the queue in that
+  // order under the run's rank, one queued at a time.
+  struct Bucket {
+    uint64_t order;  // class and rank; a name's id completes it
+    uint32_t next, end;
+    uint16_t part;
+  };
   static bool After(const Item& a, const Item& b) { return a.order > b.order; }
 
   uint64_t OrderOf(const Part& part, uint64_t key) const;
@@ -82,6 +92,8 @@ class PageWalk {
   uint32_t passed_ = 0;
   std::vector<Part> parts_;
   std::vector<Item> heap_;
+  std::vector<Bucket> buckets_;
+  std::vector<uint32_t> bucketIds_;
 };
 
 }  // namespace Internal

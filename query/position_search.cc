@@ -170,7 +170,7 @@ bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast,
     if (name[0] == 0) continue;
     // The cheap tests first: most objects of a box cannot be kept.
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > radius || !kept.Admits(d, name)) continue;
+    if (d < 0 || d > radius || !kept.Admits(d, id)) continue;
     if (keyword[0] != 0 && !KeywordMatches(name)) continue;
     if (!CategoryAccepted(id)) continue;
     kept.Offer({d, name, p, id, kListOwnTelBytes});
@@ -210,7 +210,7 @@ bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
         p.lat > northEast.lat)
       continue;
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > kNameDistanceLimit || !kept.Admits(d, name)) continue;
+    if (d < 0 || d > kNameDistanceLimit || !kept.Admits(d, id)) continue;
     char16_t wide[256];
     if (!MbyteToWchar(GetCodePage(), name, wide, sizeof wide) || wide[0] == 0) continue;
     if (!KeywordMatches(name)) continue;

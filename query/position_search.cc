@@ -51,6 +51,34 @@ int32_t Distance(const tagLonLat& a, const tagLonLat& b) {
   return static_cast<int32_t>(d);
 }
 
+// The greatest distance in whole metres (as Distance answers) within which
+// every object lies in the box from `southWest` to `northEast` around
+// `position`, or -1. Beyond a parallel side an object is at least its
+// latitude difference away; beyond a meridian side at least the distance to
+// that meridian's great circle (or to the nearer pole, when the side is a
+// quarter of the earth away or more). Two metres are given up for the
+// truncation and the rounding of Distance.
+int32_t ReachInside(const tagLonLat& position, const tagLonLat& southWest,
+                    const tagLonLat& northEast) {
+  const double radian = std::acos(-1.0) / 180.0;
+  const double lat = position.lat * radian;
+  const double toPole = (90.0 - std::fabs(position.lat)) * radian;
+  auto acrossMeridian = [&](double degrees) {
+    const double d = degrees * radian;
+    if (d >= 90.0 * radian) return toPole;
+    return std::asin(std::min(1.0, std::cos(lat) * std::sin(d)));
+  };
+  // Never beyond the nearer pole, where the meridians meet.
+  double least = std::min(acrossMeridian(northEast.lon - position.lon),
+                          acrossMeridian(position.lon - southWest.lon));
+  if (northEast.lat < 90.0) least = std::min(least, (northEast.lat - position.lat) * radian);
+  if (southWest.lat > -90.0) least = std::min(least, (position.lat - southWest.lat) * radian);
+  const double metres = least * kEarthRadiusMetres;
+  if (!(metres >= 2.0)) return -1;
+  if (metres >= 2147483647.0) return 2147483645;
+  return static_cast<int32_t>(std::floor(metres)) - 2;
+}
+
 double WrapLongitude(double lon) {
   if (lon > 180.0) return lon - 360.0;
   if (lon < -180.0) return lon + 360.0;
@@ -221,12 +249,11 @@ bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
   return !stopRequested.load();
 }
 
-// The distance from the position to the nearest side of the box of
-// half-size `h` degrees around it: every object nearer is inside the box.
+// The distance within which every object lies in the box of half-size `h`
+// degrees around the position.
 int32_t ChineseQuery::BoxReach(double h) {
-  const int32_t east = Distance(position, tagLonLat{position.lon + h, position.lat});
-  const int32_t north = Distance(position, tagLonLat{position.lon, position.lat + h});
-  return std::max<int32_t>(0, std::min(east, north));
+  return ReachInside(position, tagLonLat{position.lon - h, position.lat - h},
+                     tagLonLat{position.lon + h, position.lat + h});
 }
 
 void ChineseQuery::RingListing(NearestCandidates& kept) {
@@ -234,24 +261,32 @@ void ChineseQuery::RingListing(NearestCandidates& kept) {
   GetUnitDegree(position, uLon, uLat);
   if (!IsValidPosition(position)) return;
   const double lon = position.lon, lat = position.lat;
+  auto corner = [&](double east, double north) {
+    return tagLonLat{lon + east * uLon, lat + north * uLat};
+  };
   // An object in a corner of a ring's strips lies farther than the ring's
   // radius and in no later ring: every strip keeps what the last ring
-  // reaches, and the listing stops once the nearest are all inside the
-  // rings listed.
+  // reaches. The listing stops once the nearest are all nearer than what
+  // the rings listed so far hold for certain, so that an object beyond them
+  // at the same distance is still seen (it may come first by its ID).
   auto box = [&](double w, double e, double s, double n) {
-    ListBox(kRingLast, tagLonLat{lon + w * uLon, lat + s * uLat},
-            tagLonLat{lon + e * uLon, lat + n * uLat}, kept);
+    ListBox(kRingLast, corner(w, s), corner(e, n), kept);
     return stopRequested.load();
   };
-  if (box(-kRingFirst, kRingFirst, -kRingFirst, kRingFirst) || kept.FullWithin(kRingFirst)) return;
-  for (int R = kRingFirst + kRingWidth; R <= kRingLast; R += kRingWidth) {
-    const int r = R - kRingWidth;
+  auto full = [&](int R) {
+    return kept.FullWithin(ReachInside(position, corner(-R, -R), corner(R, R)));
+  };
+  if (box(-kRingFirst, kRingFirst, -kRingFirst, kRingFirst) || full(kRingFirst)) return;
+  // The last ring goes past kRingLast: its box then holds every object
+  // within kRingLast metres.
+  for (int r = kRingFirst; r < kRingLast; r += kRingWidth) {
+    const int R = r + kRingWidth;
     if (box(-R, R, r, R) ||    // north strip
         box(-R, -r, -r, r) ||  // west strip
         box(r, R, -r, r) ||    // east strip
         box(-R, R, -R, -r))    // south strip
       return;
-    if (kept.FullWithin(R)) return;
+    if (full(R)) return;
   }
 }
 

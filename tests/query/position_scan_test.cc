@@ -35,10 +35,11 @@ struct Place {
   double east, north;  // metres from kCentre
 };
 
-// In source order, which is feature order within a category: where two
-// tie, the one listed first is not the first by name, so a tie by name
-// would show. Nothing lies between 20.1 km and 300 km, so a search reaches
-// what lies within its radius (nearest) or within 20 km (nearby).
+// Where two tie, the one listed first here has the smaller feature number
+// (one category, one area: source order) but not the first name, so a tie
+// by name would show (TheFixtureTies checks both). Nothing lies between
+// 20.1 km and 300 km, so a search reaches what lies within its radius
+// (nearest) or within 20 km (nearby).
 const Place kPlaces[] = {
     // Category 1: the nearest search and the rings of the nearby search.
     {"西门小吃", "P101", 0, 200.5},  // beyond the first ring's 200 m box
@@ -135,6 +136,7 @@ class PositionScan : public ::testing::Test {
   static const Object& Named(const char* utf8) {
     for (const Object& o : objects_)
       if (o.name == vntest::Gbk(utf8)) return o;
+    ADD_FAILURE() << "no place named " << utf8;
     return objects_.front();
   }
 
@@ -199,11 +201,17 @@ TEST_F(PositionScan, TheFixtureTies) {
   EXPECT_EQ(Named("西街小吃").distance, Named("东街小吃").distance);
   EXPECT_EQ(85, Named("西方酒店").distance);
   EXPECT_EQ(85, Named("东方酒店").distance);
-  // By name the other comes first, so the order checks the tie by ID.
-  EXPECT_LT(Named("东角小吃").name, Named("西门小吃").name);
-  EXPECT_LT(Named("西门小吃").id.word[0], Named("东角小吃").id.word[0]);
-  EXPECT_LT(Named("乙记小吃").id.word[0], Named("丙记小吃").id.word[0]);
-  EXPECT_LT(Named("丙记小吃").name, Named("乙记小吃").name);
+  // By name the other of each pair comes first, so the order checks the
+  // tie by ID.
+  const char* pairs[][2] = {{"西门小吃", "东角小吃"},
+                            {"乙记小吃", "丙记小吃"},
+                            {"西街小吃", "东街小吃"},
+                            {"西方酒店", "东方酒店"}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair[0]);
+    EXPECT_LT(Named(pair[0]).id.word[0], Named(pair[1]).id.word[0]);
+    EXPECT_LT(Named(pair[1]).name, Named(pair[0]).name);
+  }
 }
 
 TEST_F(PositionScan, NearestListsTheNearestWithinTheRadius) {

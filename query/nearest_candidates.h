@@ -16,10 +16,12 @@
 #define VN_QUERY_NEAREST_CANDIDATES_H_
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/lon_lat.h"
 #include "platform/qdx_types.h"
 
@@ -67,6 +69,35 @@ class NearestCandidates {
     if (limit_ == 0) return false;
     Trim();
     return haveWorst_ && worst_.distance <= reach;
+  }
+
+  // The reach to give FullWithin once every object in the box from
+  // `southWest` to `northEast` around `position` has been offered: the
+  // greatest distance in whole metres (truncated, as the searches measure)
+  // within which every object lies in the box, or -1. Beyond a parallel
+  // side an object is at least its latitude difference away; beyond a
+  // meridian side at least the distance to that meridian's great circle
+  // (or to the nearer pole, when the side is a quarter of the earth away or
+  // more). Two metres are given up for the truncation and rounding.
+  static int32_t ReachOfBox(const tagLonLat& position, const tagLonLat& southWest,
+                            const tagLonLat& northEast) {
+    const double radian = std::acos(-1.0) / 180.0;
+    const double lat = position.lat * radian;
+    const double toPole = (90.0 - std::fabs(position.lat)) * radian;
+    auto acrossMeridian = [&](double degrees) {
+      const double d = degrees * radian;
+      if (d >= 90.0 * radian) return toPole;
+      return std::asin(std::min(1.0, std::cos(lat) * std::sin(d)));
+    };
+    // Never beyond the nearer pole, where the meridians meet.
+    double least = std::min(acrossMeridian(northEast.lon - position.lon),
+                            acrossMeridian(position.lon - southWest.lon));
+    if (northEast.lat < 90.0) least = std::min(least, (northEast.lat - position.lat) * radian);
+    if (southWest.lat > -90.0) least = std::min(least, (position.lat - southWest.lat) * radian);
+    const double metres = least * kEarthRadiusMetres;
+    if (!(metres >= 2.0)) return -1;
+    if (metres >= 2147483647.0) return 2147483645;
+    return static_cast<int32_t>(std::floor(metres)) - 2;
   }
 
   // The nearest `limit`, in delivery order.

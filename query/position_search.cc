@@ -51,34 +51,6 @@ int32_t Distance(const tagLonLat& a, const tagLonLat& b) {
   return static_cast<int32_t>(d);
 }
 
-// The greatest distance in whole metres (as Distance answers) within which
-// every object lies in the box from `southWest` to `northEast` around
-// `position`, or -1. Beyond a parallel side an object is at least its
-// latitude difference away; beyond a meridian side at least the distance to
-// that meridian's great circle (or to the nearer pole, when the side is a
-// quarter of the earth away or more). Two metres are given up for the
-// truncation and the rounding of Distance.
-int32_t ReachInside(const tagLonLat& position, const tagLonLat& southWest,
-                    const tagLonLat& northEast) {
-  const double radian = std::acos(-1.0) / 180.0;
-  const double lat = position.lat * radian;
-  const double toPole = (90.0 - std::fabs(position.lat)) * radian;
-  auto acrossMeridian = [&](double degrees) {
-    const double d = degrees * radian;
-    if (d >= 90.0 * radian) return toPole;
-    return std::asin(std::min(1.0, std::cos(lat) * std::sin(d)));
-  };
-  // Never beyond the nearer pole, where the meridians meet.
-  double least = std::min(acrossMeridian(northEast.lon - position.lon),
-                          acrossMeridian(position.lon - southWest.lon));
-  if (northEast.lat < 90.0) least = std::min(least, (northEast.lat - position.lat) * radian);
-  if (southWest.lat > -90.0) least = std::min(least, (position.lat - southWest.lat) * radian);
-  const double metres = least * kEarthRadiusMetres;
-  if (!(metres >= 2.0)) return -1;
-  if (metres >= 2147483647.0) return 2147483645;
-  return static_cast<int32_t>(std::floor(metres)) - 2;
-}
-
 double WrapLongitude(double lon) {
   if (lon > 180.0) return lon - 360.0;
   if (lon < -180.0) return lon + 360.0;
@@ -252,8 +224,8 @@ bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
 // The distance within which every object lies in the box of half-size `h`
 // degrees around the position.
 int32_t ChineseQuery::BoxReach(double h) {
-  return ReachInside(position, tagLonLat{position.lon - h, position.lat - h},
-                     tagLonLat{position.lon + h, position.lat + h});
+  return NearestCandidates::ReachOfBox(position, tagLonLat{position.lon - h, position.lat - h},
+                                       tagLonLat{position.lon + h, position.lat + h});
 }
 
 void ChineseQuery::RingListing(NearestCandidates& kept) {
@@ -274,7 +246,7 @@ void ChineseQuery::RingListing(NearestCandidates& kept) {
     return stopRequested.load();
   };
   auto full = [&](int R) {
-    return kept.FullWithin(ReachInside(position, corner(-R, -R), corner(R, R)));
+    return kept.FullWithin(NearestCandidates::ReachOfBox(position, corner(-R, -R), corner(R, R)));
   };
   if (box(-kRingFirst, kRingFirst, -kRingFirst, kRingFirst) || full(kRingFirst)) return;
   // The last ring goes past kRingLast: its box then holds every object

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/geometry.h"
+
 namespace {
 
 using Velnar::NearestCandidates;
@@ -102,6 +104,58 @@ TEST(NearestCandidates, FeatureIdsCompareWordByWord) {
   EXPECT_TRUE(NearestCandidates::IdBefore(_QDX_FEATURE_ID{{1, 9, 9, 9}}, Id(2)));
   EXPECT_TRUE(NearestCandidates::IdBefore(_QDX_FEATURE_ID{{3, 0, 0, 0}}, Id(3)));
   EXPECT_FALSE(NearestCandidates::IdBefore(Id(3), Id(3)));
+}
+
+// Every point outside a box lies farther than the box's reach, and the
+// reach is near the box's nearest side: boxes of the searches' sizes
+// around positions from the equator to near the poles, points on and just
+// beyond every side and corner, measured as the searches measure.
+TEST(NearestCandidates, ReachOfBoxHoldsForEveryPointOutside) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (double lat : {0.0, 23.5, 39.91, -45.0, 60.0, 75.0, 84.0, -88.0}) {
+    for (double metres : {200.0, 700.0, 20200.0}) {
+      SCOPED_TRACE(std::to_string(lat) + " " + std::to_string(metres));
+      const tagLonLat at{116.41, lat};
+      double uLon = 0, uLat = 0;
+      ASSERT_TRUE(GetUnitDegree(at, uLon, uLat));
+      const double halfLon = metres * uLon, halfLat = metres * uLat;
+      const tagLonLat sw{at.lon - halfLon, at.lat - halfLat};
+      const tagLonLat ne{at.lon + halfLon, at.lat + halfLat};
+      const int32_t reach = NearestCandidates::ReachOfBox(at, sw, ne);
+      // Near the poles a meridian side is a little nearer than the half-size.
+      EXPECT_GE(reach, static_cast<int32_t>(metres * 0.998) - 3) << "close to the sides";
+      EXPECT_LE(reach, static_cast<int32_t>(metres));
+      for (int i = 0; i < 4000; ++i) {
+        // Just outside a side, anywhere along it (corners included).
+        const double along = 2.0 * unit(random) - 1.0;
+        const double out = 1.0 + 1e-9 + 0.02 * unit(random) * unit(random);
+        tagLonLat p = at;
+        switch (i % 4) {
+          case 0:
+            p = {at.lon + out * halfLon, at.lat + along * halfLat};
+            break;
+          case 1:
+            p = {at.lon - out * halfLon, at.lat + along * halfLat};
+            break;
+          case 2:
+            p = {at.lon + along * halfLon, at.lat + out * halfLat};
+            break;
+          default:
+            p = {at.lon + along * halfLon, at.lat - out * halfLat};
+            break;
+        }
+        if (!(p.lat < 90.0 && p.lat > -90.0)) continue;
+        const int32_t d = static_cast<int32_t>(SegmentLength(at, p));
+        ASSERT_GT(d, reach) << p.lon << ", " << p.lat;
+      }
+    }
+  }
+}
+
+TEST(NearestCandidates, ReachOfABoxNotAroundThePositionIsNone) {
+  EXPECT_EQ(-1, NearestCandidates::ReachOfBox({10, 10}, {10.5, 9}, {11, 11}));
+  EXPECT_EQ(-1, NearestCandidates::ReachOfBox({10, 10}, {10, 10}, {10, 10}));
 }
 
 }  // namespace

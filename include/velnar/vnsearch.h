@@ -321,10 +321,12 @@ VN_SEARCH_API int VNSearchGetHouseIDInfo(void* handle, HouseIDInfo* info);
 // Starts a nearest search of `mode` objects within `radius` metres in the
 // background; false for an invalid position. It delivers the `maxCount`
 // (at most maxResults) objects nearest to the position of all that qualify
-// within the radius, by distance, then name, then feature. The nearby search
-// (type 3) delivers the nearest in the same order of everything it reaches:
-// rings of up to 20 km without a keyword, boxes of up to half a degree whose
-// names hold the keyword with one.
+// within the radius, by distance in whole metres, equal distances by the
+// object's feature number in the map data (its name id in the index),
+// smaller first. The nearby search (type 3) delivers its maxResults nearest
+// in the same order of everything it reaches: without a keyword every
+// qualifying object within 20 km (rings), with one those whose names
+// hold the keyword in a box of half a degree around the position.
 // Like a start, it waits for a running position search and replaces the
 // search engine. Under type 9 (or 3) it returns true and the search ends
 // with VN_SEARCH_DONE_EVENT, even when it finds nothing; under any other

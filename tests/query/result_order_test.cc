@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -100,6 +101,15 @@ class OrderIndex {
     Indexer::BuildOptions options;
     options.strict = true;
     summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+    if (!summary.ok) return;
+    // A copy without the page minima, where every page is read whole.
+    namespace fs = std::filesystem;
+    fs::create_directory(WithoutMinima());
+    for (const auto& e : fs::directory_iterator(Directory())) {
+      const std::string name = e.path().filename().string();
+      if (name.size() < 8 || name.compare(name.size() - 8, 8, "_min.idx") != 0)
+        fs::copy_file(e.path(), WithoutMinima() + "/" + name);
+    }
 
     // Name ids of both maps, from the area records.
     std::vector<std::pair<int32_t, int32_t>> tree;
@@ -116,6 +126,7 @@ class OrderIndex {
     areaIds = vntest::NameIds(keys);
   }
   std::string Directory() const { return dir.File("index"); }
+  std::string WithoutMinima() const { return dir.File("read-whole"); }
 
   vntest::TempDir dir;
   std::vector<Ranked> features;
@@ -259,7 +270,9 @@ class ResultOrder : public ::testing::Test {
                        : c.kind == Kind::kEnglish                                       ? 2
                        : c.kind == Kind::kFullPinyin || c.kind == Kind::kAreaFullPinyin ? 3
                                                                                         : 1;
-    VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), method, page));
+    VNSearchSetSetting(
+        h, vntest::SettingsFor(readWhole ? index_->WithoutMinima() : index_->Directory(), method,
+                               page));
     AdaInfo a{};
     a.adminCode = c.area;
     if (IsArea(c.kind)) {
@@ -401,6 +414,7 @@ class ResultOrder : public ::testing::Test {
 
   static OrderIndex* index_;
   void* h = nullptr;
+  bool readWhole = false;  // search the copy without page minima
   Reached reached;
 };
 
@@ -440,7 +454,12 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
       {{Kind::kAreaFullPinyin, false, 110000, 0, "cities, full pinyin"}, {u"BEIJING", u"JIAOQU"}},
       {{Kind::kAreaFullPinyin, false, 310100, 0, "districts, full pinyin"}, {u"QU", u"XUHUIQU"}},
   };
-  for (const auto& c : cases) Run(c.c, c.fixed, IsArea(c.c.kind) ? 2 : 6);
+  // With the page minima the pages are walked; without them, read whole.
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "pages read whole" : "pages walked over the minima");
+    readWhole = whole;
+    for (const auto& c : cases) Run(c.c, c.fixed, IsArea(c.c.kind) ? 2 : 6);
+  }
 
   // The source put every class of each kind on a page, thousands of
   // matches beyond the cap, equal ranks and source ranks.

@@ -62,12 +62,7 @@ const char* KindName(Kind k) {
   return "";
 }
 
-// The category column of a point of interest under the default rules: the
-// digit after "P", 35 for "P899".
-int CategoryOf(const SourceFeature& f) {
-  if (f.category.compare(0, 4, "P899") == 0) return 35;
-  return f.category.size() > 1 ? f.category[1] - '0' : 0;
-}
+int CategoryOf(const SourceFeature& f) { return vntest::DefaultCategoryOf(f); }
 
 class SampleKeystrokes : public ::testing::TestWithParam<const char*> {
  protected:
@@ -274,17 +269,7 @@ TEST_P(SampleKeystrokes, PagesAreTheFirstOfAllMatchesInOrder) {
   // (tests/support/result_order_oracle.h). A record is told by its position
   // and, but for English pages, its name.
   const std::vector<SourceFeature>& features = sample->source.features;
-  std::vector<std::pair<int32_t, int32_t>> tree;
-  for (const SourceArea& a : sample->source.areas) tree.push_back({a.code, a.parentCode});
-  const std::map<int32_t, uint32_t> records = vntest::AreaRecords(tree);
-  std::vector<std::pair<uint32_t, uint32_t>> idKeys;
-  for (const SourceFeature& f : features) {
-    const uint32_t column = f.layer == SourceLayer::kPoi    ? static_cast<uint32_t>(CategoryOf(f))
-                            : f.layer == SourceLayer::kRoad ? vntest::kRoadColumn
-                                                            : vntest::kCrossroadColumn;
-    idKeys.push_back({column, records.at(f.adminCode)});
-  }
-  const std::vector<uint32_t> ids = vntest::NameIds(idKeys);
+  const std::vector<uint32_t> ids = vntest::SourceNameIds(sample->source);
   std::vector<std::u16string> section;  // the Chinese-character index's texts
   for (const SourceFeature& f : features) section.push_back(vntest::HanziText(*sample, f.name));
   auto recordKey = [](bool english, const std::string& name, double lon, double lat) {

@@ -15,6 +15,7 @@
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/mixed_builds.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -324,6 +325,21 @@ TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
     }
     fs::remove_all(copy);
   }
+}
+
+// The optional files of a build of the same layout (a name renamed to one
+// as long) beside another's core files: the quick check names the first.
+TEST_F(IndexCheck, NamesAnOptionalFileOfAnotherBuild) {
+  vntest::TempDir tmp;
+  const std::string mixed = tmp.File("mixed");
+  ASSERT_GT(vntest::BuildMixedDirectory(tmp.File("old"), mixed), 10u);
+  const VnBase::Status quick = Indexer::CheckIndexDirectory(mixed);
+  EXPECT_FALSE(quick.ok());
+  const std::string file = fs::path(quick.file()).filename().string();
+  EXPECT_TRUE(file.size() > 8 && (file.compare(file.size() - 8, 8, "_txt.idx") == 0 ||
+                                  file.compare(file.size() - 8, 8, "_chr.idx") == 0 ||
+                                  file.compare(file.size() - 8, 8, "_min.idx") == 0))
+      << quick.file() << ": " << quick.message();
 }
 
 // Files of the wrong kind or size are refused before anything is read: a

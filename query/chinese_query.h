@@ -181,6 +181,9 @@ class ChineseQuery : public IQuery {
   char listMode = '0';
   short statusWord = VN_STATUS_OK;  // of the last keypad set-up
   bool antennaOpened = false;       // the map data of the position searches
+  // The index directory (device, inode) as it was when the connection
+  // opened; a set-up that finds another one opens the connection again.
+  std::pair<int64_t, int64_t> antennaDirectory{0, 0};
 };
 
 }  // namespace Velnar

@@ -183,6 +183,13 @@ void ChineseQuery::AsOneSet(void (ChineseQuery::*setUp)()) {
   // A swap during the opening opens the set once more, from the new one.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto before = DirectoryIdentity();
+    if (before != antennaDirectory) {
+      // The area of the whole map data comes from the connection's map
+      // data: taken from the same build as the index set.
+      antennaDirectory = before;
+      antennaOpened = antenna.Open(mapPath, roamPath, configPath);
+      matchedAdminCode = -1;
+    }
     (this->*setUp)();
     if (DirectoryIdentity() == before) return;
   }

@@ -242,6 +242,11 @@ TEST_F(OneIndexSet, ASearchKeepsItsSetWhenAnotherInstanceStartsOnANewBuild) {
   EXPECT_EQ(Sorted(page), Expected(SourceA(), kPoi)) << Describe(page);
   page = Page{areaCount, PageNames(area)};
   EXPECT_EQ(Sorted(page), Expected(SourceA(), kArea)) << Describe(page);
+  // Keystrokes go on in A's set.
+  Search shorter = kPoi;
+  shorter.keyword = u"社区";
+  page = Page{vntest::Step(poi, shorter.keyword).resultCount, PageNames(poi)};
+  EXPECT_EQ(Sorted(page), Expected(SourceA(), shorter)) << Describe(page);
   // Their next start sees B.
   EXPECT_EQ(Sorted(RunSearch(poi, directory, kPoi)), Expected(SourceB(), kPoi));
   EXPECT_EQ(Sorted(RunSearch(area, directory, kArea)), Expected(SourceB(), kArea));

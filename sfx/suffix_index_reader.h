@@ -95,6 +95,10 @@ class SuffixIndexReader {
 
   // The open index file itself (for the files that belong to it).
   Utility::FileDataReader& File() { return indexFile; }
+  // The reader's copy of the area data set, loaded by Open from the same
+  // index set (closed while the reader is): the areas a code names for
+  // this index. Used by one thread at a time, as the reader.
+  Utility::DataSet& AreaData() { return areaData; }
 
  private:
   using SectionRecord = SuffixIndexFormat::SectionRecord;

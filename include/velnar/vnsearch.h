@@ -23,6 +23,12 @@
 //   posted). VNSearchGetResult and VNSearchGetSingleResult wait for a
 //   started position search at most about 60 s. VNSearchStop only asks;
 //   the other functions never wait.
+// - Instances are independent: each keypad search reads the files of the
+//   index directory as they were at its start (the map data and area data
+//   included), and keeps them until its next start, whatever other
+//   instances start or a build installs in the directory meanwhile; a new
+//   build is seen at the next start. A directory swapped while a start
+//   opens its files is opened once more, so they come from one build.
 //
 // Records have fixed layouts for a 32-bit little-endian platform; the sizes
 // and offsets are checked at compile time below. Wide texts are NUL-terminated

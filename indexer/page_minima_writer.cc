@@ -5,7 +5,9 @@
 
 #include "indexer/file_encoding.h"
 #include "indexer/output_file.h"
+#include "kpad/rank_file_format.h"
 #include "mapdata/little_endian.h"
+#include "sfx/char_postings_format.h"
 #include "sfx/page_minima_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -21,6 +23,25 @@ namespace sx = Query::Internal::SuffixIndexFormat;
 constexpr uint32_t kReadEntries = 4096;
 
 void AppendKey(std::string& out, uint64_t key) { AppendU64(out, key); }
+
+// The stamp of the rank file `ranks` make (CharPostingsFormat::Stamp of
+// its bytes), encoded a part at a time: each part but the last a whole
+// number of the stamp's 8-byte words, so that the parts chain into the
+// stamp of the whole.
+uint64_t RankFileStamp(const std::vector<uint32_t>& ranks) {
+  constexpr size_t kPart = 2048;
+  static_assert(kPart * Query::RankFile::kRankSize % 8 == 0, "parts of whole words");
+  uint8_t bytes[kPart * Query::RankFile::kRankSize];
+  uint64_t stamp = Query::Internal::CharPostingsFormat::Stamp(nullptr, 0);
+  for (size_t first = 0; first < ranks.size(); first += kPart) {
+    const size_t n = std::min(kPart, ranks.size() - first);
+    for (size_t i = 0; i < n; ++i)
+      Query::RankFile::EncodeRank(ranks[first + i], bytes + i * Query::RankFile::kRankSize);
+    stamp =
+        Query::Internal::CharPostingsFormat::Stamp(bytes, n * Query::RankFile::kRankSize, stamp);
+  }
+  return stamp;
+}
 
 // The levels of one section: level 1 from its entries, then each level
 // above from the one below, until one key is left.
@@ -82,7 +103,9 @@ std::string Header(const PageMinimaInput& in, uint32_t sections) {
   AppendU32(b, fmt::kVersion);
   AppendU64(b, in.suffixIndexSize);
   AppendU64(b, in.suffixIndexStamp);
-  AppendU64(b, in.rankFileName.empty() ? 0 : in.rankFileSize);
+  const bool ranked = in.ranks != nullptr;
+  AppendU64(b, ranked ? uint64_t{in.ranks->size()} * Query::RankFile::kRankSize : 0);
+  AppendU64(b, ranked ? RankFileStamp(*in.ranks) : 0);
   std::string name = in.rankFileName;
   name.resize(fmt::kRankFileNameSize, '\0');
   b += name;

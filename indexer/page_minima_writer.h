@@ -2,17 +2,20 @@
 // docs/formats/page_minima.md, sfx/page_minima_format.h, read by
 // sfx/page_minima.h):
 //
-//   0    header (64 bytes): magic "VNPM", version, the suffix index's size
-//        and stamp, the rank file's size and name, fanout 32,
-//        sectionCount, sectionTableOffset (64), zero
-//   64   section table: per section of the index its entryCount,
+//   0    header (72 bytes): magic "VNPM", version, the suffix index's size
+//        and stamp, the rank file's size, stamp and name, fanout 32,
+//        sectionCount, sectionTableOffset (72), zero
+//   72   section table: per section of the index its entryCount,
 //        levelCount and levelsOffset
 //   ...  levels: per section with entries, level 1 (the smallest entry
 //        key of every 32 entries) up to the level of one key
 //
 // An entry's key is EntryKey(name id, position, rank of the name): the
 // rank is ranks[id], 0 for an id past the end of `ranks` (as a reader of
-// a rank file takes it) and for every id without a rank file.
+// a rank file takes it) and for every id without a rank file. The rank
+// file's size and stamp are those of the bytes the rank file writer makes
+// of `ranks` (4 bytes a rank, in id order), so no rank file need be on
+// disk yet.
 //
 // Streams: the entries are read a part at a time; memory is the section
 // table and the levels of one section (its entries / 31 keys or so).
@@ -68,10 +71,10 @@ struct PageMinimaInput {
   uint64_t suffixIndexSize = 0;
   uint64_t suffixIndexStamp = 0;
   // The rank file the ranks are those of: its name in the directory (at
-  // most 16 bytes; empty: no rank file, and every rank 0) and its size.
+  // most 16 bytes; empty: no rank file, and every rank 0).
   std::string rankFileName;
-  uint64_t rankFileSize = 0;
-  // Rank of name id i (null: none; the rank file's contents).
+  // Rank of name id i (null: none): what the rank file holds, which its
+  // size and stamp in the header are taken from.
   const std::vector<uint32_t>* ranks = nullptr;
 };
 

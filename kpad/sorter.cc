@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kpad/rank_file_format.h"
+#include "kpad/rank_file_stamp.h"
 
 using VnBase::Status;
 
@@ -24,6 +25,11 @@ std::string DefaultSorter::FileName() const {
   if (!rankReader.IsOpen()) return std::string();
   const size_t slash = openedPath_.find_last_of('/');
   return slash == std::string::npos ? openedPath_ : openedPath_.substr(slash + 1);
+}
+
+uint64_t DefaultSorter::FileStamp() {
+  uint64_t stamp = 0;
+  return RankFileStamp(rankReader, openedPath_.c_str(), stamp) ? stamp : 0;
 }
 
 void DefaultSorter::Sort(QueryDataReader& /*data*/, std::vector<uint32_t>& ids) { SortByRank(ids); }

@@ -3,8 +3,9 @@
 // the index set's rank file (docs/formats/rank_file.md): smaller rank
 // first, equal ranks by ascending id.
 //
-// Threads: a sorter is used by its owner's thread only; it takes no lock,
-// and the owner does not open the rank file while a sort runs.
+// Threads: a sorter is used by its owner's thread only; it takes no lock
+// but FileStamp's (the stamps remembered for the process), and the owner
+// does not open the rank file while a sort runs.
 #ifndef VN_KPAD_SORTER_H_
 #define VN_KPAD_SORTER_H_
 
@@ -45,6 +46,10 @@ class DefaultSorter : public Sorter {
   // The open rank file's name (the path's last part) and size.
   std::string FileName() const override;
   uint64_t FileSize() const override { return rankReader.Size(); }
+  // The stamp of the open rank file's whole content (RankFileStamp:
+  // remembered for the process by the file's identity, else read whole
+  // with plain reads); 0 when closed or it cannot be read.
+  uint64_t FileStamp() override;
 
   // SortByRank; `data` is not used.
   void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) override;

@@ -275,8 +275,12 @@ PageMinima* IndexSearch::MinimaFor(NameRanks* ranks) {
     }
   }
   const bool ranked = ranks != nullptr;
-  if (!minima.IsOpen() || !minima.HoldsRanksOf(ranked ? ranks->FileName() : std::string(),
-                                               ranked ? ranks->FileSize() : 0))
+  const std::string name = ranked ? ranks->FileName() : std::string();
+  const uint64_t size = ranked ? ranks->FileSize() : 0;
+  // The rank file's content is stamped only for minima that name it: a
+  // search without them reads nothing more.
+  if (!minima.NamesRankFile(name, size) ||
+      !minima.HoldsRanksOf(name, size, ranked ? ranks->FileStamp() : 0))
     return nullptr;
   return &minima;
 }

@@ -195,7 +195,8 @@ class IndexSearch : public KeywordGeneratorConfig {
 
   // The page minima beside the index (its name with the minima's ending),
   // opened on first use; null when there are none, they are of another
-  // index, or hold other ranks than `ranks` (null: none).
+  // index, or hold other ranks than `ranks` (null: none): another rank
+  // file name, size or content stamp.
   PageMinima* MinimaFor(NameRanks* ranks);
   // The first `limit` whole-keyword matches (`bytes`, `length` units) into
   // pageNames from the page minima. False when they do not serve, a read

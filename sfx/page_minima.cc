@@ -24,7 +24,7 @@ uint64_t DecodeU64(const uint8_t* p) {
 void PageMinima::Close() {
   open_ = false;
   sectionCount_ = tableOffset_ = 0;
-  rankFileSize_ = 0;
+  rankFileSize_ = rankFileStamp_ = 0;
   rankFileName_.clear();
   file_.Close();
 }
@@ -58,13 +58,18 @@ Status PageMinima::Open(const char* path, Utility::FileDataReader& suffixIndex,
   sectionCount_ = sections;
   tableOffset_ = table;
   rankFileSize_ = DecodeU64(h + fmt::kRankFileSizeOffset);
+  rankFileStamp_ = DecodeU64(h + fmt::kRankFileStampOffset);
   rankFileName_ = name;
   open_ = true;
   return status;
 }
 
-bool PageMinima::HoldsRanksOf(const std::string& name, uint64_t size) const {
+bool PageMinima::NamesRankFile(const std::string& name, uint64_t size) const {
   return open_ && name == rankFileName_ && size == rankFileSize_;
+}
+
+bool PageMinima::HoldsRanksOf(const std::string& name, uint64_t size, uint64_t stamp) const {
+  return NamesRankFile(name, size) && stamp == rankFileStamp_;
 }
 
 bool PageMinima::TreeOf(uint32_t record, uint32_t entries, Tree& out) {

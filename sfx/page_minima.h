@@ -2,8 +2,9 @@
 // (FileFormat::kPageMinima, sfx/page_minima_format.h), read in place
 // through the index block cache. Optional: it is taken only while it was
 // written for the suffix index as that file is now (size and stamp) and
-// for the rank file the search orders by; a search without it finds the
-// same page by reading a keyword's whole range.
+// for the rank file the search orders by (name, size and the stamp of its
+// content); a search without it finds the same page by reading a
+// keyword's whole range.
 //
 // Used from one thread at a time, by the suffix query that owns it.
 #ifndef VN_SFX_PAGE_MINIMA_H_
@@ -56,9 +57,13 @@ class PageMinima : public MinimaKeys {
   void Close();
   bool IsOpen() const { return open_; }
 
-  // Whether the keys hold the ranks of the rank file named `name` in the
-  // directory (empty: none) of `size` bytes.
-  bool HoldsRanksOf(const std::string& name, uint64_t size) const;
+  // Whether the header names the rank file `name` in the directory
+  // (empty: none) of `size` bytes: the test to pass before the rank
+  // file's content is stamped for HoldsRanksOf.
+  bool NamesRankFile(const std::string& name, uint64_t size) const;
+  // Whether the keys hold the ranks of the rank file named `name` of
+  // `size` bytes whose content has the stamp `stamp` (0 for none).
+  bool HoldsRanksOf(const std::string& name, uint64_t size, uint64_t stamp) const;
 
   // The tree of section record `record`, a section of `entries` entries.
   // False when the record names another entry count, its levels are not
@@ -73,6 +78,7 @@ class PageMinima : public MinimaKeys {
   uint32_t sectionCount_ = 0;
   uint32_t tableOffset_ = 0;
   uint64_t rankFileSize_ = 0;
+  uint64_t rankFileStamp_ = 0;
   std::string rankFileName_;
   Utility::FileDataReader file_;
 };

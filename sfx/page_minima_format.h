@@ -5,7 +5,7 @@
 // best names of a keyword's range by class, rank and id) is found without
 // reading the whole range. Integers little-endian, offsets absolute.
 //
-//   header, 64 bytes at offset 0:
+//   header, 72 bytes at offset 0:
 //     0   4  magic "VNPM"
 //     4   4  version (1)
 //     8   8  suffixIndexSize   size in bytes of the suffix index file the
@@ -14,12 +14,14 @@
 //                              header, then of its section table
 //    24   8  rankFileSize      size of the rank file the keys hold ranks of
 //                              (0 with no rank file)
-//    32  16  rankFileName      that file's name in the directory, NUL-padded
+//    32   8  rankFileStamp     CharPostingsFormat::Stamp of that file's
+//                              whole content (0 with no rank file)
+//    40  16  rankFileName      that file's name in the directory, NUL-padded
 //                              (all zero with no rank file)
-//    48   4  fanout            keys under one key of the level above (32)
-//    52   4  sectionCount      the suffix index's section count
-//    56   4  sectionTableOffset  64 as written
-//    60   4  zero
+//    56   4  fanout            keys under one key of the level above (32)
+//    60   4  sectionCount      the suffix index's section count
+//    64   4  sectionTableOffset  72 as written
+//    68   4  zero
 //
 //   section table: sectionCount records of 16 bytes:
 //     0   4  entryCount        the section's entries (as the suffix index)
@@ -50,18 +52,19 @@ namespace PageMinimaFormat {
 constexpr char kMagic[4] = {'V', 'N', 'P', 'M'};
 constexpr uint32_t kVersion = 1;
 
-constexpr uint32_t kHeaderSize = 64;
+constexpr uint32_t kHeaderSize = 72;
 constexpr uint32_t kMagicOffset = 0;
 constexpr uint32_t kVersionOffset = 4;
 constexpr uint32_t kSuffixIndexSizeOffset = 8;
 constexpr uint32_t kSuffixIndexStampOffset = 16;
 constexpr uint32_t kRankFileSizeOffset = 24;
-constexpr uint32_t kRankFileNameOffset = 32;
+constexpr uint32_t kRankFileStampOffset = 32;
+constexpr uint32_t kRankFileNameOffset = 40;
 constexpr uint32_t kRankFileNameSize = 16;
-constexpr uint32_t kFanoutOffset = 48;
-constexpr uint32_t kSectionCountOffset = 52;
-constexpr uint32_t kSectionTableOffsetOffset = 56;
-constexpr uint32_t kZeroOffset = 60;
+constexpr uint32_t kFanoutOffset = 56;
+constexpr uint32_t kSectionCountOffset = 60;
+constexpr uint32_t kSectionTableOffsetOffset = 64;
+constexpr uint32_t kZeroOffset = 68;
 
 constexpr uint32_t kFanout = 32;
 

@@ -33,6 +33,10 @@ class NameRanks {
   // none), which files built from the ranks record.
   virtual std::string FileName() const = 0;
   virtual uint64_t FileSize() const = 0;
+  // CharPostingsFormat::Stamp of the rank file's whole content, which
+  // those files record too; 0 with none or when it cannot be read. May
+  // read the whole file: asked only of a file whose name and size agree.
+  virtual uint64_t FileStamp() = 0;
 };
 
 // The best class of every name met while one page is gathered: a byte per

@@ -11,7 +11,6 @@
 #include "indexer/suffix_index_writer.h"
 #include "indexset/index_set_manifest.h"
 #include "keyword/keyword_generator_config.h"
-#include "kpad/rank_file_format.h"
 #include "mapdata/data_reader.h"
 #include "sfx/char_postings.h"
 #include "sfx/name_texts.h"
@@ -245,7 +244,6 @@ class SearchFileWriter {
     if (role_.rank != nullptr) {
       ranks = PlannedRanks(c_, *role_.rank);
       input.rankFileName = Query::FileName(*role_.rank);
-      input.rankFileSize = uint64_t{ranks.size()} * Query::RankFile::kRankSize;
       input.ranks = &ranks;
     }
     c_.Stage(name, 0, 1);

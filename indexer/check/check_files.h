@@ -58,11 +58,11 @@ VnBase::Status CheckBuiltFor(const CheckedFile& f, uint64_t sizeAt, uint64_t sta
 std::string PageMinimaName(const std::string& index);
 // The page minima of the suffix index `index` (already checked) in `dir`:
 // header (magic, version, the index's size and stamp, the rank file it
-// names present with the size it records, fanout 32, the index's section
-// count, the table right after the header), every section's entry count
-// the index's, its level count the one the format gives, its levels
-// inside the file after the table, each key above the smallest of the
-// keys below it.
+// names present with the size and content stamp it records, fanout 32,
+// the index's section count, the table right after the header), every
+// section's entry count the index's, its level count the one the format
+// gives, its levels inside the file after the table, each key above the
+// smallest of the keys below it.
 VnBase::Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index,
                                const std::string& dir);
 // Deep: every key of level 1 (the quick check found the levels above

@@ -1,11 +1,13 @@
-// Checks of the page minima files: their structure, and (deep) every key
-// recomputed from the suffix index's entries and the rank file.
+// Checks of the page minima files: their structure and the files they were
+// written for, and (deep) every key recomputed from the suffix index's
+// entries and the rank file.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "indexer/check/check_files.h"
 #include "kpad/rank_file_format.h"
+#include "sfx/char_postings_format.h"
 #include "sfx/page_minima_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -85,17 +87,23 @@ Status RankFileName(const CheckedFile& f, std::string& name) {
   return Status();
 }
 
-// The header's rank file: none with a size of 0, else a rank file of the
-// index set, in `dir`, of the size the header records.
+// The header's rank file: none with a size and stamp of 0, else a rank
+// file of the index set, in `dir`, of the size and content stamp the
+// header records.
 Status CheckRankFileNamed(const CheckedFile& f, const std::string& dir) {
   std::string name;
   VN_RETURN_IF_FAILED(RankFileName(f, name));
-  uint64_t size = 0;
+  uint64_t size = 0, stamp = 0;
   VN_RETURN_IF_FAILED(f.U64(pm::kRankFileSizeOffset, "header", size));
+  VN_RETURN_IF_FAILED(f.U64(pm::kRankFileStampOffset, "header", stamp));
   if (name.empty()) {
     if (size != 0) {
       return Fault(f.name, pm::kRankFileSizeOffset,
                    "no rank file named, but a rank file size of " + std::to_string(size));
+    }
+    if (stamp != 0) {
+      return Fault(f.name, pm::kRankFileStampOffset,
+                   "no rank file named, but a rank file stamp of " + Hex(stamp));
     }
     return Status();
   }
@@ -111,6 +119,14 @@ Status CheckRankFileNamed(const CheckedFile& f, const std::string& dir) {
     return Fault(f.name, pm::kRankFileSizeOffset,
                  "written with a " + name + " of " + std::to_string(size) + " bytes; it has " +
                      std::to_string(rank.size()));
+  }
+  // Ranks rewritten in place of the same size: the keys hold others.
+  const uint64_t found = Query::Internal::CharPostingsFormat::Stamp(
+      reinterpret_cast<const uint8_t*>(rank.bytes.data()), rank.bytes.size());
+  if (found != stamp) {
+    return Fault(f.name, pm::kRankFileStampOffset,
+                 "written for another " + name + ": the stamp of its content is " + Hex(stamp) +
+                     "; " + name + " has " + Hex(found));
   }
   return Status();
 }

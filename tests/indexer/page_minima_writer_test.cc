@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "indexer/rank_file_writer.h"
 #include "mapdata/data_reader.h"
+#include "sfx/char_postings_format.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -65,6 +67,14 @@ uint64_t Brute(const std::vector<uint32_t>& entries, uint32_t level, uint64_t i,
   return smallest;
 }
 
+// The stamp of the rank file the rank file writer makes of `ranks`.
+uint64_t RankFileStampOf(const std::vector<uint32_t>& ranks) {
+  std::string bytes;
+  EXPECT_TRUE(Indexer::EncodeRankFile(ranks, &bytes));
+  return Query::Internal::CharPostingsFormat::Stamp(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                    bytes.size());
+}
+
 std::vector<uint32_t> RandomSection(std::mt19937& rng, uint32_t count, uint32_t names) {
   std::vector<uint32_t> s(count);
   for (uint32_t& v : s) v = (rng() % names) << 8 | (rng() % 3 == 0 ? 0 : rng() % 200);
@@ -74,11 +84,14 @@ std::vector<uint32_t> RandomSection(std::mt19937& rng, uint32_t count, uint32_t 
 // Sections of 0, 1, 32, 33 and 1025 entries (one, one, one, two and three
 // levels), with ranks for part of the names (the rest past the end: rank
 // 0) and without a rank file: header, table and every key as the format
-// says, the levels one after the other from the table's end.
+// says, the levels one after the other from the table's end; the rank
+// file's size and stamp those of the bytes the rank file writer makes of
+// the ranks (thousands of them, an odd number: the last 8-byte word of
+// the stamp half a rank).
 TEST(PageMinimaWriterTest, EveryKeyIsTheSmallestOfItsEntries) {
   std::mt19937 rng(5);
-  const uint32_t kNames = 3000;
-  std::vector<uint32_t> ranks(kNames / 2);
+  const uint32_t kNames = 10000;
+  std::vector<uint32_t> ranks(kNames / 2 + 1);
   for (uint32_t& r : ranks) r = rng() % 5 == 0 ? 0xFFFFFFFFu : rng() % 40;
   std::vector<std::vector<uint32_t>> sections;
   for (uint32_t count : {1025u, 0u, 1u, 32u, 33u})
@@ -94,7 +107,6 @@ TEST(PageMinimaWriterTest, EveryKeyIsTheSmallestOfItsEntries) {
     in.suffixIndexStamp = 0xFEDCBA9876543210ull;
     if (ranked) {
       in.rankFileName = "name.rnk";
-      in.rankFileSize = 4 * ranks.size();
       in.ranks = &ranks;
     }
     VectorEntries entries(sections);
@@ -102,23 +114,24 @@ TEST(PageMinimaWriterTest, EveryKeyIsTheSmallestOfItsEntries) {
     ASSERT_TRUE(r.ok()) << r.status.ToString();
     const std::string b = vntest::ReadAll(dir.File("m"));
     EXPECT_EQ(r.bytes, b.size());
-    ASSERT_GE(b.size(), 64u);
+    ASSERT_GE(b.size(), 72u);
     EXPECT_EQ("VNPM", b.substr(0, 4));
     EXPECT_EQ(1u, U32At(b, 4));
     EXPECT_EQ(in.suffixIndexSize, U64At(b, 8));
     EXPECT_EQ(in.suffixIndexStamp, U64At(b, 16));
     EXPECT_EQ(ranked ? 4 * ranks.size() : 0u, U64At(b, 24));
+    EXPECT_EQ(ranked ? RankFileStampOf(ranks) : 0u, U64At(b, 32));
     EXPECT_EQ(ranked ? std::string("name.rnk") + std::string(8, '\0') : std::string(16, '\0'),
-              b.substr(32, 16));
-    EXPECT_EQ(32u, U32At(b, 48));
-    EXPECT_EQ(sections.size(), U32At(b, 52));
-    EXPECT_EQ(64u, U32At(b, 56));
-    EXPECT_EQ(0u, U32At(b, 60));
-    uint64_t at = 64 + 16 * sections.size();
+              b.substr(40, 16));
+    EXPECT_EQ(32u, U32At(b, 56));
+    EXPECT_EQ(sections.size(), U32At(b, 60));
+    EXPECT_EQ(72u, U32At(b, 64));
+    EXPECT_EQ(0u, U32At(b, 68));
+    uint64_t at = 72 + 16 * sections.size();
     uint64_t keys = 0;
     for (size_t s = 0; s < sections.size(); ++s) {
       SCOPED_TRACE("section " + std::to_string(s));
-      const size_t record = 64 + 16 * s;
+      const size_t record = 72 + 16 * s;
       EXPECT_EQ(sections[s].size(), U32At(b, record));
       ASSERT_EQ(kLevels[s], U32At(b, record + 4));
       EXPECT_EQ(at, U32At(b, record + 8));
@@ -148,19 +161,26 @@ TEST(PageMinimaWriterTest, WritesTheDocumentedExample) {
   in.suffixIndexSize = 1000;
   in.suffixIndexStamp = 0x0123456789ABCDEFull;
   in.rankFileName = "name.rnk";
-  in.rankFileSize = 16;
   in.ranks = &ranks;
   VectorEntries entries(std::vector<std::vector<uint32_t>>{{3u << 8, 1u << 8 | 2, 2u << 8}, {}});
   vntest::TempDir dir;
   ASSERT_TRUE(WritePageMinima(dir.File("m"), in, entries).ok());
   const uint8_t kExample[] = {
-      0x56, 0x4E, 0x50, 0x4D, 0x01, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
-      0x00, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00,
-      0x00, 0x00, 0x6E, 0x61, 0x6D, 0x65, 0x2E, 0x72, 0x6E, 0x6B, 0x00, 0x00, 0x00, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00};
+      0x56, 0x4E, 0x50, 0x4D, 0x01, 0x00, 0x00, 0x00,  // magic, version
+      0xE8, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // suffixIndexSize
+      0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01,  // suffixIndexStamp
+      0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // rankFileSize
+      0x86, 0x03, 0xDD, 0xB4, 0xA4, 0x61, 0x27, 0x08,  // rankFileStamp
+      0x6E, 0x61, 0x6D, 0x65, 0x2E, 0x72, 0x6E, 0x6B,  // rankFileName
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+      0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,  // fanout, sectionCount
+      0x48, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // sectionTableOffset, zero
+      0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // section 0
+      0x68, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // section 1
+      0x70, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+      0x02, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00,  // section 0, level 1
+  };
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(kExample), sizeof kExample),
             vntest::ReadAll(dir.File("m")));
 }

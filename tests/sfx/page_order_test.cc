@@ -38,6 +38,8 @@ class TableRanks : public NameRanks {
   uint32_t RankOf(uint32_t id) override { return id < ranks_.size() ? ranks_[id] : 0; }
   std::string FileName() const override { return "test.rnk"; }
   uint64_t FileSize() const override { return 4 * ranks_.size(); }
+  // Not asked: the page walk orders by RankOf alone.
+  uint64_t FileStamp() override { return 0; }
 
  private:
   std::vector<uint32_t> ranks_;

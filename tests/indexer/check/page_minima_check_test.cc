@@ -2,7 +2,8 @@
 // sections of several levels: damage to the header, the section table and
 // the levels is found and placed by the quick check; keys that are well
 // formed but not those of the entries and ranks by the deep check only; a
-// file of another build is refused.
+// file of another build, and a rank file of other ranks than the keys
+// hold, are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/synthetic_source.h"
 #include "indexer/check/index_check.h"
+#include "sfx/char_postings_format.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -32,11 +34,13 @@ void PutU64At(std::string& b, size_t at, uint64_t v) {
   PutU32At(b, at + 4, static_cast<uint32_t>(v >> 32));
 }
 
-// The layout (docs/formats/page_minima.md): the section table at 64, 16
-// bytes a record (entryCount, levelCount, levelsOffset, zero).
-constexpr size_t kTable = 64;
+// The layout (docs/formats/page_minima.md): the rank file's size, stamp
+// and name at 24, 32 and 40; the section table at 72, 16 bytes a record
+// (entryCount, levelCount, levelsOffset, zero).
+constexpr size_t kRankStamp = 32, kRankName = 40;
+constexpr size_t kTable = 72;
 size_t RecordOf(uint32_t s) { return kTable + 16 * size_t{s}; }
-uint32_t SectionsOf(const std::string& b) { return U32At(b, 52); }
+uint32_t SectionsOf(const std::string& b) { return U32At(b, 60); }
 // The first section of at least two levels (the section count if none:
 // the case then fails on the file being whole).
 uint32_t DeepSection(const std::string& b) {
@@ -64,18 +68,23 @@ const Damage kDamages[] = {
      "the stamp of its header and section table differs"},
     {"ENG_min.idx", "the rank file's size", [](std::string& b) { b[24] ^= 4; },
      "written with a enm.rnk of"},
-    {"FPY_min.idx", "a rank file of no index set", [](std::string& b) { b[32] = 'x'; },
+    {"ZW_min.idx", "the rank file's stamp", [](std::string& b) { b[kRankStamp] ^= 1; },
+     "written for another name.rnk: the stamp of its content is"},
+    {"FPY_min.idx", "a rank file of no index set", [](std::string& b) { b[kRankName] = 'x'; },
      "is no rank file of an index set"},
-    {"PY_min.idx", "the rank file's name not NUL-padded", [](std::string& b) { b[47] = 'x'; },
-     "not padded with NUL bytes"},
+    {"PY_min.idx", "the rank file's name not NUL-padded",
+     [](std::string& b) { b[kRankName + 15] = 'x'; }, "not padded with NUL bytes"},
     {"TL_min.idx", "a rank file size without a rank file", [](std::string& b) { b[24] = 4; },
      "no rank file named, but a rank file size of 4"},
-    {"PY_min.idx", "fanout 16", [](std::string& b) { PutU32At(b, 48, 16); }, "fanout 16, not 32"},
-    {"PY_min.idx", "a section more", [](std::string& b) { PutU32At(b, 52, U32At(b, 52) + 1); },
+    {"TL_min.idx", "a rank file stamp without a rank file",
+     [](std::string& b) { b[kRankStamp + 7] = 1; },
+     "no rank file named, but a rank file stamp of 0x0100000000000000"},
+    {"PY_min.idx", "fanout 16", [](std::string& b) { PutU32At(b, 56, 16); }, "fanout 16, not 32"},
+    {"PY_min.idx", "a section more", [](std::string& b) { PutU32At(b, 60, U32At(b, 60) + 1); },
      "section count"},
-    {"PY_min.idx", "the section table at 80", [](std::string& b) { PutU32At(b, 56, 80); },
+    {"PY_min.idx", "the section table at 88", [](std::string& b) { PutU32At(b, 64, 88); },
      "not right after the header"},
-    {"PY_min.idx", "the zero field", [](std::string& b) { PutU32At(b, 60, 1); },
+    {"PY_min.idx", "the zero field", [](std::string& b) { PutU32At(b, 68, 1); },
      "reserved header bytes are not zero"},
     {"PY_min.idx", "a section record's zero field",
      [](std::string& b) { PutU32At(b, RecordOf(0) + 12, 1); }, "reserved bytes are not zero"},
@@ -128,6 +137,42 @@ void Edit(const std::string& path, const std::function<void(std::string&)>& edit
   ASSERT_TRUE(vntest::WriteFile(path, b));
 }
 
+// Every 8-byte word of the rank file `name` in `d` reversed (the ranks of
+// two names swapped, the same bytes otherwise).
+void SwapRanks(const std::string& d, const std::string& name) {
+  Edit(d + "/" + name, [](std::string& b) {
+    const std::string before = b;
+    for (size_t at = 0; at + 8 <= b.size(); at += 8) {
+      const uint32_t first = U32At(b, at);
+      PutU32At(b, at, U32At(b, at + 4));
+      PutU32At(b, at + 4, first);
+    }
+    ASSERT_NE(before, b) << "every pair of ranks equal";
+  });
+}
+
+// The page minima file `minima` of `d` given the stamp of the content of
+// the rank file `rank` now, as if written for it.
+void Restamp(const std::string& d, const std::string& minima, const std::string& rank) {
+  const std::string r = vntest::ReadAll(d + "/" + rank);
+  const uint64_t stamp = Query::Internal::CharPostingsFormat::Stamp(
+      reinterpret_cast<const uint8_t*>(r.data()), r.size());
+  Edit(d + "/" + minima, [stamp](std::string& b) { PutU64At(b, kRankStamp, stamp); });
+}
+
+// The minima files of `d` that name `rank`.
+std::vector<std::string> MinimaNaming(const std::string& d, const std::string& rank) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(d)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, "_min.idx") == 0 &&
+        vntest::ReadAll(e.path().string())
+                .compare(kRankName, 16, rank + std::string(16 - rank.size(), '\0')) == 0)
+      out.push_back(name);
+  }
+  return out;
+}
+
 const DeepDamage kDeepDamages[] = {
     {"a key of level 1 that is not its run's smallest one higher", "PY_min.idx",
      [](const std::string& d) {
@@ -144,16 +189,20 @@ const DeepDamage kDeepDamages[] = {
        });
      },
      "of level 1 is"},
-    {"every rank of name.rnk one higher", "ZW_min.idx",
+    {"every rank of name.rnk one higher, the minima stamped for it", "ZW_min.idx",
      [](const std::string& d) {
        Edit(d + "/name.rnk", [](std::string& b) {
          for (size_t at = 0; at + 4 <= b.size(); at += 4) PutU32At(b, at, U32At(b, at) + 1);
        });
+       const std::vector<std::string> minima = MinimaNaming(d, "name.rnk");
+       ASSERT_EQ(3u, minima.size()) << "name.rnk orders three indexes";
+       for (const std::string& m : minima) Restamp(d, m, "name.rnk");
      },
      "with the ranks of name.rnk give"},
-    {"ZW_min.idx naming enm.rnk, of the same size", "ZW_min.idx",
+    {"ZW_min.idx naming enm.rnk, of the same size, stamped for it", "ZW_min.idx",
      [](const std::string& d) {
-       Edit(d + "/ZW_min.idx", [](std::string& b) { b.replace(32, 8, "enm.rnk\0", 8); });
+       Edit(d + "/ZW_min.idx", [](std::string& b) { b.replace(kRankName, 8, "enm.rnk\0", 8); });
+       Restamp(d, "ZW_min.idx", "enm.rnk");
      },
      "with the ranks of enm.rnk give"},
 };
@@ -234,6 +283,41 @@ TEST_F(PageMinimaCheck, TheDeepCheckFindsKeysThatAreNotTheEntries) {
     const VnBase::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
     EXPECT_EQ(d.file, deep.file()) << deep.ToString();
     EXPECT_NE(std::string::npos, deep.message().find(d.fault)) << deep.message();
+    fs::remove_all(copy);
+  }
+}
+
+// A rank file of the size the minima record but of other ranks is found by
+// the quick check, which names the first minima file written for it.
+TEST_F(PageMinimaCheck, FindsARankFileOfOtherRanks) {
+  ASSERT_TRUE(built_);
+  struct Case {
+    const char* what;
+    void (*apply)(const std::string& dir);
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"the ranks of name.rnk swapped in pairs",
+       [](const std::string& d) { SwapRanks(d, "name.rnk"); }, "written for another name.rnk"},
+      {"ZW_min.idx naming enm.rnk, of the same size",
+       [](const std::string& d) {
+         Edit(d + "/ZW_min.idx", [](std::string& b) { b.replace(kRankName, 8, "enm.rnk\0", 8); });
+       },
+       "written for another enm.rnk"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string copy = Copy("ranks" + std::to_string(n++));
+    const std::string before = vntest::ReadAll(copy + "/name.rnk");
+    c.apply(copy);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(before.size(), vntest::ReadAll(copy + "/name.rnk").size());
+    const VnBase::Status r = Indexer::CheckIndexDirectory(copy);
+    EXPECT_EQ(VnBase::StatusCode::kCorrupt, r.code()) << r.ToString();
+    EXPECT_EQ("ZW_min.idx", r.file()) << r.ToString();
+    EXPECT_TRUE(r.hasOffset() && r.offset() == kRankStamp) << r.ToString();
+    EXPECT_NE(std::string::npos, r.message().find(c.fault)) << r.message();
     fs::remove_all(copy);
   }
 }

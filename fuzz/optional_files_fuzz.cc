@@ -76,7 +76,7 @@ void WalkMinima(const std::string& path, Query::Utility::FileDataReader& file,
                 SuffixIndexReader& reader) {
   PageMinima minima;
   if (!minima.Open(path.c_str(), file, static_cast<uint32_t>(reader.sectionCount)).ok()) return;
-  minima.HoldsRanksOf("", 0);
+  minima.HoldsRanksOf("", 0, 0);
   const FeatureRangeList all = Everything();
   const Base::SectionSearch::FilterContext filter{&all, nullptr};
   for (int32_t a = 0; a < reader.sectionCount && a < 16; ++a) {

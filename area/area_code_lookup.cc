@@ -93,13 +93,24 @@ int32_t FindAreaByCode(const char* code) {
   return FindAreaByCode(Utility::GlobalDataSet(), code);
 }
 
-int32_t LookupAreaCode(int32_t number) {
+namespace {
+
+// The lookup of `number` in `set`, or in the shared set when it is null.
+int32_t LookupAreaNumber(Utility::DataSet* set, int32_t number) {
   if (number == -1) return kNoArea;
   if (number == 0) return kRootArea;
   char text[256];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(number));
-  return FindAreaByCode(text);
+  return set != nullptr ? FindAreaByCode(*set, text) : FindAreaByCode(text);
 }
+
+}  // namespace
+
+int32_t LookupAreaCode(Utility::DataSet& set, int32_t number) {
+  return LookupAreaNumber(&set, number);
+}
+
+int32_t LookupAreaCode(int32_t number) { return LookupAreaNumber(nullptr, number); }
 
 }  // namespace Internal
 }  // namespace Query

@@ -10,7 +10,9 @@
 // The overloads without a set work on the shared set (GlobalDataSet) and
 // hold its mutex while they read, so that a reload on another thread
 // never overlaps them; the caller must not hold that mutex. The overloads
-// with a set leave serialising to the caller.
+// with a set leave serialising to the caller. The search looks codes up
+// in the area data of the index set it opened (the suffix index reader's
+// copy), never in the shared set, which another instance may reload.
 #ifndef VN_AREA_AREA_CODE_LOOKUP_H_
 #define VN_AREA_AREA_CODE_LOOKUP_H_
 
@@ -46,7 +48,8 @@ int32_t FindAreaByCode(const char* code);
 
 // -1 gives kNoArea and 0 gives kRootArea without a lookup; any other
 // number is looked up by its decimal text ("%d", a minus sign for
-// negatives) in the shared set.
+// negatives) in `set`, or in the shared set.
+int32_t LookupAreaCode(Utility::DataSet& set, int32_t number);
 int32_t LookupAreaCode(int32_t number);
 
 }  // namespace Internal

@@ -188,52 +188,55 @@ void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c
   }
 }
 
-// GetResult of a page of `page` records after the first keys of a name,
-// every page read once on another instance first (the warm-up, as for the
-// keystrokes).
+// GetResult of a page of `page` records after every keystroke of a name
+// (its first 8 keys at most), every page read once on another instance
+// first (the warm-up, as for the keystrokes).
 void ResultPage(benchmark::State& state, const Sample* s, const SearchCase* c, int page) {
   static std::vector<Velnar::SearchResult> out(200);
+  constexpr size_t kDepth = 8;
+  const size_t n = std::min<size_t>(200, c->sequences.size());
+  auto typeAll = [&](void* h, std::vector<double>* us, double* delivered) {
+    for (size_t q = 0; q < n; ++q) {
+      unsigned r = 0, nc = 0;
+      Velnar::VNSearchStartAdvanced(h, r, nc);
+      const std::u16string& name = c->sequences[q];
+      for (size_t d = 1; d <= std::min(kDepth, name.size()); ++d) {
+        std::u16string k = name.substr(0, d);
+        Velnar::VNSearchStep(h, &k[0], r, nc);
+        const auto t0 = Clock::now();
+        const short got = Velnar::VNSearchGetResult(h, out.data());
+        const auto t1 = Clock::now();
+        if (us == nullptr) continue;
+        us->push_back(Micros(t0, t1));
+        *delivered += got;
+        Results().calls.push_back(s->name + " " + c->name + " " + std::to_string(page) + " " +
+                                  std::to_string(q) + " " + std::to_string(d) + " " +
+                                  std::to_string(got) + " " + std::to_string(us->back()));
+      }
+    }
+  };
   for (auto _ : state) {
     void* warm = OpenSearch(s->indexDir, *c, page);
-    for (size_t q = 0; q < std::min<size_t>(200, c->sequences.size()); ++q) {
-      unsigned r = 0, nc = 0;
-      Velnar::VNSearchStartAdvanced(warm, r, nc);
-      std::u16string k = c->sequences[q].substr(0, 2);
-      Velnar::VNSearchStep(warm, &k[0], r, nc);
-      Velnar::VNSearchGetResult(warm, out.data());
-    }
+    typeAll(warm, nullptr, nullptr);
     Velnar::VNSearchDestroy(warm);
     void* h = OpenSearch(s->indexDir, *c, page);
     std::vector<double> us;
     double delivered = 0, total = 0;
     const double before = ReadCalls();
-    const size_t n = std::min<size_t>(200, c->sequences.size());
-    for (size_t q = 0; q < n; ++q) {
-      unsigned r = 0, nc = 0;
-      Velnar::VNSearchStartAdvanced(h, r, nc);
-      std::u16string k = c->sequences[q].substr(0, 2);
-      Velnar::VNSearchStep(h, &k[0], r, nc);
-      const auto t0 = Clock::now();
-      const short got = Velnar::VNSearchGetResult(h, out.data());
-      const auto t1 = Clock::now();
-      us.push_back(Micros(t0, t1));
-      total += us.back();
-      delivered += got;
-      Results().calls.push_back(s->name + " " + c->name + " " + std::to_string(page) + " " +
-                                std::to_string(q) + " " + std::to_string(got) + " " +
-                                std::to_string(us.back()));
-    }
-    const double reads = (ReadCalls() - before) / static_cast<double>(n);
+    typeAll(h, &us, &delivered);
+    for (double u : us) total += u;
+    const double calls = us.empty() ? 1.0 : static_cast<double>(us.size());
+    const double reads = (ReadCalls() - before) / calls;
     Velnar::VNSearchDestroy(h);
     state.SetIterationTime(total / 1e6);
-    state.counters["records"] = delivered / n;
+    state.counters["records"] = delivered / calls;
     state.counters["p50_us"] = Percentile(us, 0.5);
     state.counters["p99_us"] = Percentile(us, 0.99);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "| %s | %s | GetResult, page of %d | %.0f | %.1f | %.1f | %.0f |",
-                  s->name.c_str(), c->name.c_str(), page, delivered / n, Percentile(us, 0.5) / 1000,
-                  Percentile(us, 0.99) / 1000, reads);
+                  "| %s | %s | GetResult, page of %d | %.0f | %.2f | %.2f | %.0f |",
+                  s->name.c_str(), c->name.c_str(), page, delivered / calls,
+                  Percentile(us, 0.5) / 1000, Percentile(us, 0.99) / 1000, reads);
     Results().lines.push_back(line);
   }
 }
@@ -335,7 +338,8 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out,
                  const std::string& label) {
   {
     std::ofstream calls(out + "/result-calls-" + label + ".txt");
-    calls << "# sample search page sequence records microseconds (every GetResult, in order)\n";
+    calls
+        << "# sample search page sequence keys records microseconds (every GetResult, in order)\n";
     for (const std::string& line : Results().calls) calls << line << "\n";
   }
   std::ofstream md(out + "/keystroke-" + label + ".md");
@@ -502,7 +506,6 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMicrosecond);
     }
     for (const SearchCase& c : s.cases) {
-      if (c.name != "poi-pinyin" && c.name != "poi-prefix" && c.name != "poi-hanzi") continue;
       for (int page : {10, 50, 200})
         benchmark::RegisterBenchmark(
             ("result/" + label + "/" + s.name + "/" + c.name + "/" + std::to_string(page)).c_str(),
@@ -510,7 +513,7 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-      if (c.name == "poi-hanzi") continue;
+      if (c.name != "poi-pinyin" && c.name != "poi-prefix") continue;
       for (int radius : {0, 500, 2000, 10000})
         benchmark::RegisterBenchmark(
             ("position/" + label + "/" + s.name + "/" + c.name + "/" + std::to_string(radius))

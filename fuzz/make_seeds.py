@@ -46,6 +46,10 @@ def main():
         put("rank_file", name, read(name))
     for name in ("Poi_Ac.qdx", "Ada_POI.qdx"):
         put("map_data", name, read(name))
+    # The optional files of the Chinese-character index, behind the byte
+    # that chooses their reader.
+    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx")):
+        put("optional_files", name, bytes([i]) + read(name))
 
     def keys(text):
         return text.encode("utf-16-le")

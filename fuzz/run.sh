@@ -14,7 +14,7 @@ dir=build-fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(key_directory_fuzz area_data_fuzz feature_index_fuzz suffix_index_fuzz
-           pad_file_fuzz rank_file_fuzz map_data_fuzz engine_fuzz)
+           pad_file_fuzz rank_file_fuzz map_data_fuzz engine_fuzz optional_files_fuzz)
 fi
 cxx=$(command -v clang++-14 || command -v clang++)
 mkdir -p "$dir"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/status.h"
+#include "sfx/char_postings_format.h"
 
 namespace Indexer {
 
@@ -33,8 +34,11 @@ class OutputFile {
     if (n == 0) return true;
     if (f_ == nullptr || std::fwrite(bytes, 1, n, f_) != n) return false;
     size_ += n;
+    if (stamp_ != nullptr) stamp_->Add(static_cast<const uint8_t*>(bytes), n);
     return true;
   }
+  // Every byte appended from now on is also added to `stamp` (null: none).
+  void StampInto(Query::Internal::CharPostingsFormat::StampStream* stamp) { stamp_ = stamp; }
   // Overwrites bytes written at offset `at` (below 2^31, so fseek's long
   // suffices on every target) and closes the file; the last call.
   bool PatchAndClose(uint32_t at, const void* bytes, size_t n) {
@@ -49,6 +53,7 @@ class OutputFile {
  private:
   std::FILE* f_ = nullptr;
   uint64_t size_ = 0;
+  Query::Internal::CharPostingsFormat::StampStream* stamp_ = nullptr;
 };
 
 }  // namespace Indexer

@@ -16,6 +16,7 @@
 #include "indexer/suffix_runs.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/little_endian.h"
+#include "sfx/char_postings_format.h"
 #include "sfx/suffix_index_format.h"
 
 using VnBase::Status;
@@ -324,6 +325,8 @@ Status Write(const std::string& path, const SuffixIndexInput& in,
   if (!out.Append(header.data(), header.size()) || !out.Append(table.data(), table.size())) {
     return Status::IoError("cannot write the index file");
   }
+  Query::Internal::CharPostingsFormat::StampStream content;
+  out.StampInto(&content);
 
   std::vector<const SuffixIndexSection*> order;
   for (const SuffixIndexSection& s : in.sections) order.push_back(&s);
@@ -339,7 +342,19 @@ Status Write(const std::string& path, const SuffixIndexInput& in,
     ++totals.sectionsDone;
     if (progress) progress(totals);
   }
-  if (!out.PatchAndClose(fmt::kHeaderSize, table.data(), table.size())) {
+  out.StampInto(nullptr);
+  if (in.generator.parameter.size() <= fmt::kMaxParameterWithIdentity) {
+    const uint64_t identity =
+        Query::Internal::CharPostingsFormat::Stamp(table.data(), table.size(), content.Finish());
+    Query::Utility::EncodeU32(static_cast<uint32_t>(identity),
+                              &header[fmt::kContentIdentityOffset]);
+    Query::Utility::EncodeU32(static_cast<uint32_t>(identity >> 32),
+                              &header[fmt::kContentIdentityOffset + 4]);
+    std::copy(fmt::kContentIdentityMarker, fmt::kContentIdentityMarker + 4,
+              &header[fmt::kContentIdentityMarkerOffset]);
+  }
+  header.insert(header.end(), table.begin(), table.end());
+  if (!out.PatchAndClose(0, header.data(), header.size())) {
     return Status::IoError("cannot write the index file");
   }
   result.bytes = out.size();

@@ -53,8 +53,15 @@ enum class IndexFile : uint8_t {
   kAreaPinyinNameTexts,
   kFullPinyinNameTexts,
   kAreaFullPinyinNameTexts,
+  kHanziPageMinima,
+  kPinyinPageMinima,
+  kEnglishPageMinima,
+  kTelephonePageMinima,
+  kAreaPinyinPageMinima,
+  kFullPinyinPageMinima,
+  kAreaFullPinyinPageMinima,
 };
-constexpr size_t kIndexFileCount = 30;
+constexpr size_t kIndexFileCount = 37;
 
 // The file formats of an index set.
 enum class FileFormat : uint8_t {
@@ -66,8 +73,9 @@ enum class FileFormat : uint8_t {
   kRank,
   kCharPostings,
   kNameTexts,
+  kPageMinima,
 };
-constexpr size_t kFileFormatCount = 8;
+constexpr size_t kFileFormatCount = 9;
 
 struct FileFormatRow {
   FileFormat id;
@@ -105,6 +113,7 @@ inline constexpr FileFormatRow kFileFormats[kFileFormatCount] = {
     {FileFormat::kRank, ".rnk", "docs/formats/rank_file.md"},
     {FileFormat::kCharPostings, "_chr.idx", "docs/formats/char_postings.md"},
     {FileFormat::kNameTexts, "_txt.idx", "docs/formats/name_texts.md"},
+    {FileFormat::kPageMinima, "_min.idx", "docs/formats/page_minima.md"},
 };
 
 namespace ManifestText {
@@ -222,6 +231,27 @@ inline constexpr IndexFileRow kIndexSetManifest[kIndexFileCount] = {
     {IndexFile::kAreaFullPinyinNameTexts, "Ada_FPY_txt.idx",
      "name texts of the area full-pinyin index", true, FileGroup::kNone, FileFormat::kNameTexts, "",
      ManifestText::kSearchStage, ManifestText::kSearchAndCheck},
+    {IndexFile::kHanziPageMinima, "ZW_min.idx",
+     "page minima of the Chinese-character index, by the ranks of name.rnk", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kPinyinPageMinima, "PY_min.idx",
+     "page minima of the pinyin initials index, by the ranks of name.rnk", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kEnglishPageMinima, "ENG_min.idx",
+     "page minima of the English index, by the ranks of enm.rnk", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kTelephonePageMinima, "TL_min.idx",
+     "page minima of the telephone index, without ranks", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kAreaPinyinPageMinima, "Ada_PY_min.idx",
+     "page minima of the area pinyin initials index, without ranks", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kFullPinyinPageMinima, "FPY_min.idx",
+     "page minima of the full-pinyin index, by the ranks of name.rnk", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kAreaFullPinyinPageMinima, "Ada_FPY_min.idx",
+     "page minima of the area full-pinyin index, without ranks", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
 };
 
 // Rows and formats sit at the place of their id, so that a lookup is one

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "mapdata/data_set.h"
-#include "mapdata/map_file_set.h"
+#include "mapdata/shared_map_files.h"
 
 namespace Query {
 namespace Internal {
@@ -23,29 +22,39 @@ bool AllTerminated(const IndexPaths& paths) {
 
 }  // namespace
 
-void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query) {
+void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
+                   std::shared_ptr<MapFileSet>& mapFiles) {
   query.Close();
   data.Close();
+  mapFiles.reset();
 }
 
 VnBase::Status OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
-                            const IndexPaths& paths) {
-  CloseIndexSet(data, query);
-  if (!AllTerminated(paths)) return VnBase::Status::InvalidArgument("path without a terminator");
-  GlobalMapFileSet& mapFiles = GlobalMapFiles();
-  if (!mapFiles.UseMapFiles(paths.mapFile))
+                            std::shared_ptr<MapFileSet>& mapFiles, const IndexPaths& paths) {
+  // The map data is taken before the old is let go of, so that opening the
+  // same file again keeps it open.
+  std::shared_ptr<MapFileSet> next;
+  const bool terminated = AllTerminated(paths);
+  if (terminated) next = AcquireMapFiles(paths.mapFile);
+  CloseIndexSet(data, query, mapFiles);
+  if (!terminated) return VnBase::Status::InvalidArgument("path without a terminator");
+  if (next == nullptr)
     return VnBase::Status::IoError("map data cannot be opened").In(paths.mapFile);
-  Utility::LoadGlobalDataSet(paths.areaDataFile);
-  data.mapFiles = &mapFiles;
-  if (!mapFiles.HasReader())
+  mapFiles = std::move(next);
+  data.mapFiles = mapFiles.get();
+  if (!mapFiles->HasReader())
     return VnBase::Status::IoError("map data has no feature reader").In(paths.mapFile);
   VnBase::Status opened = data.OpenFeatureIndex(paths.featureIndexFile);
   if (!opened.ok()) {
     data.mapFiles = nullptr;
+    mapFiles.reset();
     return opened;
   }
   opened = query.Open(paths.padFile, paths.suffixIndexFile, &data, paths.areaDataFile);
-  if (!opened.ok()) data.Close();
+  if (!opened.ok()) {
+    data.Close();
+    mapFiles.reset();
+  }
   return opened;
 }
 

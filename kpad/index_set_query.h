@@ -6,8 +6,10 @@
 // into records on first access.
 //
 // Ownership: owns `data`, `container` (which owns the installed reader) and
-// `query` (which owns the filter holder); borrows `sorter`. Members are
-// destroyed query first, data last, so that nothing outlives what it
+// `query` (which owns the filter holder); borrows `sorter`; shares
+// `mapFiles`, the map data of the set it opened, with every query that has
+// the same file open (mapdata/shared_map_files.h). Members are destroyed
+// query first, then data, mapFiles last, so that nothing outlives what it
 // points at.
 //
 // Life cycle: closed after construction and after Close; open after a
@@ -16,13 +18,14 @@
 // Open and Close.
 //
 // Threads: Open, Close, Execute, SetFilter and UseReader run on the owner's
-// thread, unlocked, while no other thread is inside container.At. Open
-// holds the global data set's mutex while reloading it; the global map file
-// set serialises its own use.
+// thread, unlocked, while no other thread is inside container.At. The map
+// file set serialises its own use; the area data is the suffix index
+// reader's own copy.
 #ifndef VN_KPAD_INDEX_SET_QUERY_H_
 #define VN_KPAD_INDEX_SET_QUERY_H_
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -60,17 +63,19 @@ template <typename F>
 void BeginFilterRun(F&, long) {}
 
 // The parts of Open and Close that do not depend on the record type.
-// OpenIndexSet: closes `query` and `data`, then makes the global map file
-// set current on paths.mapFile, reloads the global data set from
-// paths.areaDataFile (its result is not examined), links `data` to the
-// global map file set, opens the feature index file and opens `query`.
+// OpenIndexSet: takes the map file set of paths.mapFile (AcquireMapFiles),
+// closes `query` and `data` and lets go of the previous `mapFiles`, then
+// holds the new set in `mapFiles`, links `data` to it, opens the feature
+// index file and opens `query` (which loads its own copy of
+// paths.areaDataFile).
 // Answers the first failure (the map data's is about paths.mapFile): an entry without a terminator
 // within its 257 bytes, the map data, a map file set without a feature reader (`data` then stays
 // linked, with no feature index, so every read fails), the feature index (unlinked again) or the
 // suffix index or pad file (`data` closed).
 VnBase::Status OpenIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
-                            const IndexPaths& paths);
-void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query);
+                            std::shared_ptr<MapFileSet>& mapFiles, const IndexPaths& paths);
+void CloseIndexSet(Query::QueryDataReader& data, KeypadSearch& query,
+                   std::shared_ptr<MapFileSet>& mapFiles);
 
 }  // namespace Internal
 
@@ -99,22 +104,22 @@ class IndexSetQuery {
   IndexSetQuery& operator=(const IndexSetQuery&) = delete;
 
   // Closes everything, then opens the set of `paths` (see OpenIndexSet).
-  // The map data is reopened only when mapFile differs from the path the
-  // global map file set has open. An empty padFile is no pad. On failure
+  // The map data is opened only when no query holds the file now at
+  // mapFile open already. An empty padFile is no pad. On failure
   // the instance is closed (but see OpenIndexSet for a missing reader).
   bool Open(const IndexPaths& paths) { return OpenReporting(paths).ok(); }
   // Open, answering the first failure (see OpenIndexSet).
   VnBase::Status OpenReporting(const IndexPaths& paths) {
     container.Clear();
     container.ready = false;
-    return Internal::OpenIndexSet(data, query, paths);
+    return Internal::OpenIndexSet(data, query, mapFiles, paths);
   }
 
   // Empties the container, marks it not ready, closes query and data.
   void Close() {
     container.Clear();
     container.ready = false;
-    Internal::CloseIndexSet(data, query);
+    Internal::CloseIndexSet(data, query, mapFiles);
   }
 
   // Installs ReaderHolder<R> as the container's reader (emptying the
@@ -125,15 +130,21 @@ class IndexSetQuery {
     container.SetReader(new (std::nothrow) typename Container::template ReaderHolder<R>());
   }
 
-  // Empties the container, runs the suffix query for at most maxCount ids,
-  // sorts them when it succeeded, sortResults is set and a sorter is
-  // linked, and hands whatever ids it left to the container, even when the
-  // query failed. Reads no record. Not open: the container stays empty.
+  // Empties the container and fills it with at most maxCount name ids.
+  // With sortResults and no filter: the first maxCount of all matches in
+  // page order (IndexSearch::BestNames, ranked by the sorter when one is
+  // linked). Otherwise (a filtered search lists crossroads by rank alone):
+  // the suffix query's first maxCount ids, sorted by the sorter when the
+  // query succeeded and sortResults is set. Whatever ids the query left
+  // reach the container, even when it failed. Reads no record. Not open:
+  // the container stays empty.
   void Execute() {
     container.Clear();
     try {
       std::vector<uint32_t> ids;
-      if (query.DoQuery(ids, maxCount) && sortResults && sorter != nullptr) {
+      if (sortResults && query.filter == nullptr) {
+        query.BestNames(ids, maxCount, sorter);
+      } else if (query.DoQuery(ids, maxCount) && sortResults && sorter != nullptr) {
         sorter->Sort(data, ids);
       }
       container.Fill(ids);
@@ -163,6 +174,7 @@ class IndexSetQuery {
     }
   }
 
+  std::shared_ptr<MapFileSet> mapFiles;  // what data.mapFiles points at
   QueryDataReader data;
   Container container;
   Internal::KeypadSearch query;

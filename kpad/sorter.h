@@ -3,24 +3,29 @@
 // the index set's rank file (docs/formats/rank_file.md): smaller rank
 // first, equal ranks by ascending id.
 //
-// Threads: a sorter is used by its owner's thread only; it takes no lock,
-// and the owner does not open the rank file while a sort runs.
+// Threads: a sorter is used by its owner's thread only; it takes no lock
+// but FileStamp's (the stamps remembered for the process), and the owner
+// does not open the rank file while a sort runs.
 #ifndef VN_KPAD_SORTER_H_
 #define VN_KPAD_SORTER_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/status.h"
 #include "mapdata/data_reader.h"
+#include "sfx/page_order.h"
 
 namespace Query {
 
 class QueryDataReader;  // the feature attribute reader
 
-class Sorter {
+// A sorter is also the ranks a result page is ordered by
+// (IndexSearch::BestNames).
+class Sorter : public Internal::NameRanks {
  public:
-  virtual ~Sorter() = default;
+  ~Sorter() override = default;
   // Reorders `ids` in place; `data` is the keypad query's feature reader.
   virtual void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) = 0;
 };
@@ -36,6 +41,16 @@ class DefaultSorter : public Sorter {
   // then (invalid argument for no path).
   VnBase::Status Open(const char* path);
 
+  // The rank of `nameId`: 0 when the rank file is closed or ends before it.
+  uint32_t RankOf(uint32_t nameId) override;
+  // The open rank file's name (the path's last part) and size.
+  std::string FileName() const override;
+  uint64_t FileSize() const override { return rankReader.Size(); }
+  // The stamp of the open rank file's whole content (RankFileStamp:
+  // remembered for the process by the file's identity, else read whole
+  // with plain reads); 0 when closed or it cannot be read.
+  uint64_t FileStamp() override;
+
   // SortByRank; `data` is not used.
   void Sort(QueryDataReader& data, std::vector<uint32_t>& ids) override;
 
@@ -49,6 +64,9 @@ class DefaultSorter : public Sorter {
   // The rank file; closed after construction. The owner may also open it
   // directly (then its reads go wherever that open sends them).
   Utility::FileDataReader rankReader;
+
+ private:
+  std::string openedPath_;
 };
 
 }  // namespace Query

@@ -28,6 +28,9 @@
 // GlobalMapFiles() is the process's one global map file set, constructed
 // when the library is loaded (nothing open) and destroyed at unload (path
 // released, then the handles under the mutex, then the mutex).
+// The searches do not use it: each keypad search holds a set of its own
+// file (mapdata/shared_map_files.h); the index check and the fuzz targets
+// do.
 #ifndef VN_MAPDATA_MAP_FILE_SET_H_
 #define VN_MAPDATA_MAP_FILE_SET_H_
 

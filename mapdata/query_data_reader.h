@@ -6,7 +6,7 @@
 //
 // Life cycle: closed after construction and after Close(). Usable once
 // OpenFeatureIndex succeeded and the owner pointed `mapFiles` at an open
-// map file set (the keypad query points it at GlobalMapFiles()). The
+// map file set (the keypad query points it at the set it holds). The
 // feature index file is read through the index block cache
 // (mapdata/file_block_cache.h): its 32-byte header on open, one 16-byte
 // feature ID, mask or row per request, so that the neighbouring name ids

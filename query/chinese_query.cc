@@ -27,6 +27,7 @@ ChineseQuery::ChineseQuery(const char* map, const char* roam, const char* config
   std::memset(&adaInfo, 0, sizeof adaInfo);
   std::memset(&roadInfo, 0, sizeof roadInfo);
   // The connection reads each path at most up to the end of its field.
+  antennaDirectory = DirectoryIdentity();
   antennaOpened = antenna.Open(mapPath, roamPath, configPath);
 }
 

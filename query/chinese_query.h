@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/status.h"
 
@@ -86,7 +87,14 @@ class ChineseQuery : public IQuery {
   // Keeps the status word of an index set's opening (`opened` about one of
   // `paths`).
   void NoteOpening(const VnBase::Status& opened, const Query::IndexPaths& paths);
-  void PrepareSharedData();
+  // Runs a set-up, and runs it once more when the index directory was
+  // replaced while it opened its files, so that they come from one build.
+  void AsOneSet(void (ChineseQuery::*setUp)());
+  std::pair<int64_t, int64_t> DirectoryIdentity() const;
+  // The category and area code of the area search's level; false for a
+  // level it does not know.
+  bool AdaOptions(int32_t& category, int32_t& code) const;
+  void AdaSetUp();
   void RoadSetUp();
   void TelephoneSetUp();
   void CrossroadSetUp();
@@ -173,6 +181,9 @@ class ChineseQuery : public IQuery {
   char listMode = '0';
   short statusWord = VN_STATUS_OK;  // of the last keypad set-up
   bool antennaOpened = false;       // the map data of the position searches
+  // The index directory (device, inode) as it was when the connection
+  // opened; a set-up that finds another one opens the connection again.
+  std::pair<int64_t, int64_t> antennaDirectory{0, 0};
 };
 
 }  // namespace Velnar

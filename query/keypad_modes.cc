@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "area/area_code_lookup.h"
 #include "keyword/literal_text.h"
 #include "kpad/csrd_filter.h"
 #include "kpad/result_reader.h"
-#include "mapdata/data_set.h"
-#include "mapdata/map_file_set.h"
+#include "mapdata/shared_map_files.h"
 #include "platform/code_page.h"
 #include "query/chinese_query.h"
 
@@ -56,8 +56,10 @@ void ChangeOption(KeypadSearch& q, int32_t KeypadSearch::*option, int32_t v) {
   q.dirty = true;
 }
 
+// The code is looked up in the area data of the set the query opened.
 void ChangeArea(KeypadSearch& q, int32_t adminCode) {
-  ChangeOption(q, &KeypadSearch::area, Query::Internal::LookupAreaCode(adminCode));
+  ChangeOption(q, &KeypadSearch::area,
+               Query::Internal::LookupAreaCode(q.reader.AreaData(), adminCode));
 }
 
 void ChangeCategory(KeypadSearch& q, int32_t category) {
@@ -168,34 +170,62 @@ void ChineseQuery::NoteOpening(const VnBase::Status& opened, const Query::IndexP
     statusWord = VN_STATUS_FILE_DAMAGED;
 }
 
-void ChineseQuery::PrepareSharedData() {
-  Query::IndexPaths paths;
-  Query::BuildIndexPaths(indexPath, paths);
-  Query::Utility::LoadGlobalDataSet(paths.areaDataFile);
-  Query::GlobalMapFiles().UseMapFiles(paths.mapFile);
+// The device and inode of the index directory; zero when it cannot be read.
+std::pair<int64_t, int64_t> ChineseQuery::DirectoryIdentity() const {
+  const std::string dir(indexPath, strnlen(indexPath, sizeof(SEARCH_SETTING::indexPath)));
+  const Query::FileIdentity id = Query::FileIdentityOf(dir.empty() ? "." : dir.c_str());
+  return {id[0], id[1]};
 }
 
-bool ChineseQuery::PrepareAda() {
-  PrepareSharedData();
-  int32_t category, code;
+void ChineseQuery::AsOneSet(void (ChineseQuery::*setUp)()) {
+  // A build installs a new directory in one step (a rename): the same
+  // directory before and after the opening means every file came from it.
+  // A swap during the opening opens the set once more, from the new one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto before = DirectoryIdentity();
+    if (before != antennaDirectory) {
+      // The area of the whole map data comes from the connection's map
+      // data: taken from the same build as the index set.
+      antennaDirectory = before;
+      antennaOpened = antenna.Open(mapPath, roamPath, configPath);
+      matchedAdminCode = -1;
+    }
+    (this->*setUp)();
+    if (DirectoryIdentity() == before) return;
+  }
+}
+
+bool ChineseQuery::AdaOptions(int32_t& category, int32_t& code) const {
   switch (adaLevel) {
     case -1:
       category = 0;
       code = matchedAdminCode;
-      break;
+      return true;
     case 0:
       category = 1;
       code = adaInfo.adminCode;
-      break;
+      return true;
     case 1:
       category = 2;
       code = adaInfo.adminCode;
-      break;
+      return true;
     default:
       return false;
   }
+}
+
+bool ChineseQuery::PrepareAda() {
+  int32_t category, code;
+  if (!AdaOptions(category, code)) return false;
+  AsOneSet(&ChineseQuery::AdaSetUp);
+  return adaQuery != nullptr;
+}
+
+void ChineseQuery::AdaSetUp() {
+  int32_t category = 0, code = 0;
+  AdaOptions(category, code);
   Replace(adaQuery);
-  if (adaQuery == nullptr) return false;
+  if (adaQuery == nullptr) return;
   Query::IndexPaths paths;
   // Full pinyin has its own area index; every other input method types
   // the areas' pinyin initials.
@@ -223,7 +253,6 @@ bool ChineseQuery::PrepareAda() {
     SetKeypadKeyword(adaQuery->query, nullptr, 0, false);
   }
   ChangeCategory(adaQuery->query, category);
-  return true;
 }
 
 ChineseQuery::KeypadSetUp ChineseQuery::CurrentSetUp() const {
@@ -299,16 +328,14 @@ void ChineseQuery::RoadSetUp() {
 }
 
 bool ChineseQuery::PrepareRoad() {
-  PrepareSharedData();
   areaAdminCode = adaInfo.adminCode;
-  RoadSetUp();
+  AsOneSet(&ChineseQuery::RoadSetUp);
   return true;
 }
 
 bool ChineseQuery::PreparePOI() {
-  PrepareSharedData();
   areaAdminCode = adaInfo.adminCode;
-  RoadSetUp();  // the road set-up with the category's options and readers
+  AsOneSet(&ChineseQuery::RoadSetUp);  // the road set-up with the category's options and readers
   return true;
 }
 
@@ -331,8 +358,7 @@ void ChineseQuery::TelephoneSetUp() {
 }
 
 bool ChineseQuery::PrepareTelephone() {
-  PrepareSharedData();
-  TelephoneSetUp();
+  AsOneSet(&ChineseQuery::TelephoneSetUp);
   return true;
 }
 
@@ -385,8 +411,7 @@ void ChineseQuery::CrossroadSetUp() {
 }
 
 bool ChineseQuery::PrepareCrossroad() {
-  PrepareSharedData();
-  CrossroadSetUp();
+  AsOneSet(&ChineseQuery::CrossroadSetUp);
   return true;
 }
 
@@ -400,13 +425,13 @@ const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCo
       // the same; a start opens it again, so a replaced file is seen then.
       case VN_SEARCH_ROAD:
       case VN_SEARCH_POI:
-        if (!Rekey()) RoadSetUp();
+        if (!Rekey()) AsOneSet(&ChineseQuery::RoadSetUp);
         break;
       case VN_SEARCH_TELEPHONE:
-        if (!Rekey()) TelephoneSetUp();
+        if (!Rekey()) AsOneSet(&ChineseQuery::TelephoneSetUp);
         break;
       case VN_SEARCH_CROSSROAD:
-        if (!Rekey()) CrossroadSetUp();
+        if (!Rekey()) AsOneSet(&ChineseQuery::CrossroadSetUp);
         break;
       default:
         break;

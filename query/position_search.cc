@@ -170,7 +170,7 @@ bool ChineseQuery::ListBox(int radius, tagLonLat southWest, tagLonLat northEast,
     if (name[0] == 0) continue;
     // The cheap tests first: most objects of a box cannot be kept.
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > radius || !kept.Admits(d, name)) continue;
+    if (d < 0 || d > radius || !kept.Admits(d, id)) continue;
     if (keyword[0] != 0 && !KeywordMatches(name)) continue;
     if (!CategoryAccepted(id)) continue;
     kept.Offer({d, name, p, id, kListOwnTelBytes});
@@ -210,7 +210,7 @@ bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
         p.lat > northEast.lat)
       continue;
     const int32_t d = Distance(position, p);
-    if (d < 0 || d > kNameDistanceLimit || !kept.Admits(d, name)) continue;
+    if (d < 0 || d > kNameDistanceLimit || !kept.Admits(d, id)) continue;
     char16_t wide[256];
     if (!MbyteToWchar(GetCodePage(), name, wide, sizeof wide) || wide[0] == 0) continue;
     if (!KeywordMatches(name)) continue;
@@ -221,12 +221,11 @@ bool ChineseQuery::NamePass(int pass, NearestCandidates& kept) {
   return !stopRequested.load();
 }
 
-// The distance from the position to the nearest side of the box of
-// half-size `h` degrees around it: every object nearer is inside the box.
+// The distance within which every object lies in the box of half-size `h`
+// degrees around the position.
 int32_t ChineseQuery::BoxReach(double h) {
-  const int32_t east = Distance(position, tagLonLat{position.lon + h, position.lat});
-  const int32_t north = Distance(position, tagLonLat{position.lon, position.lat + h});
-  return std::max<int32_t>(0, std::min(east, north));
+  return NearestCandidates::ReachOfBox(position, tagLonLat{position.lon - h, position.lat - h},
+                                       tagLonLat{position.lon + h, position.lat + h});
 }
 
 void ChineseQuery::RingListing(NearestCandidates& kept) {
@@ -234,24 +233,32 @@ void ChineseQuery::RingListing(NearestCandidates& kept) {
   GetUnitDegree(position, uLon, uLat);
   if (!IsValidPosition(position)) return;
   const double lon = position.lon, lat = position.lat;
+  auto corner = [&](double east, double north) {
+    return tagLonLat{lon + east * uLon, lat + north * uLat};
+  };
   // An object in a corner of a ring's strips lies farther than the ring's
   // radius and in no later ring: every strip keeps what the last ring
-  // reaches, and the listing stops once the nearest are all inside the
-  // rings listed.
+  // reaches. The listing stops once the nearest are all nearer than what
+  // the rings listed so far hold for certain, so that an object beyond them
+  // at the same distance is still seen (it may come first by its ID).
   auto box = [&](double w, double e, double s, double n) {
-    ListBox(kRingLast, tagLonLat{lon + w * uLon, lat + s * uLat},
-            tagLonLat{lon + e * uLon, lat + n * uLat}, kept);
+    ListBox(kRingLast, corner(w, s), corner(e, n), kept);
     return stopRequested.load();
   };
-  if (box(-kRingFirst, kRingFirst, -kRingFirst, kRingFirst) || kept.FullWithin(kRingFirst)) return;
-  for (int R = kRingFirst + kRingWidth; R <= kRingLast; R += kRingWidth) {
-    const int r = R - kRingWidth;
+  auto full = [&](int R) {
+    return kept.FullWithin(NearestCandidates::ReachOfBox(position, corner(-R, -R), corner(R, R)));
+  };
+  if (box(-kRingFirst, kRingFirst, -kRingFirst, kRingFirst) || full(kRingFirst)) return;
+  // The last ring goes past kRingLast: its box then holds every object
+  // within kRingLast metres.
+  for (int r = kRingFirst; r < kRingLast; r += kRingWidth) {
+    const int R = r + kRingWidth;
     if (box(-R, R, r, R) ||    // north strip
         box(-R, -r, -r, r) ||  // west strip
         box(r, R, -r, r) ||    // east strip
         box(-R, R, -R, -r))    // south strip
       return;
-    if (kept.FullWithin(R)) return;
+    if (full(R)) return;
   }
 }
 

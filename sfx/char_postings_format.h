@@ -88,6 +88,32 @@ inline uint64_t Stamp(const uint8_t* bytes, size_t length, uint64_t hash = 0xcbf
   return hash;
 }
 
+// Stamp of bytes handed over in pieces of any size: the same as Stamp of
+// all of them at once.
+class StampStream {
+ public:
+  explicit StampStream(uint64_t hash = 0xcbf29ce484222325ull) : hash_(hash) {}
+  void Add(const uint8_t* bytes, size_t length) {
+    while (length > 0 && pending_ > 0 && pending_ < 8) {
+      buffer_[pending_++] = *bytes++;
+      --length;
+    }
+    if (pending_ == 8) {
+      hash_ = Stamp(buffer_, 8, hash_);
+      pending_ = 0;
+    }
+    const size_t whole = length / 8 * 8;
+    hash_ = Stamp(bytes, whole, hash_);
+    for (size_t i = whole; i < length; ++i) buffer_[pending_++] = bytes[i];
+  }
+  uint64_t Finish() const { return Stamp(buffer_, pending_, hash_); }
+
+ private:
+  uint64_t hash_;
+  uint8_t buffer_[8] = {};
+  size_t pending_ = 0;
+};
+
 }  // namespace CharPostingsFormat
 }  // namespace Internal
 }  // namespace Query

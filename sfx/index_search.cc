@@ -7,6 +7,7 @@
 #include "indexset/index_set_manifest.h"
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
+#include "sfx/page_walk.h"
 
 using VnBase::Status;
 
@@ -45,6 +46,8 @@ void IndexSearch::Close() {
   postingsTried = false;
   storedTexts.Close();
   storedTextsTried = false;
+  minima.Close();
+  minimaTried = false;
   openedIndexPath.clear();
 }
 
@@ -256,6 +259,112 @@ bool IndexSearch::DoQuery(IdArray& out, uint32_t limit) {
   return true;
 }
 
+PageMinima* IndexSearch::MinimaFor(NameRanks* ranks) {
+  if (!minimaTried) {
+    minimaTried = true;
+    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
+    if (openedIndexPath.size() > kIndexEnd.size() &&
+        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
+                                kIndexEnd) == 0 &&
+        reader.sectionCount > 0) {
+      const std::string path =
+          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
+          FormatEnding(FileFormat::kPageMinima);
+      // Absent or refused: the ranges are read whole.
+      minima.Open(path.c_str(), reader.File(), static_cast<uint32_t>(reader.sectionCount));
+    }
+  }
+  const bool ranked = ranks != nullptr;
+  const std::string name = ranked ? ranks->FileName() : std::string();
+  const uint64_t size = ranked ? ranks->FileSize() : 0;
+  // The rank file's content is stamped only for minima that name it: a
+  // search without them reads nothing more.
+  if (!minima.NamesRankFile(name, size) ||
+      !minima.HoldsRanksOf(name, size, ranked ? ranks->FileStamp() : 0))
+    return nullptr;
+  return &minima;
+}
+
+bool IndexSearch::WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t limit,
+                             NameRanks* ranks) {
+  PageMinima* m = MinimaFor(ranks);
+  if (m == nullptr) return false;
+  const SectionSearch::FilterContext admitted{&ranges, filter};
+  PageWalk walk(*m, ranks, admitted);
+  uint32_t s = 0;
+  const bool added = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
+                                        KeyedSectionSearch::SearchContextEx& context,
+                                        const SectionSearch::FilterContext&) {
+    const int32_t record = reader.SectionRecordNumber(s++);
+    uint32_t begin = 0, whole = 0, end = 0;
+    PageMinima::Tree tree;
+    return record >= 0 && PageOrder::KeyRange(context, bytes, 2 * length, begin, whole, end) &&
+           m->TreeOf(static_cast<uint32_t>(record), context.index->Count(), tree) &&
+           walk.AddRange(context.index, tree, begin, whole, end);
+  });
+  if (!added) return false;
+  return walk.Take(limit, kWalkPassLimit, pageNames) == PageWalk::Outcome::kDone;
+}
+
+bool IndexSearch::BestNames(IdArray& out, uint32_t limit, NameRanks* ranks) {
+  out.clear();
+  pageNames.Clear();
+  if (!BeginSearch()) return false;
+  if (limit == 0) return true;
+  bool ok = true;
+  try {
+    {
+      // An empty keyword is searched too (not listed from the ranges), so
+      // that its page has the same classes with and without page minima.
+      uint8_t bytes[2 * kKeywordUnits];
+      const uint32_t length = KeywordBytes(bytes);
+      // The keyword as a whole (kWhole, kStart, kInside): from the page
+      // minima when they serve, else from every entry of its ranges.
+      if (!WalkMinima(bytes, length, limit, ranks)) {
+        pageNames.Clear();
+        std::vector<uint32_t> inside;
+        ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
+                                KeyedSectionSearch::SearchContextEx& context,
+                                const SectionSearch::FilterContext& filterContext) {
+          return PageOrder::ClassifyRange(context, bytes, 2 * length, filterContext, pageNames,
+                                          inside);
+        });
+        // Later positions only when the others do not fill the page.
+        if (pageNames.Count() < limit) {
+          for (size_t i = 0; ok && i < inside.size(); ++i)
+            ok = pageNames.Offer(inside[i], MatchClass::kInside);
+        }
+      }
+      // Terms that stand apart follow every whole match.
+      if (ok && splitWords && pageNames.Count() < limit) {
+        IdArray found;
+        if (const PostingsMatches* all = MatchesOfKeyword()) {
+          // The count of this keyword met every match; no search needed.
+          for (size_t i = 0; ok && i < all->ids.size(); ++i)
+            ok = pageNames.Offer(all->ids[i], MatchClass::kApart);
+        } else {
+          ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                  KeyedSectionSearch::SearchContextEx& context,
+                                  const SectionSearch::FilterContext& filterContext) {
+            if (terms.empty()) return true;
+            if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found, UINT32_MAX))
+              return false;
+            for (uint32_t id : found)
+              if (!pageNames.Offer(id, MatchClass::kApart)) return false;
+            return true;
+          });
+        }
+      }
+    }
+    if (ok) pageNames.FirstInOrder(ranks, limit, out);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  pageNames.Clear();
+  if (!ok) out.clear();
+  return ok;
+}
+
 bool IndexSearch::CountSection(const std::vector<KeyedSectionSearch::Term>& terms,
                                KeyedSectionSearch::SearchContextEx& context,
                                const SectionSearch::FilterContext& filterContext, uint32_t cap,
@@ -358,6 +467,12 @@ const IndexSearch::PostingsMatches* IndexSearch::MatchesToNarrow() const {
       !std::equal(m.keyword.begin(), m.keyword.end(), keyword))
     return nullptr;
   return &m;
+}
+
+const IndexSearch::PostingsMatches* IndexSearch::MatchesOfKeyword() const {
+  const PostingsMatches* m = MatchesToNarrow();
+  const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  return m != nullptr && m->keyword.size() == length ? m : nullptr;
 }
 
 namespace {

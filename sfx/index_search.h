@@ -20,6 +20,8 @@
 #include "sfx/char_postings.h"
 #include "sfx/index_search_filter.h"
 #include "sfx/name_texts.h"
+#include "sfx/page_minima.h"
+#include "sfx/page_order.h"
 #include "sfx/section_search.h"
 #include "sfx/suffix_index_reader.h"
 
@@ -53,6 +55,12 @@ class IndexSearch : public KeywordGeneratorConfig {
   // cannot be read, the area has no section list, or a section search
   // fails (the ids of earlier sections then stay in `out`, unsorted).
   bool DoQuery(Base::IdArray& out, uint32_t limit);
+
+  // Replaces `out` with the first `limit` of all matching names in page
+  // order (sfx/page_order.h): by match class, then by `ranks` (null: none),
+  // then by id. Every match is looked at, whatever their number. False as
+  // DoQuery (`out` then empty).
+  bool BestNames(Base::IdArray& out, uint32_t limit, NameRanks* ranks);
 
   // The number of distinct names DoQuery finds without a limit, or `cap`
   // when there are more. False as DoQuery (count then 0).
@@ -175,6 +183,9 @@ class IndexSearch : public KeywordGeneratorConfig {
   // `previousMatches` when they hold every match of the keyword as it is
   // set now; else null.
   const PostingsMatches* MatchesToNarrow() const;
+  // `previousMatches` when they are every match of the keyword as it is
+  // set now, counted for this very keyword; else null.
+  const PostingsMatches* MatchesOfKeyword() const;
   // The names of `before` (in `allowed`) whose texts hold the terms, up to
   // `cap`, into `found`, their texts into now.texts. False when a text
   // cannot be read.
@@ -182,12 +193,27 @@ class IndexSearch : public KeywordGeneratorConfig {
                      const FeatureRangeList& allowed, uint32_t cap, Base::IdArray& found,
                      PostingsMatches& now);
 
+  // The page minima beside the index (its name with the minima's ending),
+  // opened on first use; null when there are none, they are of another
+  // index, or hold other ranks than `ranks` (null: none): another rank
+  // file name, size or content stamp.
+  PageMinima* MinimaFor(NameRanks* ranks);
+  // The first `limit` whole-keyword matches (`bytes`, `length` units) into
+  // pageNames from the page minima. False when they do not serve, a read
+  // fails or the walk passes over more than kWalkPassLimit entries the area
+  // and category do not allow (pageNames then holds part of the answer).
+  bool WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t limit, NameRanks* ranks);
+  static constexpr uint32_t kWalkPassLimit = 1u << 18;
+
   PostingsMatches previousMatches;
+  ClassedNames pageNames;  // of the page BestNames gathers
   std::string openedIndexPath;
   CharPostings postings;
   bool postingsTried = false;
   NameTexts storedTexts;
   bool storedTextsTried = false;
+  PageMinima minima;
+  bool minimaTried = false;
 
   Counted counted;
 

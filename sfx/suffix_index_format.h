@@ -9,7 +9,18 @@
 //     4    4  sectionTableOffset (non-zero)
 //     8   32  attributeNames, NUL-terminated (byte 39 read as NUL)
 //    40  128  generatorName, NUL-terminated (byte 167 read as NUL)
-//   168  128  generatorParameter, NUL-terminated (byte 295 read as NUL)
+//   168  128  generatorParameter, NUL-terminated (byte 295 read as NUL);
+//             after its terminator, when it leaves them free, the content
+//             identity (written by builds since the page order):
+//   280    8    identity: Stamp of the section table, continued from the
+//                 Stamp of every byte after it (sfx/char_postings_format.h)
+//   288    4    "VNCI" when the identity is there (else zero)
+//   292    4    zero
+//   Readers take the parameter up to its terminator only, so an index with
+//   an identity reads as one without. The identity enters the stamp of the
+//   header that every optional file records, so that a file written for
+//   another build of the same layout (a name renamed to one as long) no
+//   longer matches.
 //
 //   section table: sectionCount records of 16 bytes, record of area a at
 //   sectionTableOffset + 16 * a:
@@ -45,6 +56,13 @@ constexpr uint32_t kGeneratorNameOffset = 40;
 constexpr uint32_t kGeneratorNameSize = 128;
 constexpr uint32_t kGeneratorParameterOffset = 168;
 constexpr uint32_t kGeneratorParameterSize = 128;
+
+constexpr uint32_t kContentIdentityOffset = 280;
+constexpr uint32_t kContentIdentityMarkerOffset = 288;
+constexpr char kContentIdentityMarker[4] = {'V', 'N', 'C', 'I'};
+// The longest parameter that leaves the identity its place.
+constexpr uint32_t kMaxParameterWithIdentity =
+    kContentIdentityOffset - kGeneratorParameterOffset - 1;
 
 constexpr uint32_t kSectionCountMask = 0x00FFFFFFu;
 constexpr uint32_t kMaxSectionCount = kSectionCountMask;

@@ -93,6 +93,7 @@ SuffixIndexReader::~SuffixIndexReader() { Close(); }
 void SuffixIndexReader::Close() {
   currentArea = -1;
   sections.clear();
+  records.clear();
   sectionCount = 0;
   sectionTableOffset = 0;
   listFlag = false;
@@ -161,7 +162,7 @@ bool SuffixIndexReader::ReadSection(int32_t area, SectionRecord& out) {
 // pre-order. The walk visits only records inside the area's subtree, each
 // at most once, and skips the subtree of every area it takes, so a damaged
 // hierarchy can neither loop nor recurse deeply. A failed read ends it.
-bool SuffixIndexReader::CollectDescendantSections(int32_t area, std::vector<SectionRecord>& out) {
+bool SuffixIndexReader::CollectDescendantSections(int32_t area, std::vector<Chosen>& out) {
   AreaRecord top;
   if (!ReadAreaRecord(areaData, area, top)) return true;
   const int64_t last = int64_t{area} + top.descendantCount;
@@ -170,7 +171,7 @@ bool SuffixIndexReader::CollectDescendantSections(int32_t area, std::vector<Sect
     AreaRecord r;
     if (c >= sectionCount || !ReadSection(static_cast<int32_t>(c), s)) break;
     if (s.saOffset != 0) {
-      out.push_back(s);
+      out.push_back({static_cast<int32_t>(c), s});
       if (!ReadAreaRecord(areaData, c, r)) break;
       c += int64_t{r.descendantCount} + 1;  // its subtree is served by it
     } else {
@@ -183,9 +184,10 @@ bool SuffixIndexReader::CollectDescendantSections(int32_t area, std::vector<Sect
 bool SuffixIndexReader::SelectArea(int32_t area) {
   currentArea = -1;
   sections.clear();
+  records.clear();
   if (area < 0 || area >= sectionCount) return false;
 
-  std::vector<SectionRecord> chosen;
+  std::vector<Chosen> chosen;
   try {
     // Walk up: the first area on the way to the root with a section of its
     // own serves alone. A parent is followed only when its index is smaller
@@ -194,7 +196,7 @@ bool SuffixIndexReader::SelectArea(int32_t area) {
       SectionRecord s;
       if (!ReadSection(b, s)) return false;
       if (s.saOffset != 0) {
-        chosen.push_back(s);
+        chosen.push_back({b, s});
         break;
       }
       AreaRecord r;
@@ -204,16 +206,20 @@ bool SuffixIndexReader::SelectArea(int32_t area) {
     }
     if (chosen.empty()) CollectDescendantSections(area, chosen);
 
-    for (const SectionRecord& s : chosen) {
+    for (const Chosen& c : chosen) {
+      const SectionRecord& s = c.section;
       std::unique_ptr<IndexData> d(new IndexData());
       if (!d->Bind(&fileWindow, s.saLength, s.saOffset, s.dirLength, s.dirOffset)) {
         sections.clear();
+        records.clear();
         return false;
       }
       sections.push_back(std::move(d));
+      records.push_back(c.record);
     }
   } catch (const std::bad_alloc&) {
     sections.clear();
+    records.clear();
     return false;
   }
   currentArea = area;

@@ -83,6 +83,9 @@ class SuffixIndexReader {
 
   uint32_t SectionCount() const { return static_cast<uint32_t>(sections.size()); }
   IndexData* Section(uint32_t i) { return sections[i].get(); }
+  // The number of the section table record of selected section i (files
+  // beside the index keep one record per section record, in that order).
+  int32_t SectionRecordNumber(uint32_t i) const { return records[i]; }
 
   int32_t currentArea = -1;
   // An empty keyword may be answered from the allowed id ranges alone.
@@ -92,13 +95,22 @@ class SuffixIndexReader {
 
   // The open index file itself (for the files that belong to it).
   Utility::FileDataReader& File() { return indexFile; }
+  // The reader's copy of the area data set, loaded by Open from the same
+  // index set (closed while the reader is): the areas a code names for
+  // this index. Used by one thread at a time, as the reader.
+  Utility::DataSet& AreaData() { return areaData; }
 
  private:
   using SectionRecord = SuffixIndexFormat::SectionRecord;
+  struct Chosen {
+    int32_t record;
+    SectionRecord section;
+  };
   bool ReadSection(int32_t area, SectionRecord& out);
-  bool CollectDescendantSections(int32_t area, std::vector<SectionRecord>& out);
+  bool CollectDescendantSections(int32_t area, std::vector<Chosen>& out);
 
   std::vector<std::unique_ptr<IndexData>> sections;
+  std::vector<int32_t> records;  // of sections
   Utility::DataSet areaData;
   Utility::DDataReader fileWindow;
   Utility::FileDataReader indexFile;

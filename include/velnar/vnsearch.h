@@ -23,6 +23,12 @@
 //   posted). VNSearchGetResult and VNSearchGetSingleResult wait for a
 //   started position search at most about 60 s. VNSearchStop only asks;
 //   the other functions never wait.
+// - Instances are independent: each keypad search reads the files of the
+//   index directory as they were at its start (the map data and area data
+//   included), and keeps them until its next start, whatever other
+//   instances start or a build installs in the directory meanwhile; a new
+//   build is seen at the next start. A directory swapped while a start
+//   opens its files is opened once more, so they come from one build.
 //
 // Records have fixed layouts for a 32-bit little-endian platform; the sizes
 // and offsets are checked at compile time below. Wide texts are NUL-terminated
@@ -271,6 +277,15 @@ VN_SEARCH_API bool VNSearchReset(void* handle);
 // about 60 s, then 0). Keypad results leave the fields they do not fill as
 // the caller had them. 0 before the first start or when nothing matched,
 // 1 (writing nothing) for type 6, -1 for a null handle.
+// The keypad page is the first maxResults of ALL names that match (also
+// when the count says 4095), allowed by the area and category, in this
+// order: (1) how the name matches: (a) its search text is the keyword,
+// (b) the keyword begins it, (c) the keyword stands whole at a later
+// position where a keyword may begin, (d) Chinese characters only: the
+// keyword's terms stand in order but apart; a name matching several ways
+// takes its best; (2) rank, smaller first (the index set's rank file; none
+// for telephone and area searches); (3) name id. Crossroads are listed by
+// rank alone (there is no keyword).
 VN_SEARCH_API short VNSearchGetResult(void* handle, SearchResult* results);
 // Writes result number `index` (from 0) of the page the last
 // VNSearchGetResult gathered (keypad) or of the position search (waited
@@ -312,10 +327,12 @@ VN_SEARCH_API int VNSearchGetHouseIDInfo(void* handle, HouseIDInfo* info);
 // Starts a nearest search of `mode` objects within `radius` metres in the
 // background; false for an invalid position. It delivers the `maxCount`
 // (at most maxResults) objects nearest to the position of all that qualify
-// within the radius, by distance, then name, then feature. The nearby search
-// (type 3) delivers the nearest in the same order of everything it reaches:
-// rings of up to 20 km without a keyword, boxes of up to half a degree whose
-// names hold the keyword with one.
+// within the radius, by distance in whole metres, equal distances by the
+// object's feature number in the map data (its name id in the index),
+// smaller first. The nearby search (type 3) delivers its maxResults nearest
+// in the same order of everything it reaches: without a keyword every
+// qualifying object within 20 km (rings), with one those whose names
+// hold the keyword in a box of half a degree around the position.
 // Like a start, it waits for a running position search and replaces the
 // search engine. Under type 9 (or 3) it returns true and the search ends
 // with VN_SEARCH_DONE_EVENT, even when it finds nothing; under any other

@@ -139,6 +139,11 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
       return Status::InvalidArgument("\"nameTexts\" must be true or false");
     }
     c.nameTexts = v.get<bool>();
+  } else if (key == "pageMinima") {
+    if (!v.is_boolean()) {
+      return Status::InvalidArgument("\"pageMinima\" must be true or false");
+    }
+    c.pageMinima = v.get<bool>();
   } else if (key == "deriveEnglish") {
     if (!v.is_boolean()) {
       return Status::InvalidArgument("\"deriveEnglish\" must be true or false");

@@ -65,6 +65,10 @@ struct BuildConfig {
   // Each suffix index gets its names' texts (FileFormat::kNameTexts), read
   // by the search instead of regenerating them from the map data.
   bool nameTexts = true;
+  // Each suffix index gets the minima of its entries' page keys
+  // (FileFormat::kPageMinima), which find a result page without reading a
+  // keyword's whole range.
+  bool pageMinima = true;
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/builder/source_derivation.h).

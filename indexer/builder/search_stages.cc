@@ -7,9 +7,11 @@
 #include "indexer/char_postings_writer.h"
 #include "indexer/name_texts_writer.h"
 #include "indexer/pad_writer.h"
+#include "indexer/page_minima_writer.h"
 #include "indexer/suffix_index_writer.h"
 #include "indexset/index_set_manifest.h"
 #include "keyword/keyword_generator_config.h"
+#include "mapdata/data_reader.h"
 #include "sfx/char_postings.h"
 #include "sfx/name_texts.h"
 
@@ -25,6 +27,9 @@ struct SearchFileRole {
   const IndexGenerator& generator;
   bool areaSet;  // indexes the area features (IndexFile::kAreaFeatureIndex)
   bool poi, road, crossroad;
+  const char* minima;  // the page minima file
+  // The rank file whose ranks the page minima hold (null: none, rank 0).
+  const Query::IndexFile* rank;
   // The character postings of the index's root section (null: none),
   // written when its generator marks every position.
   const char* postings = nullptr;
@@ -112,7 +117,7 @@ class SearchFileWriter {
                      : ", " + std::to_string(result.totals.sortedRuns) + " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
     // The files written for the index record its size and stamp.
-    if ((role_.postings != nullptr || c_.config.nameTexts) &&
+    if ((role_.postings != nullptr || c_.config.nameTexts || c_.config.pageMinima) &&
         !Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), indexSize_,
                                            indexStamp_)) {
       return Status::IoError("does not read back").In(role_.index);
@@ -121,6 +126,7 @@ class SearchFileWriter {
       VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds));
     }
     if (c_.config.nameTexts) VN_RETURN_IF_FAILED(WriteNameTextsFile());
+    if (c_.config.pageMinima) VN_RETURN_IF_FAILED(WritePageMinimaFile());
     return role_.pad == nullptr ? Status() : WritePadFile();
   }
 
@@ -227,6 +233,35 @@ class SearchFileWriter {
     return Status();
   }
 
+  // The minima of the index as it was just written, read back from it,
+  // with the ranks its rank file holds (or none).
+  Status WritePageMinimaFile() {
+    const std::string name = role_.minima;
+    std::vector<uint32_t> ranks;
+    PageMinimaInput input;
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
+    if (role_.rank != nullptr) {
+      ranks = PlannedRanks(c_, *role_.rank);
+      input.rankFileName = Query::FileName(*role_.rank);
+      input.ranks = &ranks;
+    }
+    c_.Stage(name, 0, 1);
+    Query::Utility::FileDataReader index;
+    SuffixIndexFileEntries entries;
+    if (!index.Open(c_.PathOf(role_.index).c_str()).ok() || !entries.Attach(index)) {
+      return Status::IoError("does not read back").In(role_.index);
+    }
+    const PageMinimaResult result = WritePageMinima(c_.PathOf(name), input, entries);
+    if (!result.ok()) return result.status.In(name);
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.entries) + " entries, " +
+                std::to_string(result.totals.keys) + " keys, " +
+                (role_.rank != nullptr ? std::string("ranks of ") + input.rankFileName
+                                       : std::string("no ranks")));
+    return Status();
+  }
+
   Status WritePadFile() {
     PadInput input;
     input.generator = role_.generator;
@@ -285,24 +320,29 @@ class SearchFileWriter {
 
 namespace {
 
+constexpr Query::IndexFile kNameRank = Query::IndexFile::kNameRank;
+constexpr Query::IndexFile kEnglishNameRank = Query::IndexFile::kEnglishNameRank;
+
 std::vector<SearchFileRole> Roles(const BuildConfig& g) {
   using Query::FileName;
   using Query::IndexFile;
   return {
       {FileName(IndexFile::kHanziSuffixIndex), nullptr, g.hanzi, false, true, true, true,
-       FileName(IndexFile::kHanziCharPostings)},
+       FileName(IndexFile::kHanziPageMinima), &kNameRank, FileName(IndexFile::kHanziCharPostings)},
       {FileName(IndexFile::kPinyinSuffixIndex), FileName(IndexFile::kPinyinPad), g.pinyin, false,
-       true, true, false},
+       true, true, false, FileName(IndexFile::kPinyinPageMinima), &kNameRank},
       {FileName(IndexFile::kEnglishSuffixIndex), FileName(IndexFile::kEnglishPad), g.english, false,
-       true, true, true},
+       true, true, true, FileName(IndexFile::kEnglishPageMinima), &kEnglishNameRank},
       {FileName(IndexFile::kTelephoneSuffixIndex), FileName(IndexFile::kTelephonePad), g.telephone,
-       false, true, false, false},
+       false, true, false, false, FileName(IndexFile::kTelephonePageMinima), nullptr},
       {FileName(IndexFile::kAreaPinyinSuffixIndex), FileName(IndexFile::kAreaPinyinPad),
-       g.areaPinyin, true, true, true, true},
+       g.areaPinyin, true, true, true, true, FileName(IndexFile::kAreaPinyinPageMinima), nullptr},
       {FileName(IndexFile::kFullPinyinSuffixIndex), FileName(IndexFile::kFullPinyinPad),
-       g.fullPinyin, false, true, true, false},
+       g.fullPinyin, false, true, true, false, FileName(IndexFile::kFullPinyinPageMinima),
+       &kNameRank},
       {FileName(IndexFile::kAreaFullPinyinSuffixIndex), FileName(IndexFile::kAreaFullPinyinPad),
-       g.areaFullPinyin, true, true, true, true},
+       g.areaFullPinyin, true, true, true, true, FileName(IndexFile::kAreaFullPinyinPageMinima),
+       nullptr},
   };
 }
 

@@ -176,39 +176,46 @@ Status WriteAreaFile(WriteContext& c) {
   return Status();
 }
 
-Status WriteRankFiles(WriteContext& c) {
-  // File and the attribute whose length ranks a feature without a rank of
-  // its own; a feature lacking it is ranked by its name.
-  const std::pair<const char*, const char*> files[] = {
-      {Query::FileName(Query::IndexFile::kNameRank), "Pxxx"},
-      {Query::FileName(Query::IndexFile::kEnglishNameRank), "ENM"},
-      {Query::FileName(Query::IndexFile::kCrossroadRank), "xrd"},
-      {Query::FileName(Query::IndexFile::kEnglishCrossroadRank), "exrd"}};
+std::vector<uint32_t> PlannedRanks(const WriteContext& c, Query::IndexFile file) {
+  // The attribute whose length ranks a feature without a rank of its own;
+  // a feature lacking it is ranked by its name.
+  const char* attribute = file == Query::IndexFile::kEnglishNameRank        ? "ENM"
+                          : file == Query::IndexFile::kCrossroadRank        ? "xrd"
+                          : file == Query::IndexFile::kEnglishCrossroadRank ? "exrd"
+                                                                            : "Pxxx";
   // Counting UTF-16 units converts every text: in parts, on spare threads.
   constexpr size_t kPart = 1 << 16;
   const std::vector<PlannedFeature>& fs = c.plan.features;
   const uint32_t parts = static_cast<uint32_t>((fs.size() + kPart - 1) / kPart);
-  for (const auto& file : files) {
-    std::vector<uint32_t> ranks(fs.size());
-    ParallelFor(c.threads, parts, [&](uint32_t p) {
-      const size_t end = std::min(fs.size(), (p + 1) * kPart);
-      for (size_t i = p * kPart; i < end; ++i) {
-        const PlannedFeature& f = fs[i];
-        if (f.hasRank) {
-          ranks[i] = f.rank;
-          continue;
-        }
-        const PlannedRecord record = c.plan.RecordOf(f);
-        std::string_view text;
-        if (!FindPlannedAttribute(record, file.second, text)) {
-          text = record.name();
-        }
-        ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
+  std::vector<uint32_t> ranks(fs.size());
+  ParallelFor(c.threads, parts, [&](uint32_t p) {
+    const size_t end = std::min(fs.size(), (p + 1) * kPart);
+    for (size_t i = p * kPart; i < end; ++i) {
+      const PlannedFeature& f = fs[i];
+      if (f.hasRank) {
+        ranks[i] = f.rank;
+        continue;
       }
-    });
-    const WriteResult written = WriteRankFile(c.PathOf(file.first), ranks);
-    if (!written.ok()) return Status(written.status.code(), "could not be written").In(file.first);
-    c.Done(file.first, ranks.size(), std::to_string(ranks.size()) + " ranks");
+      const PlannedRecord record = c.plan.RecordOf(f);
+      std::string_view text;
+      if (!FindPlannedAttribute(record, attribute, text)) {
+        text = record.name();
+      }
+      ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
+    }
+  });
+  return ranks;
+}
+
+Status WriteRankFiles(WriteContext& c) {
+  for (Query::IndexFile file :
+       {Query::IndexFile::kNameRank, Query::IndexFile::kEnglishNameRank,
+        Query::IndexFile::kCrossroadRank, Query::IndexFile::kEnglishCrossroadRank}) {
+    const char* name = Query::FileName(file);
+    const std::vector<uint32_t> ranks = PlannedRanks(c, file);
+    const WriteResult written = WriteRankFile(c.PathOf(name), ranks);
+    if (!written.ok()) return Status(written.status.code(), "could not be written").In(name);
+    c.Done(name, ranks.size(), std::to_string(ranks.size()) + " ranks");
   }
   return Status();
 }

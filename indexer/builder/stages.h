@@ -15,6 +15,7 @@
 #include "indexer/builder/build_config.h"
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/plan.h"
+#include "indexset/index_set_manifest.h"
 
 namespace Indexer {
 
@@ -50,6 +51,10 @@ VnBase::Status WriteMapAndFeatureFiles(WriteContext& context);
 VnBase::Status WriteAreaFile(WriteContext& context);
 // The four rank files.
 VnBase::Status WriteRankFiles(WriteContext& context);
+// What rank file `file` (one of the four) holds: the rank of every name
+// id. The page minima take their ranks from here too, since the rank
+// stage may still be writing the file.
+std::vector<uint32_t> PlannedRanks(const WriteContext& context, Query::IndexFile file);
 // The seven suffix indexes and the six pads.
 VnBase::Status WriteSearchFiles(WriteContext& context);
 // One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the

@@ -47,6 +47,29 @@ VnBase::Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index,
 // whole number of units up to 256, no bytes for a name without text).
 VnBase::Status CheckNameTexts(const CheckedFile& f, const CheckedFile& index, uint32_t features,
                               const std::string& fidName);
+// The size and stamp `f` records at `sizeAt` and `stampAt` are those of the
+// suffix index `index` as it is: its size, and the stamp of its header and
+// section table (sfx/char_postings.h).
+VnBase::Status CheckBuiltFor(const CheckedFile& f, uint64_t sizeAt, uint64_t stampAt,
+                             const CheckedFile& index);
+
+// The page minima file beside the suffix index `index` ("X_min.idx"
+// beside "X_sfx.idx").
+std::string PageMinimaName(const std::string& index);
+// The page minima of the suffix index `index` (already checked) in `dir`:
+// header (magic, version, the index's size and stamp, the rank file it
+// names present with the size and content stamp it records, fanout 32,
+// the index's section count, the table right after the header), every
+// section's entry count the index's, its level count the one the format
+// gives, its levels inside the file after the table, each key above the
+// smallest of the keys below it.
+VnBase::Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index,
+                               const std::string& dir);
+// Deep: every key of level 1 (the quick check found the levels above
+// them right) the smallest key of its entries of `index`, with the ranks
+// of the rank file the header names.
+VnBase::Status CheckPageMinimaAgainstEntries(const CheckedFile& f, const CheckedFile& index,
+                                             const std::string& dir);
 
 }  // namespace Indexer
 

@@ -85,9 +85,8 @@ Status CheckSection(const CheckedFile& f, TextSource& texts, uint32_t area,
       });
 }
 
-// The size and stamp `f` records at `sizeAt` and `stampAt` are those of the
-// suffix index `index` as it is: its size, and the stamp of its header and
-// section table (sfx/char_postings.h).
+}  // namespace
+
 Status CheckBuiltFor(const CheckedFile& f, uint64_t sizeAt, uint64_t stampAt,
                      const CheckedFile& index) {
   const std::string& n = f.name;
@@ -115,8 +114,6 @@ Status CheckBuiltFor(const CheckedFile& f, uint64_t sizeAt, uint64_t stampAt,
   }
   return Status();
 }
-
-}  // namespace
 
 Status CheckSuffixIndex(const CheckedFile& f, const std::string& dir, const std::string& qdxName,
                         const std::string& fidName, const CheckedAreas& areas, uint32_t features) {

@@ -470,6 +470,13 @@ Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas
       VN_RETURN_IF_FAILED(CheckNameTextsAgainstTexts(file, texts));
       passed(nameTexts + ": texts against the generator");
     }
+    const std::string minima = PageMinimaName(s.index);
+    if (IsPresent(dir, minima)) {
+      CheckedFile file;
+      VN_RETURN_IF_FAILED(LoadCheckedFile(dir, minima, file));
+      VN_RETURN_IF_FAILED(CheckPageMinimaAgainstEntries(file, index, dir));
+      passed(minima + ": keys against the entries and ranks");
+    }
     if (s.postings != nullptr && IsPresent(dir, s.postings)) {
       CheckedFile file;
       VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.postings, file));

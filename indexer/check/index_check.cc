@@ -14,7 +14,8 @@ using Query::IndexFile;
 
 const char kQuickCheckLeavesOut[] =
     "structure only: pad cells, suffix index sections, name texts, area features and type names "
-    "are not confirmed against the map data's texts (run the check with --deep for that)";
+    "are not confirmed against the map data's texts, nor page minima against the entries and "
+    "ranks (run the check with --deep for that)";
 
 namespace {
 
@@ -70,6 +71,15 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
       passed(texts);
     } else if (progress) {
       progress(texts + ": absent (optional: texts are regenerated from the map data)");
+    }
+    const std::string minima = PageMinimaName(s.index);
+    if (IsPresent(dir, minima)) {
+      CheckedFile file;
+      VN_RETURN_IF_FAILED(LoadCheckedFile(dir, minima, file));
+      VN_RETURN_IF_FAILED(CheckPageMinima(file, index, dir));
+      passed(minima);
+    } else if (progress) {
+      progress(minima + ": absent (optional: a result page reads its keyword's whole range)");
     }
     if (s.postings != nullptr) {
       if (IsPresent(dir, s.postings)) {

@@ -6,9 +6,10 @@
 // generator each header names, from the directory's own map data),
 // feature index ranges nested along the area tree, rank file sizes, pad
 // cells and, when present, the optional character postings (their runs,
-// and the suffix index they were built with) and name texts (their offset
-// table, and the suffix index they were written for). Used by `vnsearch
-// check`.
+// and the suffix index they were built with), name texts (their offset
+// table, and the suffix index they were written for) and page minima
+// (their section table and levels, the suffix index and rank file they
+// were written for). Used by `vnsearch check`.
 //
 // The quick check does not confirm that a file's contents are those its
 // sources give: a pad cell emptied, two pads or two suffix indexes of the

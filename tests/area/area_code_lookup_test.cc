@@ -188,9 +188,18 @@ TEST_F(SharedAreaLookupTest, WorkedExampleCodes) {
       {11, 1},    {120000, 3},  {12, 3},     {1112, -1},  {1201, -1},
       {1199, -1}, {130000, -1}, {1, -1},     {-5, -1},    {INT32_MIN, -1},
   };
+  // A set of the caller's own answers the same, whatever the shared set
+  // holds afterwards.
+  Query::Utility::DataSet own;
+  ASSERT_TRUE(own.Load(path_.c_str()).ok());
   for (const Case& c : cases) {
     EXPECT_EQ(qi::LookupAreaCode(c.number), c.area) << c.number;
+    EXPECT_EQ(qi::LookupAreaCode(own, c.number), c.area) << c.number;
   }
+  Query::Utility::LoadGlobalDataSet(nullptr);
+  EXPECT_EQ(qi::LookupAreaCode(own, 110100), 2);
+  EXPECT_EQ(qi::LookupAreaCode(110100), -1);
+  ASSERT_TRUE(Query::Utility::LoadGlobalDataSet(path_.c_str()).ok());
   EXPECT_EQ(qi::FindAreaByCode(""), 0);
   uint32_t length = 4;
   EXPECT_EQ(qi::FindAreaStep(-1, "1101", length), 2);

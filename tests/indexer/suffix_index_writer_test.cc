@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sfx/char_postings_format.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -103,7 +105,37 @@ TEST(SuffixIndexWriterTest, WritesTheDocumentedExample) {
       "\x42"                               // label 42: the key "B"
       "\x01\x00\x00\x00\x03\x00\x00\x00";  // [1, 3)
   e.append(dirBytes, sizeof dirBytes - 1);
+  // The content identity after the parameter's terminator: the stamp of
+  // the section table, continued from the stamp of what follows it.
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(e.data());
+  namespace cp = Query::Internal::CharPostingsFormat;
+  const uint64_t identity = cp::Stamp(bytes + 296, 32, cp::Stamp(bytes + 328, e.size() - 328));
+  std::string id;
+  U32(id, static_cast<uint32_t>(identity));
+  U32(id, static_cast<uint32_t>(identity >> 32));
+  e.replace(280, 8, id);
+  e.replace(288, 4, "VNCI");
   EXPECT_EQ(e, ReadAll(path));
+}
+
+// The identity needs the parameter's last 16 bytes: a longer parameter
+// leaves them to it, and the index has none.
+TEST(SuffixIndexWriterTest, ALongParameterLeavesNoIdentity) {
+  Source source;
+  source.Set(1, "N", "AB");
+  for (const size_t length : {111u, 112u}) {
+    SuffixIndexInput in = Input("CHN-hanzi-vordex-v2", 2);
+    in.generator.parameter = std::string(length, 'p');
+    in.sections.push_back({1, {1}});
+    vntest::TempDir dir;
+    const std::string path = dir.File("ZW_sfx.idx");
+    const SuffixIndexResult r = WriteSuffixIndex(path, in, source);
+    ASSERT_TRUE(r.ok()) << r.status.message();
+    const std::string b = ReadAll(path);
+    EXPECT_EQ(length <= 111, b.compare(288, 4, "VNCI") == 0) << length;
+    EXPECT_EQ(std::string(b, 168, length), std::string(length, 'p'));
+    EXPECT_EQ(b[168 + length], '\0');
+  }
 }
 
 // One name set's marked suffixes, by brute force.

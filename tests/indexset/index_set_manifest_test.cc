@@ -43,7 +43,7 @@ std::set<std::string> RowNames(bool withOptional) {
 }
 
 // A default build writes every file of the manifest; one that writes no
-// name texts and whose Chinese-character generator leaves positions
+// name texts or page minima and whose Chinese-character generator leaves positions
 // unmarked (so no character postings) writes exactly the required ones.
 TEST(IndexSetManifest, ListsExactlyTheFilesTheBuilderWrites) {
   struct Case {
@@ -56,6 +56,7 @@ TEST(IndexSetManifest, ListsExactlyTheFilesTheBuilderWrites) {
     Indexer::BuildOptions options;
     if (!c.everyOptionalFile) {
       options.config.nameTexts = false;
+      options.config.pageMinima = false;
       options.config.hanzi = {"alpha-latin-digit-skip-space", "ENM", ""};
     }
     const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(

@@ -162,13 +162,15 @@ TEST(KpadQueryTest, OpenKeepsTheSameMapDataOpen) {
   QdxResetTestHooks();
   Query::IndexSetQuery<Query::Result> q;
   ASSERT_TRUE(q.Open(set.paths));
-  EXPECT_EQ(Query::GlobalMapFiles().CurrentPath(), set.map.mapFile);
+  ASSERT_NE(q.mapFiles, nullptr);
+  EXPECT_EQ(q.data.mapFiles, q.mapFiles.get());
   const unsigned opened = QdxCallCount(QdxCall::kFilesOpen);
   EXPECT_EQ(opened, 1u);
   ASSERT_TRUE(q.Open(set.paths));
   Query::IndexSetQuery<Query::Result> other;
   ASSERT_TRUE(other.Open(set.paths));
   EXPECT_EQ(QdxCallCount(QdxCall::kFilesOpen), opened);
+  EXPECT_EQ(other.mapFiles, q.mapFiles);  // one open file, shared
 
   // Another map data path is opened.
   IndexSet second;
@@ -176,6 +178,7 @@ TEST(KpadQueryTest, OpenKeepsTheSameMapDataOpen) {
   const unsigned before = QdxCallCount(QdxCall::kFilesOpen);
   ASSERT_TRUE(q.Open(second.paths));
   EXPECT_EQ(QdxCallCount(QdxCall::kFilesOpen), before + 1);
+  EXPECT_NE(other.mapFiles, q.mapFiles);
   QdxResetTestHooks();
 }
 
@@ -219,12 +222,13 @@ TEST(KpadQueryTest, EachOpenFailureLeavesTheQueryClosed) {
     SetKeyword(q, u"CAFE");
     EXPECT_TRUE(Deliver(q).empty());
   }
-  // An empty map path forgets the open map data's path.
+  // An empty map path lets go of the map data the query held.
   IndexPaths empty = set.paths;
   empty.mapFile[0] = 0;
   Query::IndexSetQuery<Query::Result> q;
+  ASSERT_TRUE(q.Open(set.paths));
   EXPECT_FALSE(q.Open(empty));
-  EXPECT_EQ(Query::GlobalMapFiles().CurrentPath(), "");
+  EXPECT_EQ(q.mapFiles, nullptr);
 }
 
 Indexer::MapDataFeature Crossroad(const std::string& road, const std::string& crossing,

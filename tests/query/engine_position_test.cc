@@ -1,6 +1,7 @@
 // Position searches end to end: the nearest search and the nearby search
 // run on the worker thread, post event 2050 once, and deliver the objects
-// of the fixture around the position sorted by distance, then name.
+// of the fixture around the position sorted by distance (no two of them
+// tie; position_scan_test.cc checks the ties, by feature ID).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ class EnginePosition : public ::testing::Test {
   void TearDown() override { VNSearchDestroy(h); }
 
   // Points of interest whose category code starts with `prefix`, within
-  // `radius` metres, by distance then name (as delivered, in GBK).
+  // `radius` metres, by distance (names as delivered, in GBK). Two at one
+  // distance would go by feature ID, which the fixture does not give here:
+  // they fail the test instead.
   std::vector<std::string> Expected(const std::string& prefix, int radius,
                                     const std::string& nameHolds = "") {
     struct Hit {
@@ -47,8 +50,10 @@ class EnginePosition : public ::testing::Test {
       const int32_t d = static_cast<int32_t>(SegmentLength(kWangfujing, f.points[0]));
       if (d <= radius) hits.push_back({d, vntest::Gbk(f.name)});
     }
-    std::sort(hits.begin(), hits.end(),
-              [](const Hit& a, const Hit& b) { return a.d != b.d ? a.d < b.d : a.name < b.name; });
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.d < b.d; });
+    for (size_t i = 1; i < hits.size(); ++i) {
+      EXPECT_NE(hits[i - 1].d, hits[i].d) << "a tie in the fixture: " << hits[i].name;
+    }
     std::vector<std::string> names;
     for (const Hit& x : hits) names.push_back(x.name);
     return names;
@@ -126,8 +131,7 @@ TEST_F(EnginePosition, NearbyRingsAndNamePasses) {
   std::u16string key = vntest::Utf16("北京");
   EXPECT_EQ(nullptr, VNSearchStep(h, &key[0], rc, nc));
   ASSERT_TRUE(events.WaitFor(3, 10000));
-  // Every name holding the keyword, nearest first (the name passes widen
-  // their box, so equal distances may only tie within one pass).
+  // Every name holding the keyword, nearest first.
   const std::vector<std::string> expected = Expected("P", 200000, "北京");
   ASSERT_EQ(3u, expected.size());
   EXPECT_EQ(expected, Delivered());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "keyword/hanzi_fold.h"
 #include "tests/query/engine_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/result_order_oracle.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/typed_text_rules.h"
@@ -194,6 +196,30 @@ inline void ExpectScannedAnswer(const KeyAnswer& a, const std::vector<Text>& tex
   EXPECT_EQ(std::min(count, cap), a.resultCount);
   EXPECT_EQ(InAlphabetOrder(next, alphabet), a.next);
   EXPECT_EQ(a.next.size(), a.nextCount);
+}
+
+// The category column of a point of interest under the default rules: the
+// digit after "P", 35 for "P899".
+inline int DefaultCategoryOf(const Indexer::SourceFeature& f) {
+  if (f.category.compare(0, 4, "P899") == 0) return 35;
+  return f.category.size() > 1 ? f.category[1] - '0' : 0;
+}
+
+// The name id of every feature of `source` (in source order) under the
+// default category rules: by column, then area record, then source order.
+inline std::vector<uint32_t> SourceNameIds(const Indexer::SourceData& source) {
+  std::vector<std::pair<int32_t, int32_t>> tree;
+  for (const Indexer::SourceArea& a : source.areas) tree.push_back({a.code, a.parentCode});
+  const std::map<int32_t, uint32_t> records = AreaRecords(tree);
+  std::vector<std::pair<uint32_t, uint32_t>> keys;
+  for (const Indexer::SourceFeature& f : source.features) {
+    const uint32_t column = f.layer == Indexer::SourceLayer::kPoi
+                                ? static_cast<uint32_t>(DefaultCategoryOf(f))
+                            : f.layer == Indexer::SourceLayer::kRoad ? kRoadColumn
+                                                                     : kCrossroadColumn;
+    keys.push_back({column, records.at(f.adminCode)});
+  }
+  return NameIds(keys);
 }
 
 }  // namespace vntest

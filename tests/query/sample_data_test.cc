@@ -404,7 +404,8 @@ TEST_F(SampleData, LatinNamesTypedWithoutAccents) {
 // Cities around the most populous one, at its real coordinates: the
 // nearest search within a radius, the nearby ring listing and the nearby
 // name search each deliver the N nearest of all the cities they reach, by
-// distance then name, for N below, at and above the number within reach.
+// distance, then feature number (the name id), for N below, at and above
+// the number within reach.
 TEST_F(SampleData, AroundARealCity) {
   std::vector<const SourceFeature*> cities = Features(*world_, SourceLayer::kPoi);
   const SourceFeature* centre = *std::min_element(
@@ -412,10 +413,12 @@ TEST_F(SampleData, AroundARealCity) {
       [](const SourceFeature* a, const SourceFeature* b) { return a->rank < b->rank; });
   const tagLonLat at = centre->points[0];
   SCOPED_TRACE(centre->name);
+  const std::vector<uint32_t> ids = vntest::SourceNameIds(world_->source);
   struct Hit {
     int32_t d;
+    uint32_t id;
     std::string name;
-    bool operator<(const Hit& o) const { return d != o.d ? d < o.d : name < o.name; }
+    bool operator<(const Hit& o) const { return d != o.d ? d < o.d : id < o.id; }
   };
   // Every city within `radius` metres whose lower-case name holds
   // `keyword` and, when `half` > 0, that lies in the box of that half-size
@@ -431,7 +434,8 @@ TEST_F(SampleData, AroundARealCity) {
                        p.lat > at.lat + half))
         continue;
       const int32_t d = static_cast<int32_t>(SegmentLength(at, p));
-      if (d <= radius) hits.push_back({d, f->name});
+      if (d <= radius)
+        hits.push_back({d, ids[static_cast<size_t>(f - &world_->source.features[0])], f->name});
     }
     std::sort(hits.begin(), hits.end());
     return hits;

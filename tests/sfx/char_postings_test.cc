@@ -417,3 +417,20 @@ TEST_F(CharPostingsTest, ARunPastThePostingsFailsTheCollect) {
 }
 
 }  // namespace
+
+// The stamp of bytes handed over in pieces of every size equals the stamp
+// of all of them at once (the suffix index's identity is taken so).
+TEST(StampStream, PiecesOfAnySizeGiveTheStampOfTheWhole) {
+  namespace cp = Query::Internal::CharPostingsFormat;
+  std::vector<uint8_t> bytes(203);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (size_t length : {0u, 1u, 7u, 8u, 9u, 64u, 203u}) {
+    const uint64_t whole = cp::Stamp(bytes.data(), length);
+    for (size_t piece : {1u, 3u, 7u, 8u, 13u, 200u}) {
+      cp::StampStream s;
+      for (size_t at = 0; at < length; at += piece)
+        s.Add(bytes.data() + at, std::min(piece, length - at));
+      EXPECT_EQ(whole, s.Finish()) << length << " in pieces of " << piece;
+    }
+  }
+}

@@ -2,9 +2,9 @@
 // and the number of jobs of its build. For the builder fixture and for a
 // source generated from it (3000 features, seed 7) every file with a
 // checksum below (the character postings "ZW_chr.idx" among them) has
-// exactly the bytes of that checksum, in every build. The full-pinyin files
-// and the name texts ("X_txt.idx") have none: they are the same in every
-// build.
+// exactly the bytes of that checksum, in every build. The full-pinyin files,
+// the name texts ("X_txt.idx") and the page minima ("X_min.idx") have none:
+// they are the same in every build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,12 +49,12 @@ std::map<std::string, std::string> ReadDirectory(const std::string& dir) {
 
 const Checksums kFixture = {
     {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
-    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
-    {"ENG.pad", 0x8e057aab67e1e8e3ull},     {"ENG_sfx.idx", 0xf81467d1f4a8331full},
-    {"PY.pad", 0xde5cfff6f66d24c5ull},      {"PY_sfx.idx", 0x179aa4831e87a2bcull},
+    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0xe76aa6d28b70b778ull},
+    {"ENG.pad", 0x8e057aab67e1e8e3ull},     {"ENG_sfx.idx", 0x8f177487934ff9a0ull},
+    {"PY.pad", 0xde5cfff6f66d24c5ull},      {"PY_sfx.idx", 0xa20028a7c381b6fbull},
     {"Poi_Ac.fid", 0xcc252f53db68ca28ull},  {"Poi_Ac.qdx", 0x5f1a666cb5f1e77dull},
-    {"TL.pad", 0x96c6c7836b81f680ull},      {"TL_sfx.idx", 0xe6f48fdec3b6af42ull},
-    {"ZW_chr.idx", 0x2e1c57598e4ae0b1ull},  {"ZW_sfx.idx", 0xd8b6cdc9d9fd0bbdull},
+    {"TL.pad", 0x96c6c7836b81f680ull},      {"TL_sfx.idx", 0xbdc6b281d3299075ull},
+    {"ZW_chr.idx", 0x75fcd9b812748954ull},  {"ZW_sfx.idx", 0x3fed29cd9c3b8ab9ull},
     {"enm.rnk", 0xc0bf4b97a6768bf8ull},     {"exrd.rnk", 0xe85f660c9da75e9aull},
     {"name.rnk", 0x1a6e02b0f6cd9617ull},    {"query.ada", 0x46528f6c8de7500aull},
     {"xrd.rnk", 0x3006946961edabe0ull},
@@ -62,12 +62,12 @@ const Checksums kFixture = {
 
 const Checksums kGenerated = {
     {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
-    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0x97cb67c6a7f84a00ull},
-    {"ENG.pad", 0x8f1f43c85345f053ull},     {"ENG_sfx.idx", 0x9d6447f2fdfe0a80ull},
-    {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x1456735fae88ec7bull},
+    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0xe76aa6d28b70b778ull},
+    {"ENG.pad", 0x8f1f43c85345f053ull},     {"ENG_sfx.idx", 0x21fd2ed05feabaf7ull},
+    {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x503f1b0694179227ull},
     {"Poi_Ac.fid", 0xf074ad07502161d4ull},  {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
-    {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0x415e9ac1d9b6ec39ull},
-    {"ZW_chr.idx", 0x925ced1f9de91effull},  {"ZW_sfx.idx", 0xe65928786c0ae90dull},
+    {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0xebe10b06af21e43dull},
+    {"ZW_chr.idx", 0x11f07e837fa02c91ull},  {"ZW_sfx.idx", 0xf34508aa31b27f6eull},
     {"enm.rnk", 0xafd113634f4e20c1ull},     {"exrd.rnk", 0x41277e6a69757cb0ull},
     {"name.rnk", 0xccb07395ce0e64e6ull},    {"query.ada", 0x46528f6c8de7500aull},
     {"xrd.rnk", 0x4e25892a5a45f941ull},
@@ -119,11 +119,14 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       (void)e;
       ++entries;
     }
-    // Besides the files with a checksum: the full-pinyin files and the name
-    // texts.
+    // Besides the files with a checksum: the full-pinyin files, the name
+    // texts and the page minima.
     size_t unchecked = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size();
-    for (const std::string& name : Query::EveryIndexFileName())
-      unchecked += name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
+    for (const std::string& name : Query::EveryIndexFileName()) {
+      const bool texts = name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
+      const bool minima = name.size() > 8 && name.compare(name.size() - 8, 8, "_min.idx") == 0;
+      unchecked += texts || minima;
+    }
     EXPECT_EQ(entries, expected.size() + unchecked);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
     ASSERT_EQ(files.size(), expected.size() + unchecked);

@@ -98,7 +98,7 @@ class BuiltFixture : public ::testing::Test {
       Query::IndexSetQuery<T> q;
       ASSERT_TRUE(q.Open(paths));
       EXPECT_EQ(q.query.padLoaded, set.hasPad);
-      q.query.area = Query::Internal::LookupAreaCode(s.areaCode);
+      q.query.area = Query::Internal::LookupAreaCode(q.query.reader.AreaData(), s.areaCode);
       ASSERT_GE(q.query.area, 0);
       q.query.category = s.category;
       q.query.rangesValid = false;

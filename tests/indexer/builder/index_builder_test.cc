@@ -140,6 +140,50 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
   }
 }
 
+// The page minima: a default build writes one beside each of the seven
+// suffix indexes, each with its progress line; "pageMinima": false in the
+// configuration file leaves all seven out and the directory still passes
+// the check.
+TEST(IndexBuilder, WritesThePageMinimaUnlessConfiguredOff) {
+  std::vector<std::string> minima;
+  for (const std::string& f : Query::OptionalIndexFileNames())
+    if (f.size() > 8 && f.compare(f.size() - 8, 8, "_min.idx") == 0) minima.push_back(f);
+  ASSERT_EQ(7u, minima.size());
+  for (bool written : {true, false}) {
+    SCOPED_TRACE(written ? "default" : "\"pageMinima\": false");
+    vntest::TempDir dir;
+    Indexer::BuildOptions options;
+    if (!written) {
+      ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"pageMinima\": false}"));
+      const VnBase::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), options.config);
+      ASSERT_TRUE(loaded.ok()) << loaded.ToString();
+      EXPECT_FALSE(options.config.pageMinima);
+    }
+    std::vector<std::string> lines;
+    options.progress = [&](const std::string& l) { lines.push_back(l); };
+    const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+        vntest::BuilderFixtureText(), dir.File("out"), options);
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (written ? 0 : minima.size()));
+    for (const std::string& f : minima) {
+      SCOPED_TRACE(f);
+      EXPECT_EQ(written, std::filesystem::exists(dir.File("out/" + f)));
+      bool listed = false, reported = false;
+      for (const Indexer::BuiltFile& b : s.files) listed = listed || b.name == f;
+      for (const std::string& l : lines) reported = reported || l.rfind(f + ": ", 0) == 0;
+      EXPECT_EQ(written, listed);
+      EXPECT_EQ(written, reported);
+    }
+    const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    EXPECT_TRUE(r.ok()) << r.ToString();
+  }
+  Indexer::BuildConfig config;
+  vntest::TempDir dir;
+  ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"pageMinima\": 0}"));
+  EXPECT_EQ(dir.File("c.json") + ": \"pageMinima\" must be true or false",
+            Indexer::LoadBuildConfig(dir.File("c.json"), config).ToString());
+}
+
 // A source that plans no feature builds nothing: the build fails, saying
 // so, and the directory around OUTDIR (OUTDIR with it, or its absence) is
 // as it was; with allowEmpty the index of no feature is built and whole.

@@ -15,6 +15,7 @@
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/fifo_watchdog.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/mixed_builds.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -287,17 +288,21 @@ TEST_F(IndexCheck, TakesADirectoryWithoutTheFullPinyinFilesButNotWithSomeOfThem)
   }
 }
 
-// The character postings and the name texts are optional: a directory
-// without them (written without them, for a generator that leaves
-// positions unmarked, or with "nameTexts" false) passes both
-// checks, and the check says of each that it is absent.
+// The character postings, the name texts and the page minima are
+// optional: a directory without them (written without them, for a
+// generator that leaves positions unmarked, or with "nameTexts" or
+// "pageMinima" false) passes both checks, and the check says of each that
+// it is absent.
 TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
   ASSERT_TRUE(built_);
-  std::vector<std::string> texts;
-  for (const std::string& f : Query::OptionalIndexFileNames())
+  std::vector<std::string> texts, minima;
+  for (const std::string& f : Query::OptionalIndexFileNames()) {
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_txt.idx") == 0) texts.push_back(f);
+    if (f.size() > 8 && f.compare(f.size() - 8, 8, "_min.idx") == 0) minima.push_back(f);
+  }
   ASSERT_EQ(7u, texts.size());  // one beside each suffix index
-  const std::vector<std::string> cases[] = {{"ZW_chr.idx"}, texts};
+  ASSERT_EQ(7u, minima.size());
+  const std::vector<std::string> cases[] = {{"ZW_chr.idx"}, texts, minima};
   int n = 0;
   for (const std::vector<std::string>& removed : cases) {
     SCOPED_TRACE(removed[0]);
@@ -320,6 +325,21 @@ TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
     }
     fs::remove_all(copy);
   }
+}
+
+// The optional files of a build of the same layout (a name renamed to one
+// as long) beside another's core files: the quick check names the first.
+TEST_F(IndexCheck, NamesAnOptionalFileOfAnotherBuild) {
+  vntest::TempDir tmp;
+  const std::string mixed = tmp.File("mixed");
+  ASSERT_GT(vntest::BuildMixedDirectory(tmp.File("old"), mixed), 10u);
+  const VnBase::Status quick = Indexer::CheckIndexDirectory(mixed);
+  EXPECT_FALSE(quick.ok());
+  const std::string file = fs::path(quick.file()).filename().string();
+  EXPECT_TRUE(file.size() > 8 && (file.compare(file.size() - 8, 8, "_txt.idx") == 0 ||
+                                  file.compare(file.size() - 8, 8, "_chr.idx") == 0 ||
+                                  file.compare(file.size() - 8, 8, "_min.idx") == 0))
+      << quick.file() << ": " << quick.message();
 }
 
 // Files of the wrong kind or size are refused before anything is read: a
@@ -429,17 +449,19 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) {
        Edit(d + "/Poi_Ac.qdx", [](std::string& b) { PutU32At(b, 40, 0); });
      }},
-    // Each suffix index moves with its name texts, which would be named
-    // first otherwise (written for the other index).
+    // Each suffix index moves with its name texts and page minima, which
+    // would be named first otherwise (written for the other index).
     {"PY_sfx.idx and ENG_sfx.idx swapped", "PY_sfx.idx",
      [](const std::string& d) {
        Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx");
        Swap(d + "/PY_txt.idx", d + "/ENG_txt.idx");
+       Swap(d + "/PY_min.idx", d + "/ENG_min.idx");
      }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
      [](const std::string& d) {
        Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx");
        Swap(d + "/ZW_txt.idx", d + "/TL_txt.idx");
+       Swap(d + "/ZW_min.idx", d + "/TL_min.idx");
        // Its postings, of the other suffix index, would be named first.
        fs::remove(d + "/ZW_chr.idx");
      }},
@@ -478,6 +500,7 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) {
        ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx")));
        ASSERT_TRUE(vntest::WriteFile(d + "/FPY_txt.idx", vntest::ReadAll(d + "/PY_txt.idx")));
+       ASSERT_TRUE(vntest::WriteFile(d + "/FPY_min.idx", vntest::ReadAll(d + "/PY_min.idx")));
      }},
     {"FPY.pad holding the initials", "FPY.pad",
      [](const std::string& d) {

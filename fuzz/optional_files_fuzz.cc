@@ -1,0 +1,143 @@
+// The optional files beside the fixture's Chinese-character index, past
+// the check that they were written for it: the fuzzed file gets the index's
+// size and stamp in its header, so that the readers parse the rest.
+// Input: one byte choosing the file (0 name texts, 1 character postings,
+// 2 page minima), then the file. Each is opened as the search opens it and
+// read as a search reads it: every name's text; the postings of several
+// keywords; every section's minima tree and a walk of a page over it.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/fixture_source.h"
+#include "mapdata/data_reader.h"
+#include "mapdata/feature_range_list.h"
+#include "sfx/char_postings.h"
+#include "sfx/char_postings_format.h"
+#include "sfx/name_texts.h"
+#include "sfx/name_texts_format.h"
+#include "sfx/page_minima.h"
+#include "sfx/page_minima_format.h"
+#include "sfx/page_walk.h"
+#include "sfx/suffix_index_reader.h"
+#include "sfx/suffix_index_stamp.h"
+
+namespace {
+
+using namespace Query::Internal;
+
+// Every optional file records the index's size at 8 and stamp at 16.
+static_assert(NameTextsFormat::kSuffixIndexSizeOffset == 8 &&
+                  CharPostingsFormat::kSuffixIndexSizeOffset == 8 &&
+                  PageMinimaFormat::kSuffixIndexSizeOffset == 8,
+              "the size the target writes");
+static_assert(NameTextsFormat::kSuffixIndexStampOffset == 16 &&
+                  CharPostingsFormat::kSuffixIndexStampOffset == 16 &&
+                  PageMinimaFormat::kSuffixIndexStampOffset == 16,
+              "the stamp the target writes");
+
+// Every name offered: the walk's keys are only bounds, so a fuzzed tree
+// may order a page wrongly, but never make it read outside the index.
+Query::Internal::FeatureRangeList Everything() {
+  Query::Internal::FeatureRangeList list;
+  const Query::Internal::FeatureRange all{0, 1 << 24};
+  list.AssignRanges(&all, 1);
+  return list;
+}
+
+void Put64(std::string& file, uint32_t at, uint64_t v) {
+  for (int i = 0; i < 8; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+void ReadTexts(const std::string& path, Query::Utility::FileDataReader& index, int64_t names) {
+  NameTexts texts;
+  if (!texts.Open(path.c_str(), index, names).ok()) return;
+  uint8_t buffer[2 * 257];
+  for (int64_t id = 0; id < names + 2; ++id)
+    texts.Read(static_cast<uint32_t>(id), buffer, sizeof buffer);
+}
+
+void ReadPostings(const std::string& path, Query::Utility::FileDataReader& index, int64_t names) {
+  CharPostings postings;
+  if (!postings.Open(path.c_str(), index, names).ok()) return;
+  const FeatureRangeList all = Everything();
+  const std::vector<std::vector<std::u16string>> keywords = {
+      {u"\u4e1c"}, {u"\u4e1c", u"\u6765"}, {u"\u996d\u5e84"}, {u"A", u"\uffff"}, {u"\u8def"}};
+  Base::IdArray ids;
+  for (const auto& terms : keywords) {
+    uint32_t rarest = 0;
+    postings.RarestFirst(terms, rarest);
+    postings.Collect(terms, all, 64, ids, &rarest);
+  }
+}
+
+void WalkMinima(const std::string& path, Query::Utility::FileDataReader& file,
+                SuffixIndexReader& reader) {
+  PageMinima minima;
+  if (!minima.Open(path.c_str(), file, static_cast<uint32_t>(reader.sectionCount)).ok()) return;
+  minima.HoldsRanksOf("", 0, 0);
+  const FeatureRangeList all = Everything();
+  const Base::SectionSearch::FilterContext filter{&all, nullptr};
+  for (int32_t a = 0; a < reader.sectionCount && a < 16; ++a) {
+    if (!reader.SelectArea(a)) continue;
+    for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+      SuffixIndexReader::IndexData* section = reader.Section(s);
+      PageMinima::Tree tree;
+      if (!minima.TreeOf(static_cast<uint32_t>(reader.SectionRecordNumber(s)), section->Count(),
+                         tree))
+        continue;
+      uint64_t key = 0;
+      for (uint32_t level = 1; level <= tree.levels; ++level) {
+        minima.ReadKeys(tree, level, 0, 1, &key);
+        minima.ReadKeys(tree, level, tree.keys[level] - 1, 1, &key);
+      }
+      const uint32_t n = section->Count();
+      PageWalk walk(minima, nullptr, filter);
+      if (!walk.AddRange(section, tree, n / 4, n / 3, n)) continue;
+      ClassedNames names;
+      walk.Take(50, 1u << 16, names);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string index =
+      vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kHanziSuffixIndex);
+  static const std::string area =
+      vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kAreaData);
+  static const Query::IndexFile kFiles[] = {Query::IndexFile::kHanziNameTexts,
+                                            Query::IndexFile::kHanziCharPostings,
+                                            Query::IndexFile::kHanziPageMinima};
+  if (size < 1) return 0;
+  const Query::IndexFile which = kFiles[data[0] % 3];
+  std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+  uint64_t indexSize = 0, indexStamp = 0;
+  if (!SuffixIndexStamp(index.c_str(), indexSize, indexStamp)) return 0;
+  if (file.size() >= 24) {
+    Put64(file, 8, indexSize);
+    Put64(file, 16, indexStamp);
+  }
+  static const std::string path = vnfuzz::ScratchDir() + "/optional";
+  if (!vnfuzz::WriteFileAtomically(path, file)) return 0;
+
+  Query::Utility::FileDataReader opened;
+  if (!opened.OpenThroughCache(index.c_str()).ok()) return 0;
+  const int64_t names = vnfuzz::FixtureSource().FeatureCount();
+  switch (which) {
+    case Query::IndexFile::kHanziNameTexts:
+      ReadTexts(path, opened, names);
+      break;
+    case Query::IndexFile::kHanziCharPostings:
+      ReadPostings(path, opened, names);
+      break;
+    default: {
+      SuffixIndexReader reader;
+      if (reader.Open(index.c_str(), area.c_str()).ok()) WalkMinima(path, opened, reader);
+      break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,221 @@
+// The page of a keyword's range, read whole (PageOrder::ClassifyRange and
+// ClassedNames) and walked over its minima tree (PageWalk), against a
+// brute-force order of the texts: class (the text is the keyword, begins
+// with it, holds it later), then rank, then id; each name once, only the
+// allowed ones.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mapdata/feature_range_list.h"
+#include "sfx/page_minima_format.h"
+#include "sfx/page_order.h"
+#include "sfx/page_walk.h"
+#include "tests/sfx/memory_suffix_index.h"
+
+namespace {
+
+using Query::Internal::ClassedNames;
+using Query::Internal::MatchClass;
+using Query::Internal::MinimaKeys;
+using Query::Internal::MinimaTree;
+using Query::Internal::NameRanks;
+using Query::Internal::PageWalk;
+using Query::Internal::Base::IdArray;
+using Query::Internal::Base::KeyedSectionSearch;
+namespace fmt = Query::Internal::PageMinimaFormat;
+namespace PageOrder = Query::Internal::PageOrder;
+
+class TableRanks : public NameRanks {
+ public:
+  explicit TableRanks(std::vector<uint32_t> ranks) : ranks_(std::move(ranks)) {}
+  uint32_t RankOf(uint32_t id) override { return id < ranks_.size() ? ranks_[id] : 0; }
+  std::string FileName() const override { return "test.rnk"; }
+  uint64_t FileSize() const override { return 4 * ranks_.size(); }
+  // Not asked: the page walk orders by RankOf alone.
+  uint64_t FileStamp() override { return 0; }
+
+ private:
+  std::vector<uint32_t> ranks_;
+};
+
+// The minima of one section, computed directly from its entries.
+class MemoryMinima : public MinimaKeys {
+ public:
+  MemoryMinima(vntest::MemorySection& section, NameRanks& ranks) {
+    std::vector<vntest::SuffixEntry> entries(section.Count());
+    section.Read(0, section.Count(), entries.data());
+    std::vector<uint64_t> keys;
+    for (const auto& e : entries)
+      keys.push_back(fmt::EntryKey(e.nameId, e.bytePos, ranks.RankOf(e.nameId)));
+    tree.keys[0] = static_cast<uint32_t>(keys.size());
+    levels_.push_back({});
+    while (!keys.empty() && (tree.levels == 0 || keys.size() > 1)) {
+      std::vector<uint64_t> above;
+      for (size_t i = 0; i < keys.size(); i += fmt::kFanout)
+        above.push_back(*std::min_element(keys.begin() + i,
+                                          keys.begin() + std::min(keys.size(), i + fmt::kFanout)));
+      ++tree.levels;
+      tree.keys[tree.levels] = static_cast<uint32_t>(above.size());
+      levels_.push_back(above);
+      keys = above;
+    }
+  }
+  bool ReadKeys(const MinimaTree& t, uint32_t level, uint32_t first, uint32_t count,
+                uint64_t* out) override {
+    ++reads;
+    if (level == 0 || level > t.levels || first + count > levels_[level].size()) return false;
+    std::copy(levels_[level].begin() + first, levels_[level].begin() + first + count, out);
+    return true;
+  }
+  MinimaTree tree;
+  int reads = 0;
+
+ private:
+  std::vector<std::vector<uint64_t>> levels_;
+};
+
+// The brute-force page: the first `limit` allowed names holding `key`.
+IdArray BrutePage(const std::vector<std::string>& texts, const std::vector<uint32_t>& ranks,
+                  const std::string& key, uint32_t lo, uint32_t hi, uint32_t limit) {
+  std::vector<std::tuple<int, uint32_t, uint32_t>> order;  // class, rank, id
+  for (uint32_t id = lo; id < hi && id < texts.size(); ++id) {
+    const std::string& t = texts[id];
+    int cls = -1;
+    if (t == key) {
+      cls = 0;
+    } else if (t.compare(0, key.size(), key) == 0) {
+      cls = 1;
+    } else if (t.find(key, 1) != std::string::npos) {
+      cls = 2;
+    }
+    if (cls >= 0) order.emplace_back(cls, ranks[id], id);
+  }
+  std::sort(order.begin(), order.end());
+  IdArray page;
+  for (size_t i = 0; i < order.size() && i < limit; ++i) page.push_back(std::get<2>(order[i]));
+  return page;
+}
+
+Query::Internal::FeatureRangeList Ranges(uint32_t lo, uint32_t hi) {
+  Query::Internal::FeatureRangeList list;
+  const Query::Internal::FeatureRange r{static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
+  list.AssignRanges(&r, 1);
+  return list;
+}
+
+struct Fixture {
+  std::vector<std::string> texts;
+  std::vector<uint32_t> ranks;
+};
+
+// Texts over three letters, so short keywords match many names in every
+// class; ranks with many ties, so ids decide.
+Fixture MakeFixture(uint32_t names, uint32_t seed) {
+  std::mt19937 random(seed);
+  Fixture f;
+  for (uint32_t id = 0; id < names; ++id) {
+    std::string t;
+    const int n = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < n; ++i) t.push_back(static_cast<char>('A' + random() % 3));
+    f.texts.push_back(t);
+    f.ranks.push_back(static_cast<uint32_t>(random() % 4));
+  }
+  return f;
+}
+
+TEST(PageOrder, ReadWholeAndWalkedGiveTheBruteForcePage) {
+  const Fixture f = MakeFixture(1500, 7);
+  vntest::MemoryNames names(f.texts);
+  vntest::MemorySection section(names, 2);
+  TableRanks ranks(f.ranks);
+  MemoryMinima minima(section, ranks);
+  ASSERT_GE(minima.tree.levels, 2u);  // runs of runs are walked too
+  KeyedSectionSearch::SearchContextEx context{&names, &section};
+  const struct { uint32_t lo, hi; } allowed[] = {{0, 1500}, {200, 900}, {1400, 1500}};
+  for (const std::string key : {"A", "B", "AB", "CA", "ABC", "AAAA", "CCCCCC", "ABCABCA"}) {
+    for (const auto& a : allowed) {
+      for (uint32_t limit : {1u, 10u, 50u, 200u, 5000u}) {
+        SCOPED_TRACE(key + " ids " + std::to_string(a.lo) + ".." + std::to_string(a.hi) +
+                     " limit " + std::to_string(limit));
+        const Query::Internal::FeatureRangeList list = Ranges(a.lo, a.hi);
+        const vntest::SectionSearch::FilterContext filter{&list, nullptr};
+        const IdArray expected = BrutePage(f.texts, f.ranks, key, a.lo, a.hi, limit);
+        const std::string bytes = vntest::Bytes(vntest::Wide(key));
+        const auto* k = reinterpret_cast<const uint8_t*>(bytes.data());
+
+        ClassedNames whole;
+        std::vector<uint32_t> inside;
+        ASSERT_TRUE(PageOrder::ClassifyRange(context, k, static_cast<uint32_t>(bytes.size()),
+                                             filter, whole, inside));
+        for (uint32_t id : inside) ASSERT_TRUE(whole.Offer(id, MatchClass::kInside));
+        IdArray page;
+        whole.FirstInOrder(&ranks, limit, page);
+        EXPECT_EQ(page, expected) << "read whole";
+
+        uint32_t begin = 0, at = 0, end = 0;
+        ASSERT_TRUE(
+            PageOrder::KeyRange(context, k, static_cast<uint32_t>(bytes.size()), begin, at, end));
+        PageWalk walk(minima, &ranks, filter);
+        ASSERT_TRUE(walk.AddRange(&section, minima.tree, begin, at, end));
+        ClassedNames walked;
+        ASSERT_EQ(walk.Take(limit, 1u << 20, walked), PageWalk::Outcome::kDone);
+        walked.FirstInOrder(&ranks, limit, page);
+        EXPECT_EQ(page, expected) << "walked";
+      }
+    }
+  }
+}
+
+TEST(PageOrder, AWalkGivesUpAfterItsPassLimit) {
+  const Fixture f = MakeFixture(600, 11);
+  vntest::MemoryNames names(f.texts);
+  vntest::MemorySection section(names, 2);
+  TableRanks ranks(f.ranks);
+  MemoryMinima minima(section, ranks);
+  KeyedSectionSearch::SearchContextEx context{&names, &section};
+  // A few names of many: the walk passes over the others on its way.
+  const Query::Internal::FeatureRangeList few = Ranges(570, 600);
+  const vntest::SectionSearch::FilterContext filter{&few, nullptr};
+  const std::string bytes = vntest::Bytes(vntest::Wide("A"));
+  const auto* k = reinterpret_cast<const uint8_t*>(bytes.data());
+  uint32_t begin = 0, at = 0, end = 0;
+  ASSERT_TRUE(PageOrder::KeyRange(context, k, 2, begin, at, end));
+  const IdArray expected = BrutePage(f.texts, f.ranks, "A", 570, 600, 5);
+  ASSERT_EQ(expected.size(), 5u);
+  for (const auto& c : {std::make_pair(1u << 20, PageWalk::Outcome::kDone),
+                        std::make_pair(0u, PageWalk::Outcome::kTooManyPassed)}) {
+    PageWalk walk(minima, &ranks, filter);
+    ASSERT_TRUE(walk.AddRange(&section, minima.tree, begin, at, end));
+    ClassedNames walked;
+    ASSERT_EQ(walk.Take(5, c.first, walked), c.second) << "pass limit " << c.first;
+    if (c.second != PageWalk::Outcome::kDone) continue;
+    IdArray page;
+    walked.FirstInOrder(&ranks, 5, page);
+    EXPECT_EQ(page, expected);
+  }
+}
+
+TEST(PageOrder, ANameTakesItsBestClass) {
+  ClassedNames names;
+  ASSERT_TRUE(names.Offer(4, MatchClass::kApart));
+  ASSERT_TRUE(names.Offer(4, MatchClass::kStart));
+  ASSERT_TRUE(names.Offer(4, MatchClass::kInside));
+  ASSERT_TRUE(names.Offer(2, MatchClass::kInside));
+  ASSERT_TRUE(names.Offer(9, MatchClass::kWhole));
+  EXPECT_EQ(names.Count(), 3u);
+  IdArray page;
+  names.FirstInOrder(nullptr, 10, page);  // no ranks: class, then id
+  EXPECT_EQ(page, (IdArray{9, 4, 2}));
+  names.Clear();
+  EXPECT_EQ(names.Count(), 0u);
+  EXPECT_FALSE(names.Holds(4));
+}
+
+}  // namespace

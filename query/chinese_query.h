@@ -23,6 +23,7 @@
 #include "kpad/index_set_query.h"
 #include "kpad/result.h"
 #include "kpad/sorter.h"
+#include "mapdata/shared_map_files.h"
 #include "platform/qdx_types.h"
 #include "query/cquery_antenna.h"
 #include "query/iquery.h"
@@ -87,10 +88,14 @@ class ChineseQuery : public IQuery {
   // Keeps the status word of an index set's opening (`opened` about one of
   // `paths`).
   void NoteOpening(const VnBase::Status& opened, const Query::IndexPaths& paths);
-  // Runs a set-up, and runs it once more when the index directory was
-  // replaced while it opened its files, so that they come from one build.
+  // Runs a set-up, and runs it again (at most kOpenAttempts times in all)
+  // while the index directory was replaced during it, so that its files
+  // come from one build.
+  static constexpr int kOpenAttempts = 8;
   void AsOneSet(void (ChineseQuery::*setUp)());
-  std::pair<int64_t, int64_t> DirectoryIdentity() const;
+  // The index directory's device, inode, size and modification time: a
+  // directory made anew after one was removed may get its inode again.
+  Query::FileIdentity DirectoryIdentity() const;
   // The category and area code of the area search's level; false for a
   // level it does not know.
   bool AdaOptions(int32_t& category, int32_t& code) const;
@@ -183,7 +188,7 @@ class ChineseQuery : public IQuery {
   bool antennaOpened = false;       // the map data of the position searches
   // The index directory (device, inode) as it was when the connection
   // opened; a set-up that finds another one opens the connection again.
-  std::pair<int64_t, int64_t> antennaDirectory{0, 0};
+  Query::FileIdentity antennaDirectory{};
 };
 
 }  // namespace Velnar

@@ -171,17 +171,16 @@ void ChineseQuery::NoteOpening(const VnBase::Status& opened, const Query::IndexP
 }
 
 // The device and inode of the index directory; zero when it cannot be read.
-std::pair<int64_t, int64_t> ChineseQuery::DirectoryIdentity() const {
+Query::FileIdentity ChineseQuery::DirectoryIdentity() const {
   const std::string dir(indexPath, strnlen(indexPath, sizeof(SEARCH_SETTING::indexPath)));
-  const Query::FileIdentity id = Query::FileIdentityOf(dir.empty() ? "." : dir.c_str());
-  return {id[0], id[1]};
+  return Query::FileIdentityOf(dir.empty() ? "." : dir.c_str());
 }
 
 void ChineseQuery::AsOneSet(void (ChineseQuery::*setUp)()) {
   // A build installs a new directory in one step (a rename): the same
   // directory before and after the opening means every file came from it.
-  // A swap during the opening opens the set once more, from the new one.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // A swap during the opening opens the set again, from the new one.
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     const auto before = DirectoryIdentity();
     if (before != antennaDirectory) {
       // The area of the whole map data comes from the connection's map

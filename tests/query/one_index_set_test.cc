@@ -313,12 +313,17 @@ TEST_F(OneIndexSet, PagesUnderAlternatingBuildsComeFromOneSet) {
       VNSearchDestroy(h);
     });
   }
-  // Builds of the two sources in turn, for about two seconds.
+  // Builds of the two sources in turn, for about two seconds, a new one
+  // every 10 ms at most: a set-up survives a swap during each of its
+  // attempts but its last (ChineseQuery::kOpenAttempts), and a sanitizer
+  // build on a loaded machine makes a set-up slow.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   int builds = 0;
   while (std::chrono::steady_clock::now() < end || builds < 4) {
+    const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
     Install(sources[++builds % 2]);
     if (HasFatalFailure()) break;
+    std::this_thread::sleep_until(next);
   }
   done = true;
   for (std::thread& th : threads) th.join();

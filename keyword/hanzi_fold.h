@@ -7,8 +7,10 @@
 // traditional characters", says which characters fold). It holds only
 // one 16-bit character to one 16-bit character: a character outside the
 // table, a simplified one among them, is kept as it is, and no character
-// is ever turned from simplified to traditional. Every target is a
-// character the table does not fold again.
+// is ever turned from simplified to traditional. No character of GB2312
+// is in the table, not even those the dictionary also lists as
+// traditional forms (乾, 於, 後). Every target is a character the table
+// does not fold again.
 #ifndef VN_KEYWORD_HANZI_FOLD_H_
 #define VN_KEYWORD_HANZI_FOLD_H_
 

@@ -10,18 +10,27 @@
 // What the table keeps:
 // - a line whose form is one character of the 16-bit plane, mapped to its
 //   first candidate when that is one such character too (the first is the
-//   common reading: 乾 -> 干, 後 -> 后); other lines are left out (forms
+//   common reading: 餘 -> 余, 麼 -> 么); other lines are left out (forms
 //   or candidates outside the plane, phrases);
 // - no entry whose first candidate is the form itself (阪, 藉 stay);
+// - no entry whose form is in GB2312, the simplified standard set (the
+//   characters code page 936 writes with both bytes in 0xA1..0xFE): the
+//   dictionary lists some of them as traditional forms of others (乾 -> 干,
+//   於 -> 于, 後 -> 后), yet map data writes them as names of their own, and
+//   乾县 folded to 干县 would find 余干县 too;
 // - a candidate that is itself a form is followed to its end (薴 -> 苧 ->
 //   苎 becomes 薴 -> 苎), so folding twice gives what folding once does.
 // The output is the pairs sorted by form, for a binary search. A line that
-// is not of this shape, a loop, or an empty table fails the build.
+// is not of this shape, a loop, an empty table, or a code page 936 that does
+// not hold the 6763 hanzi of GB2312 fails the build.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
+
+#include "platform/code_page.h"
 
 namespace {
 
@@ -64,6 +73,27 @@ bool Characters(const std::string& s, std::u32string& out) {
 
 bool InPlane(char32_t c) { return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFF); }
 
+// The characters of GB2312 as code page 936 converts them: every two-byte
+// code with both bytes in 0xA1..0xFE that gives one 16-bit character.
+// `hanzi`: how many of them are CJK ideographs.
+std::set<char16_t> Gb2312Characters(unsigned& hanzi) {
+  std::set<char16_t> set;
+  hanzi = 0;
+  for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+      const char code[3] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+      char16_t wide[4] = {};
+      if (!MbyteToWchar(936, code, wide, sizeof wide) || wide[0] == 0 || wide[1] != 0) continue;
+      if (set.insert(wide[0]).second && wide[0] >= 0x4E00 && wide[0] <= 0x9FFF) ++hanzi;
+    }
+  }
+  return set;
+}
+
+// GB2312 holds 6763 hanzi (rows 0xB0-0xF7); any other count means the code
+// page is not the one map data is written in.
+constexpr unsigned kGb2312Hanzi = 6763;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,9 +106,16 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": cannot be read\n";
     return 1;
   }
+  unsigned hanzi = 0;
+  const std::set<char16_t> gb2312 = Gb2312Characters(hanzi);
+  if (hanzi != kGb2312Hanzi) {
+    std::cerr << "code page 936 gives " << hanzi << " hanzi of GB2312, not " << kGb2312Hanzi
+              << "\n";
+    return 1;
+  }
   std::map<char16_t, char16_t> fold;
   std::string line;
-  unsigned lineNumber = 0, lines = 0;
+  unsigned lineNumber = 0, lines = 0, standard = 0;
   while (std::getline(in, line)) {
     ++lineNumber;
     if (line.empty()) continue;
@@ -96,13 +133,18 @@ int main(int argc, char** argv) {
     }
     if (form.size() != 1 || first.size() != 1 || !InPlane(form[0]) || !InPlane(first[0])) continue;
     if (form[0] == first[0]) continue;
+    if (gb2312.count(static_cast<char16_t>(form[0])) != 0) {
+      ++standard;
+      continue;
+    }
     if (!fold.emplace(static_cast<char16_t>(form[0]), static_cast<char16_t>(first[0])).second) {
       std::cerr << argv[1] << ":" << lineNumber << ": a form given twice\n";
       return 1;
     }
   }
   // Chains end where a candidate is no form; a table of n pairs has none
-  // longer than n steps.
+  // longer than n steps. No GB2312 character is a form any more, so a chain
+  // ends at the first one it meets.
   for (auto& pair : fold) {
     size_t steps = 0;
     for (auto next = fold.find(pair.second); next != fold.end(); next = fold.find(pair.second)) {
@@ -129,11 +171,11 @@ int main(int argc, char** argv) {
   const std::string dictionary = from.substr(from.find_last_of('/') + 1);
   std::fprintf(out,
                "// Written by keyword/fold_table/make_fold_table.cc from %s at build time;\n"
-               "// not to be edited.\n"
+               "// not to be edited. Left out: %u forms of GB2312.\n"
                "#include \"keyword/hanzi_fold.h\"\n\n"
                "namespace Query {\nnamespace Internal {\n\n"
                "const HanziFoldPair kHanziFoldPairs[] = {\n",
-               dictionary.c_str());
+               dictionary.c_str(), standard);
   unsigned column = 0;
   for (const auto& pair : fold) {
     std::fprintf(out, "%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "keyword/keyword_generator_config.h"
+#include "platform/code_page.h"
 #include "tests/keyword/generator_table.h"
 #include "tests/keyword/keyword_test_util.h"
 #include "tests/support/fake_query_data_reader.h"
@@ -23,14 +24,29 @@ TEST(HanziFoldTest, KnownPairsAndCharactersKept) {
   const struct {
     char16_t from, to;
   } cases[] = {
-      {u'臺', u'台'},         {u'長', u'长'},         {u'裡', u'里'},
-      {u'裏', u'里'},         {u'灣', u'湾'},         {u'後', u'后'},
-      {u'乾', u'干'},  // of two candidates, the first
-      {u'台', u'台'},         {u'长', u'长'},         {u'里', u'里'},  // simplified: kept
+      {u'臺', u'台'},
+      {u'長', u'长'},
+      {u'裡', u'里'},
+      {u'裏', u'里'},
+      {u'灣', u'湾'},
+      {u'幹', u'干'},
+      {u'餘', u'余'},  // of two candidates, the first
+      {u'台', u'台'},
+      {u'长', u'长'},
+      {u'里', u'里'},  // simplified: kept
+      // GB2312 characters the dictionary lists as traditional forms: kept
+      {u'乾', u'乾'},
+      {u'於', u'於'},
+      {u'後', u'後'},
       {u'阪', u'阪'},  // the dictionary's first candidate is the form itself
-      {u'北', u'北'},         {u'A', u'A'},           {u'a', u'a'},
-      {u'7', u'7'},           {u' ', u' '},           {u'\0', u'\0'},
-      {u'\xFFFF', u'\xFFFF'}, {u'\xD842', u'\xD842'},  // a surrogate
+      {u'北', u'北'},
+      {u'A', u'A'},
+      {u'a', u'a'},
+      {u'7', u'7'},
+      {u' ', u' '},
+      {u'\0', u'\0'},
+      {u'\xFFFF', u'\xFFFF'},
+      {u'\xD842', u'\xD842'},  // a surrogate
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<unsigned>(c.to), static_cast<unsigned>(FoldHanzi(c.from)))
@@ -56,6 +72,34 @@ TEST(HanziFoldTest, TableIsSortedOneCharacterToOneAndFoldsOnce) {
     // A target is never folded again: typed once and indexed once agree.
     EXPECT_EQ(p.to, FoldHanzi(p.to));
     EXPECT_EQ(p.to, FoldHanzi(p.from));
+  }
+}
+
+TEST(HanziFoldTest, NoCharacterOfGb2312IsFolded) {
+  // GB2312: every code page 936 code with both bytes in 0xA1..0xFE.
+  unsigned characters = 0, hanzi = 0;
+  for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+      const char code[3] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+      char16_t wide[4] = {};
+      if (!MbyteToWchar(kGbk, code, wide, sizeof wide) || wide[1] != 0) continue;
+      ++characters;
+      if (lead >= 0xB0 && lead <= 0xF7) ++hanzi;
+      EXPECT_EQ(static_cast<unsigned>(wide[0]), static_cast<unsigned>(FoldHanzi(wide[0])))
+          << "GB2312 code " << std::hex << lead << trail << ", U+"
+          << static_cast<unsigned>(wide[0]);
+    }
+  }
+  // Rows 0xB0-0xF7 hold the 6763 hanzi; the code page gives the whole set.
+  EXPECT_EQ(6763u, hanzi);
+  EXPECT_GT(characters, 7400u);
+}
+
+TEST(HanziFoldTest, FoldingTwiceChangesNothing) {
+  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+    const char16_t c = static_cast<char16_t>(u);
+    EXPECT_EQ(static_cast<unsigned>(FoldHanzi(c)), static_cast<unsigned>(FoldHanzi(FoldHanzi(c))))
+        << "U+" << std::hex << u;
   }
 }
 

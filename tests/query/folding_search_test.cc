@@ -31,7 +31,9 @@ constexpr int kMaxResults = 100;
 constexpr int32_t kCounty = 710101;
 
 // Roads, points of interest and the crossings of 臺北路 / 台北路 with
-// 中山北路 and 長安街, each road written in both forms somewhere.
+// 中山北路 and 長安街, each road written in both forms somewhere; points
+// named with 乾 and 干, which are both simplified characters, and with 幹,
+// the traditional form of 干.
 const char kSource[] =
     R"({"type":"area","code":710000,"level":0,"name":"台湾省","pinyin":"TaiWanSheng","english":"Taiwan","bounds":[120.0,22.0,122.0,25.5]}
 {"type":"area","code":710100,"parent":710000,"level":1,"name":"台北市","pinyin":"TaiBeiShi","english":"Taipei","bounds":[121.4,24.9,121.7,25.2]}
@@ -49,6 +51,11 @@ const char kSource[] =
 {"type":"feature","layer":"poi","category":"P101","name":"台灣kfc","admin":710101,"lon":121.514,"lat":25.034,"attributes":{"OWN":"中正区","pnm":"TaiWanKfc","ENM":"Taiwan KFC"}}
 {"type":"feature","layer":"poi","category":"P101","name":"長城飯店","admin":710101,"lon":121.515,"lat":25.035,"attributes":{"OWN":"中正区","pnm":"ChangChengFanDian","ENM":"Great Wall Hotel"}}
 {"type":"feature","layer":"poi","category":"P101","name":"北京站","admin":710101,"lon":121.516,"lat":25.036,"attributes":{"OWN":"中正区","pnm":"BeiJingZhan","ENM":"Beijing Station"}}
+{"type":"feature","layer":"poi","category":"P101","name":"乾县人民医院","admin":710101,"lon":121.517,"lat":25.037,"attributes":{"OWN":"中正区","pnm":"QianXianRenMinYiYuan","ENM":"Qianxian Hospital"}}
+{"type":"feature","layer":"poi","category":"P101","name":"余干县城市社区","admin":710101,"lon":121.518,"lat":25.038,"attributes":{"OWN":"中正区","pnm":"YuGanXianChengShiSheQu","ENM":"Yugan Community"}}
+{"type":"feature","layer":"poi","category":"P101","name":"乾华园社区","admin":710101,"lon":121.519,"lat":25.039,"attributes":{"OWN":"中正区","pnm":"QianHuaYuanSheQu","ENM":"Qianhuayuan Community"}}
+{"type":"feature","layer":"poi","category":"P101","name":"干华园","admin":710101,"lon":121.520,"lat":25.040,"attributes":{"OWN":"中正区","pnm":"GanHuaYuan","ENM":"Ganhuayuan"}}
+{"type":"feature","layer":"poi","category":"P101","name":"幹華園","admin":710101,"lon":121.521,"lat":25.041,"attributes":{"OWN":"中正区","pnm":"GanHuaYuan","ENM":"Ganhuayuan"}}
 {"type":"feature","layer":"crossroad","name":"臺北路","admin":710101,"lon":121.51,"lat":25.03,"attributes":{"OWN":"中正区","ENM":"Taibei Road","xrd":"中山北路","pxrd":"ZhongShanBeiLu","exrd":"Zhongshan North Road"}}
 {"type":"feature","layer":"crossroad","name":"中山北路","admin":710101,"lon":121.51,"lat":25.03,"attributes":{"OWN":"中正区","ENM":"Zhongshan North Road","xrd":"臺北路","pxrd":"TaiBeiLu","exrd":"Taibei Road"}}
 {"type":"feature","layer":"crossroad","name":"台北路","admin":710101,"lon":121.52,"lat":25.04,"attributes":{"OWN":"中正区","ENM":"Taibei Road","xrd":"長安街","pxrd":"ChangAnJie","exrd":"Chang'an Street"}}
@@ -72,6 +79,13 @@ std::string Utf8(const std::u16string& s) {
   std::vector<char> b(4 * s.size() + 1);
   if (!WcharToMbyte(65001, s.c_str(), b.data(), static_cast<unsigned>(b.size()))) return "?";
   return b.data();
+}
+
+// A name as delivered (GBK) in 16-bit units.
+std::u16string FromGbk(const std::string& gbk) {
+  std::vector<char16_t> w(gbk.size() + 1);
+  if (!MbyteToWchar(936, gbk.c_str(), w.data(), static_cast<unsigned>(2 * w.size()))) return u"?";
+  return w.data();
 }
 
 class FoldingSearch : public ::testing::TestWithParam<bool> {
@@ -182,6 +196,37 @@ TEST_P(FoldingSearch, EitherFormTypedFindsEitherFormWritten) {
   }
   // Most keywords find other names on the other index.
   EXPECT_GE(differ, 10u);
+}
+
+TEST_P(FoldingSearch, SimplifiedCharactersAreFoundOnlyAsWritten) {
+  // 乾 and 干 are both GB2312 characters: neither finds the other, on either
+  // index. 幹 (traditional) is found by 干 on the folding index only.
+  const struct {
+    const char16_t* typed;
+    char16_t mustNotHold;  // no result's name holds it
+  } cases[] = {
+      {u"乾县", u'干'},   {u"乾", u'干'},     {u"干", u'乾'},
+      {u"干华园", u'乾'}, {u"乾华园", u'干'}, {u"幹華", u'乾'},
+  };
+  for (const auto& c : cases) {
+    const std::u16string typed = c.typed;
+    SCOPED_TRACE(Utf8(typed));
+    const std::multiset<std::string> expected = Scan(SourceLayer::kPoi, typed, Folding());
+    VNSearchSetPOICategory(h, 1);
+    Configure(VN_SEARCH_POI);
+    vntest::Start(h);
+    EXPECT_EQ(expected.size(), vntest::Step(h, typed).resultCount);
+    const std::multiset<std::string> found = Results();
+    EXPECT_EQ(expected, found);
+    EXPECT_FALSE(found.empty());
+    for (const std::string& name : found)
+      EXPECT_EQ(std::u16string::npos, FromGbk(name).find(c.mustNotHold)) << Utf8(FromGbk(name));
+  }
+  // The names written with 乾 or 干 are found as written, folding or not.
+  for (const char16_t* typed : {u"乾县", u"乾华园", u"余干"})
+    EXPECT_EQ(Scan(SourceLayer::kPoi, typed, false), Scan(SourceLayer::kPoi, typed, true));
+  // 干 finds 幹華園 on the folding index, not on the plain one.
+  EXPECT_EQ(Folding() ? 3u : 2u, Scan(SourceLayer::kPoi, u"干", Folding()).size());
 }
 
 TEST_P(FoldingSearch, CrossingsOfARoadTypedInTheOtherForm) {

@@ -7,7 +7,7 @@
 
 #include "bench/typed_texts.h"
 #include "indexset/index_set_manifest.h"
-#include "keyword/hanzi_fold.h"
+#include "keyword/keyword_generator_config.h"
 
 namespace vnbench {
 
@@ -103,7 +103,8 @@ void SplitTerms(const std::vector<std::u16string>& section, std::vector<SearchCa
 
 }  // namespace
 
-std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count, bool foldHanzi) {
+std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count,
+                                  const std::string& hanziGenerator) {
   std::vector<SearchCase> out;
   auto road = [](const Feature& f) { return f.layer == Layer::kRoad; };
   auto poi = [](const Feature& f) { return f.layer == Layer::kPoi; };
@@ -117,12 +118,15 @@ std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count
     return starts;
   };
   // The text of the Chinese-character index: the name, or on a folding
-  // index a-z upper-cased and traditional characters folded.
-  auto hanzi = [foldHanzi](const Feature& f) {
+  // index the name as the generator reads a typed keyword (a-z
+  // upper-cased, traditional characters folded by its table).
+  auto registry = std::make_shared<Query::Internal::KeywordGeneratorConfig>();
+  Query::Internal::KeywordGenerator* generator =
+      registry->FindGenerator(hanziGenerator.c_str(), "Pxxx", nullptr);
+  auto hanzi = [registry, generator](const Feature& f) {
     std::u16string t = Utf16(f.name);
-    if (!foldHanzi) return t;
-    for (char16_t& c : t) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-    Query::Internal::FoldHanziText(&t[0], static_cast<uint32_t>(t.size()));
+    if (generator != nullptr && !t.empty())
+      generator->TypedInIndexForm(&t[0], static_cast<uint32_t>(t.size()));
     return t;
   };
   auto english = [](const Feature& f) { return EnglishWords(f.enm); };

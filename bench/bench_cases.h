@@ -43,12 +43,12 @@ struct SearchCase {
 };
 
 // The cases of "china" or "world" (by which source it is), `count`
-// sequences each, drawn with a fixed seed. `foldHanzi`: the Chinese-
-// character index folds traditional characters ("CHN-hanzi-fold-vordex",
-// as the china sample's configuration selects), so its texts and the
-// keywords typed there are read folded.
+// sequences each, drawn with a fixed seed. `hanziGenerator`: the keyword
+// generator of the Chinese-character index; a folding one (such as the
+// china sample's configuration selects) has its texts and the keywords
+// typed there read as it reads a typed keyword.
 std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count,
-                                  bool foldHanzi = false);
+                                  const std::string& hanziGenerator = "CHN-hanzi-vordex");
 
 // Instance settings for `indexDir`, started for the case.
 void* OpenSearch(const std::string& indexDir, const SearchCase& c, int maxResults);

@@ -461,13 +461,14 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     if (!ReadSource(path, source)) continue;
     // The configuration the index was built with (bench/run.sh) says
-    // whether its Chinese-character texts fold.
+    // whether and how its Chinese-character texts fold.
     Indexer::BuildConfig config;
-    const bool fold =
-        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config).ok() &&
-        config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) == 0;
+    const std::string hanzi =
+        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config).ok()
+            ? config.hanzi.name
+            : std::string("CHN-hanzi-vordex");
     Sample s{name, indexDir + "/" + name + "-index",
-             MakeCases(source, name[0] == 'w', sequences, fold)};
+             MakeCases(source, name[0] == 'w', sequences, hanzi)};
     std::fprintf(stderr, "%s: source read and cases drawn in %.1f s\n", path.c_str(),
                  Micros(t0, Clock::now()) / 1e6);
     std::ofstream keys(out + "/keys-" + label + "-" + name + ".txt");

@@ -10,6 +10,7 @@ constexpr uint8_t kOneAttribute = 0;
 constexpr uint8_t kFullAndShortName = 2;
 constexpr TypedForm kAsTyped = TypedForm::kAsTyped;
 constexpr TypedForm kFolded = TypedForm::kUpperCasedHanziFolded;
+constexpr TypedForm kFoldedAsDictionary = TypedForm::kUpperCasedHanziFoldedAsDictionary;
 
 }  // namespace
 
@@ -65,9 +66,18 @@ const GeneratorPipeline kGeneratorPipelines[] = {
     {"CHN-pinyin-full-vordex", kOneAttribute, kAsTyped,
      {S::kReadValueOrEmpty, S::kReplaceAreaPinyinSyllables, S::kTakeFullPinyin}},
     // 臺北路 and 台北路 give one text; a typed keyword is read the same way.
-    {"CHN-hanzi-fold-vordex", kOneAttribute, kFolded,
+    // The table of 1.0.0, which folds some characters of GB2312 as well:
+    // kept so that a directory built with it reads as it was written.
+    {"CHN-hanzi-fold-vordex", kOneAttribute, kFoldedAsDictionary,
+     {S::kReadValueOrEmpty, S::kUpperCaseAsciiLetters, S::kFoldHanziAsDictionary,
+      S::kMarkAllPositions}},
+    {"CHN-hanzi-fold-vordex-with-short-name", kFullAndShortName, kFoldedAsDictionary,
+     {S::kReadValueOrEmpty, S::kUpperCaseAsciiLetters, S::kFoldHanziAsDictionary,
+      S::kMarkAllPositions}},
+    // No character of GB2312 folded into another: 乾县 stays 乾县.
+    {"CHN-hanzi-fold-gb-vordex", kOneAttribute, kFolded,
      {S::kReadValueOrEmpty, S::kUpperCaseAsciiLetters, S::kFoldHanzi, S::kMarkAllPositions}},
-    {"CHN-hanzi-fold-vordex-with-short-name", kFullAndShortName, kFolded,
+    {"CHN-hanzi-fold-gb-vordex-with-short-name", kFullAndShortName, kFolded,
      {S::kReadValueOrEmpty, S::kUpperCaseAsciiLetters, S::kFoldHanzi, S::kMarkAllPositions}},
 };
 // clang-format on

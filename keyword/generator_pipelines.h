@@ -14,8 +14,9 @@ namespace Internal {
 
 // How a generator reads a keyword typed by a user (TypedInIndexForm).
 enum class TypedForm : uint8_t {
-  kAsTyped,                // the index holds keywords as typed
-  kUpperCasedHanziFolded,  // a-z upper-cased, traditional characters folded
+  kAsTyped,                            // the index holds keywords as typed
+  kUpperCasedHanziFolded,              // a-z upper-cased, traditional characters folded
+  kUpperCasedHanziFoldedAsDictionary,  // the same by the dictionary's every pair
 };
 
 // Parts of a composite at most.
@@ -34,7 +35,7 @@ struct GeneratorPipeline {
 };
 
 // The rows in registry order: FindGenerator answers the first row of a name.
-constexpr uint32_t kGeneratorPipelineCount = 16;
+constexpr uint32_t kGeneratorPipelineCount = 18;
 extern const GeneratorPipeline kGeneratorPipelines[kGeneratorPipelineCount];
 
 }  // namespace Internal

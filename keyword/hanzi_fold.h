@@ -30,14 +30,24 @@ struct HanziFoldPair {
 extern const HanziFoldPair kHanziFoldPairs[];
 extern const uint32_t kHanziFoldPairCount;
 
+// The dictionary's every pair, GB2312 forms included (乾 -> 干, 於 -> 于):
+// the table of "CHN-hanzi-fold-vordex", kept as 1.0.0 built with it, so
+// that a directory of that generator reads its texts as they were written.
+extern const HanziFoldPair kDictionaryFoldPairs[];
+extern const uint32_t kDictionaryFoldPairCount;
+
 // The simplified form of `c`; `c` itself when the table does not hold it.
 char16_t FoldHanzi(char16_t c);
+// The same by the dictionary's every pair.
+char16_t FoldHanziAsDictionary(char16_t c);
 
 // Folds the first `length` units of `text` in place.
 void FoldHanziText(char16_t* text, uint32_t length);
+void FoldHanziTextAsDictionary(char16_t* text, uint32_t length);
 
 // Folds the text of `keyword` (its first `length` units).
 void FoldHanziText(Keyword& keyword);
+void FoldHanziTextAsDictionary(Keyword& keyword);
 
 }  // namespace Internal
 }  // namespace Query

@@ -78,12 +78,17 @@
 //    unit dropped; the start of every syllable marked (where an initial
 //    begins), every other position 0. Always 0.
 // 14 "CHN-hanzi-fold-vordex": as 0, then every traditional character
-//    folded to its simplified form (keyword/hanzi_fold.h): 臺北路 and 台北路
-//    give 台北路. Its TypedInIndexForm reads a typed keyword the same way
-//    (a-z upper-cased, folded), so either form typed finds either form
-//    written. Always 0.
+//    folded to its simplified form by the dictionary's every pair
+//    (keyword/hanzi_fold.h, FoldHanziAsDictionary; some GB2312 characters
+//    too, 乾 -> 干: the table of 1.0.0): 臺北路 and 台北路 give 台北路. Its
+//    TypedInIndexForm reads a typed keyword the same way (a-z upper-cased,
+//    folded), so either form typed finds either form written. Always 0.
 // 15 "CHN-hanzi-fold-vordex-with-short-name": composite of two parts of
 //    slot 14, as 6; typed keywords as 14.
+// 16 "CHN-hanzi-fold-gb-vordex": as 14, folding no character of GB2312
+//    (FoldHanzi): 乾县 stays 乾县.
+// 17 "CHN-hanzi-fold-gb-vordex-with-short-name": composite of two parts of
+//    slot 16, as 6; typed keywords as 16.
 // Every other generator's TypedInIndexForm leaves a typed keyword as it is.
 //
 // Thread use: FindGenerator only while nobody generates; Generate of a

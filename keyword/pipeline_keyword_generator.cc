@@ -63,11 +63,16 @@ bool PipelineKeywordGenerator::Configure(const char* attributeName, const char* 
 }
 
 bool PipelineKeywordGenerator::TypedInIndexForm(char16_t* text, uint32_t length) const {
-  if (row_.typedForm != TypedForm::kUpperCasedHanziFolded) return false;
+  const bool asDictionary = row_.typedForm == TypedForm::kUpperCasedHanziFoldedAsDictionary;
+  if (row_.typedForm != TypedForm::kUpperCasedHanziFolded && !asDictionary) return false;
   for (uint32_t i = 0; i < length; ++i) {
     if (text[i] >= u'a' && text[i] <= u'z') text[i] = static_cast<char16_t>(text[i] - 0x20);
   }
-  FoldHanziText(text, length);
+  if (asDictionary) {
+    FoldHanziTextAsDictionary(text, length);
+  } else {
+    FoldHanziText(text, length);
+  }
   return true;
 }
 

@@ -25,6 +25,9 @@ bool RunStep(RuleStep step, AttributeSource& source, uint32_t nameId, const char
     case RuleStep::kUpperCaseAsciiLetters:
       UpperCaseAsciiLetters(keyword);
       return true;
+    case RuleStep::kFoldHanziAsDictionary:
+      FoldHanziTextAsDictionary(keyword);
+      return true;
     case RuleStep::kFoldHanzi:
       FoldHanziText(keyword);
       return true;

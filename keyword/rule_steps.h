@@ -23,6 +23,7 @@ enum class RuleStep : uint8_t {
   // The text.
   kUpperCaseAsciiLetters,       // UpperCaseAsciiLetters
   kFoldHanzi,                   // FoldHanziText (keyword/hanzi_fold.h)
+  kFoldHanziAsDictionary,       // FoldHanziTextAsDictionary
   kTakeInitials,                // TakeInitials
   kClearAfterText,              // units from `length` to the capacity become 0
   kTakeFullPinyin,              // TakeFullPinyin; marks syllables when asked to

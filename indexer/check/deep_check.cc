@@ -41,7 +41,8 @@ bool GeneratorFitsFile(const std::string& file, const std::string& g) {
   if (starts("alpha-")) return true;
   auto is = [&](IndexFile f) { return file == FileName(f); };
   if (is(IndexFile::kHanziSuffixIndex))
-    return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex");
+    return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex") ||
+           starts("CHN-hanzi-fold-gb-vordex");
   if (is(IndexFile::kPinyinSuffixIndex)) return starts("CHN-pinyin-vordex");
   if (is(IndexFile::kEnglishSuffixIndex)) return g == "CHN-eng-vordex";
   if (is(IndexFile::kTelephoneSuffixIndex)) return g == "CHN-tele-vordex";

@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
-  std::map<char16_t, char16_t> fold;
+  // `dictionary`: every pair, the table of the folding generators of 1.0.0;
+  // `fold`: those whose form is not of GB2312.
+  std::map<char16_t, char16_t> dictionary, fold;
   std::string line;
   unsigned lineNumber = 0, lines = 0, standard = 0;
   while (std::getline(in, line)) {
@@ -133,27 +135,32 @@ int main(int argc, char** argv) {
     }
     if (form.size() != 1 || first.size() != 1 || !InPlane(form[0]) || !InPlane(first[0])) continue;
     if (form[0] == first[0]) continue;
+    if (!dictionary.emplace(static_cast<char16_t>(form[0]), static_cast<char16_t>(first[0]))
+             .second) {
+      std::cerr << argv[1] << ":" << lineNumber << ": a form given twice\n";
+      return 1;
+    }
     if (gb2312.count(static_cast<char16_t>(form[0])) != 0) {
       ++standard;
       continue;
     }
-    if (!fold.emplace(static_cast<char16_t>(form[0]), static_cast<char16_t>(first[0])).second) {
-      std::cerr << argv[1] << ":" << lineNumber << ": a form given twice\n";
-      return 1;
-    }
+    fold.emplace(static_cast<char16_t>(form[0]), static_cast<char16_t>(first[0]));
   }
   // Chains end where a candidate is no form; a table of n pairs has none
-  // longer than n steps. No GB2312 character is a form any more, so a chain
-  // ends at the first one it meets.
-  for (auto& pair : fold) {
-    size_t steps = 0;
-    for (auto next = fold.find(pair.second); next != fold.end(); next = fold.find(pair.second)) {
-      if (++steps > fold.size() || next->second == pair.first) {
-        std::cerr << argv[1] << ": the candidates of U+" << std::hex
-                  << static_cast<unsigned>(pair.first) << " lead back to it\n";
-        return 1;
+  // longer than n steps. No GB2312 character is a form of `fold`, so its
+  // chains end at the first one they meet.
+  for (std::map<char16_t, char16_t>* table : {&dictionary, &fold}) {
+    for (auto& pair : *table) {
+      size_t steps = 0;
+      for (auto next = table->find(pair.second); next != table->end();
+           next = table->find(pair.second)) {
+        if (++steps > table->size() || next->second == pair.first) {
+          std::cerr << argv[1] << ": the candidates of U+" << std::hex
+                    << static_cast<unsigned>(pair.first) << " lead back to it\n";
+          return 1;
+        }
+        pair.second = next->second;
       }
-      pair.second = next->second;
     }
   }
   if (fold.empty()) {
@@ -168,28 +175,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string from(argv[1]);
-  const std::string dictionary = from.substr(from.find_last_of('/') + 1);
+  const std::string source = from.substr(from.find_last_of('/') + 1);
   std::fprintf(out,
                "// Written by keyword/fold_table/make_fold_table.cc from %s at build time;\n"
-               "// not to be edited. Left out: %u forms of GB2312.\n"
+               "// not to be edited. The second table leaves out %u forms of GB2312.\n"
                "#include \"keyword/hanzi_fold.h\"\n\n"
-               "namespace Query {\nnamespace Internal {\n\n"
-               "const HanziFoldPair kHanziFoldPairs[] = {\n",
-               dictionary.c_str(), standard);
-  unsigned column = 0;
-  for (const auto& pair : fold) {
-    std::fprintf(out, "%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ",
-                 static_cast<unsigned>(pair.first), static_cast<unsigned>(pair.second));
-    if (++column == 6) {
-      std::fputc('\n', out);
-      column = 0;
+               "namespace Query {\nnamespace Internal {\n",
+               source.c_str(), standard);
+  auto writeTable = [out](const char* name, const char* count,
+                          const std::map<char16_t, char16_t>& table) {
+    std::fprintf(out, "\nconst HanziFoldPair %s[] = {\n", name);
+    unsigned column = 0;
+    for (const auto& pair : table) {
+      std::fprintf(out, "%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ",
+                   static_cast<unsigned>(pair.first), static_cast<unsigned>(pair.second));
+      if (++column == 6) {
+        std::fputc('\n', out);
+        column = 0;
+      }
     }
-  }
-  if (column != 0) std::fputc('\n', out);
-  std::fprintf(out,
-               "};\n\nconst uint32_t kHanziFoldPairCount = %zu;\n\n"
-               "}  // namespace Internal\n}  // namespace Query\n",
-               fold.size());
+    if (column != 0) std::fputc('\n', out);
+    std::fprintf(out, "};\n\nconst uint32_t %s = %zu;\n", count, table.size());
+  };
+  writeTable("kHanziFoldPairs", "kHanziFoldPairCount", fold);
+  writeTable("kDictionaryFoldPairs", "kDictionaryFoldPairCount", dictionary);
+  std::fprintf(out, "\n}  // namespace Internal\n}  // namespace Query\n");
   const bool written = std::fflush(out) == 0 && !std::ferror(out);
   if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), argv[2]) != 0) {
     std::remove(temporary.c_str());

@@ -102,6 +102,13 @@ const PipelineCase kCases[] = {
     // Two parts as CHN-hanzi-fold-vordex.
     {"CHN-hanzi-fold-vordex-with-short-name", "臺北路", "臺大", "#台北路#台大", "0111011", 0},
     {"CHN-hanzi-fold-vordex-with-short-name", "a", nullptr, "#A#", "010", 0},
+    // The table of 1.0.0 folds 乾 (a character of GB2312) as well; the
+    // GB2312-keeping rows keep it.
+    {"CHN-hanzi-fold-vordex", "乾县", nullptr, "干县", "11", 0},
+    {"CHN-hanzi-fold-gb-vordex", "臺北路ab", nullptr, "台北路AB", "11111", 0},
+    {"CHN-hanzi-fold-gb-vordex", "乾县", nullptr, "乾县", "11", 0},
+    {"CHN-hanzi-fold-gb-vordex-with-short-name", "臺北路", "乾县", "#台北路#乾县", "0111011", 0},
+    {"CHN-hanzi-fold-gb-vordex-with-short-name", nullptr, nullptr, "##", "00", 0},
 };
 
 TEST(GeneratorPipelinesTest, EveryRowIsRegisteredUnderItsName) {
@@ -146,8 +153,9 @@ TEST(GeneratorPipelinesTest, EveryRowGivesTheTextsOfItsSteps) {
 
 // Only the folding rows read a typed keyword in another form than typed.
 TEST(GeneratorPipelinesTest, EveryRowReadsATypedKeywordAsItsIndexHoldsIt) {
-  const std::set<std::string> folding = {"CHN-hanzi-fold-vordex",
-                                         "CHN-hanzi-fold-vordex-with-short-name"};
+  const std::set<std::string> folding = {
+      "CHN-hanzi-fold-vordex", "CHN-hanzi-fold-vordex-with-short-name", "CHN-hanzi-fold-gb-vordex",
+      "CHN-hanzi-fold-gb-vordex-with-short-name"};
   KeywordGeneratorConfig registry;
   for (uint32_t i = 0; i < kGeneratorPipelineCount; ++i) {
     const GeneratorPipeline& row = kGeneratorPipelines[i];

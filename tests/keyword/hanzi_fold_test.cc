@@ -158,3 +158,32 @@ TEST(HanziFoldTest, FoldingCompositeFoldsBothParts) {
 
 }  // namespace
 }  // namespace vntest
+
+namespace {
+
+// The table of "CHN-hanzi-fold-vordex" stays that of 1.0.0, so that a
+// directory built with it reads its texts as they were written: it still
+// folds the characters of GB2312 the dictionary lists (乾 -> 干), folds
+// once as twice, and agrees with the GB2312-keeping table elsewhere.
+TEST(HanziFoldTest, TheDictionaryTableStaysForItsGenerator) {
+  using Query::Internal::FoldHanzi;
+  using Query::Internal::FoldHanziAsDictionary;
+  EXPECT_EQ(FoldHanziAsDictionary(u'乾'), u'干');
+  EXPECT_EQ(FoldHanziAsDictionary(u'於'), u'于');
+  EXPECT_EQ(FoldHanziAsDictionary(u'後'), u'后');
+  EXPECT_EQ(FoldHanziAsDictionary(u'臺'), u'台');
+  unsigned differ = 0;
+  for (unsigned u = 0; u <= 0xFFFF; ++u) {
+    const char16_t c = static_cast<char16_t>(u);
+    const char16_t d = FoldHanziAsDictionary(c);
+    EXPECT_EQ(d, FoldHanziAsDictionary(d)) << "U+" << std::hex << u;
+    if (d != FoldHanzi(c)) ++differ;
+  }
+  EXPECT_GE(differ, 15u);  // the GB2312 forms, and chains through them
+  EXPECT_LE(differ, 30u);
+  vntest::RunGeneratorTable("CHN-hanzi-fold-vordex", {{"乾县", "干县", "11", 0}});
+  vntest::RunGeneratorTable("CHN-hanzi-fold-gb-vordex",
+                            {{"乾县", "乾县", "11", 0}, {"臺北", "台北", "11", 0}});
+}
+
+}  // namespace

@@ -34,6 +34,8 @@ const char* const kRegisteredNames[] = {
     "CHN-pinyin-full-vordex",
     "CHN-hanzi-fold-vordex",
     "CHN-hanzi-fold-vordex-with-short-name",
+    "CHN-hanzi-fold-gb-vordex",
+    "CHN-hanzi-fold-gb-vordex-with-short-name",
 };
 
 TEST(KeywordGeneratorConfigTest, FindsEachRegisteredNameAsItself) {

@@ -97,7 +97,7 @@ class FoldingSearch : public ::testing::TestWithParam<bool> {
     for (bool folding : {false, true}) {
       Indexer::BuildOptions options;
       options.strict = true;
-      if (folding) options.config.hanzi.name = "CHN-hanzi-fold-vordex";
+      if (folding) options.config.hanzi.name = "CHN-hanzi-fold-gb-vordex";
       const Indexer::BuildSummary s =
           Indexer::BuildIndexDirectoryFromText(kSource, Directory(folding), options);
       ASSERT_TRUE(s.ok) << s.error;

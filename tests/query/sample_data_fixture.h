@@ -87,13 +87,20 @@ inline std::string Attr(const Indexer::SourceFeature& f, const std::string& key)
 // What the Chinese-character index of sample `s` holds for a name, and what
 // a keyword typed there reads as: the name as written, or, when the
 // sample's configuration selects a folding generator
-// ("CHN-hanzi-fold-vordex..."), a-z upper-cased and every traditional
-// character folded.
+// ("CHN-hanzi-fold-gb-vordex..." or "CHN-hanzi-fold-vordex..."), a-z
+// upper-cased and every traditional character folded by its table.
+inline bool FoldsHanzi(const SampleIndex& s) {
+  return s.config.hanzi.name.rfind("CHN-hanzi-fold-", 0) == 0;
+}
 inline std::u16string HanziText(const SampleIndex& s, const std::string& name) {
   std::u16string t = Utf16(name);
-  if (s.config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) != 0) return t;
+  if (!FoldsHanzi(s)) return t;
   for (char16_t& c : t) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-  Query::Internal::FoldHanziText(&t[0], static_cast<uint32_t>(t.size()));
+  if (s.config.hanzi.name.rfind("CHN-hanzi-fold-gb-", 0) == 0) {
+    Query::Internal::FoldHanziText(&t[0], static_cast<uint32_t>(t.size()));
+  } else {
+    Query::Internal::FoldHanziTextAsDictionary(&t[0], static_cast<uint32_t>(t.size()));
+  }
   return t;
 }
 

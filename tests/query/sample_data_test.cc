@@ -253,7 +253,7 @@ TEST_F(SampleData, RoadTypedInTraditionalCharacters) {
   // real road name typed with the traditional form of each of its
   // characters that has one (长城中路 as 長城中路) finds the names written
   // in simplified characters, as a scan of the folded texts says.
-  if (china_->config.hanzi.name != "CHN-hanzi-fold-vordex")
+  if (!vntest::FoldsHanzi(*china_))
     GTEST_SKIP() << "the sample was prepared with a configuration that does not fold:"
                     " run scripts/data/prepare.sh again";
   auto traditional = [](char16_t c) {

@@ -7,7 +7,7 @@ SearchCommands::SearchCommands(CLI::App& app) {
       app.add_subcommand("search",
                          "Types KEYS one at a time into a keypad search and prints each answer "
                          "(keyword, keys that may follow, matches), then the results");
-  AddKeypadOptions(searchCommand_, search_);
+  AddKeypadOptions(searchCommand_, search_, "ada, road, poi, tel or crossroad");
   searchCommand_->add_option("--road", search_.road,
                              "crossroad: the road whose crossroads are listed");
   searchCommand_->add_flag("--json", search_.json, "machine-readable output");
@@ -19,7 +19,7 @@ SearchCommands::SearchCommands(CLI::App& app) {
       app.add_subcommand("keypad",
                          "Interactive keypad: type keys, see the keys that may follow, the "
                          "matches and the first results (arrows pick, Enter shows, Esc quits)");
-  AddKeypadOptions(keypadCommand_, keypad_);
+  AddKeypadOptions(keypadCommand_, keypad_, "ada, road, poi or tel");
 
   nearbyCommand_ =
       app.add_subcommand("nearby",
@@ -40,9 +40,9 @@ SearchCommands::SearchCommands(CLI::App& app) {
       "with --category, otherwise 2)");
 }
 
-void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o) {
+void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o, const std::string& types) {
   c->add_option("--index", o.index, "index directory (vnsearch build)")->required();
-  c->add_option("--type", o.type, "ada, road, poi, tel or crossroad")->required();
+  c->add_option("--type", o.type, types)->required();
   c->add_option("--input", o.input,
                 "hanzi, pinyin (initials), fullpinyin or english (default pinyin)");
   c->add_option("--area", o.area,

@@ -244,7 +244,7 @@ TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
 TEST_F(VnsearchKeypad, ArrowsPickAndEnterShowsTheResult) {
   Type({"Down"}, "> 2  长安街");
   Type({"Enter"}, "Result details");
-  EXPECT_TRUE(tmux.WaitForText("116.39000, 39.90500"));
+  EXPECT_TRUE(tmux.WaitForText("116.390000, 39.905000"));
   EXPECT_TRUE(tmux.WaitForText("东城区"));
   Type({"x"}, "Results: first 7 of 7");  // any key returns
   EXPECT_TRUE(tmux.WaitFor(

@@ -17,8 +17,9 @@ SearchCommands::SearchCommands(CLI::App& app) {
 
   keypadCommand_ =
       app.add_subcommand("keypad",
-                         "Interactive keypad: type keys, see the keys that may follow, the "
-                         "matches and the first results (arrows pick, Enter shows, Esc quits)");
+                         "Interactive keypad: type keys (a key that may not follow is refused), "
+                         "see the keys that may follow, the matches and the first results "
+                         "(arrows pick, Enter shows, Esc quits)");
   AddKeypadOptions(keypadCommand_, keypad_, "ada, road, poi or tel");
 
   nearbyCommand_ =

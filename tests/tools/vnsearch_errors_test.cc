@@ -239,13 +239,22 @@ TEST(VnsearchErrors, UnderJsonEveryFaultIsAJsonObjectOnStderr) {
 
 TEST(VnsearchErrors, HelpOnEverySubcommand) {
   for (const std::string command :
-       {"search", "keypad", "nearby", "nearest", "build", "check", "dump"}) {
+       {"search", "keypad", "nearby", "nearest", "build", "check", "dump", "synthesize"}) {
     SCOPED_TRACE(command);
     const ToolRun run = RunTool({command, "--help"});
     EXPECT_EQ(0, run.exitCode);
     EXPECT_NE(std::string::npos, run.out.find("Usage: "));
     EXPECT_NE(std::string::npos, run.out.find(" " + command + " [OPTIONS]"));
   }
+}
+
+// The keypad's help offers the search types it runs, crossroads not.
+TEST(VnsearchErrors, KeypadHelpOffersItsSearchTypesOnly) {
+  const ToolRun keypad = RunTool({"keypad", "--help"});
+  EXPECT_NE(std::string::npos, keypad.out.find("ada, road, poi or tel")) << keypad.out;
+  EXPECT_EQ(std::string::npos, keypad.out.find("crossroad")) << keypad.out;
+  const ToolRun search = RunTool({"search", "--help"});
+  EXPECT_NE(std::string::npos, search.out.find("ada, road, poi, tel or crossroad")) << search.out;
 }
 
 }  // namespace

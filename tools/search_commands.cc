@@ -10,7 +10,8 @@ SearchCommands::SearchCommands(CLI::App& app) {
   AddKeypadOptions(searchCommand_, search_, "ada, road, poi, tel or crossroad");
   searchCommand_->add_option("--road", search_.road,
                              "crossroad: the road whose crossroads are listed");
-  searchCommand_->add_flag("--json", search_.json, "machine-readable output");
+  searchCommand_->add_flag("--json", search_.json,
+                           "machine-readable output; faults too, as one JSON object on stderr");
   searchCommand_->add_option("KEYS", search_.keys,
                              "the keys typed, in order (letters are upper-cased for pinyin, "
                              "fullpinyin and english input); none for a crossroad search");
@@ -63,7 +64,8 @@ void SearchCommands::AddPositionOptions(CLI::App* c, PositionOptions& o) {
                 "point-of-interest category (1-31, 34-36; default every one)");
   c->add_option("--max", o.maxResults, "most results (1-200, default 20)");
   c->add_option("--timeout", o.timeout, "seconds to wait for the end of the search (default 30)");
-  c->add_flag("--json", o.json, "machine-readable output");
+  c->add_flag("--json", o.json,
+              "machine-readable output; faults too, as one JSON object on stderr");
 }
 
 bool SearchCommands::Chosen() const {

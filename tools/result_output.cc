@@ -1,6 +1,7 @@
 #include "tools/result_output.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -48,11 +49,19 @@ std::vector<ResultRow> ToRows(const std::vector<Velnar::SearchResult>& r) {
   return rows;
 }
 
+bool MatchesCapped(unsigned matches) { return matches >= kMatchCountCap; }
+
+std::string MatchesText(unsigned matches) {
+  return std::to_string(matches) + (MatchesCapped(matches) ? "+" : "");
+}
+
 std::string PositionText(double lon, double lat) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.5f, %.5f", lon, lat);
+  std::snprintf(text, sizeof text, "%.6f, %.6f", lon, lat);
   return text;
 }
+
+double CoordinateJson(double degrees) { return std::round(degrees * 1e6) / 1e6; }
 
 std::string NextKeysText(const std::u16string& next) {
   std::string out;
@@ -70,8 +79,8 @@ void PrintKeystrokeHeader() {
 
 void PrintKeystroke(size_t keys, const KeyAnswer& a) {
   const std::string keyword = a.keyword.empty() ? "(empty)" : UnitsToUtf8(a.keyword);
-  std::printf("  %-4zu  %s  %7u  %s\n", keys, FitWidth(keyword, 16).c_str(), a.matches,
-              NextKeysText(a.next).c_str());
+  std::printf("  %-4zu  %s  %7s  %s\n", keys, FitWidth(keyword, 16).c_str(),
+              MatchesText(a.matches).c_str(), NextKeysText(a.next).c_str());
 }
 
 void PrintResultTable(const std::vector<ResultRow>& rows, const TableColumns& columns) {
@@ -89,7 +98,7 @@ void PrintResultTable(const std::vector<ResultRow>& rows, const TableColumns& co
   } else {
     table.push_back({"code", 4, false, {}});
   }
-  table.push_back({"position", 20, false, {}});
+  table.push_back({"position", 23, false, {}});
   if (!columns.adminCode) {
     table.push_back({"address", 24, false, {}});
     table.push_back({"telephone", 16, false, {}});
@@ -135,8 +144,12 @@ void PrintResultTable(const std::vector<ResultRow>& rows, const TableColumns& co
 }
 
 nlohmann::json RowJson(const ResultRow& r, const TableColumns& columns) {
-  nlohmann::json j = {{"name", r.name}, {"code", r.code},       {"lon", r.lon},
-                      {"lat", r.lat},   {"address", r.address}, {"telephone", r.phone},
+  nlohmann::json j = {{"name", r.name},
+                      {"code", r.code},
+                      {"lon", CoordinateJson(r.lon)},
+                      {"lat", CoordinateJson(r.lat)},
+                      {"address", r.address},
+                      {"telephone", r.phone},
                       {"own", r.own}};
   if (columns.adminCode) {
     j["adminCode"] = r.adminCode;
@@ -149,7 +162,10 @@ nlohmann::json RowJson(const ResultRow& r, const TableColumns& columns) {
 nlohmann::json KeystrokeJson(const KeyAnswer& a) {
   nlohmann::json next = nlohmann::json::array();
   for (char16_t c : a.next) next.push_back(UnitsToUtf8(std::u16string(1, c)));
-  return {{"keyword", UnitsToUtf8(a.keyword)}, {"matches", a.matches}, {"next", next}};
+  return {{"keyword", UnitsToUtf8(a.keyword)},
+          {"matches", a.matches},
+          {"capped", MatchesCapped(a.matches)},
+          {"next", next}};
 }
 
 void PrintJson(const nlohmann::json& document) {

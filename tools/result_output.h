@@ -24,8 +24,16 @@ struct ResultRow {
 ResultRow ToRow(const Velnar::SearchResult& r);
 std::vector<ResultRow> ToRows(const std::vector<Velnar::SearchResult>& r);
 
-// "12.34567, 45.67890"
+// The most matches the library counts: 4095 stands for 4095 or more.
+constexpr unsigned kMatchCountCap = 4095;
+// "12", or "4095+" at the cap.
+std::string MatchesText(unsigned matches);
+bool MatchesCapped(unsigned matches);
+
+// "12.345678, 45.678901"
 std::string PositionText(double lon, double lat);
+// A coordinate rounded to the 6 decimals the text shows, for JSON.
+double CoordinateJson(double degrees);
 // The next characters, separated by spaces ("-" when there are none).
 std::string NextKeysText(const std::u16string& next);
 

@@ -7,19 +7,21 @@ SearchCommands::SearchCommands(CLI::App& app) {
       app.add_subcommand("search",
                          "Types KEYS one at a time into a keypad search and prints each answer "
                          "(keyword, keys that may follow, matches), then the results");
-  AddKeypadOptions(searchCommand_, search_);
+  AddKeypadOptions(searchCommand_, search_, "ada, road, poi, tel or crossroad");
   searchCommand_->add_option("--road", search_.road,
                              "crossroad: the road whose crossroads are listed");
-  searchCommand_->add_flag("--json", search_.json, "machine-readable output");
+  searchCommand_->add_flag("--json", search_.json,
+                           "machine-readable output; faults too, as one JSON object on stderr");
   searchCommand_->add_option("KEYS", search_.keys,
                              "the keys typed, in order (letters are upper-cased for pinyin, "
                              "fullpinyin and english input); none for a crossroad search");
 
   keypadCommand_ =
       app.add_subcommand("keypad",
-                         "Interactive keypad: type keys, see the keys that may follow, the "
-                         "matches and the first results (arrows pick, Enter shows, Esc quits)");
-  AddKeypadOptions(keypadCommand_, keypad_);
+                         "Interactive keypad: type keys (a key that may not follow is refused), "
+                         "see the keys that may follow, the matches and the first results "
+                         "(arrows pick, Enter shows, Esc quits)");
+  AddKeypadOptions(keypadCommand_, keypad_, "ada, road, poi or tel");
 
   nearbyCommand_ =
       app.add_subcommand("nearby",
@@ -40,9 +42,9 @@ SearchCommands::SearchCommands(CLI::App& app) {
       "with --category, otherwise 2)");
 }
 
-void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o) {
+void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o, const std::string& types) {
   c->add_option("--index", o.index, "index directory (vnsearch build)")->required();
-  c->add_option("--type", o.type, "ada, road, poi, tel or crossroad")->required();
+  c->add_option("--type", o.type, types)->required();
   c->add_option("--input", o.input,
                 "hanzi, pinyin (initials), fullpinyin or english (default pinyin)");
   c->add_option("--area", o.area,
@@ -62,7 +64,8 @@ void SearchCommands::AddPositionOptions(CLI::App* c, PositionOptions& o) {
                 "point-of-interest category (1-31, 34-36; default every one)");
   c->add_option("--max", o.maxResults, "most results (1-200, default 20)");
   c->add_option("--timeout", o.timeout, "seconds to wait for the end of the search (default 30)");
-  c->add_flag("--json", o.json, "machine-readable output");
+  c->add_flag("--json", o.json,
+              "machine-readable output; faults too, as one JSON object on stderr");
 }
 
 bool SearchCommands::Chosen() const {

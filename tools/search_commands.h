@@ -38,7 +38,8 @@ class SearchCommands {
   int Run() const;
 
  private:
-  void AddKeypadOptions(CLI::App* command, SearchOptions& options);
+  // `types`: the search types the command offers, for its help.
+  void AddKeypadOptions(CLI::App* command, SearchOptions& options, const std::string& types);
   void AddPositionOptions(CLI::App* command, PositionOptions& options);
 
   SearchOptions search_, keypad_;

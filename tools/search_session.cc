@@ -175,6 +175,25 @@ bool CheckCategory(int category, std::string& error) {
   return false;
 }
 
+const char* InputName(int method) {
+  return method == 1 ? "pinyin" : method == 2 ? "english" : method == 3 ? "fullpinyin" : "hanzi";
+}
+
+std::string InputShown(VN_SearchStatusType type, int inputMethod) {
+  switch (type) {
+    case VN_SEARCH_TELEPHONE:
+      return "";  // digits whatever the input method
+    case VN_SEARCH_CROSSROAD:
+      // The road is named in full; only English input reads other names.
+      return inputMethod == 2 ? InputName(inputMethod) : "";
+    case VN_SEARCH_ADA:
+      // Areas are typed as pinyin initials unless full pinyin is chosen.
+      return inputMethod == 3 ? InputName(inputMethod) : "";
+    default:
+      return InputName(inputMethod);
+  }
+}
+
 int FindAreaLevel(const std::string& dir, int32_t code) {
   return Descend(dir, 0, ListAreas(dir, -1, 0), code);
 }
@@ -183,22 +202,29 @@ KeypadSession::KeypadSession() : handle_(VNSearchCreate()) {}
 
 KeypadSession::~KeypadSession() { VNSearchDestroy(handle_); }
 
-bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys, std::string& error) {
+bool KeypadSession::Open(const SearchOptions& o, std::u16string& keys, CommandError& error) {
+  std::string m;
+  auto fail = [&error, &m](int status) {
+    error = {status, m};
+    return false;
+  };
   if (handle_ == nullptr) {
-    error = "cannot create a search instance";
-    return false;
+    m = "cannot create a search instance";
+    return fail(kExitFailure);
   }
-  if (!CheckIndexDirectory(o.index, error) || !ParseSearchType(o.type, type_, error) ||
-      !ParseInputMethod(o.input, inputMethod_, error))
-    return false;
+  if (!ParseSearchType(o.type, type_, m) || !ParseInputMethod(o.input, inputMethod_, m))
+    return fail(kExitUsage);
   if (o.maxResults < 1 || o.maxResults > 200) {
-    error = "--max must be 1 to 200";
-    return false;
+    m = "--max must be 1 to 200";
+    return fail(kExitUsage);
+  }
+  if (!o.hasArea && o.level != -2) {
+    m = "--level needs --area CODE";
+    return fail(kExitUsage);
   }
   maxResults_ = o.maxResults;
-  if (!ReadKeys(o, keys, error) || !SetCategory(o, error) || !SetRoad(o, keys, error) ||
-      !SetArea(o, error))
-    return false;
+  if (!ReadKeys(o, keys, m) || !SetCategory(o, m) || !SetRoad(o, keys, m)) return fail(kExitUsage);
+  if (!CheckIndexDirectory(o.index, m) || !SetArea(o, m)) return fail(kExitFailure);
   Start(o);
   return true;
 }
@@ -267,10 +293,6 @@ bool KeypadSession::SetRoad(const SearchOptions& o, const std::u16string& keys,
 // The area: code 0 (or none) is the whole map.
 bool KeypadSession::SetArea(const SearchOptions& o, std::string& error) {
   areaText_ = "whole map";
-  if (!o.hasArea && o.level != -2) {
-    error = "--level needs --area CODE";
-    return false;
-  }
   if (o.hasArea && o.area != 0) {
     const int level = FindAreaLevel(o.index, o.area);
     if (level < 0) {
@@ -290,6 +312,8 @@ bool KeypadSession::SetArea(const SearchOptions& o, std::string& error) {
     info.adminCode = o.area;
     VNSearchSetAdaInfo(handle_, static_cast<VN_AdaLevel>(level), info);
     areaText_ = "area " + std::to_string(o.area) + " (level " + std::to_string(level) + ")";
+    areaCode_ = o.area;
+    areaLevel_ = level;
   } else if (type_ == VN_SEARCH_CROSSROAD) {
     AdaInfo whole{};  // code 0: the root area, the whole map
     VNSearchSetAdaInfo(handle_, VN_ADA_LEVEL0, whole);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/command_status.h"
 #include "velnar/vnsearch.h"
 
 namespace VnTool {
@@ -44,6 +45,13 @@ bool CheckIndexDirectory(const std::string& dir, std::string& error);
 bool ParseSearchType(const std::string& name, VN_SearchStatusType& type, std::string& error);
 bool ParseInputMethod(const std::string& name, int& method, std::string& error);
 bool CheckCategory(int category, std::string& error);
+// The name of input method 0..3 ("hanzi", "pinyin", "english", "fullpinyin").
+const char* InputName(int method);
+// The input method's name where it changes what a search of `type` reads,
+// "" where it does not: telephone searches type digits, area searches
+// pinyin initials unless full pinyin is chosen, crossroad searches name
+// the road in full and read English names only for English input.
+std::string InputShown(VN_SearchStatusType type, int inputMethod);
 // Settings naming `dir` and its map data.
 Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod, int maxResults);
 // The level (0..2) of area `code` in the index's area tree, found by
@@ -58,9 +66,11 @@ class KeypadSession {
   KeypadSession& operator=(const KeypadSession&) = delete;
 
   // Checks the options, configures the instance and starts the search;
-  // false with a one-line `error`. `keys` receives the typed keys as
-  // 16-bit units (upper-cased for pinyin, full pinyin and English input).
-  bool Open(const SearchOptions& options, std::u16string& keys, std::string& error);
+  // false with a one-line `error`: a usage error when the options are
+  // wrong whatever the index holds (checked first), a failure when the
+  // index refuses them. `keys` receives the typed keys as 16-bit units
+  // (upper-cased for pinyin, full pinyin and English input).
+  bool Open(const SearchOptions& options, std::u16string& keys, CommandError& error);
   // Checks that the map data's code page holds every typed character.
   bool CheckKeys(const std::u16string& keys, std::string& error) const;
 
@@ -70,6 +80,9 @@ class KeypadSession {
   int inputMethod() const { return inputMethod_; }
   // Describes the area searched ("whole map", "area 640100 (level 1)").
   const std::string& areaText() const { return areaText_; }
+  // The area searched: its code and level, level -1 for the whole map.
+  int32_t areaCode() const { return areaCode_; }
+  int areaLevel() const { return areaLevel_; }
 
   KeyAnswer Type(const std::u16string& keyword);
   // The results of the current keyword (at most maxResults).
@@ -92,6 +105,8 @@ class KeypadSession {
   int maxResults_ = 20;
   KeyAnswer first_;
   std::string areaText_;
+  int32_t areaCode_ = 0;
+  int areaLevel_ = -1;
 };
 
 }  // namespace VnTool

@@ -6,6 +6,7 @@
 #include "indexer/builder/index_builder.h"
 #include "indexset/index_set_manifest.h"
 #include "tools/build_progress.h"
+#include "tools/command_status.h"
 #include "tools/vnsearch_commands.h"
 
 namespace VnTool {
@@ -46,11 +47,8 @@ int RunBuild(const BuildArguments& a) {
   options.derive = !a.noDerive;
   options.allowEmpty = a.allowEmpty;
   if (!a.memory.empty() && !ParseSize(a.memory, options.memoryBudget)) {
-    std::fprintf(stderr,
-                 "vnsearch build: --memory %s: give a size such as 512M or "
-                 "2G\n",
-                 a.memory.c_str());
-    return 1;
+    return Report("build", UsageError("--memory " + a.memory + ": give a size such as 512M or 2G"),
+                  false);
   }
   if (!a.config.empty()) {
     const VnBase::Status loaded = Indexer::LoadBuildConfig(a.config, options.config);

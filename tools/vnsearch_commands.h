@@ -1,5 +1,6 @@
 // The subcommands of vnsearch. Each prints to stdout (faults to stderr)
-// and answers the process exit code: 0 success, 1 failure.
+// and answers the process exit code: 0 success, 1 failure, 2 usage error
+// (tools/command_status.h).
 #ifndef VN_TOOLS_VNSEARCH_COMMANDS_H_
 #define VN_TOOLS_VNSEARCH_COMMANDS_H_
 

@@ -1,7 +1,8 @@
 // vnsearch keypad: an interactive on-screen keypad over a keypad search.
 // The keys that may follow the typed keyword are highlighted and the others
-// dimmed; the match count and the first results follow each key. Laid out
-// for 80x24; the terminal is restored on every way out.
+// dimmed, and listed as text; a key that may not follow is refused and the
+// keyword kept. The match count and the first results follow each key.
+// Laid out for 80x24; the terminal is restored on every way out.
 #include <curses.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/command_status.h"
 #include "tools/result_output.h"
 #include "tools/search_commands.h"
 #include "tools/terminal_text.h"
@@ -109,6 +111,9 @@ class Keypad {
     std::string error;
     if (keyword_.size() + key.size() > 127) {
       message_ = "the keyword holds at most 127 characters";
+    } else if (answer_.next.find(key) == std::u16string::npos) {
+      // The search would answer no match: the keyword stays as it is.
+      message_ = "key " + UnitsToUtf8(key) + " leads nowhere: no name goes on with it";
     } else if (!session_.CheckKeys(key, error)) {
       message_ = error;
     } else {
@@ -147,14 +152,14 @@ class Keypad {
 
   void Draw() {
     erase();
+    const std::string input = InputShown(session_.type(), session_.inputMethod());
     Put(0, 0,
-        "vnsearch keypad: " + options_.type + " search, " + options_.input + " input, " +
-            session_.areaText(),
+        "vnsearch keypad: " + options_.type + " search, " +
+            (input.empty() ? "" : input + " input, ") + session_.areaText(),
         A_REVERSE);
     Put(2, 0, "Keyword: " + UnitsToUtf8(keyword_) + "_");
-    Put(3, 0, "Matches: " + std::to_string(answer_.matches));
+    Put(3, 0, "Matches: " + MatchesText(answer_.matches));
     int y = 5;
-    std::u16string shown;
     for (const std::u16string& row : rows_) {
       int x = 2;
       for (char16_t c : row) {
@@ -164,17 +169,12 @@ class Keypad {
         attroff(on ? (A_REVERSE | A_BOLD) : A_DIM);
         x += 4;
       }
-      shown += row;
       ++y;
     }
-    // What may follow beyond the keypad's keys (characters, signs).
-    std::string others;
-    for (char16_t c : answer_.next)
-      if (shown.find(c) == std::u16string::npos) others += ShowKey(c) + " ";
-    Put(8, 2,
-        "May follow: " + (others.empty() && !rows_.empty() ? std::string("(keys above)")
-                          : others.empty()                 ? "-"
-                                                           : others));
+    // Every key that may follow as text, those beyond the keypad's keys
+    // (characters, signs) too.
+    const std::string allowed = NextKeysText(answer_.next);
+    Put(8, 2, "Allowed keys: " + (allowed == "-" ? std::string("none") : allowed));
     DrawResults();
     if (!message_.empty()) Put(kHelpRow - 1, 0, message_, A_BOLD);
     Put(kHelpRow, 0, "type keys  Backspace deletes  Up/Down picks  Enter shows  Esc quits", A_DIM);
@@ -186,7 +186,7 @@ class Keypad {
     std::string heading = "Results: none";
     if (!results_.empty())
       heading = "Results: first " + std::to_string(results_.size()) + " of " +
-                std::to_string(answer_.matches);
+                MatchesText(answer_.matches);
     Put(kFirstResultRow - 1, 0, heading);
     // Scrolls so that the picked result stays on screen.
     const size_t top = selected_ >= room ? selected_ - room + 1 : 0;
@@ -245,31 +245,35 @@ class Keypad {
   std::string message_;
 };
 
-int Run(const SearchOptions& options) {
-  if (options.type == "crossroad") {
-    std::fprintf(stderr,
-                 "vnsearch keypad: a crossroad search takes no keys; use "
-                 "`vnsearch search --type crossroad --road NAME`\n");
-    return 1;
+// The search types of the keypad: those typed key by key.
+bool CheckKeypadType(const std::string& type, CommandError& error) {
+  if (type == "crossroad") {
+    error = UsageError(
+        "a crossroad search takes no keys; use `vnsearch search --type crossroad --road NAME`");
+    return false;
   }
+  for (const char* t : {"ada", "road", "poi", "tel"})
+    if (type == t) return true;
+  error = UsageError("unknown search type \"" + type + "\" (one of ada, road, poi, tel)");
+  return false;
+}
+
+int Run(const SearchOptions& options) {
+  const char* command = "keypad";
+  CommandError error;
+  if (!CheckKeypadType(options.type, error)) return Report(command, error, false);
   KeypadSession session;
   std::u16string keys;
-  std::string error;
-  if (!session.Open(options, keys, error)) {
-    std::fprintf(stderr, "vnsearch keypad: %s\n", error.c_str());
-    return 1;
-  }
+  if (!session.Open(options, keys, error)) return Report(command, error, false);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "vnsearch keypad: needs a terminal\n");
-    return 1;
+    return Report(command, Failure("needs a terminal"), false);
   }
   std::setlocale(LC_ALL, "");
   std::string failure;
   {
     Screen screen;
     if (!screen.ok()) {
-      std::fprintf(stderr, "vnsearch keypad: cannot use this terminal\n");
-      return 1;
+      return Report(command, Failure("cannot use this terminal"), false);
     }
     try {
       Keypad(session, options).Run();
@@ -277,11 +281,8 @@ int Run(const SearchOptions& options) {
       failure = e.what();  // reported once the terminal is restored
     }
   }
-  if (!failure.empty()) {
-    std::fprintf(stderr, "vnsearch keypad: %s\n", failure.c_str());
-    return 1;
-  }
-  return 0;
+  if (!failure.empty()) return Report(command, Failure(failure), false);
+  return kExitOk;
 }
 
 }  // namespace
@@ -290,8 +291,7 @@ int RunKeypad(const SearchOptions& options) {
   try {
     return Run(options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vnsearch keypad: %s\n", e.what());
-    return 1;
+    return Report("keypad", Failure(e.what()), false);
   }
 }
 

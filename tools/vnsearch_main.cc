@@ -1,25 +1,76 @@
 // vnsearch: builds, checks and dumps the index directories of the search
 // library, and searches them through the library's exported functions.
-//   vnsearch build SOURCE OUTDIR [--config FILE] [--strict] [--quiet]
-//                  [--memory SIZE] [--jobs N] [--no-derive] [--allow-empty]
+//   vnsearch build SOURCE (OUTDIR | --index OUTDIR) [--config FILE] [--strict]
+//                  [--quiet] [--memory SIZE] [--jobs N] [--no-derive]
+//                  [--allow-empty]
 //   vnsearch synthesize SAMPLE N OUT [--seed S]
-//   vnsearch check OUTDIR [--deep]
-//   vnsearch dump FILE [--limit N]
+//   vnsearch check (OUTDIR | --index OUTDIR) [--deep]
+//   vnsearch dump [--index DIR] FILE [--limit N]
 //   vnsearch search|keypad|nearby|nearest ... (tools/search_commands.h)
 //   vnsearch --version
+// Every subcommand exits 0 on success, 1 on failure and 2 on a usage error
+// (tools/command_status.h), the option parser's errors included.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
+#include "tools/command_status.h"
 #include "tools/search_commands.h"
 #include "tools/vnsearch_commands.h"
 #include "velnar/vnsearch.h"
 
+namespace {
+
+// The subcommand named first on the command line ("" for none), and
+// whether its faults are to be JSON: it has --json and --json was given.
+struct Invocation {
+  std::string command;
+  bool json = false;
+};
+
+Invocation Invoked(CLI::App& app, int argc, char** argv) {
+  Invocation invoked;
+  CLI::App* sub = nullptr;
+  for (int i = 1; i < argc && sub == nullptr; ++i) {
+    if (argv[i][0] == '-') continue;
+    try {
+      sub = app.get_subcommand(argv[i]);
+    } catch (const CLI::OptionNotFound&) {
+      break;
+    }
+  }
+  if (sub == nullptr) return invoked;
+  invoked.command = sub->get_name();
+  if (sub->get_option_no_throw("--json") == nullptr) return invoked;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--json") == 0) invoked.json = true;
+  return invoked;
+}
+
+// A directory given as the positional argument or as --index, not both.
+void AddIndexDirectory(CLI::App* command, const std::string& name, const std::string& what,
+                       std::string& positional, std::string& option) {
+  CLI::Option* p = command->add_option(name, positional, what);
+  CLI::Option* o = command->add_option("--index", option, what + " (instead of " + name + ")");
+  p->excludes(o);
+}
+
+bool ChooseDirectory(const std::string& name, const std::string& positional,
+                     const std::string& option, std::string& dir, VnTool::CommandError& error) {
+  dir = positional.empty() ? option : positional;
+  if (!dir.empty()) return true;
+  error = VnTool::UsageError(name + " or --index is required");
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{
       "vnsearch: builds, checks, dumps and searches index directories of the "
-      "search library"};
+      "search library. Exit status: 0 success, 1 failure, 2 usage error"};
   app.require_subcommand(1);
   // The release of the public header the command was compiled with, which
   // is the library's it is installed beside.
@@ -27,10 +78,11 @@ int main(int argc, char** argv) {
                        "Print the version (vnsearch MAJOR.MINOR.PATCH) and exit");
 
   VnTool::BuildArguments build;
+  std::string buildIndex;
   CLI::App* buildCommand =
       app.add_subcommand("build", "Builds an index directory from a JSON Lines source");
   buildCommand->add_option("SOURCE", build.source, "JSON Lines source file")->required();
-  buildCommand->add_option("OUTDIR", build.outDir, "index directory to write")->required();
+  AddIndexDirectory(buildCommand, "OUTDIR", "index directory to write", build.outDir, buildIndex);
   buildCommand->add_option("--config", build.config, "build configuration file (JSON)");
   buildCommand->add_flag("--strict", build.strict, "stop at the first faulty source line");
   buildCommand->add_flag("--quiet", build.quiet, "print only faults and the summary");
@@ -52,10 +104,10 @@ int main(int argc, char** argv) {
   synthCommand->add_option("OUT", synth.out, "source file to write")->required();
   synthCommand->add_option("--seed", synth.seed, "random seed (default 1)");
 
-  std::string checkDir;
+  std::string checkPositional, checkIndex;
   CLI::App* checkCommand =
       app.add_subcommand("check", "Validates every file of an index directory");
-  checkCommand->add_option("OUTDIR", checkDir, "index directory")->required();
+  AddIndexDirectory(checkCommand, "OUTDIR", "index directory", checkPositional, checkIndex);
   bool checkDeep = false;
   checkCommand->add_flag(
       "--deep", checkDeep,
@@ -63,27 +115,44 @@ int main(int argc, char** argv) {
       "against the texts the map data regenerate");
 
   VnTool::DumpArguments dump;
+  std::string dumpIndex;
   CLI::App* dumpCommand =
       app.add_subcommand("dump", "Prints the structure of an index or map data file");
   dumpCommand->add_option("FILE", dump.file, "file of an index directory")->required();
+  dumpCommand->add_option("--index", dumpIndex, "index directory that FILE is named in");
   dumpCommand->add_option("--limit", dump.limit, "most entries printed per table (default 20)");
 
   VnTool::SearchCommands searchCommands(app);
 
+  const Invocation invoked = Invoked(app, argc, argv);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // --help and --version end the parse too, successfully.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    if (invoked.json) return VnTool::Report(invoked.command, VnTool::UsageError(e.what()), true);
+    app.exit(e);
+    return VnTool::kExitUsage;
   }
   try {
     if (searchCommands.Chosen()) return searchCommands.Run();
-    if (*buildCommand) return VnTool::RunBuild(build);
+    VnTool::CommandError error;
+    if (*buildCommand) {
+      if (!ChooseDirectory("OUTDIR", build.outDir, buildIndex, build.outDir, error))
+        return VnTool::Report("build", error, false);
+      return VnTool::RunBuild(build);
+    }
     if (*synthCommand) return VnTool::RunSynthesize(synth);
-    if (*checkCommand) return VnTool::RunCheck(checkDir, checkDeep);
+    if (*checkCommand) {
+      std::string dir;
+      if (!ChooseDirectory("OUTDIR", checkPositional, checkIndex, dir, error))
+        return VnTool::Report("check", error, false);
+      return VnTool::RunCheck(dir, checkDeep);
+    }
+    if (!dumpIndex.empty()) dump.file = dumpIndex + "/" + dump.file;
     return VnTool::RunDump(dump);
   } catch (const std::exception& e) {
     // Memory running out, above all: a message, not an abort.
-    std::fprintf(stderr, "vnsearch: %s\n", e.what());
-    return 1;
+    return VnTool::Report(invoked.command, VnTool::Failure(e.what()), invoked.json);
   }
 }

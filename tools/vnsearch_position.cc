@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/event.h"
+#include "tools/command_status.h"
 #include "tools/result_output.h"
 #include "tools/search_commands.h"
 #include "tools/terminal_text.h"
@@ -59,22 +60,29 @@ struct Instance {
   void* h;
 };
 
-bool Check(const PositionOptions& o, const char* command, std::string& error) {
-  if (!CheckIndexDirectory(o.index, error)) return false;
+// The options that are wrong whatever the index holds, then the index.
+bool Check(const PositionOptions& o, CommandError& error) {
+  std::string m;
   if (!(o.lon > -180.0 && o.lon < 180.0 && o.lat > -90.0 && o.lat < 90.0)) {
-    error = "position out of range (-180 < lon < 180, -90 < lat < 90)";
+    error = UsageError("position out of range (-180 < lon < 180, -90 < lat < 90)");
     return false;
   }
-  if (o.category != -1 && !CheckCategory(o.category, error)) return false;
+  if (o.category != -1 && !CheckCategory(o.category, m)) {
+    error = UsageError(m);
+    return false;
+  }
   if (o.maxResults < 1 || o.maxResults > 200) {
-    error = "--max must be 1 to 200";
+    error = UsageError("--max must be 1 to 200");
     return false;
   }
   if (!(o.timeout > 0)) {
-    error = "--timeout must be above 0 seconds";
+    error = UsageError("--timeout must be above 0 seconds");
     return false;
   }
-  (void)command;
+  if (!CheckIndexDirectory(o.index, m)) {
+    error = Failure(m);
+    return false;
+  }
   return true;
 }
 
@@ -98,7 +106,8 @@ void Print(const PositionOptions& o, const std::string& heading,
   columns.distance = true;
   const std::vector<ResultRow> rows = ToRows(results);
   if (o.json) {
-    nlohmann::json doc = {{"search", command}, {"lon", o.lon}, {"lat", o.lat}};
+    nlohmann::json doc = {
+        {"search", command}, {"lon", CoordinateJson(o.lon)}, {"lat", CoordinateJson(o.lat)}};
     if (o.category >= 0) doc["category"] = o.category;
     if (!o.keyword.empty()) doc["keyword"] = o.keyword;
     if (o.radius > 0) doc["radius"] = o.radius;
@@ -120,23 +129,25 @@ std::vector<SearchResult> Results(void* h, int maxResults) {
   return r;
 }
 
-int Fail(const char* command, const std::string& error) {
-  std::fprintf(stderr, "vnsearch %s: %s\n", command, error.c_str());
-  return 1;
+int Fail(const char* command, const PositionOptions& o, const CommandError& error) {
+  return Report(command, error, o.json);
 }
 
 int Nearby(const PositionOptions& o) {
   const char* command = "nearby";
+  CommandError checked;
   std::string error;
   std::u16string keyword;
-  if (!Check(o, command, error)) return Fail(command, error);
-  if (!Utf8ToUnits(o.keyword, keyword)) return Fail(command, "the keyword is not valid UTF-8");
-  if (keyword.size() > 127) return Fail(command, "keyword longer than 127 characters");
+  if (!Utf8ToUnits(o.keyword, keyword))
+    return Fail(command, o, UsageError("the keyword is not valid UTF-8"));
+  if (keyword.size() > 127)
+    return Fail(command, o, UsageError("keyword longer than 127 characters"));
+  if (!Check(o, checked)) return Fail(command, o, checked);
 
   Instance s;
   DoneEvents events(s.h);
   if (s.h == nullptr || !events.registered())
-    return Fail(command, "cannot create a search instance");
+    return Fail(command, o, Failure("cannot create a search instance"));
   VNSearchSetSetting(s.h, SettingsFor(o.index, 0, o.maxResults));
   VNSearchSetPos(s.h, tagLonLat{o.lon, o.lat});
   VNSearchSetType(s.h, VN_SEARCH_NEARBY);
@@ -144,7 +155,7 @@ int Nearby(const PositionOptions& o) {
   // The start already lists the category in rings around the position.
   unsigned matches = 0, nextCount = 0;
   VNSearchStartAdvanced(s.h, matches, nextCount);
-  if (!Await(events, 1, s.h, o, error)) return Fail(command, error);
+  if (!Await(events, 1, s.h, o, error)) return Fail(command, o, Failure(error));
   std::string heading = "nearby search around " + PositionText(o.lon, o.lat);
   if (o.category >= 0) heading += ", category " + std::to_string(o.category);
   if (!keyword.empty()) {
@@ -153,40 +164,42 @@ int Nearby(const PositionOptions& o) {
     if (bad != 0) {
       char text[32];
       std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(bad));
-      return Fail(command, std::string("keyword: character ") + text +
-                               " does not exist in the map data's code page");
+      return Fail(command, o,
+                  Failure(std::string("keyword: character ") + text +
+                          " does not exist in the map data's code page"));
     }
     std::u16string k = keyword;
     k.push_back(u'\0');
     VNSearchStep(s.h, &k[0], matches, nextCount);  // the name search
-    if (!Await(events, 2, s.h, o, error)) return Fail(command, error);
+    if (!Await(events, 2, s.h, o, error)) return Fail(command, o, Failure(error));
     heading += ", names holding \"" + o.keyword + "\"";
   }
   Print(o, heading, Results(s.h, o.maxResults), command);
-  return 0;
+  return kExitOk;
 }
 
 int Nearest(const PositionOptions& o) {
   const char* command = "nearest";
+  CommandError checked;
   std::string error;
-  if (!Check(o, command, error)) return Fail(command, error);
-  if (o.radius <= 0) return Fail(command, "--radius must be above 0 metres");
+  if (o.radius <= 0) return Fail(command, o, UsageError("--radius must be above 0 metres"));
   std::string mode = o.mode.empty() ? (o.category >= 0 ? "0" : "2") : o.mode;
-  if (mode.size() != 1) return Fail(command, "--mode takes one character");
+  if (mode.size() != 1) return Fail(command, o, UsageError("--mode takes one character"));
   if (mode == "0" && o.category < 0)
-    return Fail(command, "--mode 0 lists one category: give --category N");
+    return Fail(command, o, UsageError("--mode 0 lists one category: give --category N"));
+  if (!Check(o, checked)) return Fail(command, o, checked);
 
   Instance s;
   DoneEvents events(s.h);
   if (s.h == nullptr || !events.registered())
-    return Fail(command, "cannot create a search instance");
+    return Fail(command, o, Failure("cannot create a search instance"));
   VNSearchSetSetting(s.h, SettingsFor(o.index, 0, o.maxResults));
   VNSearchSetPos(s.h, tagLonLat{o.lon, o.lat});
   VNSearchSetType(s.h, VN_SEARCH_NEAREST);
   VNSearchSetPOICategory(s.h, static_cast<short>(o.category));
   if (!VNSearchLonlatNearestInfo(s.h, mode[0], o.radius, o.maxResults))
-    return Fail(command, "the search did not start");
-  if (!Await(events, 1, s.h, o, error)) return Fail(command, error);
+    return Fail(command, o, Failure("the search did not start"));
+  if (!Await(events, 1, s.h, o, error)) return Fail(command, o, Failure(error));
   std::string heading = "nearest search around " + PositionText(o.lon, o.lat) + " within " +
                         std::to_string(o.radius) + " m, mode " + mode;
   if (o.category >= 0) heading += ", category " + std::to_string(o.category);
@@ -197,22 +210,22 @@ int Nearest(const PositionOptions& o) {
 }
 
 template <typename F>
-int Guarded(const char* command, F run) {
+int Guarded(const char* command, const PositionOptions& o, F run) {
   try {
     return run();
   } catch (const std::exception& e) {
-    return Fail(command, e.what());
+    return Fail(command, o, Failure(e.what()));
   }
 }
 
 }  // namespace
 
 int RunNearby(const PositionOptions& o) {
-  return Guarded("nearby", [&] { return Nearby(o); });
+  return Guarded("nearby", o, [&] { return Nearby(o); });
 }
 
 int RunNearest(const PositionOptions& o) {
-  return Guarded("nearest", [&] { return Nearest(o); });
+  return Guarded("nearest", o, [&] { return Nearest(o); });
 }
 
 }  // namespace VnTool

@@ -205,6 +205,25 @@ TEST_F(VnsearchKeypad, KeysHighlightWhatMayFollow) {
   ExpectQuitCleanly();
 }
 
+// The allowed keys are listed as text; a key that is not among them is
+// refused with a message and the keyword, count and keys stay.
+TEST_F(VnsearchKeypad, ListsTheAllowedKeysAndRefusesTheOthers) {
+  ASSERT_TRUE(tmux.WaitForText("Allowed keys: A C D F G H J L N S T W\n"));
+  Type({"d"}, "Matches: 3");
+  ASSERT_TRUE(tmux.WaitForText("Allowed keys: D J S\n"));
+  Type({"b"}, "key B leads nowhere");
+  const std::string screen = tmux.Run({"capture-pane", "-p"});
+  EXPECT_NE(std::string::npos, screen.find("Keyword: D_")) << screen;
+  EXPECT_NE(std::string::npos, screen.find("Matches: 3\n")) << screen;
+  EXPECT_NE(std::string::npos, screen.find("Allowed keys: D J S\n")) << screen;
+  ExpectHighlighted("DJS");
+  Type({"j"}, "Keyword: DJ_");  // an allowed key clears the message
+  EXPECT_TRUE(tmux.WaitFor(
+      [](const std::string& s) { return s.find("leads nowhere") == std::string::npos; }));
+  Type({"Escape"}, "");
+  ExpectQuitCleanly();
+}
+
 TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
   // The fixture's roads in full pinyin, scanned for each keyword typed.
   Indexer::SourceData source;
@@ -244,7 +263,7 @@ TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
 TEST_F(VnsearchKeypad, ArrowsPickAndEnterShowsTheResult) {
   Type({"Down"}, "> 2  长安街");
   Type({"Enter"}, "Result details");
-  EXPECT_TRUE(tmux.WaitForText("116.39000, 39.90500"));
+  EXPECT_TRUE(tmux.WaitForText("116.390000, 39.905000"));
   EXPECT_TRUE(tmux.WaitForText("东城区"));
   Type({"x"}, "Results: first 7 of 7");  // any key returns
   EXPECT_TRUE(tmux.WaitFor(

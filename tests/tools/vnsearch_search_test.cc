@@ -47,8 +47,8 @@ TEST_F(VnsearchTool, RoadSearchPrintsEveryKeystrokeThenTheResults) {
       "  2     DS                      1  H\n"
       "  3     DSH                     1  L\n"
       "1 result:\n"
-      "  # name     code position            address telephone\n"
-      "  1 东三环路 P898 116.46000, 39.87000 -       -\n";
+      "  # name     code position              address telephone\n"
+      "  1 东三环路 P898 116.460000, 39.870000 -       -\n";
   EXPECT_EQ(expected, run.out);
 }
 
@@ -59,7 +59,7 @@ TEST_F(VnsearchTool, PositionSearchesPrintDistances) {
   const std::vector<std::string> lines = vntest::Lines(run.out);
   ASSERT_EQ(5u, lines.size()) << run.out;
   EXPECT_EQ(
-      "nearest search around 116.41000, 39.91000 within 2000 m, mode 0, "
+      "nearest search around 116.410000, 39.910000 within 2000 m, mode 0, "
       "category 1",
       lines[0]);
   EXPECT_EQ("2 results, nearest first:", lines[1]);

@@ -12,7 +12,15 @@
 #   bin/vnsearch                                        the command (index build)
 #   lib/cmake/vnsearch/                                 find_package(vnsearch)
 #   lib/pkgconfig/vnsearch.pc                           pkg-config vnsearch
-#   share/doc/vnsearch/LICENSE, CHANGELOG.md            the licence, the releases
+#   share/doc/vnsearch/README.md, CHANGELOG.md,         the documentation, laid
+#     LICENSE, docs/*.md, docs/*.png,                   out as in the source
+#     docs/formats/*.md                                 tree so its references
+#                                                       hold
+#   share/vnsearch/examples/keypad.cc, beijing.jsonl,   the example application,
+#     CMakeLists.txt, Makefile                          a small index source and
+#                                                       its two builds, which
+#                                                       work from a copy of the
+#                                                       directory anywhere
 #
 # The version is the project's, read from the public header's
 # VNSEARCH_VERSION_* macros (cmake/VnVersion.cmake); the SONAME carries its
@@ -71,5 +79,19 @@ install(FILES ${PROJECT_BINARY_DIR}/vnsearch.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # CMAKE_INSTALL_DOCDIR is share/doc/vnsearch unless the installer chooses.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB vn_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
+     ${PROJECT_SOURCE_DIR}/docs/*.png)
+file(GLOB vn_format_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/formats/*.md)
+install(FILES ${vn_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${vn_format_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/formats)
+
+# The example, as examples/ holds it: the program, its index source and
+# its builds (find_package and pkg-config).
+install(FILES ${PROJECT_SOURCE_DIR}/examples/keypad.cc
+              ${PROJECT_SOURCE_DIR}/examples/beijing.jsonl
+              ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
+              ${PROJECT_SOURCE_DIR}/examples/Makefile
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vnsearch/examples)

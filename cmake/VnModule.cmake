@@ -13,7 +13,8 @@
 #   tests/<folder> (for a sub-folder "a/b": `a_b_tests`), registered
 #   with CTest. The source directory is compiled in (VN_SOURCE_DIR,
 #   tests/support/source_dir.h), so the executable also runs on its own
-#   from any directory; CTest's environment overrides it.
+#   from any directory; CTest's environment overrides it. It links the
+#   test build of the platform stand-ins (VN_TEST_HOOKS, platform/).
 
 function(vn_module name)
   cmake_parse_arguments(M "PUBLIC_HEADER" "" "DEPS" ${ARGN})
@@ -46,7 +47,7 @@ function(vn_test_folder folder)
                         GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${exe} PRIVATE VN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
-                        ${CMAKE_BINARY_DIR}/tests)
+                        ${CMAKE_BINARY_DIR}/tests VN_TEST_HOOKS ON)
   add_test(NAME ${exe} COMMAND ${exe})
   set_tests_properties(${exe} PROPERTIES
     ENVIRONMENT "VN_TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp;VN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

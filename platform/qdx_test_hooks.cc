@@ -1,3 +1,4 @@
+// Compiled into libvnplatform_testing.so only (platform/CMakeLists.txt).
 #include "platform/qdx_test_hooks.h"
 
 #include <atomic>

@@ -1,7 +1,9 @@
 // Test hooks of the map data stand-ins: make chosen calls fail and count
 // the calls made, so that a caller's failure branches and release order can
-// be tested. Not part of the framework's interface; production code never
-// calls these.
+// be tested. Not part of the framework's interface: they exist only in the
+// tests' build of the stand-ins, libvnplatform_testing.so (VN_TEST_HOOKS
+// defined, platform/CMakeLists.txt). In libvnplatform.so, the installed
+// one, QdxHookCall is a constant false that the compiler folds away.
 //
 // - QdxFailNext(call, n): the next n calls of `call` (a creating or opening
 //   call) fail as if the system had refused them; they then do nothing
@@ -33,6 +35,8 @@ enum class QdxCall : int {
   kCount
 };
 
+#ifdef VN_TEST_HOOKS
+
 VN_PLATFORM_API void QdxFailNext(QdxCall call, unsigned count);
 VN_PLATFORM_API unsigned QdxCallCount(QdxCall call);
 VN_PLATFORM_API void QdxResetTestHooks();
@@ -40,5 +44,11 @@ VN_PLATFORM_API void QdxResetTestHooks();
 // Internal to the stand-ins: counts a call of `call` and answers true when
 // it is to fail.
 bool QdxHookCall(QdxCall call);
+
+#else
+
+inline bool QdxHookCall(QdxCall) { return false; }
+
+#endif  // VN_TEST_HOOKS
 
 #endif  // VN_PLATFORM_QDX_TEST_HOOKS_H_

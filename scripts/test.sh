@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test five ways, then the fuzz targets:
-#   build/       normal build; then installed into a temporary prefix and
-#                examples/ built and run against it (check-install.sh)
+#   build/       normal build; then installed into a temporary prefix, the
+#                installed share/vnsearch/examples copied out of the tree,
+#                built with CMake and with make and run (check-install.sh)
 #   build-clang/ the same build with clang++, whose warnings differ from g++'s
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-m32/   32-bit build (-m32), GoogleTest compiled from its sources;
@@ -36,7 +37,7 @@ run() {
 
 mkdir -p build build-clang build-asan build-m32
 run "normal build" build
-echo "=== install and the example application (build/check-install.log) ==="
+echo "=== install, and the installed example built and run (build/check-install.log) ==="
 ./scripts/check-install.sh build
 clang=$(command -v clang++-14 || command -v clang++)
 run "clang build" build-clang -DCMAKE_CXX_COMPILER="$clang"

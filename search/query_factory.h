@@ -9,17 +9,21 @@
 
 namespace Velnar {
 
-using QueryFactory = IQuery* (*)(const char* mapPath, const char* roamPath, const char* configPath,
-                                 const char* indexPath);
-
-// Creates an engine with the installed factory (the default one when none
-// is installed: the Chinese query engine); never throws.
+// Creates an engine: the Chinese query engine, or in the tests' build the
+// one of the installed factory; never throws.
 IQuery* CreateQueryEngine(const char* mapPath, const char* roamPath, const char* configPath,
                           const char* indexPath);
 
+#ifdef VN_TEST_HOOKS
+// Only the tests' build of the search (vn_search_testing) can replace the
+// engine; libvnsearch.so always creates the Chinese query engine.
+using QueryFactory = IQuery* (*)(const char* mapPath, const char* roamPath, const char* configPath,
+                                 const char* indexPath);
+
 // Installs `factory` (null restores the default) and returns the previous
-// one. For tests; call it while no instance is starting a search.
+// one. Call it while no instance is starting a search.
 QueryFactory SetQueryFactory(QueryFactory factory);
+#endif  // VN_TEST_HOOKS
 
 }  // namespace Velnar
 

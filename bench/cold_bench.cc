@@ -11,11 +11,18 @@
 // a head unit is estimated at 0.1 ms (eMMC) and 1 ms (SD card) per cold
 // read. How reads are counted: bench/cold_reads.h.
 //
-//   cold_bench SAMPLE_DIR INDEX_DIR [SEQUENCES] [china|world]
+//   cold_bench SAMPLE_DIR INDEX_DIR [SEQUENCES] [instance|process] [china|world]
 //
 // INDEX_DIR holds china-index/ and world-index/ built from SAMPLE_DIR's
-// sources; SEQUENCES (default 100) sequences per search. Writes Markdown
-// tables to standard output.
+// sources; SEQUENCES (default 100) sequences per search. `instance`
+// (the default) opens each sequence's instance in this process, whose
+// library keeps its process-wide block caches (a few MB) across instances,
+// as an application running on does when the kernel dropped its pages;
+// `process` types each sequence in a child forked before any search, a
+// start after power-on. Writes Markdown tables to standard output.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,17 +87,84 @@ void PrintRow(const std::string& step, const std::vector<Step>& steps) {
               Spread(ms, 1.0, 2).c_str());
 }
 
+// Opens a fresh instance (instance and start), types `q` key by key and
+// reads a page of 50: the steps in that order.
+std::vector<Step> Type(const std::string& dir, const vnbench::SearchCase& c,
+                       const std::u16string& q) {
+  static Velnar::SearchResult results[50];
+  std::vector<Step> steps;
+  const Mark m;
+  void* h = vnbench::OpenSearch(dir, c, 50);
+  unsigned r = 0, n = 0;
+  Velnar::VNSearchStartAdvanced(h, r, n);
+  steps.push_back(m.Since());
+  for (size_t len = 1; len <= q.size(); ++len) {
+    std::u16string k = q.substr(0, len);
+    const Mark key;
+    Velnar::VNSearchStep(h, &k[0], r, n);
+    steps.push_back(key.Since());
+  }
+  const Mark get;
+  Velnar::VNSearchGetResult(h, results);
+  steps.push_back(get.Since());
+  Velnar::VNSearchDestroy(h);
+  return steps;
+}
+
+// Type in a child process, which starts with none of the library's
+// process-wide state (its block caches): the parent never searches. Empty
+// when the child fails.
+std::vector<Step> InChild(const std::string& dir, const vnbench::SearchCase& c,
+                          const std::u16string& q) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    close(fds[0]);
+    const std::vector<Step> steps = Type(dir, c, q);
+    const size_t bytes = steps.size() * sizeof(Step);
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes;) {
+      const ssize_t k =
+          write(fds[1], reinterpret_cast<const char*>(steps.data()) + done, bytes - done);
+      ok = k > 0;
+      done += ok ? static_cast<size_t>(k) : 0;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  close(fds[1]);
+  std::vector<Step> steps;
+  Step s;
+  size_t got = 0;
+  for (ssize_t k; (k = read(fds[0], reinterpret_cast<char*>(&s) + got, sizeof s - got)) > 0;) {
+    got += static_cast<size_t>(k);
+    if (got == sizeof s) {
+      steps.push_back(s);
+      got = 0;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {};
+  return steps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vnbench;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: cold_bench SAMPLE_DIR INDEX_DIR [SEQUENCES] [china|world]\n");
+    std::fprintf(
+        stderr,
+        "usage: cold_bench SAMPLE_DIR INDEX_DIR [SEQUENCES] [instance|process] [china|world]\n");
     return 2;
   }
   const std::string sampleDir = argv[1], indexDir = argv[2];
   const size_t sequences = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 100;
-  const std::string only = argc > 4 ? argv[4] : "";
+  const bool freshProcess = argc > 4 && std::string(argv[4]) == "process";
+  const std::string only = argc > 5 ? argv[5] : "";
   std::vector<std::string> names;
   for (const char* name : {"china", "world"})
     if (only.empty() || only == name) names.push_back(name);
@@ -103,7 +177,9 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(WatchedPages()));
   uint64_t worstDrop = 0;
   size_t drops = 0;
-  static Velnar::SearchResult results[50];
+  std::printf("Each sequence from a fresh %s.\n\n",
+              freshProcess ? "process (none of the library's process-wide caches)"
+                           : "instance in one process (the library's process-wide caches kept)");
   for (const std::string& name : names) {
     Source source;
     if (!ReadSource(sampleDir + "/" + name + ".jsonl", source)) {
@@ -121,31 +197,25 @@ int main(int argc, char** argv) {
       for (const std::u16string& q : c.sequences) {
         worstDrop = std::max(worstDrop, DropIndexFiles());
         ++drops;
+        const std::vector<Step> steps = freshProcess ? InChild(dir, c, q) : Type(dir, c, q);
+        if (steps.size() != q.size() + 2) {
+          std::fprintf(stderr, "a sequence of %s failed\n", c.name.c_str());
+          return 1;
+        }
         Step total;
-        auto add = [&total](const Step& s) {
+        for (const Step& s : steps) {
           total.cold += s.cold;
           total.calls += s.calls;
           total.pages += s.pages;
           total.ms += s.ms;
-          return s;
-        };
-        Mark m;
-        void* h = OpenSearch(dir, c, 50);
-        unsigned r = 0, n = 0;
-        Velnar::VNSearchStartAdvanced(h, r, n);
-        open.push_back(add(m.Since()));
-        for (size_t len = 1; len <= q.size(); ++len) {
-          std::u16string k = q.substr(0, len);
-          const Mark key;
-          Velnar::VNSearchStep(h, &k[0], r, n);
-          if (byLength.size() < len) byLength.resize(len);
-          byLength[len - 1].push_back(add(key.Since()));
         }
-        const Mark get;
-        Velnar::VNSearchGetResult(h, results);
-        page.push_back(add(get.Since()));
+        open.push_back(steps.front());
+        for (size_t len = 1; len <= q.size(); ++len) {
+          if (byLength.size() < len) byLength.resize(len);
+          byLength[len - 1].push_back(steps[len]);
+        }
+        page.push_back(steps.back());
         whole.push_back(total);
-        Velnar::VNSearchDestroy(h);
       }
       std::printf("## %s / %s (%zu sequences)\n\n", name.c_str(), c.name.c_str(),
                   c.sequences.size());

@@ -47,9 +47,10 @@ class Admission {
 // clear between counts: a count clears the bits of the ids it set. So no
 // count, and no search, clears the whole array: a new IdMarks takes a
 // clear array left by one destroyed before (a search instance makes new
-// marks at each start, and a zeroed array of a 12 M-name map cost more
-// than a telephone search), and only words never held before are zeroed.
-// The owner must leave every bit clear when it destroys the marks.
+// marks at each start, and zeroing the array of a 12 M-name map was a
+// third of a telephone search's work), and only words never held before
+// are zeroed. The owner must leave every bit clear when it destroys the
+// marks. The shelf keeps at most kShelved arrays (2 MB each at most).
 class IdMarks {
  public:
   // At most this many ids are marked (2 MB): a larger name count, true or

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace Query {
 namespace Internal {
@@ -72,12 +74,61 @@ class RunFinder {
   uint32_t keyBytes_;
 };
 
+// The clear arrays of destroyed marks, shared by the search instances of
+// every thread. Never destroyed: marks in static storage may be destroyed
+// after it would be.
+struct MarkShelf {
+  std::mutex mutex;
+  std::vector<std::vector<uint64_t>> arrays;
+};
+
+MarkShelf& Shelf() {
+  static MarkShelf* shelf = new MarkShelf;
+  return *shelf;
+}
+
 }  // namespace
+
+IdMarks::~IdMarks() {
+  if (words_.empty()) return;
+  MarkShelf& shelf = Shelf();
+  std::lock_guard<std::mutex> lock(shelf.mutex);
+  try {
+    if (shelf.arrays.size() < kShelved) {
+      shelf.arrays.push_back(std::move(words_));
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+    return;  // not shelved: freed with the marks
+  }
+  // Full: the largest arrays stay, as they serve every smaller count.
+  auto smallest =
+      std::min_element(shelf.arrays.begin(), shelf.arrays.end(),
+                       [](const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+                         return a.size() < b.size();
+                       });
+  if (smallest->size() < words_.size()) smallest->swap(words_);
+}
 
 bool IdMarks::Cover(uint32_t count) {
   if (count > kMaxIds) return false;
   const size_t words = (size_t{count} + 63) / 64;
   if (words_.size() >= words) return true;
+  if (words_.empty()) {
+    // The largest shelved array: the fewest words zeroed below.
+    MarkShelf& shelf = Shelf();
+    std::lock_guard<std::mutex> lock(shelf.mutex);
+    auto largest =
+        std::max_element(shelf.arrays.begin(), shelf.arrays.end(),
+                         [](const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+                           return a.size() < b.size();
+                         });
+    if (largest != shelf.arrays.end()) {
+      words_.swap(*largest);
+      shelf.arrays.erase(largest);
+    }
+    if (words_.size() >= words) return true;
+  }
   try {
     words_.resize(words, 0);  // the new words are clear, as are the old
   } catch (const std::bad_alloc&) {

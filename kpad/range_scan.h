@@ -44,12 +44,27 @@ class Admission {
 
 // One bit per name id: the ids a count has met, so that the distinct ids
 // of a keyword's ranges are counted without sorting them. Every bit is
-// clear between counts: a count clears the bits of the ids it set.
+// clear between counts: a count clears the bits of the ids it set. So no
+// count, and no search, clears the whole array: a new IdMarks takes a
+// clear array left by one destroyed before (a search instance makes new
+// marks at each start, and zeroing the array of a 12 M-name map was a
+// third of a telephone search's work), and only words never held before
+// are zeroed. The owner must leave every bit clear when it destroys the
+// marks. The shelf keeps at most kShelved arrays (2 MB each at most).
 class IdMarks {
  public:
   // At most this many ids are marked (2 MB): a larger name count, true or
   // read from a damaged file, is counted by sorting.
   static constexpr uint32_t kMaxIds = 1u << 24;
+  // Clear arrays kept for later marks once theirs are destroyed: as many
+  // as search instances run at once, typically.
+  static constexpr size_t kShelved = 4;
+
+  IdMarks() = default;
+  ~IdMarks();  // shelves the (clear) array
+  IdMarks(const IdMarks&) = delete;
+  IdMarks& operator=(const IdMarks&) = delete;
+
   // Marks for the ids below `count` (one bit each: 106 KB for 848,609
   // names). False for more than kMaxIds or when memory runs out.
   bool Cover(uint32_t count);

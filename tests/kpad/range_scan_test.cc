@@ -3,9 +3,11 @@
 // in scattered ranges, a filter that lets each group of names through
 // once, ranges read into memory and ranges read block by block.
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,90 @@ TEST(RangeScan, MarksCoverWholeWordsUpToALimit) {
     marks.Clear(ids);
     for (uint32_t id = 0; id < marks.Covered(); ++id) ASSERT_FALSE(marks.Has(id)) << id;
   }
+}
+
+// Every bit below Covered() is clear.
+::testing::AssertionResult AllClear(const IdMarks& marks) {
+  for (uint32_t id = 0; id < marks.Covered(); ++id)
+    if (marks.Has(id)) return ::testing::AssertionFailure() << "id " << id << " marked";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(IdMarks, ReusedMarksAreClearAndCoverWhatIsAsked) {
+  // Marks set and cleared by their ids, covered again larger and smaller,
+  // then destroyed: the marks made after them (which may take their
+  // array) start clear, whatever size they are asked for.
+  const struct {
+    uint32_t cover;
+    std::vector<uint32_t> ids;
+  } steps[] = {
+      {1000, {0, 63, 64, 999}},
+      {100, {1, 99}},              // smaller: the 1000 stay covered
+      {70000, {65, 4095, 69999}},  // larger: the new words clear too
+      {1, {0}},
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    IdMarks marks;
+    EXPECT_EQ(0u, marks.Covered() % 64);
+    uint32_t covered = 0;
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.cover);
+      ASSERT_TRUE(marks.Cover(step.cover));
+      covered = std::max(covered, step.cover);
+      EXPECT_LE(covered, marks.Covered());
+      ASSERT_TRUE(AllClear(marks));
+      for (uint32_t id : step.ids) marks.Set(id);
+      for (uint32_t id = 0; id < marks.Covered(); ++id)
+        ASSERT_EQ(std::count(step.ids.begin(), step.ids.end(), id) != 0, marks.Has(id)) << id;
+      marks.Clear(step.ids);
+      ASSERT_TRUE(AllClear(marks));
+    }
+  }
+  // More marks alive at once than are shelved, of growing sizes.
+  std::vector<std::unique_ptr<IdMarks>> many;
+  for (uint32_t k = 1; k <= IdMarks::kShelved + 2; ++k) {
+    many.push_back(std::make_unique<IdMarks>());
+    ASSERT_TRUE(many.back()->Cover(k * 5000));
+    many.back()->Set(k * 5000 - 1);
+    many.back()->Clear({k * 5000 - 1});
+  }
+  many.clear();
+  for (uint32_t k = 1; k <= IdMarks::kShelved + 2; ++k) {
+    IdMarks again;
+    ASSERT_TRUE(again.Cover(k * 3000));
+    EXPECT_LE(k * 3000, again.Covered());
+    EXPECT_TRUE(AllClear(again));
+  }
+}
+
+TEST(IdMarks, MarksOfThreadsAtOnceStayApart) {
+  // Search instances of several threads make, use and destroy marks at
+  // once: each sees only its own bits (run under ThreadSanitizer too).
+  constexpr uint32_t kThreads = 6, kRounds = 50, kIds = 20000;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &failures] {
+      for (uint32_t r = 0; r < kRounds; ++r) {
+        IdMarks marks;
+        if (!marks.Cover(kIds + t * 64)) {
+          ++failures[t];
+          continue;
+        }
+        std::vector<uint32_t> ids;
+        for (uint32_t id = t + r; id < kIds; id += 97) ids.push_back(id);
+        for (uint32_t id : ids) {
+          if (marks.Has(id)) ++failures[t];
+          marks.Set(id);
+        }
+        for (uint32_t id = 0; id < kIds; ++id)
+          if (marks.Has(id) != ((id - t - r) % 97 == 0 && id >= t + r)) ++failures[t];
+        marks.Clear(ids);
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (uint32_t t = 0; t < kThreads; ++t) EXPECT_EQ(0, failures[t]) << "thread " << t;
 }
 
 }  // namespace

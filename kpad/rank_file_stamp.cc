@@ -1,9 +1,9 @@
 #include "kpad/rank_file_stamp.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
 
+#include "mapdata/remembered_stamps.h"
 #include "sfx/char_postings_format.h"
 
 namespace Query {
@@ -11,21 +11,8 @@ namespace {
 
 using Utility::FileBlockCache::FileKey;
 
-bool SameFile(const FileKey& a, const FileKey& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
-}
-
 // The stamps taken last: a few rank files of a few index sets.
-struct Remembered {
-  FileKey file;
-  uint64_t stamp = 0;
-  bool used = false;
-};
-constexpr size_t kRemembered = 16;
-std::mutex rememberedMutex;
-Remembered remembered[kRemembered];
-size_t nextSlot = 0;
+Utility::RememberedStamps remembered;
 
 // Bytes read at a time: a whole number of the stamp's 8-byte words, so
 // that the parts chain into the stamp of the whole file.
@@ -35,7 +22,9 @@ static_assert(kPart % 8 == 0, "parts of whole words");
 bool StampOf(const char* path, const FileKey& expected, uint64_t& stamp) {
   Utility::FileDataReader plain;
   FileKey found;
-  if (!plain.Open(path).ok() || !plain.Identity(found) || !SameFile(found, expected)) return false;
+  if (!plain.Open(path).ok() || !plain.Identity(found) ||
+      !Utility::FileBlockCache::SameFile(found, expected))
+    return false;
   std::unique_ptr<uint8_t[]> part(new (std::nothrow) uint8_t[kPart]);
   if (part == nullptr) return false;
   uint64_t hash = Internal::CharPostingsFormat::Stamp(nullptr, 0);
@@ -54,23 +43,11 @@ bool StampOf(const char* path, const FileKey& expected, uint64_t& stamp) {
 bool RankFileStamp(const Utility::FileDataReader& file, const char* path, uint64_t& stamp) {
   FileKey key;
   if (path == nullptr || !file.Identity(key)) return false;
-  {
-    std::lock_guard<std::mutex> lock(rememberedMutex);
-    for (const Remembered& r : remembered) {
-      if (r.used && SameFile(r.file, key)) {
-        stamp = r.stamp;
-        return true;
-      }
-    }
-  }
-  // Read without the lock: searches of other files go on meanwhile.
+  uint64_t unused = 0;
+  if (remembered.Find(key, stamp, unused)) return true;
+  // Read without a lock: searches of other files go on meanwhile.
   if (!StampOf(path, key, stamp)) return false;
-  std::lock_guard<std::mutex> lock(rememberedMutex);
-  for (const Remembered& r : remembered) {
-    if (r.used && SameFile(r.file, key)) return true;  // another thread's, the same
-  }
-  remembered[nextSlot] = Remembered{key, stamp, true};
-  nextSlot = (nextSlot + 1) % kRemembered;
+  remembered.Keep(key, stamp, 0);
   return true;
 }
 

@@ -12,10 +12,7 @@ struct IndexFiles {
   using File = FileKey;
   static constexpr uint32_t kBlockSize = FileBlockCache::kBlockSize;
   static constexpr uint32_t kBlockCount = FileBlockCache::kBlockCount;
-  static bool Same(const FileKey& a, const FileKey& b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
-  }
+  static bool Same(const FileKey& a, const FileKey& b) { return SameFile(a, b); }
   static uint64_t Hash(const FileKey& file) {
     return file.inode * 0x9E3779B97F4A7C15ull ^ file.device * 0xFF51AFD7ED558CCDull ^
            static_cast<uint64_t>(file.modifiedNanoseconds);

@@ -42,6 +42,12 @@ struct FileKey {
   int64_t modifiedNanoseconds = 0;
 };
 
+// Whether two identities name the same file as it was then.
+inline bool SameFile(const FileKey& a, const FileKey& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
 // Copies `length` bytes at `offset` of the open file `descriptor`, which
 // `file` names, to `out`. False when a byte of the range is past the end of
 // the file as it is now or a read fails; `out` is then unspecified.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 
 #include "mapdata/little_endian.h"
+#include "mapdata/remembered_stamps.h"
 #include "sfx/char_postings_format.h"
 #include "sfx/suffix_index_format.h"
 
@@ -19,22 +19,8 @@ namespace {
 namespace sfx = SuffixIndexFormat;
 using Utility::FileBlockCache::FileKey;
 
-bool SameFile(const FileKey& a, const FileKey& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
-}
-
 // The stamps taken last, one per suffix index file of a few index sets.
-struct Remembered {
-  FileKey file;
-  uint64_t size = 0;
-  uint64_t stamp = 0;
-  bool used = false;
-};
-constexpr size_t kRemembered = 16;
-std::mutex rememberedMutex;
-Remembered remembered[kRemembered];
-size_t nextSlot = 0;
+Utility::RememberedStamps remembered;
 
 }  // namespace
 
@@ -65,20 +51,9 @@ bool SuffixIndexStamp(Utility::DataReader& file, uint64_t& size, uint64_t& stamp
 bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& stamp) {
   FileKey key;
   if (!file.Identity(key)) return false;
-  {
-    std::lock_guard<std::mutex> lock(rememberedMutex);
-    for (const Remembered& r : remembered) {
-      if (r.used && SameFile(r.file, key)) {
-        size = r.size;
-        stamp = r.stamp;
-        return true;
-      }
-    }
-  }
+  if (remembered.Find(key, size, stamp)) return true;
   if (!SuffixIndexStamp(static_cast<Utility::DataReader&>(file), size, stamp)) return false;
-  std::lock_guard<std::mutex> lock(rememberedMutex);
-  remembered[nextSlot] = Remembered{key, size, stamp, true};
-  nextSlot = (nextSlot + 1) % kRemembered;
+  remembered.Keep(key, size, stamp);
   return true;
 }
 

@@ -186,12 +186,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s/%s.jsonl\n", sampleDir.c_str(), name.c_str());
       return 1;
     }
+    // The configuration the index was built with says how its
+    // Chinese-character texts fold.
     Indexer::BuildConfig config;
-    const bool fold =
-        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config).ok() &&
-        config.hanzi.name.rfind("CHN-hanzi-fold-vordex", 0) == 0;
+    const std::string hanzi =
+        Indexer::LoadBuildConfig(sampleDir + "/" + name + ".config.json", config).ok()
+            ? config.hanzi.name
+            : std::string("CHN-hanzi-vordex");
     const std::string dir = indexDir + "/" + name + "-index";
-    for (const SearchCase& c : MakeCases(source, name == "world", sequences, fold)) {
+    for (const SearchCase& c : MakeCases(source, name == "world", sequences, hanzi)) {
       std::vector<Step> open, page, whole;
       std::vector<std::vector<Step>> byLength;
       for (const std::u16string& q : c.sequences) {

@@ -140,15 +140,15 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
   }
 }
 
-// The page minima: a default build writes one beside each of the seven
+// The page minima: a default build writes one beside each of the nine
 // suffix indexes, each with its progress line; "pageMinima": false in the
-// configuration file leaves all seven out and the directory still passes
+// configuration file leaves all nine out and the directory still passes
 // the check.
 TEST(IndexBuilder, WritesThePageMinimaUnlessConfiguredOff) {
   std::vector<std::string> minima;
   for (const std::string& f : Query::OptionalIndexFileNames())
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_min.idx") == 0) minima.push_back(f);
-  ASSERT_EQ(7u, minima.size());
+  ASSERT_EQ(9u, minima.size());
   for (bool written : {true, false}) {
     SCOPED_TRACE(written ? "default" : "\"pageMinima\": false");
     vntest::TempDir dir;

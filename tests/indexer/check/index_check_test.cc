@@ -300,8 +300,8 @@ TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_txt.idx") == 0) texts.push_back(f);
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_min.idx") == 0) minima.push_back(f);
   }
-  ASSERT_EQ(7u, texts.size());  // one beside each suffix index
-  ASSERT_EQ(7u, minima.size());
+  ASSERT_EQ(9u, texts.size());  // one beside each suffix index
+  ASSERT_EQ(9u, minima.size());
   const std::vector<std::string> cases[] = {{"ZW_chr.idx"}, texts, minima};
   int n = 0;
   for (const std::vector<std::string>& removed : cases) {
@@ -438,12 +438,20 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) { Swap(d + "/PY.pad", d + "/TL.pad"); }},
     {"PY.pad and ENG.pad swapped", "PY.pad",
      [](const std::string& d) { Swap(d + "/PY.pad", d + "/ENG.pad"); }},
+    // In a directory without the areas' Chinese-character index, which
+    // reads that attribute and would find the disorder it makes first.
     {"an area feature's first attribute off by one", "Ada_POI.qdx",
      [](const std::string& d) {
        Edit(d + "/Ada_POI.qdx", [](std::string& b) {
          const uint32_t features = U32At(b, 20);
          PutU32At(b, features, U32At(b, features) + 1);
        });
+       using Query::IndexFile;
+       for (IndexFile f : {IndexFile::kAreaHanziSuffixIndex, IndexFile::kAreaHanziNameTexts,
+                           IndexFile::kAreaHanziPageMinima, IndexFile::kAreaEnglishSuffixIndex,
+                           IndexFile::kAreaEnglishPad, IndexFile::kAreaEnglishNameTexts,
+                           IndexFile::kAreaEnglishPageMinima})
+         fs::remove(d + "/" + Query::FileName(f));
      }},
     {"type name count 0", "Poi_Ac.qdx",
      [](const std::string& d) {

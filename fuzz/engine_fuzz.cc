@@ -68,6 +68,14 @@ const Search kSearches[] = {
      3,
      {N(F::kAreaData), N(F::kAreaFeatureIndex), N(F::kAreaMapData),
       N(F::kAreaFullPinyinSuffixIndex), N(F::kAreaFullPinyinPad), ""}},
+    {VN_SEARCH_ADA,
+     0,
+     {N(F::kAreaData), N(F::kAreaFeatureIndex), N(F::kAreaMapData), N(F::kAreaHanziSuffixIndex), "",
+      ""}},
+    {VN_SEARCH_ADA,
+     2,
+     {N(F::kAreaData), N(F::kAreaFeatureIndex), N(F::kAreaMapData), N(F::kAreaEnglishSuffixIndex),
+      N(F::kAreaEnglishPad), ""}},
 };
 const int32_t kAreas[] = {0, -1, 110000, 110101, 110105, 440100, 1};
 

@@ -106,6 +106,11 @@ constexpr FileSet kAreaPoiSet = {{kAreaMap, kAreaFid, kAreas,
 constexpr FileSet kAreaFullPinyinSet = {{kAreaMap, kAreaFid, kAreas,
                                          FileName(IndexFile::kAreaFullPinyinSuffixIndex), nullptr,
                                          FileName(IndexFile::kAreaFullPinyinPad)}};
+constexpr FileSet kAreaHanziSet = {
+    {kAreaMap, kAreaFid, kAreas, FileName(IndexFile::kAreaHanziSuffixIndex), nullptr, nullptr}};
+constexpr FileSet kAreaEnglishSet = {{kAreaMap, kAreaFid, kAreas,
+                                      FileName(IndexFile::kAreaEnglishSuffixIndex), nullptr,
+                                      FileName(IndexFile::kAreaEnglishPad)}};
 
 }  // namespace
 
@@ -149,6 +154,14 @@ IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths, size_t d
 IndexPaths& BuildAreaFullPinyinPaths(const char* directory, IndexPaths& paths,
                                      size_t directoryField) {
   return Build(directory, directoryField, kAreaFullPinyinSet, paths);
+}
+
+IndexPaths& BuildAreaHanziPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
+  return Build(directory, directoryField, kAreaHanziSet, paths);
+}
+
+IndexPaths& BuildAreaEnglishPaths(const char* directory, IndexPaths& paths, size_t directoryField) {
+  return Build(directory, directoryField, kAreaEnglishSet, paths);
 }
 
 }  // namespace Query

@@ -82,6 +82,12 @@ IndexPaths& BuildAreaPoiPaths(const char* directory, IndexPaths& paths,
 // Administrative areas in full pinyin.
 IndexPaths& BuildAreaFullPinyinPaths(const char* directory, IndexPaths& paths,
                                      size_t directoryField = kDirectoryFieldSize);
+// Administrative areas in Chinese characters (no pad file).
+IndexPaths& BuildAreaHanziPaths(const char* directory, IndexPaths& paths,
+                                size_t directoryField = kDirectoryFieldSize);
+// Administrative areas in English.
+IndexPaths& BuildAreaEnglishPaths(const char* directory, IndexPaths& paths,
+                                  size_t directoryField = kDirectoryFieldSize);
 
 }  // namespace Query
 

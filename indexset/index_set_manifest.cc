@@ -33,7 +33,16 @@ const std::vector<std::string>& GroupFileNames(FileGroup group) {
       NamesOf([](const IndexFileRow& row) { return row.group == FileGroup::kNone; });
   static const std::vector<std::string> fullPinyin =
       NamesOf([](const IndexFileRow& row) { return row.group == FileGroup::kFullPinyin; });
-  return group == FileGroup::kFullPinyin ? fullPinyin : none;
+  static const std::vector<std::string> areaNames =
+      NamesOf([](const IndexFileRow& row) { return row.group == FileGroup::kAreaNames; });
+  switch (group) {
+    case FileGroup::kFullPinyin:
+      return fullPinyin;
+    case FileGroup::kAreaNames:
+      return areaNames;
+    default:
+      return none;
+  }
 }
 
 bool IsIndexSetFile(const std::string& name) {

@@ -60,8 +60,15 @@ enum class IndexFile : uint8_t {
   kAreaPinyinPageMinima,
   kFullPinyinPageMinima,
   kAreaFullPinyinPageMinima,
+  kAreaHanziSuffixIndex,
+  kAreaEnglishSuffixIndex,
+  kAreaEnglishPad,
+  kAreaHanziNameTexts,
+  kAreaEnglishNameTexts,
+  kAreaHanziPageMinima,
+  kAreaEnglishPageMinima,
 };
-constexpr size_t kIndexFileCount = 37;
+constexpr size_t kIndexFileCount = 44;
 
 // The file formats of an index set.
 enum class FileFormat : uint8_t {
@@ -88,6 +95,7 @@ struct FileFormatRow {
 enum class FileGroup : uint8_t {
   kNone,        // in no such group
   kFullPinyin,  // the full-pinyin index and pad of the names and the areas
+  kAreaNames,   // the areas' Chinese-character index, English index and pad
 };
 
 struct IndexFileRow {
@@ -252,6 +260,28 @@ inline constexpr IndexFileRow kIndexSetManifest[kIndexFileCount] = {
     {IndexFile::kAreaFullPinyinPageMinima, "Ada_FPY_min.idx",
      "page minima of the area full-pinyin index, without ranks", true, FileGroup::kNone,
      FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kAreaHanziSuffixIndex, "Ada_ZW_sfx.idx",
+     "suffix index of area names in Chinese characters", false, FileGroup::kAreaNames,
+     FileFormat::kSuffixIndex, "CHN-hanzi-vordex", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaEnglishSuffixIndex, "Ada_ENG_sfx.idx", "suffix index of area names in English",
+     false, FileGroup::kAreaNames, FileFormat::kSuffixIndex, "CHN-eng-vordex",
+     ManifestText::kSearchStage, ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaEnglishPad, "Ada_ENG.pad", "pad of the area English index", false,
+     FileGroup::kAreaNames, FileFormat::kPad, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaHanziNameTexts, "Ada_ZW_txt.idx",
+     "name texts of the area Chinese-character index", true, FileGroup::kNone,
+     FileFormat::kNameTexts, "", ManifestText::kSearchStage, ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaEnglishNameTexts, "Ada_ENG_txt.idx", "name texts of the area English index",
+     true, FileGroup::kNone, FileFormat::kNameTexts, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaHanziPageMinima, "Ada_ZW_min.idx",
+     "page minima of the area Chinese-character index, without ranks", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kAreaEnglishPageMinima, "Ada_ENG_min.idx",
+     "page minima of the area English index, without ranks", true, FileGroup::kNone,
+     FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
 };
 
 // Rows and formats sit at the place of their id, so that a lookup is one
@@ -291,7 +321,8 @@ const std::vector<std::string>& EveryIndexFileName();
 const std::vector<std::string>& OptionalIndexFileNames();
 
 // The files of `group` (FileGroup::kFullPinyin: the four full-pinyin
-// files), in the manifest's order.
+// files; FileGroup::kAreaNames: the areas' Chinese-character and English
+// indexes and the English pad), in the manifest's order.
 const std::vector<std::string>& GroupFileNames(FileGroup group);
 
 // Whether `name` is the name of a file of an index set.

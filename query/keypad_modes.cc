@@ -226,12 +226,15 @@ void ChineseQuery::AdaSetUp() {
   Replace(adaQuery);
   if (adaQuery == nullptr) return;
   Query::IndexPaths paths;
-  // Full pinyin has its own area index; every other input method types
-  // the areas' pinyin initials.
-  if (inputMethod == kFullPinyinInput)
-    Query::BuildAreaFullPinyinPaths(indexPath, paths);
-  else
+  // Each input method has its area index, as it has its names' index.
+  if (inputMethod == kPinyinInput)
     Query::BuildAreaPoiPaths(indexPath, paths);
+  else if (inputMethod == kFullPinyinInput)
+    Query::BuildAreaFullPinyinPaths(indexPath, paths);
+  else if (inputMethod == kEnglishInput)
+    Query::BuildAreaEnglishPaths(indexPath, paths);
+  else
+    Query::BuildAreaHanziPaths(indexPath, paths);
   NoteOpening(adaQuery->OpenReporting(paths), paths);
   adaQuery->template UseReader<Query::AdaPoiReader>();
   bool haveCode = true;
@@ -418,7 +421,8 @@ const char16_t* ChineseQuery::KeypadStep(unsigned& resultCount, unsigned& nextCo
   if (!keywordAbsent) {
     switch (searchType) {
       case VN_SEARCH_ADA:
-        if (adaQuery != nullptr) SetKeypadKeyword(adaQuery->query, keyword, kKeywordUnits, false);
+        if (adaQuery != nullptr)
+          SetKeypadKeyword(adaQuery->query, keyword, kKeywordUnits, IsHanziInput(inputMethod));
         break;
       // The index set opened at the start stays open while the set-up is
       // the same; a start opens it again, so a replaced file is seen then.

@@ -186,10 +186,7 @@ std::string InputShown(VN_SearchStatusType type, int inputMethod) {
     case VN_SEARCH_CROSSROAD:
       // The road is named in full; only English input reads other names.
       return inputMethod == 2 ? InputName(inputMethod) : "";
-    case VN_SEARCH_ADA:
-      // Areas are typed as pinyin initials unless full pinyin is chosen.
-      return inputMethod == 3 ? InputName(inputMethod) : "";
-    default:
+    default:  // areas, roads and points of interest: an index of each method
       return InputName(inputMethod);
   }
 }

@@ -48,9 +48,8 @@ bool CheckCategory(int category, std::string& error);
 // The name of input method 0..3 ("hanzi", "pinyin", "english", "fullpinyin").
 const char* InputName(int method);
 // The input method's name where it changes what a search of `type` reads,
-// "" where it does not: telephone searches type digits, area searches
-// pinyin initials unless full pinyin is chosen, crossroad searches name
-// the road in full and read English names only for English input.
+// "" where it does not: telephone searches type digits, crossroad searches
+// name the road in full and read English names only for English input.
 std::string InputShown(VN_SearchStatusType type, int inputMethod);
 // Settings naming `dir` and its map data.
 Velnar::SEARCH_SETTING SettingsFor(const std::string& dir, int inputMethod, int maxResults);

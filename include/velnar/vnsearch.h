@@ -123,9 +123,12 @@ struct alignas(8) SEARCH_SETTING {
   //   3  full pinyin ("WENHUAJIE", also "HUAJIE"), from the start of any
   //      syllable; an index directory without its files finds nothing;
   //   otherwise Chinese characters.
-  // Areas are typed in full pinyin for 3 and by the initials of their
-  // pinyin, from the start, for every other value. Telephone searches
-  // ignore it; crossroads read English names for 2, Chinese otherwise.
+  // Areas are typed by the initials of their pinyin from the start for 1,
+  // in full pinyin for 3, by English names from the start of any word for
+  // 2 and in Chinese characters otherwise; an index directory built before
+  // the areas' English and Chinese-character files finds nothing for those.
+  // Telephone searches ignore it; crossroads read English names for 2,
+  // Chinese otherwise.
   // For 1, 2 and 3, keys typed in lower case (a-z) are matched as their
   // upper-case letters in area, road and point-of-interest searches.
   int32_t inputMethod;

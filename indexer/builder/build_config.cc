@@ -74,7 +74,9 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
         {FileName(IndexFile::kTelephoneSuffixIndex), &c.telephone},
         {FileName(IndexFile::kAreaPinyinSuffixIndex), &c.areaPinyin},
         {FileName(IndexFile::kFullPinyinSuffixIndex), &c.fullPinyin},
-        {FileName(IndexFile::kAreaFullPinyinSuffixIndex), &c.areaFullPinyin}};
+        {FileName(IndexFile::kAreaFullPinyinSuffixIndex), &c.areaFullPinyin},
+        {FileName(IndexFile::kAreaHanziSuffixIndex), &c.areaHanzi},
+        {FileName(IndexFile::kAreaEnglishSuffixIndex), &c.areaEnglish}};
     for (auto it = v.begin(); it != v.end(); ++it) {
       auto f = files.find(it.key());
       if (f == files.end()) {
@@ -237,6 +239,22 @@ bool CategoryOfCode(const BuildConfig& config, const std::string& code, uint32_t
     }
   }
   return false;
+}
+
+IndexGenerator AreaHanziGenerator(const BuildConfig& config) {
+  if (!config.areaHanzi.name.empty()) return config.areaHanzi;
+  IndexGenerator g = config.hanzi;
+  const std::string shortName = "-with-short-name";
+  const size_t at = g.name.find(shortName);
+  if (at != std::string::npos) {
+    g.name.erase(at, shortName.size());
+    g.attributeNames = g.attributeNames.substr(0, g.attributeNames.find('|'));
+  }
+  return g;
+}
+
+IndexGenerator AreaEnglishGenerator(const BuildConfig& config) {
+  return config.areaEnglish.name.empty() ? config.english : config.areaEnglish;
 }
 
 std::string CategoryName(const BuildConfig& config, uint32_t c) {

@@ -41,6 +41,12 @@ struct BuildConfig {
   IndexGenerator fullPinyin{DefaultGenerator(Query::IndexFile::kFullPinyinSuffixIndex), "pnm", ""};
   IndexGenerator areaFullPinyin{DefaultGenerator(Query::IndexFile::kAreaFullPinyinSuffixIndex),
                                 "pnm", ""};
+  // The areas' Chinese-character and English indexes. An empty name (the
+  // default) takes the generator of the names' index of the same input
+  // method, so that an area is typed as a road is (a folding ZW_sfx.idx
+  // folds the areas too): AreaHanziGenerator, AreaEnglishGenerator.
+  IndexGenerator areaHanzi{"", "", ""};
+  IndexGenerator areaEnglish{"", "", ""};
 
   // Point-of-interest category of a category code: the rule with the
   // longest code prefix that the code starts with. Default: "P1" .. "P9"
@@ -93,6 +99,15 @@ VnBase::Status LoadBuildConfig(const std::string& path, BuildConfig& config);
 // The category of `code` under `config`'s rules; false when no rule
 // matches.
 bool CategoryOfCode(const BuildConfig& config, const std::string& code, uint32_t& category);
+
+// The generator of the areas' Chinese-character index: `areaHanzi`, or
+// when its name is empty `hanzi` in its one-name form (a generator "X-with-
+// short-name[-v2]" gives "X[-v2]" on its first attribute: areas have no
+// short names).
+IndexGenerator AreaHanziGenerator(const BuildConfig& config);
+// The generator of the areas' English index: `areaEnglish`, or when its
+// name is empty `english`.
+IndexGenerator AreaEnglishGenerator(const BuildConfig& config);
 
 // The geocoder type name of category `c` (< kCategoryCount).
 std::string CategoryName(const BuildConfig& config, uint32_t c);

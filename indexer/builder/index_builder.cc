@@ -88,8 +88,9 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   std::vector<std::function<void()>> tasks;
   // The longest stages first (the pinyin, full pinyin, English and
   // character indexes with their pads, the map data), so that no thread
-  // starts one last.
-  std::vector<size_t> order = {4, 8, 5, 3, 0, 6, 2, 1, 7, 9};
+  // starts one last; the areas' Chinese-character and English indexes are
+  // small.
+  std::vector<size_t> order = {4, 8, 5, 3, 0, 6, 2, 1, 7, 9, 10, 11};
   if (order.size() != stages.size()) {
     order.clear();
     for (size_t i = 0; i < stages.size(); ++i) order.push_back(i);

@@ -1,8 +1,8 @@
 // The index builder: from administrative areas and map features to a
 // complete index directory (docs/index-set.md), the files of every index
 // set (indexset/index_set_manifest.h lists them): the map data and feature
-// index of the names and of the areas, the area data, the seven suffix
-// indexes, the six pads and the four rank files, the character postings of
+// index of the names and of the areas, the area data, the nine suffix
+// indexes, the seven pads and the four rank files, the character postings of
 // the Chinese-character index when its generator marks every position of
 // its texts, and the name texts of each suffix index.
 //

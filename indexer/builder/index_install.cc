@@ -58,29 +58,32 @@ void RemoveIndexSet(const std::string& path, std::vector<std::string>& notes) {
 }
 
 // True when `path` holds every file of an index set and nothing else; a
-// set built before the full-pinyin files existed lacks all of them, and any
-// set may hold or lack each optional file.
+// set built before a group of files existed (the full-pinyin files, the
+// areas' Chinese-character and English files) lacks all of the group, and
+// any set may hold or lack each optional file.
 bool CompleteIndexSet(const std::string& path) {
-  static const std::set<std::string> fullPinyin(
-      Query::GroupFileNames(Query::FileGroup::kFullPinyin).begin(),
-      Query::GroupFileNames(Query::FileGroup::kFullPinyin).end());
   static const std::set<std::string> optional(Query::OptionalIndexFileNames().begin(),
                                               Query::OptionalIndexFileNames().end());
   std::error_code ec;
-  size_t found = 0, foundFullPinyin = 0;
+  std::set<std::string> found;
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec)) {
     std::error_code kind;
     const std::string name = e.path().filename().string();
     if (!IsIndexSetFile(name) || e.symlink_status(kind).type() != fs::file_type::regular) {
       return false;
     }
-    if (optional.count(name) != 0) continue;
-    ++found;
-    foundFullPinyin += fullPinyin.count(name);
+    if (optional.count(name) == 0) found.insert(name);
   }
   if (ec) return false;
-  const size_t required = Query::EveryIndexFileName().size() - optional.size();
-  return found == required || (foundFullPinyin == 0 && found == required - fullPinyin.size());
+  for (const Query::IndexFileRow& row : Query::kIndexSetManifest) {
+    if (row.optional || found.count(row.name) != 0) continue;
+    if (row.group == Query::FileGroup::kNone) return false;
+    // A group's file may be missing only with the whole group.
+    for (const std::string& name : Query::GroupFileNames(row.group)) {
+      if (found.count(name) != 0) return false;
+    }
+  }
+  return true;
 }
 
 int RenameExchange(const std::string& a, const std::string& b) {

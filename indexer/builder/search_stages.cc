@@ -24,7 +24,7 @@ namespace {
 struct SearchFileRole {
   const char* index;
   const char* pad;  // null: the set has no pad
-  const IndexGenerator& generator;
+  IndexGenerator generator;
   bool areaSet;  // indexes the area features (IndexFile::kAreaFeatureIndex)
   bool poi, road, crossroad;
   const char* minima;  // the page minima file
@@ -343,12 +343,17 @@ std::vector<SearchFileRole> Roles(const BuildConfig& g) {
       {FileName(IndexFile::kAreaFullPinyinSuffixIndex), FileName(IndexFile::kAreaFullPinyinPad),
        g.areaFullPinyin, true, true, true, true, FileName(IndexFile::kAreaFullPinyinPageMinima),
        nullptr},
+      {FileName(IndexFile::kAreaHanziSuffixIndex), nullptr, AreaHanziGenerator(g), true, true, true,
+       true, FileName(IndexFile::kAreaHanziPageMinima), nullptr},
+      {FileName(IndexFile::kAreaEnglishSuffixIndex), FileName(IndexFile::kAreaEnglishPad),
+       AreaEnglishGenerator(g), true, true, true, true, FileName(IndexFile::kAreaEnglishPageMinima),
+       nullptr},
   };
 }
 
 }  // namespace
 
-uint32_t SearchFileRoleCount() { return 7; }
+uint32_t SearchFileRoleCount() { return 9; }
 
 Status WriteSearchFilesOfRole(WriteContext& c, uint32_t role) {
   const std::vector<SearchFileRole> roles = Roles(c.config);

@@ -55,7 +55,7 @@ VnBase::Status WriteRankFiles(WriteContext& context);
 // id. The page minima take their ranks from here too, since the rank
 // stage may still be writing the file.
 std::vector<uint32_t> PlannedRanks(const WriteContext& context, Query::IndexFile file);
-// The seven suffix indexes and the six pads.
+// The nine suffix indexes and the seven pads.
 VnBase::Status WriteSearchFiles(WriteContext& context);
 // One of them, with its pad: role 0 .. SearchFileRoleCount() - 1, in the
 // order of WriteSearchFiles.

@@ -34,16 +34,26 @@ bool IsPresent(const std::string& dir, const std::string& name) {
   return ::lstat((dir + "/" + name).c_str(), &st) == 0;
 }
 
-Status HasFullPinyinFiles(const std::string& dir, bool& fullPinyin) {
-  std::string present, missing;
-  for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin)) {
-    std::string& first = IsPresent(dir, name) ? present : missing;
-    if (first.empty()) first = name;
+Status FindPresentGroups(const std::string& dir, PresentGroups& groups) {
+  struct Group {
+    Query::FileGroup group;
+    const char* what;
+    bool& present;
+  };
+  for (const Group& g : {Group{Query::FileGroup::kFullPinyin, "full-pinyin", groups.fullPinyin},
+                         Group{Query::FileGroup::kAreaNames, "area Chinese-character and English",
+                               groups.areaNames}}) {
+    std::string present, missing;
+    for (const std::string& name : Query::GroupFileNames(g.group)) {
+      std::string& first = IsPresent(dir, name) ? present : missing;
+      if (first.empty()) first = name;
+    }
+    if (!present.empty() && !missing.empty()) {
+      return Fault(missing, 0,
+                   "missing, while " + present + " of the " + g.what + " files is there");
+    }
+    g.present = !present.empty();
   }
-  if (!present.empty() && !missing.empty()) {
-    return Fault(missing, 0, "missing, while " + present + " of the full-pinyin files is there");
-  }
-  fullPinyin = !present.empty();
   return Status();
 }
 

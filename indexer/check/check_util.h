@@ -82,18 +82,18 @@ VnBase::Status WalkKeyDirectory(
                                        uint32_t valueLength)>& value);
 
 // The suffix index and pad (null: none) of each search of the index set,
-// whether its names are the areas' or the map data's, whether a directory
-// built before it existed lacks it (the manifest's FileGroup::kFullPinyin),
-// and the optional character postings of its root section (null: none).
+// whether its names are the areas' or the map data's, the group of files a
+// directory built before it existed lacks (the manifest's FileGroup), and
+// the optional character postings of its root section (null: none).
 struct SearchFileSet {
   const char* index;
   const char* pad;
   bool areaSet;
-  bool fullPinyin = false;
+  Query::FileGroup group = Query::FileGroup::kNone;
   const char* postings = nullptr;
 };
 constexpr SearchFileSet kSearchFileSets[] = {
-    {Query::FileName(Query::IndexFile::kHanziSuffixIndex), nullptr, false, false,
+    {Query::FileName(Query::IndexFile::kHanziSuffixIndex), nullptr, false, Query::FileGroup::kNone,
      Query::FileName(Query::IndexFile::kHanziCharPostings)},
     {Query::FileName(Query::IndexFile::kPinyinSuffixIndex),
      Query::FileName(Query::IndexFile::kPinyinPad), false},
@@ -104,17 +104,33 @@ constexpr SearchFileSet kSearchFileSets[] = {
     {Query::FileName(Query::IndexFile::kAreaPinyinSuffixIndex),
      Query::FileName(Query::IndexFile::kAreaPinyinPad), true},
     {Query::FileName(Query::IndexFile::kFullPinyinSuffixIndex),
-     Query::FileName(Query::IndexFile::kFullPinyinPad), false, true},
+     Query::FileName(Query::IndexFile::kFullPinyinPad), false, Query::FileGroup::kFullPinyin},
     {Query::FileName(Query::IndexFile::kAreaFullPinyinSuffixIndex),
-     Query::FileName(Query::IndexFile::kAreaFullPinyinPad), true, true}};
+     Query::FileName(Query::IndexFile::kAreaFullPinyinPad), true, Query::FileGroup::kFullPinyin},
+    {Query::FileName(Query::IndexFile::kAreaHanziSuffixIndex), nullptr, true,
+     Query::FileGroup::kAreaNames},
+    {Query::FileName(Query::IndexFile::kAreaEnglishSuffixIndex),
+     Query::FileName(Query::IndexFile::kAreaEnglishPad), true, Query::FileGroup::kAreaNames}};
 
 // Whether anything is in the place of `dir`/`name` (a file of any kind,
 // for the file's own check to judge).
 bool IsPresent(const std::string& dir, const std::string& name);
 
-// Whether `dir` holds the full-pinyin files of an index set (into `fullPinyin`);
-// a fault when it holds some of them only.
-VnBase::Status HasFullPinyinFiles(const std::string& dir, bool& fullPinyin);
+// The groups of files (the manifest's FileGroup) a directory holds.
+struct PresentGroups {
+  bool fullPinyin = false;
+  bool areaNames = false;
+  // Whether the files of `group` are there (kNone: always).
+  bool Holds(Query::FileGroup group) const {
+    return group == Query::FileGroup::kFullPinyin  ? fullPinyin
+           : group == Query::FileGroup::kAreaNames ? areaNames
+                                                   : true;
+  }
+};
+
+// Which groups of files `dir` holds (into `groups`); a fault when it holds
+// some files of a group only.
+VnBase::Status FindPresentGroups(const std::string& dir, PresentGroups& groups);
 
 }  // namespace Indexer
 

@@ -33,16 +33,17 @@ using Query::IndexFile;
 // Whether generator `g` may build the file `file`. The Chinese generators make
 // the texts of one file each (pinyin initials for the pinyin index, telephone
 // digits for the telephone index, full pinyin for the two full-pinyin indexes,
-// ...); the Latin-alphabet ones ("alpha-...") may be configured for any (Latin
-// data put them in the pinyin indexes of the names and of the areas too). A
-// swap of two files with Latin generators is found by their pads instead.
+// Chinese characters for the two Chinese-character indexes, ...); the Latin-alphabet ones
+// ("alpha-...") may be configured for any (Latin data put them in the pinyin indexes of the names
+// and of the areas too). A swap of two files with Latin generators is found by their pads instead.
 bool GeneratorFitsFile(const std::string& file, const std::string& g) {
   auto starts = [&](const char* p) { return g.rfind(p, 0) == 0; };
   if (starts("alpha-")) return true;
   auto is = [&](IndexFile f) { return file == FileName(f); };
-  if (is(IndexFile::kHanziSuffixIndex))
+  if (is(IndexFile::kHanziSuffixIndex) || is(IndexFile::kAreaHanziSuffixIndex))
     return starts("CHN-hanzi-vordex") || starts("CHN-hanzi-fold-vordex") ||
            starts("CHN-hanzi-fold-gb-vordex");
+  if (is(IndexFile::kAreaEnglishSuffixIndex)) return g == "CHN-eng-vordex" || g == "chn-ada-eng";
   if (is(IndexFile::kPinyinSuffixIndex)) return starts("CHN-pinyin-vordex");
   if (is(IndexFile::kEnglishSuffixIndex)) return g == "CHN-eng-vordex";
   if (is(IndexFile::kTelephoneSuffixIndex)) return g == "CHN-tele-vordex";
@@ -443,10 +444,10 @@ Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas
   passed(std::string(FileName(IndexFile::kPoiMapData)) + ": type names");
   VN_RETURN_IF_FAILED(CheckAreaFeatures(dir, areas));
   passed(std::string(FileName(IndexFile::kAreaMapData)) + ": area codes");
-  bool fullPinyin = false;
-  VN_RETURN_IF_FAILED(HasFullPinyinFiles(dir, fullPinyin));
+  PresentGroups groups;
+  VN_RETURN_IF_FAILED(FindPresentGroups(dir, groups));
   for (const SearchFileSet& s : kSearchFileSets) {
-    if (s.fullPinyin && !fullPinyin) continue;  // a directory without full pinyin
+    if (!groups.Holds(s.group)) continue;  // a directory built before them
     CheckedFile index;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.index, index));
     HeaderGenerator g;

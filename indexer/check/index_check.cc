@@ -50,10 +50,10 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
     VN_RETURN_IF_FAILED(CheckRankFile(rank, poi.count));
     passed(name);
   }
-  bool fullPinyin = false;
-  VN_RETURN_IF_FAILED(HasFullPinyinFiles(dir, fullPinyin));
+  PresentGroups groups;
+  VN_RETURN_IF_FAILED(FindPresentGroups(dir, groups));
   for (const SearchFileSet& s : kSearchFileSets) {
-    if (s.fullPinyin && !fullPinyin) continue;  // a directory without full pinyin
+    if (!groups.Holds(s.group)) continue;  // a directory built before them
     CheckedFile index;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.index, index));
     const uint32_t features = s.areaSet ? adaFeatures.count : poi.count;
@@ -98,13 +98,21 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
     VN_RETURN_IF_FAILED(CheckPad(pad, areas, s.areaSet ? adaFeatures.columns : poi.columns));
     passed(s.pad);
   }
-  if (!fullPinyin && progress) {
+  struct Absent {
+    Query::FileGroup group;
+    const char* why;
+  };
+  for (const Absent& a :
+       {Absent{Query::FileGroup::kFullPinyin,
+               "a directory built before full pinyin; that input method finds nothing in it"},
+        Absent{Query::FileGroup::kAreaNames,
+               "a directory built before areas by Chinese characters and by English; an area "
+               "search with those input methods finds nothing in it"}}) {
+    if (groups.Holds(a.group) || !progress) continue;
     std::string files;
-    for (const std::string& name : Query::GroupFileNames(Query::FileGroup::kFullPinyin))
+    for (const std::string& name : Query::GroupFileNames(a.group))
       files += (files.empty() ? "" : ", ") + name;
-    progress(files +
-             ": absent (a directory built "
-             "before full pinyin; that input method finds nothing in it)");
+    progress(files + ": absent (" + a.why + ")");
   }
   if (deep) return DeepCheckIndexDirectory(dir, areas, passed);
   return Status();

@@ -60,6 +60,12 @@ const BuilderCase kCases[] = {
     {"AreaFullPinyin",
      Query::BuildAreaFullPinyinPaths,
      {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_FPY_sfx.idx", nullptr, "Ada_FPY.pad"}},
+    {"AreaHanzi",
+     Query::BuildAreaHanziPaths,
+     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_ZW_sfx.idx", nullptr, nullptr}},
+    {"AreaEnglish",
+     Query::BuildAreaEnglishPaths,
+     {"Ada_POI.qdx", "Ada_POI.fid", "query.ada", "Ada_ENG_sfx.idx", nullptr, "Ada_ENG.pad"}},
 };
 
 std::vector<std::string> Expected(const BuilderCase& c, const std::string& dir) {

@@ -107,6 +107,7 @@ TEST(IndexSetManifest, PathRecordsNameOnlyRequiredFiles) {
       Query::BuildEnglishPaths,   Query::BuildTelephonePaths,
       Query::BuildCrossroadPaths, Query::BuildEnglishCrossroadPaths,
       Query::BuildAreaPoiPaths,   Query::BuildAreaFullPinyinPaths,
+      Query::BuildAreaHanziPaths, Query::BuildAreaEnglishPaths,
   };
   const std::set<std::string> required = RowNames(false);
   const std::string dir = std::string("d") + Query::kPathSeparator;

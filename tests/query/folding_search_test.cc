@@ -198,6 +198,59 @@ TEST_P(FoldingSearch, EitherFormTypedFindsEitherFormWritten) {
   EXPECT_GE(differ, 10u);
 }
 
+// The areas' Chinese-character index folds as the names' index does: an
+// area typed in either form is found on the folding index, as written on
+// the plain one, at each level under its parent.
+TEST_P(FoldingSearch, AreasTypedInEitherForm) {
+  const struct {
+    int32_t parent;  // 0: the whole map
+    VN_AdaLevel level;
+    const char16_t* typed;
+  } cases[] = {
+      {0, VN_ADA_LEVEL0, u"臺灣"},        {0, VN_ADA_LEVEL0, u"台湾省"},
+      {0, VN_ADA_LEVEL0, u"臺灣省"},      {710000, VN_ADA_LEVEL0, u"臺北"},
+      {710000, VN_ADA_LEVEL0, u"台北市"}, {710100, VN_ADA_LEVEL1, u"中正區"},
+      {710100, VN_ADA_LEVEL1, u"中正区"},
+  };
+  unsigned differ = 0;
+  for (const auto& c : cases) {
+    const std::u16string typed = c.typed;
+    SCOPED_TRACE(Utf8(typed));
+    // The areas listed under the parent holding the typed characters in
+    // order (each its own term: too few areas for a longer one).
+    auto scan = [&](bool folding) {
+      std::multiset<std::string> names;
+      const std::u16string key = IndexText(typed, folding);
+      std::vector<std::u16string> terms;
+      for (char16_t u : key) terms.push_back(std::u16string(1, u));
+      for (const Indexer::SourceArea& a : source_.areas) {
+        if (a.parentCode == c.parent &&
+            vntest::HoldsInOrder(IndexText(vntest::Utf16(a.name), folding), terms))
+          names.insert(vntest::Gbk(a.name));
+      }
+      return names;
+    };
+    const std::multiset<std::string> expected = scan(Folding());
+    if (c.parent == 0) {
+      VNSearchSetCountryID(h, 0);
+    } else {
+      AdaInfo a{};
+      a.adminCode = c.parent;
+      VNSearchSetAdaInfo(h, c.level, a);
+    }
+    Configure(VN_SEARCH_ADA);
+    vntest::Start(h);
+    const vntest::KeyAnswer step = vntest::Step(h, typed);
+    EXPECT_EQ(expected.size(), step.resultCount);
+    EXPECT_EQ(expected, Results());
+    if (Folding()) {
+      EXPECT_EQ(1u, expected.size());
+    }
+    differ += expected != scan(!Folding());
+  }
+  EXPECT_EQ(4u, differ) << "the keywords with a traditional character";
+}
+
 TEST_P(FoldingSearch, SimplifiedCharactersAreFoundOnlyAsWritten) {
   // 乾 and 干 are both GB2312 characters: neither finds the other, on either
   // index. 幹 (traditional) is found by 干 on the folding index only.

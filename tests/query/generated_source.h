@@ -30,19 +30,21 @@ struct Area {
   int level;
   const char* name;
   const char* pinyin;
+  const char* english;
 };
-inline constexpr Area kAreas[] = {{110000, 0, 0, "北京市", "BeiJingShi"},
-                                  {110100, 110000, 1, "北京城区", "BeiJingChengQu"},
-                                  {110101, 110100, 2, "东城区", "DongChengQu"},
-                                  {110102, 110100, 2, "西城区", "XiChengQu"},
-                                  {110200, 110000, 1, "北京郊区", "BeiJingJiaoQu"},
-                                  {110201, 110200, 2, "顺义区", "ShunYiQu"},
-                                  {310000, 0, 0, "上海市", "ShangHaiShi"},
-                                  {310100, 310000, 1, "上海城区", "ShangHaiChengQu"},
-                                  {310101, 310100, 2, "黄浦区", "HuangPuQu"},
-                                  {310102, 310100, 2, "徐汇区", "XuHuiQu"},
-                                  {310200, 310000, 1, "上海郊区", "ShangHaiJiaoQu"},
-                                  {310201, 310200, 2, "浦东区", "PuDongQu"}};
+inline constexpr Area kAreas[] = {
+    {110000, 0, 0, "北京市", "BeiJingShi", "Beijing"},
+    {110100, 110000, 1, "北京城区", "BeiJingChengQu", "Beijing City"},
+    {110101, 110100, 2, "东城区", "DongChengQu", "Dongcheng"},
+    {110102, 110100, 2, "西城区", "XiChengQu", "Xicheng"},
+    {110200, 110000, 1, "北京郊区", "BeiJingJiaoQu", "Beijing Suburbs"},
+    {110201, 110200, 2, "顺义区", "ShunYiQu", "Shunyi"},
+    {310000, 0, 0, "上海市", "ShangHaiShi", "Shanghai"},
+    {310100, 310000, 1, "上海城区", "ShangHaiChengQu", "Shanghai City"},
+    {310101, 310100, 2, "黄浦区", "HuangPuQu", "Huangpu"},
+    {310102, 310100, 2, "徐汇区", "XuHuiQu", "Xuhui"},
+    {310200, 310000, 1, "上海郊区", "ShangHaiJiaoQu", "Shanghai Suburbs"},
+    {310201, 310200, 2, "浦东区", "PuDongQu", "Pudong"}};
 inline constexpr int32_t kDistricts[] = {110101, 110102, 110201, 310101, 310102, 310201};
 
 // A feature as the oracle sees it.

@@ -93,7 +93,7 @@ class OrderIndex {
     for (const Area& a : kAreas) {
       out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent
           << ",\"level\":" << a.level << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin
-          << "\",\"bounds\":[115,38,118,41]}\n";
+          << "\",\"english\":\"" << a.english << "\",\"bounds\":[115,38,118,41]}\n";
     }
     for (size_t n = 0; n < features.size(); ++n)
       out << Json(features[n].f, n, features[n].rank) << "\n";
@@ -141,7 +141,9 @@ enum class Kind {
   kEnglish,
   kTelephone,
   kAreaPinyin,
-  kAreaFullPinyin
+  kAreaFullPinyin,
+  kAreaHanzi,
+  kAreaEnglish
 };
 
 struct Case {
@@ -152,7 +154,11 @@ struct Case {
   const char* label;
 };
 
-bool IsArea(Kind k) { return k == Kind::kAreaPinyin || k == Kind::kAreaFullPinyin; }
+bool IsArea(Kind k) {
+  return k == Kind::kAreaPinyin || k == Kind::kAreaFullPinyin || k == Kind::kAreaHanzi ||
+         k == Kind::kAreaEnglish;
+}
+bool IsHanzi(Kind k) { return k == Kind::kHanzi || k == Kind::kAreaHanzi; }
 
 int LevelOf(int32_t code) {
   for (const Area& a : kAreas)
@@ -175,11 +181,25 @@ Candidates CandidatesOf(const Case& c, const OrderIndex& index) {
   if (IsArea(c.kind)) {
     for (size_t i = 0; i < std::size(kAreas); ++i) {
       const Area& a = kAreas[i];
+      // The areas' Chinese-character index has a section per province.
+      if (c.kind == Kind::kAreaHanzi && InArea(a.code, c.area / 10000 * 10000))
+        out.section.push_back(vntest::Utf16(a.name));
       if (a.level != LevelOf(c.area) + 1 || !InArea(a.code, c.area)) continue;
       out.items.push_back(i);
-      out.texts.push_back(c.kind == Kind::kAreaPinyin
-                              ? vntest::MarkFirst(vntest::Initials(a.pinyin))
-                              : vntest::MarkSyllables(a.pinyin));
+      switch (c.kind) {
+        case Kind::kAreaPinyin:
+          out.texts.push_back(vntest::MarkFirst(vntest::Initials(a.pinyin)));
+          break;
+        case Kind::kAreaHanzi:
+          out.texts.push_back(vntest::MarkAll(vntest::Utf16(a.name)));
+          break;
+        case Kind::kAreaEnglish:
+          out.texts.push_back(vntest::MarkWords(vntest::EnglishWords(a.english)));
+          break;
+        default:
+          out.texts.push_back(vntest::MarkSyllables(a.pinyin));
+          break;
+      }
       out.ranks.push_back(0);  // no rank file
       out.ids.push_back(index.areaIds[i]);
     }
@@ -228,14 +248,14 @@ Candidates CandidatesOf(const Case& c, const OrderIndex& index) {
 std::vector<OrderedMatch> Matches(const Case& c, const Candidates& cand,
                                   const std::u16string& typed) {
   std::vector<std::u16string> terms;
-  if (c.kind == Kind::kHanzi)
+  if (IsHanzi(c.kind))
     terms = vntest::HanziSegments(
         typed, [&](const std::u16string& p) { return vntest::Occurrences(cand.section, p); });
   std::vector<OrderedMatch> out;
   for (size_t i = 0; i < cand.items.size(); ++i) {
     const Text& t = cand.texts[i];
-    const MatchClass m = c.kind == Kind::kHanzi ? vntest::HanziClass(t.text, typed, terms)
-                                                : vntest::ContiguousClass(t.text, t.marks, typed);
+    const MatchClass m = IsHanzi(c.kind) ? vntest::HanziClass(t.text, typed, terms)
+                                         : vntest::ContiguousClass(t.text, t.marks, typed);
     if (m != MatchClass::kNone) out.push_back({cand.items[i], m, cand.ranks[i], cand.ids[i]});
   }
   return out;
@@ -266,8 +286,8 @@ class ResultOrder : public ::testing::Test {
   void TearDown() override { VNSearchDestroy(h); }
 
   void Configure(const Case& c, int page) {
-    const int method = c.kind == Kind::kHanzi                                           ? 0
-                       : c.kind == Kind::kEnglish                                       ? 2
+    const int method = IsHanzi(c.kind)                                                  ? 0
+                       : c.kind == Kind::kEnglish || c.kind == Kind::kAreaEnglish       ? 2
                        : c.kind == Kind::kFullPinyin || c.kind == Kind::kAreaFullPinyin ? 3
                                                                                         : 1;
     VNSearchSetSetting(
@@ -453,6 +473,15 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
       {{Kind::kAreaFullPinyin, false, 0, 0, "provinces, full pinyin"}, {u"SHI"}},
       {{Kind::kAreaFullPinyin, false, 110000, 0, "cities, full pinyin"}, {u"BEIJING", u"JIAOQU"}},
       {{Kind::kAreaFullPinyin, false, 310100, 0, "districts, full pinyin"}, {u"QU", u"XUHUIQU"}},
+      {{Kind::kAreaHanzi, false, 0, 0, "provinces, Chinese characters"},
+       {u"北京市", u"市", u"北市"}},
+      {{Kind::kAreaHanzi, false, 110000, 0, "cities, Chinese characters"},
+       {u"北京城区", u"城区", u"北区", u"京郊"}},
+      {{Kind::kAreaHanzi, false, 310100, 0, "districts, Chinese characters"}, {u"区", u"汇区"}},
+      {{Kind::kAreaEnglish, false, 0, 0, "provinces, English"}, {u"SHANGHAI", u"B"}},
+      {{Kind::kAreaEnglish, false, 110000, 0, "cities, English"},
+       {u"BEIJING", u"CITY", u"SUBURBS"}},
+      {{Kind::kAreaEnglish, false, 310100, 0, "districts, English"}, {u"XUHUI", u"H"}},
   };
   // With the page minima the pages are walked; without them, read whole.
   for (const bool whole : {false, true}) {
@@ -471,7 +500,8 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
       {Kind::kHanzi, "abcd", true},          {Kind::kPinyin, "abc", true},
       {Kind::kFullPinyin, "abc", true},      {Kind::kEnglish, "abc", true},
       {Kind::kTelephone, "ab", true},        {Kind::kAreaPinyin, "ab", false},
-      {Kind::kAreaFullPinyin, "abc", false},
+      {Kind::kAreaFullPinyin, "abc", false}, {Kind::kAreaHanzi, "abcd", false},
+      {Kind::kAreaEnglish, "abc", false},
   };
   for (const auto& r : reaches) {
     for (const char* k = r.classes; *k != 0; ++k)

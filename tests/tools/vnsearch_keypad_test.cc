@@ -260,6 +260,39 @@ TEST_F(VnsearchKeypad, FullPinyinHighlightsTheLettersThatFollowAnySyllable) {
   ExpectQuitCleanly();
 }
 
+// Areas by English: the provinces' names from the start of any word,
+// scanned for each keyword typed.
+TEST_F(VnsearchKeypad, EnglishAreasHighlightTheLettersThatFollowAWordStart) {
+  Indexer::SourceData source;
+  Indexer::ReadSourceFile(vntest::SourceDir() + "/tests/data/builder_fixture.jsonl", true, source);
+  std::vector<vntest::Text> provinces;
+  for (const Indexer::SourceArea& a : source.areas)
+    if (a.level == 0) provinces.push_back(vntest::MarkWords(vntest::EnglishWords(a.english)));
+  const std::string first = tmux.Run({"display-message", "-p", "#{session_name}"});
+  tmux.Run({"new-session", "-d", "-s", "areas", "-x", "80", "-y", "24", vntest::ToolPath(),
+            "keypad", "--index", vntest::FixtureIndex(), "--type", "ada", "--input", "english"});
+  tmux.Run({"kill-session", "-t", first.substr(0, first.find('\n'))});
+  tmux.Run({"set-option", "remain-on-exit", "on"});
+  std::u16string typed;
+  for (const char* key : {"", "s", "h", "a"}) {
+    SCOPED_TRACE(std::string("after ") + key);
+    if (*key != 0) typed.push_back(static_cast<char16_t>(*key - 'a' + 'A'));
+    std::set<char16_t> next;
+    const unsigned matches = vntest::Scan(provinces, typed, &next);
+    ASSERT_GT(matches, 0u);
+    if (*key != 0) tmux.Run({"send-keys", key});
+    ASSERT_TRUE(tmux.WaitForText("Matches: " + std::to_string(matches) + "\n"))
+        << tmux.Run({"capture-pane", "-p"});
+    std::string highlighted;  // in the keypad's order: the letters, then the digits
+    for (char k : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890"))
+      if (next.count(static_cast<char16_t>(k)) != 0) highlighted += k;
+    ExpectHighlighted(highlighted);
+  }
+  EXPECT_TRUE(tmux.WaitForText("上海市"));
+  Type({"Escape"}, "");
+  ExpectQuitCleanly();
+}
+
 TEST_F(VnsearchKeypad, ArrowsPickAndEnterShowsTheResult) {
   Type({"Down"}, "> 2  长安街");
   Type({"Enter"}, "Result details");

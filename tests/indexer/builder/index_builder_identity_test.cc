@@ -119,9 +119,11 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       (void)e;
       ++entries;
     }
-    // Besides the files with a checksum: the full-pinyin files, the name
-    // texts and the page minima.
-    size_t unchecked = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size();
+    // Besides the files with a checksum: the full-pinyin files, the areas'
+    // Chinese-character and English files, the name texts and the page
+    // minima.
+    size_t unchecked = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size() +
+                       Query::GroupFileNames(Query::FileGroup::kAreaNames).size();
     for (const std::string& name : Query::EveryIndexFileName()) {
       const bool texts = name.size() > 8 && name.compare(name.size() - 8, 8, "_txt.idx") == 0;
       const bool minima = name.size() > 8 && name.compare(name.size() - 8, 8, "_min.idx") == 0;

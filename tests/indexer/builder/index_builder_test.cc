@@ -11,6 +11,7 @@
 
 #include "indexer/check/index_check.h"
 #include "indexset/index_set_manifest.h"
+#include "sfx/suffix_index_reader.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/file_bytes.h"
@@ -140,15 +141,15 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
   }
 }
 
-// The page minima: a default build writes one beside each of the seven
+// The page minima: a default build writes one beside each of the nine
 // suffix indexes, each with its progress line; "pageMinima": false in the
-// configuration file leaves all seven out and the directory still passes
+// configuration file leaves all nine out and the directory still passes
 // the check.
 TEST(IndexBuilder, WritesThePageMinimaUnlessConfiguredOff) {
   std::vector<std::string> minima;
   for (const std::string& f : Query::OptionalIndexFileNames())
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_min.idx") == 0) minima.push_back(f);
-  ASSERT_EQ(7u, minima.size());
+  ASSERT_EQ(9u, minima.size());
   for (bool written : {true, false}) {
     SCOPED_TRACE(written ? "default" : "\"pageMinima\": false");
     vntest::TempDir dir;
@@ -293,6 +294,70 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   EXPECT_EQ(config.fullPinyin.attributeNames, "fpnm");
   EXPECT_EQ(config.areaFullPinyin.name, "alpha-latin-digit-prefix");
   EXPECT_EQ(config.areaFullPinyin.attributeNames, "pnm");
+}
+
+// The areas' Chinese-character and English indexes take the generators of
+// the names' indexes of their input methods unless the configuration
+// names them: a Chinese-character generator in its one-name form (areas
+// have no short names), the English one as it is. The index headers
+// record what the build took.
+TEST(IndexBuilder, TheAreaIndexesTakeTheNamesGeneratorsUnlessConfigured) {
+  const struct {
+    const char* indexes;  // the configuration's "indexes"
+    Indexer::IndexGenerator hanzi, english;
+  } cases[] = {
+      {"{}", {"CHN-hanzi-vordex", "Pxxx", ""}, {"CHN-eng-vordex", "ENM", ""}},
+      {R"({"ZW_sfx.idx": {"generator": "CHN-hanzi-fold-gb-vordex"}})",
+       {"CHN-hanzi-fold-gb-vordex", "Pxxx", ""},
+       {"CHN-eng-vordex", "ENM", ""}},
+      {R"({"ZW_sfx.idx": {"generator": "CHN-hanzi-fold-vordex-with-short-name",
+           "attributes": "Pxxx|SNM"}})",
+       {"CHN-hanzi-fold-vordex", "Pxxx", ""},
+       {"CHN-eng-vordex", "ENM", ""}},
+      {R"({"ZW_sfx.idx": {"generator": "CHN-hanzi-vordex-with-short-name-v2",
+           "attributes": "Pxxx|SNM"}})",
+       {"CHN-hanzi-vordex-v2", "Pxxx", ""},
+       {"CHN-eng-vordex", "ENM", ""}},
+      {R"({"ZW_sfx.idx": {"generator": "CHN-hanzi-fold-gb-vordex"},
+           "Ada_ZW_sfx.idx": {"generator": "CHN-hanzi-vordex-v2", "attributes": "Pxxx"},
+           "ENG_sfx.idx": {"generator": "alpha-latin-digit-skip-space"}})",
+       {"CHN-hanzi-vordex-v2", "Pxxx", ""},
+       {"alpha-latin-digit-skip-space", "ENM", ""}},
+      {R"({"ENG_sfx.idx": {"generator": "alpha-latin-digit-skip-space"},
+           "Ada_ENG_sfx.idx": {"generator": "chn-ada-eng", "attributes": "ENM"}})",
+       {"CHN-hanzi-vordex", "Pxxx", ""},
+       {"chn-ada-eng", "ENM", ""}},
+  };
+  auto same = [](const Indexer::IndexGenerator& a, const Indexer::IndexGenerator& b) {
+    return a.name == b.name && a.attributeNames == b.attributeNames && a.parameter == b.parameter;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.indexes);
+    vntest::TempDir dir;
+    ASSERT_TRUE(
+        vntest::WriteFile(dir.File("c.json"), std::string("{\"indexes\": ") + c.indexes + "}"));
+    Indexer::BuildOptions options;
+    const VnBase::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), options.config);
+    ASSERT_TRUE(loaded.ok()) << loaded.ToString();
+    EXPECT_TRUE(same(c.hanzi, Indexer::AreaHanziGenerator(options.config)))
+        << Indexer::AreaHanziGenerator(options.config).name;
+    EXPECT_TRUE(same(c.english, Indexer::AreaEnglishGenerator(options.config)))
+        << Indexer::AreaEnglishGenerator(options.config).name;
+    const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+        vntest::BuilderFixtureText(), dir.File("out"), options);
+    ASSERT_TRUE(s.ok) << s.error;
+    for (const auto& file :
+         {std::make_pair(Query::IndexFile::kAreaHanziSuffixIndex, c.hanzi),
+          std::make_pair(Query::IndexFile::kAreaEnglishSuffixIndex, c.english)}) {
+      Query::Internal::SuffixIndexGeneratorTexts header{};
+      ASSERT_TRUE(Query::Internal::ReadSuffixIndexGeneratorTexts(
+          dir.File(std::string("out/") + Query::FileName(file.first)).c_str(), header));
+      EXPECT_EQ(file.second.name, header.generatorName);
+      EXPECT_EQ(file.second.attributeNames, header.attributeNames);
+    }
+    const VnBase::Status checked = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+    EXPECT_TRUE(checked.ok()) << checked.ToString();
+  }
 }
 
 }  // namespace

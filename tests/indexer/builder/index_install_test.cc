@@ -118,29 +118,35 @@ TEST_F(IndexInstall, AnInterruptedInstallIsRecoveredByTheNextBuild) {
   EXPECT_TRUE(s.notes.empty()) << ::testing::PrintToString(s.notes);
 }
 
-// A set that lacks all four full-pinyin files is a whole set, put back
-// like any other and replaced by the next build. One that lacks some of
-// them only is not.
-TEST_F(IndexInstall, ASetWithoutTheFullPinyinFilesIsWholeButNotOneWithSomeOfThem) {
-  for (bool some : {false, true}) {
-    SCOPED_TRACE(some ? "some of them" : "none of them");
-    const std::string out = tmp.File(some ? "some" : "none");
-    CopySet(out + ".old-Ab3dE5");
-    CopySet(out + ".tmp-Zx9yW8");
-    const std::vector<std::string>& later = Query::GroupFileNames(Query::FileGroup::kFullPinyin);
-    for (size_t i = some ? 1 : 0; i < later.size(); ++i)
-      fs::remove(out + ".old-Ab3dE5/" + later[i]);
-    vntest::WriteFile(out + ".old-Ab3dE5/TL.pad", "the set that was in place");
-    vntest::WriteFile(out + ".tmp-Zx9yW8/TL.pad", "a finished new set");
-    Indexer::BuildSummary failed = Build(out, nullptr, true);
-    EXPECT_FALSE(failed.ok);
-    ASSERT_TRUE(fs::is_directory(out));
-    EXPECT_EQ(some ? "a finished new set" : "the set that was in place", ReadAll(out + "/TL.pad"));
-    EXPECT_TRUE(Leftovers(out).empty());
-    Indexer::BuildSummary s = Build(out);
-    ASSERT_TRUE(s.ok) << s.error;
-    for (const std::string& name : later)
-      EXPECT_TRUE(fs::is_regular_file(out + "/" + name)) << name;
+// A set that lacks all the files of a group (the four full-pinyin files,
+// the areas' Chinese-character and English files) is a whole set, put
+// back like any other and replaced by the next build. One that lacks some
+// of them only is not.
+TEST_F(IndexInstall, ASetWithoutAGroupOfFilesIsWholeButNotOneWithSomeOfThem) {
+  for (Query::FileGroup group : {Query::FileGroup::kFullPinyin, Query::FileGroup::kAreaNames}) {
+    for (bool some : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "group " << static_cast<int>(group)
+                                        << (some ? ", some of them" : ", none of them"));
+      const std::string out =
+          tmp.File(std::to_string(static_cast<int>(group)) + (some ? "some" : "none"));
+      CopySet(out + ".old-Ab3dE5");
+      CopySet(out + ".tmp-Zx9yW8");
+      const std::vector<std::string>& later = Query::GroupFileNames(group);
+      for (size_t i = some ? 1 : 0; i < later.size(); ++i)
+        fs::remove(out + ".old-Ab3dE5/" + later[i]);
+      vntest::WriteFile(out + ".old-Ab3dE5/TL.pad", "the set that was in place");
+      vntest::WriteFile(out + ".tmp-Zx9yW8/TL.pad", "a finished new set");
+      Indexer::BuildSummary failed = Build(out, nullptr, true);
+      EXPECT_FALSE(failed.ok);
+      ASSERT_TRUE(fs::is_directory(out));
+      EXPECT_EQ(some ? "a finished new set" : "the set that was in place",
+                ReadAll(out + "/TL.pad"));
+      EXPECT_TRUE(Leftovers(out).empty());
+      Indexer::BuildSummary s = Build(out);
+      ASSERT_TRUE(s.ok) << s.error;
+      for (const std::string& name : later)
+        EXPECT_TRUE(fs::is_regular_file(out + "/" + name)) << name;
+    }
   }
 }
 

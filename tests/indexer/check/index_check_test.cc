@@ -255,36 +255,58 @@ TEST_F(IndexCheck, ReportsAMissingFile) {
   EXPECT_EQ("ENG.pad: offset 0: missing or unreadable", r.ToString());
 }
 
-TEST_F(IndexCheck, TakesADirectoryWithoutTheFullPinyinFilesButNotWithSomeOfThem) {
+// A group of files a directory built before them lacks as a whole: a
+// directory without all of them passes both checks and the check says
+// what is not answered; one with some of them only names the first one
+// missing.
+TEST_F(IndexCheck, TakesADirectoryWithoutAGroupOfFilesButNotWithSomeOfThem) {
   ASSERT_TRUE(built_);
-  const std::vector<std::string>& group = Query::GroupFileNames(Query::FileGroup::kFullPinyin);
-  for (size_t kept = 0; kept < group.size(); ++kept) {
-    // All four removed, then all but one of them: the first one missing
-    // is named.
-    SCOPED_TRACE(kept);
-    const std::string copy = dir_->File("fullpinyin" + std::to_string(kept));
-    fs::copy(dir_->File("good"), copy);
-    for (size_t i = 0; i < group.size(); ++i)
-      if (kept == 0 || i != kept) fs::remove(copy + "/" + group[i]);
-    std::vector<std::string> lines;
-    const VnBase::Status quick =
-        Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
-    const VnBase::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
-    if (kept == 0) {
-      EXPECT_TRUE(quick.ok()) << quick.file() << ": " << quick.message();
-      EXPECT_TRUE(deep.ok()) << deep.file() << ": " << deep.message();
-      bool said = false;
-      for (const std::string& l : lines) said = said || l.find("absent") != std::string::npos;
-      EXPECT_TRUE(said) << "the check says it found none of them";
-      continue;
+  const struct {
+    Query::FileGroup group;
+    const char* files;     // as the fault names them
+    const char* notFound;  // what the absent line says is not answered
+  } groups[] = {
+      {Query::FileGroup::kFullPinyin, "full-pinyin", "before full pinyin"},
+      {Query::FileGroup::kAreaNames, "area Chinese-character and English",
+       "before areas by Chinese characters and by English"},
+  };
+  for (const auto& g : groups) {
+    const std::vector<std::string>& group = Query::GroupFileNames(g.group);
+    ASSERT_GE(group.size(), 3u);
+    for (size_t kept = 0; kept < group.size(); ++kept) {
+      // All removed, then all but one of them: the first one missing is
+      // named.
+      SCOPED_TRACE(::testing::Message() << g.files << ", kept " << kept);
+      const std::string copy = dir_->File("group" + std::to_string(kept));
+      fs::copy(dir_->File("good"), copy);
+      for (size_t i = 0; i < group.size(); ++i)
+        if (kept == 0 || i != kept) fs::remove(copy + "/" + group[i]);
+      std::vector<std::string> lines;
+      const VnBase::Status quick =
+          Indexer::CheckIndexDirectory(copy, [&](const std::string& l) { lines.push_back(l); });
+      const VnBase::Status deep = Indexer::CheckIndexDirectory(copy, nullptr, true);
+      if (kept == 0) {
+        EXPECT_TRUE(quick.ok()) << quick.file() << ": " << quick.message();
+        EXPECT_TRUE(deep.ok()) << deep.file() << ": " << deep.message();
+        size_t said = 0;
+        for (const std::string& l : lines) {
+          said += l.compare(0, group[0].size(), group[0]) == 0 &&
+                  l.find(": absent (a directory built " + std::string(g.notFound)) !=
+                      std::string::npos &&
+                  l.find("finds nothing") != std::string::npos;
+        }
+        EXPECT_EQ(1u, said) << "the check says it found none of them and what is not answered";
+        fs::remove_all(copy);
+        continue;
+      }
+      EXPECT_FALSE(quick.ok());
+      EXPECT_FALSE(deep.ok());
+      EXPECT_EQ(group[0], quick.file()) << quick.message();
+      EXPECT_EQ(group[0] + ": offset 0: missing, while " + group[kept] + " of the " + g.files +
+                    " files is there",
+                quick.ToString());
+      fs::remove_all(copy);
     }
-    EXPECT_FALSE(quick.ok());
-    EXPECT_FALSE(deep.ok());
-    EXPECT_EQ(group[0], quick.file()) << quick.message();
-    EXPECT_EQ(group[0] + ": offset 0: missing, while " + group[kept] +
-                  " of the full-pinyin files is there",
-              quick.ToString());
-    fs::remove_all(copy);
   }
 }
 
@@ -300,8 +322,8 @@ TEST_F(IndexCheck, TakesADirectoryWithoutItsOptionalFiles) {
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_txt.idx") == 0) texts.push_back(f);
     if (f.size() > 8 && f.compare(f.size() - 8, 8, "_min.idx") == 0) minima.push_back(f);
   }
-  ASSERT_EQ(7u, texts.size());  // one beside each suffix index
-  ASSERT_EQ(7u, minima.size());
+  ASSERT_EQ(9u, texts.size());  // one beside each suffix index
+  ASSERT_EQ(9u, minima.size());
   const std::vector<std::string> cases[] = {{"ZW_chr.idx"}, texts, minima};
   int n = 0;
   for (const std::vector<std::string>& removed : cases) {
@@ -438,12 +460,20 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) { Swap(d + "/PY.pad", d + "/TL.pad"); }},
     {"PY.pad and ENG.pad swapped", "PY.pad",
      [](const std::string& d) { Swap(d + "/PY.pad", d + "/ENG.pad"); }},
+    // In a directory without the areas' Chinese-character index, which
+    // reads that attribute and would find the disorder it makes first.
     {"an area feature's first attribute off by one", "Ada_POI.qdx",
      [](const std::string& d) {
        Edit(d + "/Ada_POI.qdx", [](std::string& b) {
          const uint32_t features = U32At(b, 20);
          PutU32At(b, features, U32At(b, features) + 1);
        });
+       using Query::IndexFile;
+       for (IndexFile f : {IndexFile::kAreaHanziSuffixIndex, IndexFile::kAreaHanziNameTexts,
+                           IndexFile::kAreaHanziPageMinima, IndexFile::kAreaEnglishSuffixIndex,
+                           IndexFile::kAreaEnglishPad, IndexFile::kAreaEnglishNameTexts,
+                           IndexFile::kAreaEnglishPageMinima})
+         fs::remove(d + "/" + Query::FileName(f));
      }},
     {"type name count 0", "Poi_Ac.qdx",
      [](const std::string& d) {

@@ -245,7 +245,7 @@ TEST_F(PageMinimaCheck, TheBuiltFilesPassBothChecks) {
     size_t passed = 0;
     for (const std::string& l : lines)
       passed += l.find("_min.idx: ") != std::string::npos && l.find(": ok") != std::string::npos;
-    EXPECT_EQ(deep ? 14u : 7u, passed) << "each file checked, by the deep check twice";
+    EXPECT_EQ(deep ? 18u : 9u, passed) << "each file checked, by the deep check twice";
   }
 }
 

@@ -289,13 +289,19 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
   VN_RETURN_IF_FAILED(out.source.Open(output));
   VN_RETURN_IF_FAILED(out.buildConfig.Open(configPath));
   for (const ImportedArea& a : areas) VN_RETURN_IF_FAILED(out.source.WriteLine(AreaLine(a)));
+  std::map<int32_t, std::string> areaNames;
+  for (const ImportedArea& a : areas) areaNames[a.code] = a.name;
+  auto owner = [&areaNames](int32_t admin) {
+    auto found = areaNames.find(admin);
+    return found == areaNames.end() ? std::string() : found->second;
+  };
   for (const Road& r : roads) {
     FeatureRecord f;
     f.layer = "road";
     f.name = r.name;
     f.admin = r.admin;
     f.points = r.points;
-    f.attributes = {{"ENM", r.english}};
+    f.attributes = {{"ENM", r.english}, {"OWN", owner(r.admin)}};
     VN_RETURN_IF_FAILED(out.source.WriteLine(FeatureLine(f)));
   }
   for (const Crossroad& c : crossroads) {
@@ -308,7 +314,10 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
       f.name = on.name;
       f.admin = c.admin;
       f.points = {c.at};
-      f.attributes = {{"ENM", on.english}, {"xrd", crossing.name}, {"exrd", crossing.english}};
+      f.attributes = {{"ENM", on.english},
+                      {"OWN", owner(c.admin)},
+                      {"xrd", crossing.name},
+                      {"exrd", crossing.english}};
       VN_RETURN_IF_FAILED(out.source.WriteLine(FeatureLine(f)));
     }
   }

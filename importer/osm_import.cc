@@ -328,6 +328,12 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
   return out.source.Commit();
 }
 
+// A library's message without its closing full stop, to go inside ours.
+std::string Sentence(std::string text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
 std::string Count(uint64_t n, const char* what) { return std::to_string(n) + " " + what; }
 
 }  // namespace
@@ -353,6 +359,12 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
   };
   try {
     const osmium::io::File file(input);
+    if (file.format() == osmium::io::file_format::unknown) {
+      summary.error = input +
+                      ": of no format the importer reads (.osm, .osm.bz2, .osm.gz, .osm.pbf, "
+                      ".pbf, .opl)";
+      return summary;
+    }
     osmium::area::Assembler::config_type assembler;
     assembler.create_empty_areas = true;  // told apart from good ones, and reported
     osmium::TagsFilter filter{false};
@@ -446,8 +458,11 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
       summary.error = written.ToString();
       return summary;
     }
+  } catch (const osmium::pbf_error& e) {
+    summary.error = input + ": damaged or truncated (" + Sentence(e.what()) + ")";
+    return summary;
   } catch (const std::exception& e) {
-    summary.error = input + ": " + e.what();
+    summary.error = input + ": " + Sentence(e.what());
     return summary;
   }
   summary.ok = true;

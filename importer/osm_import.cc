@@ -136,6 +136,19 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
       filter.add_rule(true, osmium::TagMatcher{key});
     AreaManager areaManager{assembler, filter};
 
+    std::unique_ptr<LocationIndex> index;
+    try {
+      index =
+          osmium::index::MapFactory<osmium::unsigned_object_id_type, osmium::Location>::instance()
+              .create_map(options.locationIndex);
+    } catch (const osmium::map_factory_error& e) {
+      summary.error =
+          "node location index \"" + options.locationIndex + "\": " + Sentence(e.what()) +
+          " (flex_mem, sparse_mem_array, sparse_file_array,FILE, dense_file_array,FILE, "
+          "...)";
+      return summary;
+    }
+
     // Pass 1: the relations whose member ways the second pass collects.
     {
       osmium::io::Reader reader{file, osmium::osm_entity_bits::relation};
@@ -150,9 +163,6 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
                            "boundary and multipolygon relations"));
 
     // Pass 2: node locations, features, and the areas as their ways come.
-    std::unique_ptr<LocationIndex> index =
-        osmium::index::MapFactory<osmium::unsigned_object_id_type, osmium::Location>::instance()
-            .create_map(options.locationIndex);
     LocationHandler locations{*index};
     locations.ignore_errors();
     Collector collector(config, summary.notes);

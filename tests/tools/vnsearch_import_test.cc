@@ -60,6 +60,8 @@ TEST(VnsearchImport, FaultsAndUsageErrors) {
        1,
        "none.json: missing or unreadable"},
       {{"import", Fixture()}, 2, "OUT"},
+      // The build reads JSON Lines only and says how to import.
+      {{"build", Fixture(), dir.File("index")}, 2, "import it first with `vnsearch import"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -23,6 +23,7 @@
 #include "importer/pending_file.h"
 #include "importer/road_network.h"
 #include "importer/source_lines.h"
+#include "importer/text_fit.h"
 
 namespace Importer {
 namespace {
@@ -44,19 +45,35 @@ struct Output {
   PendingFile buildConfig;
 };
 
+// Leaves out the attributes the map data cannot hold, counting them.
+void KeepFitting(FeatureRecord& f, uint32_t codePage, uint64_t& dropped) {
+  auto& a = f.attributes;
+  const auto unfit = [codePage](const std::pair<std::string, std::string>& kv) {
+    return !FitsMapData(kv.second, codePage);
+  };
+  const auto end = std::remove_if(a.begin(), a.end(), unfit);
+  dropped += static_cast<uint64_t>(a.end() - end);
+  a.erase(end, a.end());
+}
+
+// Writes the records; `dropped` counts the attributes left out.
 VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::vector<Road>& roads,
                            const std::vector<Crossroad>& crossroads,
                            const std::vector<PoiCandidate>& pois, const ImportConfig& config,
-                           const std::string& output, const std::string& configPath) {
+                           const std::string& output, const std::string& configPath,
+                           uint64_t& dropped) {
   Output out;
   VN_RETURN_IF_FAILED(out.source.Open(output));
   VN_RETURN_IF_FAILED(out.buildConfig.Open(configPath));
   for (const ImportedArea& a : areas) VN_RETURN_IF_FAILED(out.source.WriteLine(AreaLine(a)));
   std::map<int32_t, std::string> areaNames;
   for (const ImportedArea& a : areas) areaNames[a.code] = a.name;
-  auto owner = [&areaNames](int32_t admin) {
-    auto found = areaNames.find(admin);
-    return found == areaNames.end() ? std::string() : found->second;
+  // Every feature carries its area's name (none in the root).
+  auto write = [&](FeatureRecord f) {
+    auto found = areaNames.find(f.admin);
+    if (found != areaNames.end()) f.attributes.emplace_back("OWN", found->second);
+    KeepFitting(f, config.codePage, dropped);
+    return out.source.WriteLine(FeatureLine(f));
   };
   for (const Road& r : roads) {
     FeatureRecord f;
@@ -64,8 +81,8 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
     f.name = r.name;
     f.admin = r.admin;
     f.points = r.points;
-    f.attributes = {{"ENM", r.english}, {"OWN", owner(r.admin)}};
-    VN_RETURN_IF_FAILED(out.source.WriteLine(FeatureLine(f)));
+    f.attributes = {{"ENM", r.english}};
+    VN_RETURN_IF_FAILED(write(std::move(f)));
   }
   for (const Crossroad& c : crossroads) {
     // One record on each of the two roads, the other its crossing road.
@@ -77,15 +94,11 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
       f.name = on.name;
       f.admin = c.admin;
       f.points = {c.at};
-      f.attributes = {{"ENM", on.english},
-                      {"OWN", owner(c.admin)},
-                      {"xrd", crossing.name},
-                      {"exrd", crossing.english}};
-      VN_RETURN_IF_FAILED(out.source.WriteLine(FeatureLine(f)));
+      f.attributes = {{"ENM", on.english}, {"xrd", crossing.name}, {"exrd", crossing.english}};
+      VN_RETURN_IF_FAILED(write(std::move(f)));
     }
   }
-  for (const PoiCandidate& p : pois)
-    VN_RETURN_IF_FAILED(out.source.WriteLine(FeatureLine(p.record)));
+  for (const PoiCandidate& p : pois) VN_RETURN_IF_FAILED(write(p.record));
   VN_RETURN_IF_FAILED(out.buildConfig.WriteLine(BuildConfigText(config)));
   VN_RETURN_IF_FAILED(out.buildConfig.Commit());
   return out.source.Commit();
@@ -225,11 +238,17 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
       return summary;
     }
     summary.buildConfigPath = BuildConfigPathFor(output);
-    const VnBase::Status written =
-        WriteOutput(areas, roads, crossroads, pois, config, output, summary.buildConfigPath);
+    uint64_t dropped = 0;
+    const VnBase::Status written = WriteOutput(areas, roads, crossroads, pois, config, output,
+                                               summary.buildConfigPath, dropped);
     if (!written.ok()) {
       summary.error = written.ToString();
       return summary;
+    }
+    if (dropped > 0) {
+      summary.notes.push_back(Count(dropped, "attribute texts") +
+                              " that the map data's code page cannot hold in 255 bytes: left "
+                              "out, their features kept");
     }
   } catch (const osmium::pbf_error& e) {
     summary.error = input + ": damaged or truncated (" + Sentence(e.what()) + ")";

@@ -38,9 +38,10 @@ std::string Contents(const std::string& path) {
   return s.str();
 }
 
-Importer::ImportSummary Import(const std::string& input, const std::string& output) {
+Importer::ImportSummary Import(const std::string& input, const std::string& output,
+                               const char* config = "generic") {
   Importer::ImportOptions options;
-  EXPECT_TRUE(Importer::DefaultImportConfig("generic", options.config).ok());
+  EXPECT_TRUE(Importer::DefaultImportConfig(config, options.config).ok());
   return Importer::ImportOsmFile(input, output, options);
 }
 
@@ -91,6 +92,22 @@ TEST(BadInput, UnusableBoundariesAreLeftOutWithANote) {
     EXPECT_NE(std::string::npos, s.notes[0].find(c.note)) << s.notes[0];
     EXPECT_EQ(std::string::npos, Contents(dir.File("out.jsonl")).find("\"area\""));
   }
+}
+
+TEST(BadInput, TextsTheMapDataCannotHoldAreLeftOutNotTheirFeatures) {
+  // Code page 936 has no ö; a telephone text of 300 bytes is too long.
+  vntest::TempDir dir;
+  const std::string opl = "n1 v1 x8.5 y49.5 Tname=咖啡,amenity=cafe,name:en=Café%20%Größe,phone=" +
+                          std::string(300, '1') + "\n";
+  ASSERT_TRUE(vntest::WriteFile(dir.File("in.opl"), opl));
+  const Importer::ImportSummary s = Import(dir.File("in.opl"), dir.File("out.jsonl"), "china");
+  ASSERT_TRUE(s.ok) << s.error;
+  ASSERT_EQ(1u, s.notes.size());
+  EXPECT_NE(std::string::npos, s.notes[0].find("2 attribute texts")) << s.notes[0];
+  EXPECT_EQ(
+      "{\"type\":\"feature\",\"layer\":\"poi\",\"category\":\"P103\",\"name\":\"咖啡\","
+      "\"admin\":0,\"lon\":8.5,\"lat\":49.5}\n",
+      Contents(dir.File("out.jsonl")));
 }
 
 struct FailureCase {

@@ -130,6 +130,11 @@ TEST_F(OsmFixture, ImportsEveryNamedFeatureAsItsTagsSay) {
     imported.insert(std::to_string(static_cast<int>(f.layer)) + "|" + f.name + "|" + f.category +
                     "|" + std::to_string(f.adminCode) + "|" + vntest::Attribute(f, "ENM") + "|" +
                     vntest::Attribute(f, "TEL") + "|" + vntest::Attribute(f, "ADD"));
+    // Its area's name, none in the root.
+    std::string own;
+    for (const ExpectedArea& a : kAreas)
+      if (a.code == f.adminCode) own = a.name;
+    EXPECT_EQ(own, vntest::Attribute(f, "OWN")) << f.name;
   }
   EXPECT_EQ(expected, imported);
   EXPECT_EQ(kCrossroads, crossroads);

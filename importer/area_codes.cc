@@ -4,6 +4,8 @@
 #include <climits>
 #include <set>
 
+#include "importer/text_fit.h"
+
 namespace Importer {
 
 std::string Describe(const char* kind, int64_t id, const std::string& name) {
@@ -51,11 +53,18 @@ std::vector<ImportedArea> AreasOfBoundaries(std::vector<BoundaryCandidate> bound
       notes.push_back(what + ": no name: left out");
       continue;
     }
+    // The build would leave out the area, and with it every feature in it:
+    // they go to the area above instead.
+    if (!FitsMapData(b.name, config.codePage)) {
+      notes.push_back(what + ": its name cannot be written in code page " +
+                      std::to_string(config.codePage) + " in 255 bytes: left out");
+      continue;
+    }
     ImportedArea a;
     a.relationId = b.relationId;
     a.level = level->second;
     a.name = b.name;
-    a.english = b.english;
+    if (FitsMapData(b.english, config.codePage)) a.english = b.english;
     a.shape = std::move(b.shape);
     a.bounds = Envelope(a.shape);
     if (!InteriorPoint(a.shape, a.inside)) {

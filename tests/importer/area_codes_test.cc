@@ -24,7 +24,7 @@ TEST(AreaCodes, TagCodesWhereValidAndFreeDerivedOtherwise) {
   Importer::ImportConfig config;
   ASSERT_TRUE(Importer::DefaultImportConfig("china", config).ok());
   // Given out of id order: codes go by relation id.
-  const std::vector<BoundaryCandidate> boundaries = {
+  std::vector<BoundaryCandidate> boundaries = {
       Boundary(30, "6", "990101"),      // taken by relation 20: derived
       Boundary(20, "6", "990101"),      // valid and free
       Boundary(40, "5", "11a"),         // no number: derived
@@ -33,7 +33,9 @@ TEST(AreaCodes, TagCodesWhereValidAndFreeDerivedOtherwise) {
       Boundary(70, "3", "990000"),      // admin_level not mapped: left out
       Boundary(1147483648, "4", ""),    // no derived code fits
       Boundary(80, "4", "2147483647"),  // the largest code
+      Boundary(90, "4", ""),            // a name code page 936 lacks: left out
   };
+  boundaries.back().name = "Größe";
   std::vector<std::string> notes;
   const std::vector<Importer::ImportedArea> areas =
       Importer::AreasOfBoundaries(boundaries, config, notes);
@@ -51,11 +53,12 @@ TEST(AreaCodes, TagCodesWhereValidAndFreeDerivedOtherwise) {
                                                       {80, 2147483647}}),
             codes);
   EXPECT_EQ((std::vector<int32_t>{2, 2, 1, 0, 0, 0}), levels);
-  ASSERT_EQ(5u, notes.size());
+  ASSERT_EQ(6u, notes.size());
   EXPECT_NE(std::string::npos, notes[0].find("boundary relation 30 (B30): code \"990101\""));
   EXPECT_NE(std::string::npos, notes[3].find("boundary relation 70 (B70): admin_level \"3\""));
+  EXPECT_NE(std::string::npos, notes[4].find("relation 90 (Größe): its name cannot be written"));
   EXPECT_NE(std::string::npos,
-            notes[4].find("relation 1147483648 (B1147483648): no code can be derived"));
+            notes[5].find("relation 1147483648 (B1147483648): no code can be derived"));
 }
 
 }  // namespace

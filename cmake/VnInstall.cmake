@@ -21,6 +21,10 @@
 #                                                       its two builds, which
 #                                                       work from a copy of the
 #                                                       directory anywhere
+#   share/vnsearch/importer/china.json, generic.json    the import configurations
+#                                                       `vnsearch import` has
+#                                                       compiled in, to start a
+#                                                       map team's own from
 #
 # The version is the project's, read from the public header's
 # VNSEARCH_VERSION_* macros (cmake/VnVersion.cmake); the SONAME carries its
@@ -95,3 +99,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/keypad.cc
               ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
               ${PROJECT_SOURCE_DIR}/examples/Makefile
   DESTINATION ${CMAKE_INSTALL_DATADIR}/vnsearch/examples)
+
+# The shipped import configurations (importer/configs/), with the command
+# that has them compiled in.
+if(TARGET vn_importer AND TARGET vnsearch_tool)
+  install(FILES ${PROJECT_SOURCE_DIR}/importer/configs/china.json
+                ${PROJECT_SOURCE_DIR}/importer/configs/generic.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/vnsearch/importer)
+endif()

@@ -139,6 +139,21 @@ if "$tool" check "$index" >"$data/check.log" 2>&1; then
 else
   echo "  vnsearch check found faults: see $data/check.log"
 fi
+
+# An OpenStreetMap extract that a Debian package ships, imported and built
+# (docs/importing-osm.md) and searched by English name.
+osm=/usr/share/doc/python-osmnx-doc/examples/tests/input_data/West-Oakland.osm.bz2
+echo
+if [ -r "$osm" ]; then
+  echo "=== an OpenStreetMap extract: $osm ==="
+  "$tool" import "$osm" "$data/oakland.jsonl" --config generic --quiet | sed 's/^/  /'
+  "$tool" build "$data/oakland.jsonl" "$data/oakland" --config "$data/oakland.config.json" \
+    --quiet >"$data/oakland.log" 2>&1 || failed "$data/oakland.log"
+  run search --index "$data/oakland" --type road --input english WOOD
+  run search --index "$data/oakland" --type crossroad --input english --road "Wood Street"
+else
+  echo "(apt-get install python-osmnx-doc to see an OpenStreetMap extract imported here)"
+fi
 echo
 echo "Interactive keypad (Esc quits):"
 echo "  build/vnsearch keypad --index $index --type road --input pinyin"

@@ -5,13 +5,19 @@
 #                                     (opencc, libopencc-data: the
 #                                     character dictionary the build turns
 #                                     into the folding table; ICU: the
-#                                     builder derives pinyin)
+#                                     builder derives pinyin; libosmium
+#                                     with protozero, boost, expat, zlib
+#                                     and bzip2: `vnsearch import` reads
+#                                     OpenStreetMap files)
 #   ./scripts/install-deps.sh demo    build + node and npm (the sample data)
 #   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
 #                                     toolchain, clang (the clang build,
 #                                     fuzzing), tmux (the keypad test),
 #                                     pkg-config (the install check),
-#                                     clang-format 14 (the format check)
+#                                     clang-format 14 (the format check),
+#                                     osmium-tool and python-osmnx-doc (the
+#                                     OpenStreetMap extracts the importer's
+#                                     tests read)
 #   ./scripts/install-deps.sh bench   demo + Google Benchmark, SQLite,
 #                                     gnuplot (the figures)
 #   ./scripts/install-deps.sh all     every one of them (the default)
@@ -22,9 +28,10 @@ cd "$(dirname "$0")/.."
 
 profile=${1:-all}
 build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
-       libopencc-data libicu-dev)
+       libopencc-data libicu-dev libosmium2-dev libprotozero-dev libboost-dev
+       libexpat1-dev zlib1g-dev libbz2-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
-      pkgconf clang-format-14)
+      pkgconf clang-format-14 osmium-tool python-osmnx-doc)
 bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)
 case "$profile" in
   build) packages=("${build[@]}"); node=no ;;

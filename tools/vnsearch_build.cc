@@ -38,9 +38,26 @@ bool ParseSize(const std::string& text, uint64_t& bytes) {
   return true;
 }
 
+// A file name of an OpenStreetMap format, which `vnsearch import` reads.
+bool IsOsmFileName(const std::string& name) {
+  for (const char* ending : {".osm", ".osm.bz2", ".osm.gz", ".pbf", ".opl", ".opl.bz2"}) {
+    const std::string e = ending;
+    if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunBuild(const BuildArguments& a) {
+  if (IsOsmFileName(a.source)) {
+    return Report(
+        "build",
+        UsageError(a.source + " is an OpenStreetMap file: import it first with `vnsearch import " +
+                   a.source + " SOURCE.jsonl`, then build SOURCE.jsonl"),
+        false);
+  }
   Indexer::BuildOptions options;
   options.strict = a.strict;
   options.jobs = a.jobs;

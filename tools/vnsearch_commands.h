@@ -28,6 +28,15 @@ struct SynthesizeArguments {
   uint64_t seed = 1;
 };
 
+struct ImportArguments {
+  std::string input;
+  std::string output;
+  std::string config;     // "china" (empty), "generic" or a file read over "generic"
+  std::string locations;  // node location index; empty: flex_mem
+  bool quiet = false;
+  bool json = false;  // faults as JSON
+};
+
 struct DumpArguments {
   std::string file;
   uint32_t limit = 20;
@@ -37,6 +46,7 @@ int RunBuild(const BuildArguments& arguments);
 // `deep`: also confirm every file against the data it is derived from.
 int RunCheck(const std::string& dir, bool deep);
 int RunDump(const DumpArguments& arguments);
+int RunImport(const ImportArguments& arguments);
 int RunSynthesize(const SynthesizeArguments& arguments);
 
 }  // namespace VnTool

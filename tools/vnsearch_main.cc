@@ -3,6 +3,8 @@
 //   vnsearch build SOURCE (OUTDIR | --index OUTDIR) [--config FILE] [--strict]
 //                  [--quiet] [--memory SIZE] [--jobs N] [--no-derive]
 //                  [--allow-empty]
+//   vnsearch import INPUT OUT.jsonl [--config china|generic|FILE] [--locations TYPE]
+//                   [--quiet] [--json]
 //   vnsearch synthesize SAMPLE N OUT [--seed S]
 //   vnsearch check (OUTDIR | --index OUTDIR) [--deep]
 //   vnsearch dump [--index DIR] FILE [--limit N]
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
   VnTool::BuildArguments build;
   std::string buildIndex;
   CLI::App* buildCommand =
-      app.add_subcommand("build", "Builds an index directory from a JSON Lines source");
+      app.add_subcommand("build",
+                         "Builds an index directory from a JSON Lines source (an OpenStreetMap "
+                         "file is imported first with `vnsearch import`)");
   buildCommand->add_option("SOURCE", build.source, "JSON Lines source file")->required();
   AddIndexDirectory(buildCommand, "OUTDIR", "index directory to write", build.outDir, buildIndex);
   buildCommand->add_option("--config", build.config, "build configuration file (JSON)");
@@ -95,6 +99,24 @@ int main(int argc, char** argv) {
   buildCommand->add_flag("--allow-empty", build.allowEmpty,
                          "build an index of no feature from a source that holds none (empty, or "
                          "every line faulty) instead of failing and leaving OUTDIR as it was");
+
+#ifdef VN_WITH_IMPORTER
+  VnTool::ImportArguments import;
+  CLI::App* importCommand = app.add_subcommand(
+      "import",
+      "Imports an OpenStreetMap file (.osm, .osm.bz2, .osm.pbf, .opl) into a JSON Lines "
+      "source and its build configuration (OUT.config.json)");
+  importCommand->add_option("INPUT", import.input, "OpenStreetMap file")->required();
+  importCommand->add_option("OUT", import.output, "JSON Lines source to write")->required();
+  importCommand->add_option("--config", import.config,
+                            "import configuration: china (the default), generic, or a JSON file "
+                            "read over generic (docs/importing-osm.md)");
+  importCommand->add_option("--locations", import.locations,
+                            "node location index of libosmium (default flex_mem; e.g. "
+                            "sparse_file_array,FILE for a file on disk)");
+  importCommand->add_flag("--quiet", import.quiet, "print only faults and the summary");
+  importCommand->add_flag("--json", import.json, "report a fault as a JSON object");
+#endif
 
   VnTool::SynthesizeArguments synth;
   CLI::App* synthCommand = app.add_subcommand(
@@ -142,6 +164,9 @@ int main(int argc, char** argv) {
         return VnTool::Report("build", error, false);
       return VnTool::RunBuild(build);
     }
+#ifdef VN_WITH_IMPORTER
+    if (*importCommand) return VnTool::RunImport(import);
+#endif
     if (*synthCommand) return VnTool::RunSynthesize(synth);
     if (*checkCommand) {
       std::string dir;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,13 +40,22 @@ const char kExtraLines[] =
     "\"admin\":0,\"lon\":100.5,\"lat\":30.5,\"attributes\":{\"ADD\":\"无名路1号\","
     "\"TEL\":\"99887766\"}}\n";
 
-// `line` without its "OWN" attribute.
-std::string WithoutOwner(const std::string& line) {
-  static const std::regex owner("\"OWN\":\"(?:[^\"\\\\]|\\\\.)*\",?");
-  std::string out = std::regex_replace(line, owner, "");
-  const size_t dangling = out.find(",}");
-  if (dangling != std::string::npos) out.erase(dangling, 1);
-  return out;
+// `line` without its "OWN" attribute (and the comma that joined it).
+std::string WithoutOwner(std::string line) {
+  const std::string key = "\"OWN\":\"";
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return line;
+  size_t end = at + key.size();
+  while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+  ++end;  // the closing quote
+  if (end < line.size() && line[end] == ',') {
+    line.erase(at, end + 1 - at);
+  } else if (at > 0 && line[at - 1] == ',') {
+    line.erase(at - 1, end - at + 1);
+  } else {
+    line.erase(at, end - at);
+  }
+  return line;
 }
 
 class SourceWithoutOwners : public ::testing::Test {

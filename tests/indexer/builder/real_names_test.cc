@@ -71,7 +71,8 @@ TEST(UnfoundNames, CountedAndWarned) {
        true, true, false, true},
       {Road("Goethestrasse"), false, true, true, true},
       {Road("Москва"), false, true, true, false},
-      {Road("北京路"), false, true, true, true},
+      // Its pinyin given: a builder without ICU derives none.
+      {Road("北京路", ",\"attributes\":{\"pnm\":\"BeiJingLu\"}"), false, true, true, true},
       {Road("Москва", ",\"attributes\":{\"pnm\":\"Moskva\"}"), false, true, true, true},
   };
   const struct {

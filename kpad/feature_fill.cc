@@ -44,39 +44,39 @@ void SetLatinInitial(int32_t& initial, const std::string& text) {
     initial = c - 'a' + 'A';
 }
 
-bool ChineseFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId) {
+FillAnswer ChineseFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId) {
   _QDX_FEATURE_ID feature;
-  if (!data.FeatureId(nameId, feature)) return false;
-  if (!data.FindTypeCode(feature, record.code, record.name)) return false;
-  if (data.mapFiles == nullptr) return false;
-  if (!data.FeaturePosition(nameId, record.lon, record.lat)) return false;
-  if (!data.ReadAttributeString(nameId, "OWN", record.own)) return false;
+  if (!data.FeatureId(nameId, feature)) return FillAnswer::kNoFeature;
+  if (!data.FindTypeCode(feature, record.code, record.name)) return FillAnswer::kNoFeature;
+  if (data.mapFiles == nullptr) return FillAnswer::kNoFeature;
+  if (!data.FeaturePosition(nameId, record.lon, record.lat)) return FillAnswer::kNoFeature;
+  data.ReadAttributeString(nameId, "OWN", record.own);
   data.ReadAttributeString(nameId, "ADD", record.address);
   std::string text;
-  if (!data.ReadAttributeString(nameId, "axid", text)) return false;
-  record.adminCode = DecimalValue(text);
+  const bool hasAreaCode = data.ReadAttributeString(nameId, "axid", text);
+  if (hasAreaCode) record.adminCode = DecimalValue(text);
   record.initial = 0;
   if (data.ReadAttributeString(nameId, "pnm", text)) SetLatinInitial(record.initial, text);
   data.ReadAttributeString(nameId, "TEL", record.phone);
-  return true;
+  return hasAreaCode ? FillAnswer::kComplete : FillAnswer::kWithoutAreaCode;
 }
 
-bool EnglishFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId) {
+FillAnswer EnglishFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId) {
   _QDX_FEATURE_ID feature;
-  if (!data.FeatureId(nameId, feature)) return false;
-  if (!data.FindTypeCode(feature, record.code, record.name)) return false;
+  if (!data.FeatureId(nameId, feature)) return FillAnswer::kNoFeature;
+  if (!data.FindTypeCode(feature, record.code, record.name)) return FillAnswer::kNoFeature;
   // A missing attribute empties its target, so a name found in neither
   // stays empty.
   if (!data.ReadAttributeString(nameId, "ENM", record.name)) {
     data.ReadAttributeString(nameId, "pnm", record.name);
   }
-  if (data.mapFiles == nullptr) return false;
-  if (!data.FeaturePosition(nameId, record.lon, record.lat)) return false;
+  if (data.mapFiles == nullptr) return FillAnswer::kNoFeature;
+  if (!data.FeaturePosition(nameId, record.lon, record.lat)) return FillAnswer::kNoFeature;
   data.ReadAttributeString(nameId, "ead", record.own);
   record.initial = 0;
   SetLatinInitial(record.initial, record.name);
   data.ReadAttributeString(nameId, "TEL", record.phone);
-  return true;
+  return FillAnswer::kComplete;
 }
 
 }  // namespace Query

@@ -3,11 +3,14 @@
 // keypad query's feature attribute reader, and the two text helpers they
 // use.
 //
-// A fill stops at the first step that fails and answers false; whatever
-// the earlier steps stored stays in the record (a road without "OWN" keeps
-// its code, name and position). Missing optional attributes leave their
-// fields empty. Nothing is reported; the fills let std::bad_alloc from
-// their strings pass, and the readers turn it into false (NoThrow).
+// The steps on the feature itself (its feature ID, type code, map data and
+// first point) end a fill at the first that fails, keeping what the earlier
+// ones stored. An attribute never ends it: every attribute is read whether
+// or not the others exist, so that a feature without "OWN" (an index built
+// from a source that lacks it) still delivers its address, area code and
+// telephone; a missing one leaves its field as it was. Nothing is reported;
+// the fills let std::bad_alloc from their strings pass, and the readers
+// turn it into false (NoThrow).
 //
 // Threads: a fill runs on the thread that reads the container's entry,
 // under the container's mutex; the map file set serialises the map reads.
@@ -42,15 +45,21 @@ int32_t DecimalValue(const std::string& text);
 // are never letters.
 void SetLatinInitial(int32_t& initial, const std::string& text);
 
-// Chinese names: code and name (category-code attribute), position, "OWN"
-// (required), "ADD", "axid" (required) into adminCode, the initial of
-// "pnm", "TEL".
-bool ChineseFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId);
+// How far a fill got.
+enum class FillAnswer {
+  kNoFeature,        // a step on the feature itself failed
+  kWithoutAreaCode,  // every field read, but the feature has no "axid"
+  kComplete,
+};
+
+// Chinese names: code and name (category-code attribute), position, "OWN",
+// "ADD", "axid" into adminCode, the initial of "pnm", "TEL".
+FillAnswer ChineseFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId);
 
 // English names: code (category-code attribute), name from "ENM", else
 // "pnm", else empty; position; "ead" into own; the initial of the name;
-// "TEL". Sets neither adminCode nor address.
-bool EnglishFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId);
+// "TEL". Sets neither adminCode nor address, so never kWithoutAreaCode.
+FillAnswer EnglishFeatureFill(Result& record, QueryDataReader& data, uint32_t nameId);
 
 // Runs `read`; its answer, or false when memory ran out on the way. Keeps
 // readers from throwing into the result container.

@@ -15,14 +15,15 @@ struct Language;
 
 template <>
 struct Language<Names::kChinese> {
-  static bool Fill(Result& record, QueryDataReader& data, uint32_t nameId) {
+  static FillAnswer Fill(Result& record, QueryDataReader& data, uint32_t nameId) {
     return ChineseFeatureFill(record, data, nameId);
   }
   // The crossing road of a crossroad.
   static constexpr const char* kCrossingRoad = "xrd";
-  // A crossroad's "OWN" and "axid" into adminCode, both required.
+  // A crossroad's "OWN" and "axid" into adminCode; false without "axid",
+  // after "OWN" was read.
   static bool ReadCrossroadOwner(Result& record, QueryDataReader& data, uint32_t nameId) {
-    if (!data.ReadAttributeString(nameId, "OWN", record.own)) return false;
+    data.ReadAttributeString(nameId, "OWN", record.own);
     std::string text;
     if (!data.ReadAttributeString(nameId, "axid", text)) return false;
     record.adminCode = DecimalValue(text);
@@ -37,7 +38,7 @@ struct Language<Names::kChinese> {
 
 template <>
 struct Language<Names::kEnglish> {
-  static bool Fill(Result& record, QueryDataReader& data, uint32_t nameId) {
+  static FillAnswer Fill(Result& record, QueryDataReader& data, uint32_t nameId) {
     return EnglishFeatureFill(record, data, nameId);
   }
   static constexpr const char* kCrossingRoad = "exrd";
@@ -62,22 +63,26 @@ bool DeliverCrossingAsCrossroad(Result& record) {
 
 template <typename L>
 bool ReadRoad(Result& record, QueryDataReader& data, uint32_t nameId) {
-  return L::Fill(record, data, nameId) && DeliverCrossingAsCrossroad(record);
+  const FillAnswer filled = L::Fill(record, data, nameId);
+  if (filled == FillAnswer::kNoFeature) return false;
+  return DeliverCrossingAsCrossroad(record) && filled == FillAnswer::kComplete;
 }
 
 template <typename L>
 bool ReadRoadLikePoi(Result& record, QueryDataReader& data, uint32_t nameId) {
-  if (!L::Fill(record, data, nameId)) return false;
+  const FillAnswer filled = L::Fill(record, data, nameId);
+  if (filled == FillAnswer::kNoFeature) return false;
   DeliverCrossingAsCrossroad(record);
-  return true;
+  return filled == FillAnswer::kComplete;
 }
 
 template <typename L>
 bool ReadPoi(Result& record, QueryDataReader& data, uint32_t nameId) {
-  if (!L::Fill(record, data, nameId)) return false;
+  const FillAnswer filled = L::Fill(record, data, nameId);
+  if (filled == FillAnswer::kNoFeature) return false;
   if (IsCrossingCode(record.code))
     data.ReadAttributeString(nameId, L::kCrossingRoad, record.address);
-  return true;
+  return filled == FillAnswer::kComplete;
 }
 
 template <typename L>
@@ -86,12 +91,12 @@ bool ReadCrossroad(Result& record, QueryDataReader& data, uint32_t nameId) {
   if (!data.FeatureId(nameId, feature)) return false;
   if (data.mapFiles == nullptr) return false;
   if (!data.FeaturePosition(nameId, record.lon, record.lat)) return false;
-  if (!L::ReadCrossroadOwner(record, data, nameId)) return false;
   record.initial = 0;
   std::memcpy(record.code, kCrossroadCode, kCategoryCodeSize);
-  if (!data.ReadAttributeString(nameId, L::kCrossingRoad, record.name)) return false;
+  const bool owner = L::ReadCrossroadOwner(record, data, nameId);
+  const bool named = data.ReadAttributeString(nameId, L::kCrossingRoad, record.name);
   L::SetCrossroadInitial(record, data, nameId);
-  return true;
+  return owner && named;
 }
 
 bool ReadArea(AdaPoi& record, QueryDataReader& data, uint32_t nameId) {
@@ -101,8 +106,8 @@ bool ReadArea(AdaPoi& record, QueryDataReader& data, uint32_t nameId) {
   if (data.mapFiles == nullptr) return false;
   if (!data.FeaturePosition(nameId, record.lon, record.lat)) return false;
   std::string text;
-  if (!data.ReadAttributeString(nameId, "axid", text)) return false;
-  record.adminCode = DecimalValue(text);
+  const bool hasAreaCode = data.ReadAttributeString(nameId, "axid", text);
+  if (hasAreaCode) record.adminCode = DecimalValue(text);
   data.ReadAttributeString(nameId, "ENM", record.englishName);
   // The two areas whose romanised names are not their English names.
   if (record.englishName == "xianggang") {
@@ -110,7 +115,7 @@ bool ReadArea(AdaPoi& record, QueryDataReader& data, uint32_t nameId) {
   } else if (record.englishName == "aomen") {
     record.englishName = "Macao";
   }
-  return true;
+  return hasAreaCode;
 }
 
 }  // namespace

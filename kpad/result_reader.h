@@ -13,18 +13,17 @@
 //   refused with the record as filled.
 // Point-of-interest search, road-like category (Hit::kRoadLikePoi):
 // - PoiRoadReader / Eng_PoiRoadReader: the same fills, then "P899" becomes
-//   "P898"; accepted whenever the fill succeeded.
+//   "P898"; accepted whenever the fill was complete.
 // Point-of-interest search of another category, and telephone search
 // (Hit::kPoi):
 // - PoiCsrdReader / Eng_PoiCsrdReader: the same fills, keeping "P899"; a
 //   "P899" feature carries its crossing road ("xrd" / "exrd") in address
-//   instead, empty when missing. Accepted whenever the fill succeeded.
+//   instead, empty when missing. Accepted whenever the fill was complete.
 // Crossroad search (Hit::kCrossroad):
-// - CsrdReader: position, "OWN" (required), "axid" (required) into
-//   adminCode, code "P898", "xrd" (required) into name, the initial of
-//   "pxrd". The category-code attribute is not read; address and phone
-//   stay empty.
-// - Eng_CsrdReader: position, "ead" into own, code "P898", "exrd"
+// - CsrdReader: position, code "P898", "OWN", "axid" (required) into
+//   adminCode, "xrd" (required) into name, the initial of "pxrd". The
+//   category-code attribute is not read; address and phone stay empty.
+// - Eng_CsrdReader: position, code "P898", "ead" into own, "exrd"
 //   (required) into name and its initial. adminCode, address and phone are
 //   not set.
 // Administrative-area search (Hit::kArea, into a Query::AdaPoi):
@@ -33,9 +32,12 @@
 //   "xianggang" becomes "HongKong" and exactly "aomen" becomes "Macao". An
 //   area carries both its names, so there is only the Chinese reader.
 //
-// A failing step ends the read with false and keeps what earlier steps
+// A failing step on the feature itself (feature ID, type code, map data,
+// first point) ends the read with false and keeps what earlier steps
 // stored; a name id without a feature answers false with nothing stored.
-// Threads: as the fills (kpad/feature_fill.h).
+// A missing attribute ends nothing: every other attribute is still read
+// (an index built without "OWN" delivers the rest), and a missing required
+// one makes the answer false. Threads: as the fills (kpad/feature_fill.h).
 #ifndef VN_KPAD_RESULT_READER_H_
 #define VN_KPAD_RESULT_READER_H_
 

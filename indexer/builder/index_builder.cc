@@ -59,6 +59,7 @@ std::string Normalised(const std::string& dir) {
 Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
                 ThreadBudget& threads, BuildSummary& summary) {
   const uint32_t threadCount = ThreadsFor(options.jobs);
+  SearchableNames searchable(plan.features.size(), plan.areaFeatures.size());
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
   if (options.progress) {
@@ -98,8 +99,8 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   for (size_t i : order) {
     tasks.push_back([&, i]() {
       WriteContext c{
-          plan,        options.config,       dir, progress,     results[i].files, &threads,
-          threadCount, options.memoryBudget, 0,   stageProgress};
+          plan,        options.config,       dir, progress,      results[i].files, &threads,
+          threadCount, options.memoryBudget, 0,   stageProgress, &searchable};
       try {
         results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
@@ -116,7 +117,21 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
     summary.sortedRuns += r.sortedRuns;
   }
   for (StageResult& r : results) VN_RETURN_IF_FAILED(r.status);
+  summary.unfoundFeatures = searchable.UnfoundFeatures();
+  summary.unfoundAreas = searchable.UnfoundAreas();
   return Status();
+}
+
+// The warning about names that no search finds: a note, which the
+// command prints even when quiet.
+void WarnOfUnfoundNames(BuildSummary& summary) {
+  if (summary.unfoundAreas == 0 && summary.unfoundFeatures == 0) return;
+  const std::string warning =
+      "warning: " + std::to_string(summary.unfoundAreas) + " areas and " +
+      std::to_string(summary.unfoundFeatures) +
+      " features have names that no search finds: no index holds a text of theirs (a name "
+      "without Han characters, Latin letters or digits needs its pinyin in the source)";
+  summary.notes.push_back(warning);
 }
 
 // What `options` asks to derive.
@@ -135,7 +150,9 @@ void ReportDerived(const BuildOptions& options, const DerivationCounts& counts,
   summary.derivedEnglish = counts.english;
   if (!options.progress || !options.derive) return;
   if (!RomaniserAvailable()) {
-    options.progress("derived: nothing, this builder has no Han-Latin transliteration");
+    options.progress("derived: " + std::to_string(counts.pinyin) +
+                     " pinyin of names without Han characters only, this builder has no "
+                     "Han-Latin transliteration");
     return;
   }
   options.progress("derived: " + std::to_string(counts.pinyin) + " pinyin, " +
@@ -204,6 +221,7 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
   if (Report(WriteAll(plan, options, temp, threads, summary), summary) &&
       Report(InstallIndexDirectory(temp, dir, summary.notes), summary)) {
     summary.ok = true;
+    WarnOfUnfoundNames(summary);
   } else {
     std::error_code ec;
     fs::remove_all(temp, ec);

@@ -87,11 +87,16 @@ struct BuildSummary {
   uint32_t features = 0;         // features written ("Poi_Ac" name ids)
   std::vector<BuiltFile> files;  // in writing order
   // What the install step recovered, removed or left in place (files that
-  // are no part of an index set are never deleted), one line each.
+  // are no part of an index set are never deleted), and the warning about
+  // names no search finds; one line each.
   std::vector<std::string> notes;
   uint64_t sortedRuns = 0;      // runs the sorts beyond the budget wrote to disk
   uint64_t derivedPinyin = 0;   // pinyin texts the build derived
   uint64_t derivedEnglish = 0;  // English names the build derived
+  // Names that no index holds a text of (no search finds them): of the
+  // features written, and of the areas.
+  uint64_t unfoundFeatures = 0;
+  uint64_t unfoundAreas = 0;
   double seconds = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "indexer/builder/default_owner.h"
 #include "indexer/builder/text_conversion.h"
 
 namespace Indexer {
@@ -48,10 +49,7 @@ class Reporter {
 bool ConvertText(const std::string& utf8, const char* what, const BuildConfig& config,
                  uint32_t line, Reporter& report, std::string& out) {
   if (!Utf8ToCodePage(utf8, config.codePage, out)) {
-    report.Add(line, std::string(what) +
-                         " is not valid UTF-8 or cannot be written in code "
-                         "page " +
-                         std::to_string(config.codePage));
+    report.Add(line, std::string(what) + " " + WhyNotInCodePage(utf8, config.codePage));
     return false;
   }
   if (out.size() > kMaxPlannedText) {
@@ -319,6 +317,7 @@ bool IndexPlanner::Finish(bool strict, IndexPlan& plan, std::vector<SourceIssue>
       continue;
     }
     p.area = area->second;
+    p.defaultOwner = TakesDefaultOwner(store_.Get(p.record), plan.areas[p.area]);
     features_[kept++] = p;
   }
   if (report.Stop()) return false;

@@ -60,6 +60,8 @@ struct PlannedFeature {
   uint8_t group = 0;  // map data group and class
   uint8_t cls = 0;
   bool hasRank = false;
+  // Its owner text is its area's name (indexer/builder/default_owner.h).
+  bool defaultOwner = false;
 };
 
 struct IndexPlan {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "indexer/builder/default_owner.h"
+
 namespace Indexer {
 
 int32_t PlannedAttributeReader::FeatureCount() { return static_cast<int32_t>(features_.size()); }
@@ -13,7 +15,7 @@ int32_t PlannedAttributeReader::ReadAttribute(uint32_t nameId, const char* attri
     return -1;
   }
   std::string_view value;
-  if (!FindPlannedAttribute(plan_.RecordOf(features_[nameId]), attributeName, value) ||
+  if (!FindFeatureAttribute(plan_, features_[nameId], attributeName, value) ||
       value.size() >= bufferSize) {
     return -1;
   }

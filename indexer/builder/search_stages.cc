@@ -147,6 +147,7 @@ class SearchFileWriter {
     everyNameHasText = true;
     candidates_ = 0;
     searchable_ = 0;
+    std::vector<bool> found(features_.size(), false);
     Query::Internal::Keyword keyword;
     for (uint32_t i = 0; i < features_.size(); ++i) {
       if (!candidate_[i]) continue;
@@ -160,7 +161,9 @@ class SearchFileWriter {
       }
       everyNameHasText = everyNameHasText && marked;
       searchable_ += marked;
+      found[i] = marked;
     }
+    if (c_.searchable != nullptr) c_.searchable->Add(role_.areaSet, found);
     return Status();
   }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "indexer/builder/latin_initials.h"
 #include "indexer/builder/name_romaniser.h"
 #include "indexer/builder/plan.h"
 #include "indexer/builder/text_conversion.h"
@@ -40,7 +41,7 @@ void AddDerived(SourceFeature& f, const char* key, const std::string& from,
 void DeriveMissingTexts(SourceArea& area, const DerivationSettings& settings,
                         DerivationCounts& counts) {
   if (settings.pinyin && !area.hasPinyin && area.pinyin.empty()) {
-    std::string text = DerivedPinyin(area.name);
+    std::string text = DerivedPinyinOrLatin(area.name);
     if (Fits(text, settings.codePage)) {
       area.pinyin = std::move(text);
       ++counts.pinyin;
@@ -65,10 +66,12 @@ void DeriveMissingTexts(SourceFeature& feature, const DerivationSettings& settin
   if (settings.pinyin) {
     if (crossroad) {
       if (hasCrossing) {
-        AddDerived(feature, "pxrd", crossingName, DerivedPinyin, settings.codePage, counts.pinyin);
+        AddDerived(feature, "pxrd", crossingName, DerivedPinyinOrLatin, settings.codePage,
+                   counts.pinyin);
       }
     } else {
-      AddDerived(feature, "pnm", feature.name, DerivedPinyin, settings.codePage, counts.pinyin);
+      AddDerived(feature, "pnm", feature.name, DerivedPinyinOrLatin, settings.codePage,
+                 counts.pinyin);
     }
   }
   if (settings.english) {

@@ -1,7 +1,9 @@
 // Pinyin and English names the builder derives for source records that
 // lack them (docs/source-format.md, "Derived pinyin and English names"):
-// a field the source gives always wins, even an empty one; only a name
-// with Han characters gives anything.
+// a field the source gives always wins, even an empty one. Pinyin comes
+// from the Han readings of a name (indexer/builder/name_romaniser.h), or
+// from the Latin words of one without Han characters
+// (indexer/builder/latin_initials.h); English names only from Han ones.
 //
 //   points of interest, roads: "pnm" from the name; "ENM" (English)
 //   crossroads: "pxrd" from "xrd"; "ENM" from the name, "exrd" from "xrd"

@@ -8,6 +8,7 @@
 #include "area/area_code_lookup.h"
 #include "area/area_data_format.h"
 #include "indexer/area_data_writer.h"
+#include "indexer/builder/default_owner.h"
 #include "indexer/builder/text_conversion.h"
 #include "indexer/feature_index_writer.h"
 #include "indexer/map_data_writer.h"
@@ -54,6 +55,7 @@ Status WriteMap(WriteContext& c, const std::string& name, const std::vector<Plan
   auto feature = [&](uint64_t i, MapDataFeature& out) {
     const PlannedFeature& f = fs[static_cast<size_t>(i)];
     out = plan.RecordOf(f).ToMapData(f.group, f.cls);
+    AppendDefaultOwner(plan, f, out);
   };
   const WriteResult written = WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature);
   if (!written.ok()) {
@@ -196,10 +198,9 @@ std::vector<uint32_t> PlannedRanks(const WriteContext& c, Query::IndexFile file)
         ranks[i] = f.rank;
         continue;
       }
-      const PlannedRecord record = c.plan.RecordOf(f);
       std::string_view text;
-      if (!FindPlannedAttribute(record, attribute, text)) {
-        text = record.name();
+      if (!FindFeatureAttribute(c.plan, f, attribute, text)) {
+        text = c.plan.RecordOf(f).name();
       }
       ranks[i] = CodePageUnits(std::string(text), c.config.codePage);
     }

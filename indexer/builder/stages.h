@@ -15,6 +15,7 @@
 #include "indexer/builder/build_config.h"
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/plan.h"
+#include "indexer/builder/searchable_names.h"
 #include "indexset/index_set_manifest.h"
 
 namespace Indexer {
@@ -31,6 +32,8 @@ struct WriteContext {
   uint64_t sortedRuns = 0;                  // written by sorts on disk
   // How far the file being written is; may be empty.
   std::function<void(const StageProgress&)> stageProgress;
+  // Where the suffix index stages mark the names they hold; may be null.
+  SearchableNames* searchable = nullptr;
 
   // What one sort may hold: the budget shared by the threads that may
   // sort at once, each sort also needing room to merge its parts.

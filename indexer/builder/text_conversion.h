@@ -12,6 +12,13 @@ namespace Indexer {
 // valid UTF-8 or holds a character the code page cannot represent.
 bool Utf8ToCodePage(const std::string& utf8, uint32_t codePage, std::string& out);
 
+// Why `utf8` does not convert into code page `codePage`, to follow the
+// field's name in a message: its first character the code page lacks,
+// by code point and as written ("holds U+00DF \"ß\", which code page 936
+// cannot hold"), or where it stops being valid UTF-8 ("is not valid UTF-8
+// at byte 4"). Empty when it converts.
+std::string WhyNotInCodePage(const std::string& utf8, uint32_t codePage);
+
 // `text` in code page `codePage` as UTF-8; false when it does not convert.
 bool CodePageToUtf8(const std::string& text, uint32_t codePage, std::string& out);
 

@@ -66,7 +66,10 @@ TEST_F(SourceDerivation, FeaturesGetWhatTheyLack) {
        &both, "pnm=ChangAnJie;ENM=Zhangan Jie;", 0, 1},
       {"an empty field wins too", Feature(SourceLayer::kPoi, "长安街", {{"pnm", ""}, {"ENM", ""}}),
        &both, "pnm=;ENM=;", 0, 0},
-      {"no Han character, nothing", Feature(SourceLayer::kPoi, "KFC"), &both, "", 0, 0},
+      // Its Latin words give the pinyin (indexer/builder/latin_initials.h);
+      // the English name stays the source's.
+      {"no Han character: pinyin of its words", Feature(SourceLayer::kPoi, "KFC"), &both,
+       "pnm=Kfc;", 1, 0},
       {"derivation off", Feature(SourceLayer::kPoi, "解放路"), &none, "", 0, 0},
       // A crossroad's pinyin is its crossing road's; its ENM is its road's.
       {"crossroad", Feature(SourceLayer::kCrossroad, "解放路", {{"xrd", "女儿街"}}), &both,

@@ -53,22 +53,24 @@ TEST(CodePageFaults, NameTheFirstCharacterAndTheLine) {
 TEST(UnfoundNames, CountedAndWarned) {
   // Each record and whether some search finds it, by build: with the
   // default indexes, without derivation, and with a Chinese-character
-  // index that holds only ASCII words ("CHN-eng-vordex").
+  // index that holds only ASCII words ("CHN-eng-vordex"). The areas'
+  // Chinese-character index takes the generator of the names' one, so an
+  // area is found as a feature of its name would be.
   struct Record {
     std::string line;
     bool area;
     bool found, foundUnderived, foundAsciiOnly;
   };
   const std::vector<Record> records = {
-      {kArea, true, true, false, true},
+      {kArea, true, true, true, true},
       {"{\"type\":\"area\",\"code\":2,\"level\":0,\"name\":\"Москва\",\"bounds\":[37,55,38,56]}\n",
-       true, false, false, false},
+       true, true, true, false},
       {"{\"type\":\"area\",\"code\":3,\"level\":0,\"name\":\"ΑΘΗΝΑ\",\"pinyin\":\"Athina\","
        "\"bounds\":[23,37,24,38]}\n",
        true, true, true, true},
       {"{\"type\":\"area\",\"code\":4,\"level\":0,\"name\":\"Москва "
        "2\",\"bounds\":[37,55,38,56]}\n",
-       true, true, false, true},
+       true, true, true, true},
       {Road("Goethestrasse"), false, true, true, true},
       {Road("Москва"), false, true, true, false},
       // Its pinyin given: a builder without ICU derives none.

@@ -33,8 +33,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-# The target's nm, readelf and objdump, for the checks of the libraries'
-# symbols (tests/search/check_exports.sh and the like).
+# The target's binutils for the archives (CMake would take the host's);
+# the symbol checks of tests/ read ARM files with the host's nm and
+# readelf as they are.
 foreach(tool nm readelf objdump ar ranlib strip)
   string(TOUPPER ${tool} var)
   find_program(CMAKE_${var} ${VN_CROSS_TRIPLE}-${tool})

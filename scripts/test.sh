@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test five ways, then the fuzz targets:
+# Builds the library and runs every test seven ways, then the fuzz targets:
 #   build/       normal build; then installed into a temporary prefix, the
 #                installed share/vnsearch/examples copied out of the tree,
 #                built with CMake and with make and run (check-install.sh)

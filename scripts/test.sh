@@ -7,10 +7,10 @@
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-m32/   32-bit build (-m32), GoogleTest compiled from its sources;
 #                the vnsearch tool is left out (no 32-bit ncurses here)
-#   build-tsan/  ThreadSanitizer (the worker thread beside the caller's)
 #   build-aarch64/, build-armhf/  ARM, built with clang for the target and
 #                run under qemu-user (cmake/toolchains/); the vnsearch tool
 #                and the builder's ICU are left out
+#   build-tsan/  ThreadSanitizer (the worker thread beside the caller's)
 #   build-fuzz/  every fuzz target for VN_FUZZ_SECONDS (default 10) each,
 #                fuzz/run.sh; VN_FUZZ_SECONDS=0 leaves them out
 # Every build treats warnings as errors (-DVN_WERROR=ON).

@@ -17,7 +17,11 @@
 #                                     clang-format 14 (the format check),
 #                                     osmium-tool and python-osmnx-doc (the
 #                                     OpenStreetMap extracts the importer's
-#                                     tests read)
+#                                     tests read),
+#                                     the ARM builds (clang's target
+#                                     libraries, binutils, qemu-user and
+#                                     the targets' own runtimes: README,
+#                                     "Cross-compiling for ARM")
 #   ./scripts/install-deps.sh bench   demo + Google Benchmark, SQLite,
 #                                     gnuplot (the figures)
 #   ./scripts/install-deps.sh all     every one of them (the default)
@@ -32,6 +36,13 @@ build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
        libexpat1-dev zlib1g-dev libbz2-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
       pkgconf clang-format-14 osmium-tool python-osmnx-doc)
+# Not g++-aarch64-linux-gnu and the like: they take g++-multilib away.
+arm=(qemu-user binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf
+     libc6-dev-arm64-cross libc6-dev-armhf-cross libgcc-12-dev-arm64-cross
+     libgcc-12-dev-armhf-cross libstdc++-12-dev-arm64-cross
+     libstdc++-12-dev-armhf-cross libc6:arm64 libc6:armhf libstdc++6:arm64
+     libstdc++6:armhf)
+test+=("${arm[@]}")
 bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)
 case "$profile" in
   build) packages=("${build[@]}"); node=no ;;
@@ -61,6 +72,11 @@ echo "installing for $profile: ${missing[*]} (apt-get output in $log)"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# The targets' runtimes are multiarch packages (libc6:arm64): dpkg must
+# know the architecture before the lists are read.
+for p in "${missing[@]}"; do
+  case $p in *:arm64 | *:armhf) $SUDO dpkg --add-architecture "${p#*:}" ;; esac
+done
 {
   echo "=== $(date -u '+%F %T') $profile: ${missing[*]}"
   $SUDO apt-get update -q || echo "apt-get update failed; installing from the lists at hand"

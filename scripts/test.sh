@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test five ways, then the fuzz targets:
+# Builds the library and runs every test seven ways, then the fuzz targets:
 #   build/       normal build; then installed into a temporary prefix, the
 #                installed share/vnsearch/examples copied out of the tree,
 #                built with CMake and with make and run (check-install.sh)
@@ -7,6 +7,9 @@
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-m32/   32-bit build (-m32), GoogleTest compiled from its sources;
 #                the vnsearch tool is left out (no 32-bit ncurses here)
+#   build-aarch64/, build-armhf/  ARM, built with clang for the target and
+#                run under qemu-user (cmake/toolchains/); the vnsearch tool
+#                and the builder's ICU are left out
 #   build-tsan/  ThreadSanitizer (the worker thread beside the caller's)
 #   build-fuzz/  every fuzz target for VN_FUZZ_SECONDS (default 10) each,
 #                fuzz/run.sh; VN_FUZZ_SECONDS=0 leaves them out
@@ -46,6 +49,11 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run "AddressSanitizer + UndefinedBehaviorSanitizer" build-asan -DVN_SANITIZE=address
 echo "32-bit build leaves out: the vnsearch tool (tools/)"
 run "32-bit build" build-m32 -DVN_M32=ON -DVN_BUILD_TOOLS=OFF
+echo "ARM builds leave out: the vnsearch tool (tools/), ICU in the builder"
+run "aarch64 build (qemu-user)" build-aarch64 -DVN_BUILD_TOOLS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/aarch64-linux-gnu.cmake"
+run "armhf build (qemu-user)" build-armhf -DVN_BUILD_TOOLS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/arm-linux-gnueabihf.cmake"
 mkdir -p build-tsan
 TSAN_OPTIONS=halt_on_error=1 run "ThreadSanitizer" build-tsan -DVN_SANITIZE=thread -DVN_BUILD_TOOLS=OFF
 fuzz_seconds=${VN_FUZZ_SECONDS:-10}

@@ -48,6 +48,13 @@ std::vector<std::string> RandomTexts(uint32_t seed, size_t count) {
   return texts;
 }
 
+// Every bit below Covered() is clear.
+::testing::AssertionResult AllClear(const IdMarks& marks) {
+  for (uint32_t id = 0; id < marks.Covered(); ++id)
+    if (marks.Has(id)) return ::testing::AssertionFailure() << "id " << id << " marked";
+  return ::testing::AssertionSuccess();
+}
+
 struct Expected {
   std::set<char16_t> next;
   std::set<uint32_t> ids;
@@ -117,7 +124,7 @@ class RangeScanTest : public ::testing::TestWithParam<size_t> {
         EXPECT_EQ(marked.end(), std::unique(marked.begin(), marked.end()));
         EXPECT_TRUE(std::includes(e.ids.begin(), e.ids.end(), marked.begin(), marked.end()));
         marks.Clear(marked);
-        for (uint32_t id = 0; id < marks.Covered(); ++id) ASSERT_FALSE(marks.Has(id)) << id;
+        ASSERT_TRUE(AllClear(marks));
       }
     }
   }
@@ -190,15 +197,8 @@ TEST(RangeScan, MarksCoverWholeWordsUpToALimit) {
       EXPECT_EQ(130u, ids.size());
     }
     marks.Clear(ids);
-    for (uint32_t id = 0; id < marks.Covered(); ++id) ASSERT_FALSE(marks.Has(id)) << id;
+    ASSERT_TRUE(AllClear(marks));
   }
-}
-
-// Every bit below Covered() is clear.
-::testing::AssertionResult AllClear(const IdMarks& marks) {
-  for (uint32_t id = 0; id < marks.Covered(); ++id)
-    if (marks.Has(id)) return ::testing::AssertionFailure() << "id " << id << " marked";
-  return ::testing::AssertionSuccess();
 }
 
 TEST(IdMarks, ReusedMarksAreClearAndCoverWhatIsAsked) {

@@ -5,7 +5,10 @@
 #                                     (opencc, libopencc-data: the
 #                                     character dictionary the build turns
 #                                     into the folding table; ICU: the
-#                                     builder derives pinyin)
+#                                     builder derives pinyin;
+#                                     rime-data-luna-pinyin: the phrase
+#                                     dictionary it reads polyphonic
+#                                     characters by, at run time)
 #   ./scripts/install-deps.sh demo    build + node and npm (the sample data)
 #   ./scripts/install-deps.sh test    demo + GoogleTest, the 32-bit
 #                                     toolchain, clang (the clang build,
@@ -22,7 +25,7 @@ cd "$(dirname "$0")/.."
 
 profile=${1:-all}
 build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
-       libopencc-data libicu-dev)
+       libopencc-data libicu-dev rime-data-luna-pinyin)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
       pkgconf clang-format-14)
 bench=(libbenchmark-dev libsqlite3-dev gnuplot-nox)

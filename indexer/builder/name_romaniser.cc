@@ -84,6 +84,10 @@ bool RomaniserAvailable() { return HanReadingAvailable(); }
 
 std::string RomaniserVersion() { return HanReadingVersion(); }
 
+std::string RomaniserSources() {
+  return "ICU " + HanReadingVersion() + ", " + SharedPhraseReadings().Description();
+}
+
 std::string DerivedPinyin(const std::string& name) { return PinyinOf(name, false); }
 
 std::string DerivedPinyinReadWhole(const std::string& name) { return PinyinOf(name, true); }

@@ -21,6 +21,9 @@ const PlaceNameReading kPlaceNameReadings[] = {
     {"晟", "sheng"},  // 东晟
     {"乜", "nie"},    // the family name (乜庄)
     {"峤", "qiao"},   // a high peak (东峤)
+    {"杓", "shao"},   // a ladle (木杓头); biao only of the Dipper
+    {"茄", "qie"},    // 茄庄; jia only in 雪茄
+    {"埫", "tang"},   // a flat of Hubei (长埫口)
     {"贾", "jia"},    // the family name (贾庄); gu only in words (商贾)
     // Words.
     //
@@ -38,6 +41,9 @@ const PlaceNameReading kPlaceNameReadings[] = {
     {"厂长", "chang chang"},
     {"里长", "li chang"},
     {"长子", "zhang zi"},  // 长子县 of Shanxi
+    {"圩子", "wei zi"},    // a dyked field
+    {"大乘", "da cheng"},
+    {"上乘", "shang cheng"},
     {"建行", "jian hang"},
     {"工行", "gong hang"},
     {"农行", "nong hang"},

@@ -9,6 +9,7 @@
 
 #include "indexer/builder/name_romaniser.h"
 #include "indexer/builder/phrase_readings.h"
+#include "indexer/builder/place_name_readings.h"
 #include "tests/support/typed_text_rules.h"
 
 namespace {
@@ -150,6 +151,24 @@ TEST(PhraseReadings, PlaceNameTableWinsOverTheDictionary) {
   EXPECT_EQ(Syllables({"chang", "an"}), Read(readings, U"长安", {"zhang", "an"}));
   EXPECT_EQ(Syllables({"xian", "chang", "jiang"}),
             Read(readings, U"县长江", {"xian", "zhang", "jiang"}));
+}
+
+TEST(PhraseReadings, PlaceNameTableRowsHaveOneSyllablePerCharacter) {
+  for (size_t i = 0; i < Indexer::kPlaceNameReadingCount; ++i) {
+    const Indexer::PlaceNameReading& row = Indexer::kPlaceNameReadings[i];
+    SCOPED_TRACE(row.text);
+    size_t characters = 0, syllables = 0;
+    for (const char* p = row.text; *p != 0; ++p) {
+      characters += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+    }
+    bool inSyllable = false;
+    for (const char* p = row.syllables; *p != 0; ++p) {
+      EXPECT_TRUE(*p == ' ' || (*p >= 'a' && *p <= 'z')) << row.syllables;
+      syllables += *p != ' ' && !inSyllable;
+      inSyllable = *p != ' ';
+    }
+    EXPECT_EQ(characters, syllables) << row.syllables;
+  }
 }
 
 TEST(PhraseReadings, WithoutDictionaryThePlaceNameTableAlone) {

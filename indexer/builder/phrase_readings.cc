@@ -63,16 +63,19 @@ double WeightOf(const std::string& text) {
   return w;
 }
 
-char32_t Folded(char32_t c, bool asDictionary) {
-  if (c > 0xFFFF) return c;
-  const char16_t u = static_cast<char16_t>(c);
-  return asDictionary ? Query::Internal::FoldHanziAsDictionary(u) : Query::Internal::FoldHanzi(u);
+char32_t Folded(char32_t c) {
+  return c > 0xFFFF ? c : Query::Internal::FoldHanzi(static_cast<char16_t>(c));
 }
 
-std::u32string FoldedText(const std::u32string& text, bool asDictionary) {
+std::u32string FoldedText(const std::u32string& text) {
   std::u32string out = text;
-  for (char32_t& c : out) c = Folded(c, asDictionary);
+  for (char32_t& c : out) c = Folded(c);
   return out;
+}
+
+// An ASCII syllable as UTF-32.
+std::u32string Utf32(const std::string& ascii) {
+  return std::u32string(ascii.begin(), ascii.end());
 }
 
 struct Entry {
@@ -159,10 +162,13 @@ bool PhraseReadings::AddDictionary(std::istream& in, const std::string& name) {
   std::string line, version;
   bool body = false;
   std::vector<Entry> words;
-  // The readings of each simplified character: those of its traditional
-  // forms where the dictionary has any (it lists 乡 with readings of its
-  // own, xiang under 鄉), else its own.
+  // The readings of each simplified character: its own where the
+  // dictionary's words write it at least as often as its traditional
+  // forms (佛, not 彿), else those of its traditional forms (it lists 乡
+  // with readings of its own, and xiang under 鄉, the form its words use).
   std::unordered_map<uint32_t, std::vector<Entry>> own, traditional;
+  std::unordered_map<uint32_t, size_t> written;  // characters in words, as written
+  std::unordered_set<std::u32string> unread;     // "character syllable" of weight 0
   size_t characters = 0;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -183,15 +189,20 @@ bool PhraseReadings::AddDictionary(std::istream& in, const std::string& name) {
     const std::vector<std::string> syllables = SyllablesOf(
         line.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1));
     const double weight = WeightOf(tab2 == std::string::npos ? "" : line.substr(tab2 + 1));
+    if (text.empty() || text.size() != syllables.size()) continue;
     // A reading of weight 0 is one the dictionary keeps only to be typed
-    // (大學 tai xue), never read.
-    if (text.empty() || text.size() != syllables.size() || weight <= 0) continue;
+    // (大學 tai xue, 齊 zhai), never read.
+    if (weight <= 0) {
+      if (text.size() == 1) unread.insert(std::u32string(text) + U' ' + Utf32(syllables[0]));
+      continue;
+    }
     if (text.size() == 1) {
-      const char32_t c = Folded(text[0], false);
+      const char32_t c = Folded(text[0]);
       (c == text[0] ? own : traditional)[c].push_back(
           {text, syllables, weight, tab2 != std::string::npos});
       ++characters;
     } else if (text.size() <= kLongestWord) {
+      for (char32_t c : text) ++written[c];
       words.push_back({text, syllables, weight, tab2 != std::string::npos});
     }
   }
@@ -199,34 +210,54 @@ bool PhraseReadings::AddDictionary(std::istream& in, const std::string& name) {
   // A character of several readings that the dictionary does not weigh
   // (裴 fei and pei) keeps ICU's reading: the dictionary lists them in no
   // order of use.
+  // Every reading of a character, its own and its traditional forms', is
+  // one a word may decide (卜 bu; 萝卜 luo bo, from 蘿蔔).
+  for (const auto* side : {&own, &traditional}) {
+    for (const auto& c : *side) {
+      for (const Entry& e : c.second) readingsOf[c.first].insert(e.syllables[0]);
+    }
+  }
   auto note = [&](uint32_t c, const std::vector<Entry>& entries) {
+    std::unordered_set<std::string> readings;
     bool weighed = true;
     for (const Entry& e : entries) {
-      readingsOf[c].insert(e.syllables[0]);
+      readings.insert(e.syllables[0]);
       weighed = weighed && e.weighed;
     }
-    if (!weighed && readingsOf[c].size() > 1) return;
+    if (!weighed && readings.size() > 1) return;
     for (const Entry& e : entries) AddCharacter(c, e.syllables[0], kDictionaryRank, e.weight);
   };
-  for (const auto& t : traditional) note(t.first, t.second);
+  std::unordered_map<uint32_t, size_t> writtenTraditional;
+  for (const auto& t : traditional) {
+    std::unordered_set<char32_t> forms;
+    for (const Entry& e : t.second) forms.insert(e.text[0]);
+    for (char32_t f : forms) writtenTraditional[t.first] += written[f];
+  }
   for (const auto& o : own) {
-    if (traditional.count(o.first) == 0) note(o.first, o.second);
+    if (traditional.count(o.first) == 0 || written[o.first] >= writtenTraditional[o.first]) {
+      note(o.first, o.second);
+    }
+  }
+  for (const auto& t : traditional) {
+    if (own.count(t.first) == 0 || written[t.first] < writtenTraditional[t.first]) {
+      note(t.first, t.second);
+    }
   }
   size_t kept = 0;
   for (const Entry& w : words) {
-    bool decides = false;
-    for (char32_t c : w.text) {
-      auto it = readingsOf.find(Folded(c, false));
+    // Kept where it holds a character of several readings, unless it
+    // reads one by a reading never read alone (齊莊 zhai zhuang).
+    bool decides = false, unreadReading = false;
+    for (size_t i = 0; i < w.text.size(); ++i) {
+      auto it = readingsOf.find(Folded(w.text[i]));
       decides = decides || (it != readingsOf.end() && it->second.size() > 1);
+      unreadReading = unreadReading || unread.count(std::u32string(1, w.text[i]) + U' ' +
+                                                    Utf32(w.syllables[i])) != 0;
     }
-    if (!decides) continue;
-    // Under both foldings: the one that keeps the characters simplified
-    // Chinese still writes as names of their own (乾县), and the one that
-    // folds them too (乾淨 -> 干净).
-    const std::u32string kept1 = FoldedText(w.text, false);
-    const std::u32string kept2 = FoldedText(w.text, true);
-    AddWord(kept1, w.syllables, kDictionaryRank, w.weight);
-    if (kept2 != kept1) AddWord(kept2, w.syllables, kDictionaryRank, w.weight);
+    if (!decides || unreadReading) continue;
+    // Folded without the GB2312 characters the dictionary also lists as
+    // traditional forms: 乾道 (qian dao) must not become 干道.
+    AddWord(FoldedText(w.text), w.syllables, kDictionaryRank, w.weight);
     ++kept;
   }
   if (characters == 0 && kept == 0) return false;

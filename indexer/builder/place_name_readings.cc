@@ -24,7 +24,17 @@ const PlaceNameReading kPlaceNameReadings[] = {
     {"杓", "shao"},   // a ladle (木杓头); biao only of the Dipper
     {"茄", "qie"},    // 茄庄; jia only in 雪茄
     {"埫", "tang"},   // a flat of Hubei (长埫口)
-    {"贾", "jia"},    // the family name (贾庄); gu only in words (商贾)
+    {"浍", "hui"},    // 浍河
+    {"郄", "xi"},     // the family name (郄马)
+    {"塂", "jiang"},  // 沙塂
+    {"孖", "ma"},     // twin, of Guangdong names (孖岭)
+    {"鹄", "hu"},     // a swan (鹄山)
+    {"滧", "yao"},    // of Chongming (四滧)
+    {"楂", "zha"},    // 楂林
+    {"刹", "cha"},    // a temple (铁刹山); sha only in 刹车
+    {"牦", "mao"},
+    {"柞", "zuo"},  // an oak (柞树)
+    {"贾", "jia"},  // the family name (贾庄); gu only in words (商贾)
     // Words.
     //
     // A title ending in 长 (县长, 镇长) is no word of a place name: it is
@@ -43,6 +53,23 @@ const PlaceNameReading kPlaceNameReadings[] = {
     {"长子", "zhang zi"},  // 长子县 of Shanxi
     {"圩子", "wei zi"},    // a dyked field
     {"大乘", "da cheng"},
+    // Mainland readings where the dictionary gives Taiwan's.
+    {"柏树", "bai shu"},
+    {"柏木", "bai mu"},
+    {"柏子", "bai zi"},
+    {"黄柏", "huang bai"},
+    {"落地", "luo di"},
+    {"杉木", "sha mu"},
+    {"校尉", "xiao wei"},
+    {"苜蓿", "mu xu"},
+    {"牦牛", "mao niu"},
+    {"碌碡", "liu zhou"},
+    {"东阿", "dong e"},     // 东阿县 of Shandong
+    {"枞阳", "zong yang"},  // 枞阳县 of Anhui
+    {"洗马", "xi ma"},
+    {"大古", "da gu"},
+    {"伽师", "jia shi"},  // 伽师县 of Xinjiang
+    {"阿家", "a jia"},
     {"上乘", "shang cheng"},
     {"建行", "jian hang"},
     {"工行", "gong hang"},

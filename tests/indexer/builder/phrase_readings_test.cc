@@ -115,7 +115,13 @@ TEST(PhraseReadings, DictionaryWordsDecideTheReadings) {
       "銀行\tyin hang\n"
       "行長\thang zhang\n"
       "長大\tzhang da\t0%\n"
-      "綠地\tlv di\n地\tdi\t70%\n地\tde\t30%\n");
+      "綠地\tlv di\n地\tdi\t70%\n地\tde\t30%\n"
+      // 乡's own readings are not those its words use (鄉); 佛's are (not 彿).
+      "乡\txiang\t0%\n乡\tyuan\n鄉\txiang\n鄉下\txiang xia\n家鄉\tjia xiang\n"
+      "佛\tfo\t97%\n佛\tfu\t3%\n彿\tfu\n佛教\tfo jiao\n彷彿\tfang fu\n佛寺\tfo si\n"
+      // A word reading a character by a reading of weight 0 is not read.
+      "齊\tqi\t100%\n齊\tzhai\t0%\n齊莊\tzhai zhuang\n"
+      "卜\tbu\t100%\n卜\tbo\t0%\n蔔\tbo\n蘿蔔\tluo bo\n占卜\tzhan bu\n卜卦\tbu gua\n");
   Indexer::PhraseReadings readings;
   ASSERT_TRUE(readings.AddDictionary(dict, "test"));
   EXPECT_EQ(0u, readings.Description().find("test 1.2"));
@@ -136,6 +142,11 @@ TEST(PhraseReadings, DictionaryWordsDecideTheReadings) {
        U"银行长",
        {"yin", "xing", "zhang"},
        {"yin", "hang", "chang"}},
+      {"traditional forms' readings", U"乡", {"x"}, {"xiang"}},
+      {"own readings", U"佛", {"fu"}, {"fo"}},
+      {"word of a reading of weight 0: not read", U"齐庄", {"x", "zhuang"}, {"qi", "zhuang"}},
+      {"word of a traditional form's reading", U"萝卜", {"luo", "x"}, {"luo", "bo"}},
+      {"own reading alone", U"卜", {"x"}, {"bu"}},
       {"syllables not one per character: left", U"银行", {"yinhang"}, {"yinhang"}},
   };
   for (const Case& c : cases) {

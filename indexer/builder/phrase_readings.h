@@ -5,7 +5,8 @@
 //
 // 1. each character by its most frequent reading in a phrase dictionary,
 //    or by the place-name table (indexer/builder/place_name_readings.h),
-//    which wins; a character that neither holds keeps ICU's reading;
+//    which wins; a character that neither holds, or that the dictionary
+//    gives several readings without weights, keeps ICU's reading;
 // 2. then the words: the name is cut into the fewest words of the
 //    dictionary and the place-name table (a character alone counts as a
 //    word; among cuts of as few words, the one with the longest first
@@ -18,8 +19,10 @@
 // read at run time from where that package installs it, never compiled
 // in: its words are written in traditional characters and are folded to
 // simplified ones (keyword/hanzi_fold.h) on reading. Only words holding a
-// character of more than one reading are kept. Without the file, the
-// place-name table alone is used (Description() says so).
+// character of more than one reading are kept, and none that reads a
+// character by a reading the dictionary weighs 0 for it alone. Without
+// the file, the place-name table alone is used (Description() says so).
+// docs/source-format.md, "Polyphonic characters", says the rest.
 #ifndef VN_INDEXER_BUILDER_PHRASE_READINGS_H_
 #define VN_INDEXER_BUILDER_PHRASE_READINGS_H_
 

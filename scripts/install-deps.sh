@@ -5,7 +5,10 @@
 #                                     (opencc, libopencc-data: the
 #                                     character dictionary the build turns
 #                                     into the folding table; ICU: the
-#                                     builder derives pinyin; libosmium
+#                                     builder derives pinyin;
+#                                     rime-data-luna-pinyin: the phrase
+#                                     dictionary it reads polyphonic
+#                                     characters by, at run time; libosmium
 #                                     with protozero, boost, expat, zlib
 #                                     and bzip2: `vnsearch import` reads
 #                                     OpenStreetMap files)
@@ -32,8 +35,8 @@ cd "$(dirname "$0")/.."
 
 profile=${1:-all}
 build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
-       libopencc-data libicu-dev libosmium2-dev libprotozero-dev libboost-dev
-       libexpat1-dev zlib1g-dev libbz2-dev)
+       libopencc-data libicu-dev rime-data-luna-pinyin libosmium2-dev
+       libprotozero-dev libboost-dev libexpat1-dev zlib1g-dev libbz2-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
       pkgconf clang-format-14 osmium-tool python-osmnx-doc)
 # Not g++-aarch64-linux-gnu and the like: they take g++-multilib away.

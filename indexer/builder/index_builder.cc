@@ -156,8 +156,7 @@ void ReportDerived(const BuildOptions& options, const DerivationCounts& counts,
     return;
   }
   options.progress("derived: " + std::to_string(counts.pinyin) + " pinyin, " +
-                   std::to_string(counts.english) + " English names (ICU " + RomaniserVersion() +
-                   ")");
+                   std::to_string(counts.english) + " English names (" + RomaniserSources() + ")");
 }
 
 using Clock = std::chrono::steady_clock;

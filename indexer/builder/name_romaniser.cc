@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "indexer/builder/han_reading.h"
+#include "indexer/builder/phrase_readings.h"
 
 namespace Indexer {
 namespace {
@@ -47,6 +48,16 @@ size_t KindLength(const NameRun& run) {
   return 0;
 }
 
+// The runs of `name`, each Han run read again by its words.
+bool ReadRuns(const std::string& name, std::vector<NameRun>& runs, bool whole) {
+  if (!SplitIntoHanRuns(name, runs, whole)) return false;
+  const PhraseReadings& phrases = SharedPhraseReadings();
+  for (NameRun& run : runs) {
+    if (run.han) phrases.Apply(run.characters, run.syllables);
+  }
+  return true;
+}
+
 std::string Joined(const std::vector<std::string>& syllables, size_t from, size_t to) {
   std::string word;
   for (size_t i = from; i < to; ++i) word += syllables[i];
@@ -55,7 +66,7 @@ std::string Joined(const std::vector<std::string>& syllables, size_t from, size_
 
 std::string PinyinOf(const std::string& name, bool whole) {
   std::vector<NameRun> runs;
-  if (!SplitIntoHanRuns(name, runs, whole)) return std::string();
+  if (!ReadRuns(name, runs, whole)) return std::string();
   std::string out;
   for (const NameRun& run : runs) {
     if (run.han) {
@@ -73,13 +84,17 @@ bool RomaniserAvailable() { return HanReadingAvailable(); }
 
 std::string RomaniserVersion() { return HanReadingVersion(); }
 
+std::string RomaniserSources() {
+  return "ICU " + HanReadingVersion() + ", " + SharedPhraseReadings().Description();
+}
+
 std::string DerivedPinyin(const std::string& name) { return PinyinOf(name, false); }
 
 std::string DerivedPinyinReadWhole(const std::string& name) { return PinyinOf(name, true); }
 
 std::string DerivedEnglish(const std::string& name) {
   std::vector<NameRun> runs;
-  if (!SplitIntoHanRuns(name, runs)) return std::string();
+  if (!ReadRuns(name, runs, false)) return std::string();
   std::vector<std::string> words;
   for (const NameRun& run : runs) {
     if (run.han) {

@@ -2,8 +2,9 @@
 // pinyin the pinyin indexes read ("凤凰北街街道" -> "FengHuangBeiJieJieDao")
 // and a readable English form ("Fenghuangbeijie Jiedao"). Han characters
 // are read by ICU's Han-Latin transliteration, tone marks removed (ü
-// becomes u); everything else is kept as the name has it
-// (docs/source-format.md, "Derived pinyin and English names").
+// becomes u), then polyphonic characters read again by their words
+// (indexer/builder/phrase_readings.h); everything else is kept as the name
+// has it (docs/source-format.md, "Derived pinyin and English names").
 //
 // ICU is linked into the builder only, never into the search library.
 // Where the builder is compiled without it, nothing is derived
@@ -24,6 +25,11 @@ bool RomaniserAvailable();
 
 // The version of ICU whose readings are derived ("72.1"); empty without.
 std::string RomaniserVersion();
+
+// Where the readings come from, for the build's report: "ICU 72.1,
+// luna_pinyin 2020.08.03 (12345 words)", or that the phrase dictionary is
+// missing (indexer/builder/phrase_readings.h).
+std::string RomaniserSources();
 
 // Pinyin of the UTF-8 `name`: every syllable of a Han character
 // capitalised and joined ("BeiJingDaXue"); a run of other characters kept

@@ -1,6 +1,7 @@
-// Derived pinyin and English names against readings written out by hand.
-// The polyphonic rows record ICU's reading (72.1), which is not always the
-// one a place uses: the documented limitation (docs/source-format.md).
+// Derived pinyin and English names against readings written out by hand:
+// the readings a place uses, polyphonic characters included
+// (docs/source-format.md, "Polyphonic characters"; more such names in
+// phrase_readings_test.cc).
 #include <gtest/gtest.h>
 
 #include "indexer/builder/han_reading.h"
@@ -31,7 +32,7 @@ TEST_F(NameRomaniser, NamesGiveTheirPinyinAndEnglishForm) {
       {"凤凰北街街道", "FengHuangBeiJieJieDao", "Fenghuangbeijie Jiedao"},
       {"解放路", "JieFangLu", "Jiefang Lu"},
       // A kind stays in the word when fewer than two characters precede it.
-      {"单县", "DanXian", "Danxian"},
+      {"单县", "ShanXian", "Shanxian"},
       // ü is written u, as the sample's pinyin does.
       {"女儿街", "NuErJie", "Nuer Jie"},
       {"吕梁", "LuLiang", "Luliang"},
@@ -44,19 +45,19 @@ TEST_F(NameRomaniser, NamesGiveTheirPinyinAndEnglishForm) {
       {"肯德基（王府井店）", "KenDeJi(WangFuJingDian)", "Kendeji Wangfujingdian"},
       {"北京 大学", "BeiJing DaXue", "Beijing Daxue"},
       {"中国·北京", "ZhongGuo·BeiJing", "Zhongguo Beijing"},
-      // Polyphonic characters: ICU's reading, right or not.
-      {"重庆", "ChongQing", "Chongqing"},  // read by what follows
+      // Polyphonic characters: the reading of the place.
+      {"重庆", "ChongQing", "Chongqing"},
       {"重庆路", "ChongQingLu", "Chongqing Lu"},
       {"重要", "ZhongYao", "Zhongyao"},
-      {"长安", "ZhangAn", "Zhangan"},                // read Chang'an
-      {"银行", "YinXing", "Yinxing"},                // read yinhang
-      {"六安", "LiuAn", "Liuan"},                    // read Lu'an
-      {"金地花园", "JinDeHuaYuan", "Jindehuayuan"},  // read Jindi
-      {"长沙", "ZhangSha", "Zhangsha"},
-      {"佛山市", "FuShanShi", "Fushan Shi"},
-      {"大兴安岭地区", "DaXingAnLingDeQu", "Daxinganlingde Qu"},
-      {"泊头市", "PoTouShi", "Potou Shi"},
-      {"宝坻区", "BaoChiQu", "Baochi Qu"},
+      {"长安", "ChangAn", "Changan"},
+      {"银行", "YinHang", "Yinhang"},
+      {"六安", "LuAn", "Luan"},
+      {"金地花园", "JinDiHuaYuan", "Jindihuayuan"},
+      {"长沙", "ChangSha", "Changsha"},
+      {"佛山市", "FoShanShi", "Foshan Shi"},
+      {"大兴安岭地区", "DaXingAnLingDiQu", "Daxinganlingdi Qu"},
+      {"泊头市", "BoTouShi", "Botou Shi"},
+      {"宝坻区", "BaoDiQu", "Baodi Qu"},
       {"民乐县", "MinLeXian", "Minle Xian"},
       // Nothing without a Han character.
       {"Paris", "", ""},

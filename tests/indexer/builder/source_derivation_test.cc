@@ -63,7 +63,7 @@ TEST_F(SourceDerivation, FeaturesGetWhatTheyLack) {
       {"road, both", Feature(SourceLayer::kRoad, "解放路"), &both, "pnm=JieFangLu;ENM=Jiefang Lu;",
        1, 1},
       {"the source's pinyin wins", Feature(SourceLayer::kPoi, "长安街", {{"pnm", "ChangAnJie"}}),
-       &both, "pnm=ChangAnJie;ENM=Zhangan Jie;", 0, 1},
+       &both, "pnm=ChangAnJie;ENM=Changan Jie;", 0, 1},
       {"an empty field wins too", Feature(SourceLayer::kPoi, "长安街", {{"pnm", ""}, {"ENM", ""}}),
        &both, "pnm=;ENM=;", 0, 0},
       // Its Latin words give the pinyin (indexer/builder/latin_initials.h);

@@ -6,8 +6,9 @@
 // method, with and without an area and a category, keywords of 1 to 8
 // keys, pages of 10, 50 and 200. The source holds families of names that
 // put thousands of matches of every class and equal ranks side by side,
-// spread over the districts so that name ids differ from source order, and
-// explicit source ranks.
+// spread over the districts so that name ids differ from source order,
+// explicit source ranks, and names of another category of one rank and
+// smaller ids before those of a category searched.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,13 @@ class OrderIndex {
     add(40, "安西西西西", "AnXiXiXiXi", "An Xi Xi Xi Xi", "09511", [](unsigned) { return 0; });
     // The characters 西 and 安 apart.
     add(40, "西波安", "XiBoAn", "Xi Bo An", "095111", [](unsigned i) { return i % 3; });
+    // Category 2, ids below category 4's: names of one rank that lead the
+    // runs of the keyword's range, none of them admitted by a search of
+    // category 4 (nor the names above by one of category 2).
+    for (unsigned i = 0; i < 3000; ++i) {
+      const Feature f{false, 2, kDistricts[(5 * i + 1) % 6], "XiXi", "Xi Xi", "", "西西"};
+      features.push_back({f, -1});
+    }
     const std::string source = dir.File("source.jsonl");
     std::ofstream out(source);
     for (const Area& a : kAreas) {
@@ -434,17 +442,25 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
        {u"中山"}},
       {{Kind::kHanzi, true, 0, 0, "roads, Chinese characters"}, {u"中路"}},
       {{Kind::kPinyin, false, 0, 0, "points of interest, pinyin"}, {u"XXXXA", u"ZS"}},
-      {{Kind::kPinyin, false, 0, 4, "points of interest, pinyin, category 4"}, {u"XXXA"}},
+      {{Kind::kPinyin, false, 0, 4, "points of interest, pinyin, category 4"}, {u"XXXA", u"XX"}},
       {{Kind::kPinyin, false, 110101, 1, "points of interest, pinyin, a district, category 1"}, {}},
       {{Kind::kPinyin, true, 0, 0, "roads, pinyin"}, {}},
       {{Kind::kPinyin, true, 310000, 0, "roads, pinyin, a province"}, {}},
       {{Kind::kFullPinyin, false, 0, 0, "points of interest, full pinyin"}, {u"XIXIXIXI"}},
       {{Kind::kFullPinyin, false, 110102, 4, "points of interest, full pinyin, a district"},
        {u"XIXIXI", u"ANXI"}},
+      {{Kind::kFullPinyin, false, 0, 4, "points of interest, full pinyin, category 4"},
+       {u"XI", u"XIXI", u"XIXIXI"}},
+      {{Kind::kFullPinyin, false, 310000, 2,
+        "points of interest, full pinyin, a province, "
+        "category 2"},
+       {u"XIXI", u"XI"}},
       {{Kind::kFullPinyin, true, 0, 0, "roads, full pinyin"}, {}},
       {{Kind::kEnglish, false, 0, 0, "points of interest, English"}, {u"XI XI XI", u"ZHONG"}},
       {{Kind::kEnglish, false, 310000, 3, "points of interest, English, a province, category 3"},
        {}},
+      {{Kind::kEnglish, false, 110000, 4, "points of interest, English, a province, category 4"},
+       {u"XI XI"}},
       {{Kind::kEnglish, true, 0, 0, "roads, English"}, {}},
       {{Kind::kEnglish, true, 310101, 0, "roads, English, a district"}, {}},
       {{Kind::kTelephone, false, 0, 0, "telephone"}, {u"095111", u"0952"}},

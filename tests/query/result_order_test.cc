@@ -8,7 +8,9 @@
 // put thousands of matches of every class and equal ranks side by side,
 // spread over the districts so that name ids differ from source order,
 // explicit source ranks, and names of another category of one rank and
-// smaller ids before those of a category searched.
+// smaller ids before those of a category searched. Pages are walked over
+// the page minima as built, over minima without columns (as an older build
+// wrote them) and read whole without minima.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,9 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include "indexer/page_minima_writer.h"
+#include "mapdata/data_reader.h"
 #include "platform/code_page.h"
+#include "sfx/suffix_index_stamp.h"
 #include "tests/query/generated_source.h"
 #include "tests/query/sample_data_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/result_order_oracle.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,6 +124,13 @@ class OrderIndex {
       if (name.size() < 8 || name.compare(name.size() - 8, 8, "_min.idx") != 0)
         fs::copy_file(e.path(), WithoutMinima() + "/" + name);
     }
+    // A copy whose page minima know no columns, as an older build wrote them.
+    fs::copy(Directory(), WithoutColumns());
+    for (const auto& e : fs::directory_iterator(WithoutColumns())) {
+      const std::string path = e.path().string();
+      if (path.size() < 8 || path.compare(path.size() - 8, 8, "_min.idx") != 0) continue;
+      if (!RewriteWithoutColumns(path)) summary.ok = false;
+    }
 
     // Name ids of both maps, from the area records.
     std::vector<std::pair<int32_t, int32_t>> tree;
@@ -135,6 +148,31 @@ class OrderIndex {
   }
   std::string Directory() const { return dir.File("index"); }
   std::string WithoutMinima() const { return dir.File("read-whole"); }
+  std::string WithoutColumns() const { return dir.File("no-columns"); }
+
+  // Writes the page minima file `path` (X_min.idx) again without columns,
+  // for its suffix index and the rank file its header names.
+  static bool RewriteWithoutColumns(const std::string& path) {
+    const std::string head = vntest::ReadAll(path);
+    if (head.size() < 72) return false;
+    const std::string dirName = path.substr(0, path.rfind('/') + 1);
+    const std::string index = path.substr(0, path.size() - 8) + "_sfx.idx";
+    Indexer::PageMinimaInput in;
+    if (!Query::Internal::SuffixIndexStamp(index.c_str(), in.suffixIndexSize, in.suffixIndexStamp))
+      return false;
+    in.rankFileName = head.substr(40, 16).c_str();
+    std::vector<uint32_t> ranks;
+    if (!in.rankFileName.empty()) {
+      const std::string r = vntest::ReadAll(dirName + in.rankFileName);
+      for (size_t at = 0; at + 4 <= r.size(); at += 4) ranks.push_back(vntest::U32At(r, at));
+      in.ranks = &ranks;
+    }
+    Query::Utility::FileDataReader file;
+    Indexer::SuffixIndexFileEntries entries;
+    return file.Open(index.c_str()).ok() && entries.Attach(file) &&
+           Indexer::WritePageMinima(path, in, entries).ok() &&
+           vntest::U32At(vntest::ReadAll(path), 4) == 1;
+  }
 
   vntest::TempDir dir;
   std::vector<Ranked> features;
@@ -278,9 +316,10 @@ class ResultOrder : public ::testing::Test {
                        : c.kind == Kind::kEnglish                                       ? 2
                        : c.kind == Kind::kFullPinyin || c.kind == Kind::kAreaFullPinyin ? 3
                                                                                         : 1;
-    VNSearchSetSetting(
-        h, vntest::SettingsFor(readWhole ? index_->WithoutMinima() : index_->Directory(), method,
-                               page));
+    VNSearchSetSetting(h, vntest::SettingsFor(readWhole        ? index_->WithoutMinima()
+                                              : withoutColumns ? index_->WithoutColumns()
+                                                               : index_->Directory(),
+                                              method, page));
     AdaInfo a{};
     a.adminCode = c.area;
     if (IsArea(c.kind)) {
@@ -422,7 +461,8 @@ class ResultOrder : public ::testing::Test {
 
   static OrderIndex* index_;
   void* h = nullptr;
-  bool readWhole = false;  // search the copy without page minima
+  bool readWhole = false;       // search the copy without page minima
+  bool withoutColumns = false;  // search the copy whose minima know no columns
   Reached reached;
 };
 
@@ -470,10 +510,15 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
       {{Kind::kAreaFullPinyin, false, 110000, 0, "cities, full pinyin"}, {u"BEIJING", u"JIAOQU"}},
       {{Kind::kAreaFullPinyin, false, 310100, 0, "districts, full pinyin"}, {u"QU", u"XUHUIQU"}},
   };
-  // With the page minima the pages are walked; without them, read whole.
-  for (const bool whole : {false, true}) {
-    SCOPED_TRACE(whole ? "pages read whole" : "pages walked over the minima");
-    readWhole = whole;
+  // With the page minima the pages are walked (over minima that know the
+  // columns of the names, or over those that do not); without them, read
+  // whole.
+  for (const int directory : {0, 1, 2}) {
+    SCOPED_TRACE(directory == 2   ? "pages read whole"
+                 : directory == 1 ? "pages walked over minima without columns"
+                                  : "pages walked over the minima");
+    readWhole = directory == 2;
+    withoutColumns = directory == 1;
     for (const auto& c : cases) Run(c.c, c.fixed, IsArea(c.c.kind) ? 2 : 6);
   }
 

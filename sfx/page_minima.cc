@@ -75,7 +75,7 @@ Status PageMinima::ReadColumns(const char* path, uint32_t tableAt) {
   uint8_t b[4];
   if (tableAt < fmt::kHeaderSize || !file_.Read(tableAt, b, sizeof b))
     return Status::CorruptAt(path, fmt::kColumnTableOffsetOffset,
-                             "column table passes the end of the file");
+                             "column table inside the header or past the end of the file");
   const uint32_t count = Utility::DecodeU32(b);
   if (count == 0 || count > fmt::kMaxColumns || uint64_t{tableAt} + 4 + 4 * count > file_.Size())
     return Status::CorruptAt(path, tableAt, "column count out of bounds");

@@ -4,7 +4,8 @@
 // Input: one byte choosing the file (0 name texts, 1 character postings,
 // 2 page minima), then the file. Each is opened as the search opens it and
 // read as a search reads it: every name's text; the postings of several
-// keywords; every section's minima tree and a walk of a page over it.
+// keywords; every section's minima tree and walks of a page over it, of
+// every name and of the first ones (by their columns).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -79,6 +80,10 @@ void WalkMinima(const std::string& path, Query::Utility::FileDataReader& file,
   minima.HoldsRanksOf("", 0, 0);
   const FeatureRangeList all = Everything();
   const Base::SectionSearch::FilterContext filter{&all, nullptr};
+  FeatureRangeList few;
+  const Query::Internal::FeatureRange first{0, 64};
+  few.AssignRanges(&first, 1);
+  const Base::SectionSearch::FilterContext someFilter{&few, nullptr};
   for (int32_t a = 0; a < reader.sectionCount && a < 16; ++a) {
     if (!reader.SelectArea(a)) continue;
     for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
@@ -97,6 +102,14 @@ void WalkMinima(const std::string& path, Query::Utility::FileDataReader& file,
       if (!walk.AddRange(section, tree, n / 4, n / 3, n)) continue;
       ClassedNames names;
       walk.Take(50, 1u << 16, names);
+      // A walk of the first names only, as a category's: the runs of the
+      // columns it does not reach go by their other-column keys.
+      AdmittedColumns columns;
+      columns.Assign(minima.ColumnFirsts(), few);
+      PageWalk byColumn(minima, nullptr, someFilter, &columns);
+      if (!byColumn.AddRange(section, tree, 0, n / 3, n)) continue;
+      ClassedNames some;
+      byColumn.Take(50, 1u << 16, some);
     }
   }
 }

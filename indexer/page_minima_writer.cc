@@ -43,16 +43,50 @@ uint64_t RankFileStamp(const std::vector<uint32_t>& ranks) {
   return stamp;
 }
 
+// The columns of the names, when there are two or more (else none).
+struct Columns {
+  const std::vector<uint32_t>* firsts = nullptr;
+  uint32_t Of(uint32_t id) const {
+    return fmt::ColumnOf(firsts->data(), static_cast<uint32_t>(firsts->size()), id);
+  }
+};
+
+// A key and its other-column key, of a run of keys: the least of them and
+// the least of those of another column than its own.
+struct Least {
+  uint64_t key = UINT64_MAX, other = fmt::kNoOtherKey;
+  uint32_t column = 0;
+};
+
+// Adds what lies below a key of `column` (key, other) to the run `at`.
+void Merge(Least& at, uint64_t key, uint32_t column, uint64_t other) {
+  if (key < at.key) {
+    // The run's least before is of another column than the new one, or
+    // its other-column key is still what it was.
+    at.other = std::min(other, at.key == UINT64_MAX || at.column == column ? at.other : at.key);
+    at.key = key;
+    at.column = column;
+  } else {
+    at.other = std::min(at.other, column != at.column ? key : other);
+  }
+}
+
 // The levels of one section: level 1 from its entries, then each level
-// above from the one below, until one key is left.
+// above from the one below, until one key is left; with columns, the
+// other-column keys beside them.
 Status SectionLevels(PageMinimaEntries& entries, uint32_t section, uint32_t count,
-                     const std::vector<uint32_t>* ranks, std::vector<std::vector<uint64_t>>& out) {
+                     const std::vector<uint32_t>* ranks, const Columns& columns,
+                     std::vector<std::vector<uint64_t>>& out,
+                     std::vector<std::vector<uint64_t>>& others) {
   out.clear();
+  others.clear();
   if (count == 0) return Status();
-  std::vector<uint64_t> level;
+  const bool byColumn = columns.firsts != nullptr;
+  std::vector<uint64_t> level, otherLevel;
   level.reserve(fmt::KeysAbove(count));
+  if (byColumn) otherLevel.reserve(fmt::KeysAbove(count));
   std::vector<uint32_t> values(std::min(count, kReadEntries));
-  uint64_t smallest = UINT64_MAX;
+  Least run;
   for (uint32_t first = 0; first < count;) {
     const uint32_t n = std::min(count - first, kReadEntries);
     if (!entries.Read(section, first, n, values.data())) {
@@ -63,23 +97,41 @@ Status SectionLevels(PageMinimaEntries& entries, uint32_t section, uint32_t coun
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t id = sx::EntryNameId(values[i]);
       const uint32_t rank = ranks != nullptr && id < ranks->size() ? (*ranks)[id] : 0;
-      smallest = std::min(smallest, fmt::EntryKey(id, sx::EntryCharPos(values[i]), rank));
+      const uint64_t key = fmt::EntryKey(id, sx::EntryCharPos(values[i]), rank);
+      if (byColumn) {
+        Merge(run, key, columns.Of(id), fmt::kNoOtherKey);
+      } else {
+        run.key = std::min(run.key, key);
+      }
       const uint32_t e = first + i;
       if ((e + 1) % fmt::kFanout == 0 || e + 1 == count) {
-        level.push_back(smallest);
-        smallest = UINT64_MAX;
+        level.push_back(run.key);
+        if (byColumn) otherLevel.push_back(run.other);
+        run = Least();
       }
     }
     first += n;
   }
   out.push_back(std::move(level));
+  if (byColumn) others.push_back(std::move(otherLevel));
   while (out.back().size() > 1) {
     const std::vector<uint64_t>& below = out.back();
-    std::vector<uint64_t> above(fmt::KeysAbove(static_cast<uint32_t>(below.size())), UINT64_MAX);
+    std::vector<Least> above(fmt::KeysAbove(static_cast<uint32_t>(below.size())));
     for (size_t i = 0; i < below.size(); ++i) {
-      above[i / fmt::kFanout] = std::min(above[i / fmt::kFanout], below[i]);
+      Least& a = above[i / fmt::kFanout];
+      if (byColumn) {
+        Merge(a, below[i], columns.Of(fmt::KeyNameId(below[i])), others.back()[i]);
+      } else {
+        a.key = std::min(a.key, below[i]);
+      }
     }
-    out.push_back(std::move(above));
+    std::vector<uint64_t> keys, otherKeys;
+    for (const Least& a : above) {
+      keys.push_back(a.key);
+      if (byColumn) otherKeys.push_back(a.other);
+    }
+    out.push_back(std::move(keys));
+    if (byColumn) others.push_back(std::move(otherKeys));
   }
   return Status();
 }
@@ -93,14 +145,30 @@ Status CheckInput(const PageMinimaInput& in, uint32_t sections) {
     return Status::InvalidArgument(in.ranks == nullptr ? "a rank file name without ranks"
                                                        : "ranks without a rank file name");
   }
+  if (in.columnFirsts != nullptr) {
+    const std::vector<uint32_t>& c = *in.columnFirsts;
+    if (c.size() > fmt::kMaxColumns) {
+      return Status::InvalidArgument(std::to_string(c.size()) + " columns, more than " +
+                                     std::to_string(fmt::kMaxColumns));
+    }
+    for (size_t i = 0; i < c.size(); ++i) {
+      if (i == 0 ? c[i] != 0 : c[i] <= c[i - 1])
+        return Status::InvalidArgument("column first ids not ascending from 0");
+    }
+  }
   if (sections == 0) return Status::InvalidArgument("the suffix index has no sections");
   return Status();
 }
 
+bool HasColumns(const PageMinimaInput& in) {
+  return in.columnFirsts != nullptr && in.columnFirsts->size() >= 2;
+}
+
 std::string Header(const PageMinimaInput& in, uint32_t sections) {
+  const bool columns = HasColumns(in);
   std::string b;
   b.append(fmt::kMagic, sizeof fmt::kMagic);
-  AppendU32(b, fmt::kVersion);
+  AppendU32(b, columns ? fmt::kVersion : fmt::kVersionWithoutColumns);
   AppendU64(b, in.suffixIndexSize);
   AppendU64(b, in.suffixIndexStamp);
   const bool ranked = in.ranks != nullptr;
@@ -112,7 +180,8 @@ std::string Header(const PageMinimaInput& in, uint32_t sections) {
   AppendU32(b, fmt::kFanout);
   AppendU32(b, sections);
   AppendU32(b, fmt::kHeaderSize);
-  AppendU32(b, 0);
+  // The column table follows the section table.
+  AppendU32(b, columns ? fmt::kHeaderSize + sections * fmt::kSectionRecordSize : 0);
   return b;
 }
 
@@ -125,15 +194,21 @@ Status Write(const std::string& path, const PageMinimaInput& in, PageMinimaEntri
   std::string head = Header(in, sections);
   const size_t tableAt = head.size();
   head.resize(tableAt + size_t{sections} * fmt::kSectionRecordSize, '\0');
+  Columns columns;
+  if (HasColumns(in)) {
+    columns.firsts = in.columnFirsts;
+    AppendU32(head, static_cast<uint32_t>(in.columnFirsts->size()));
+    for (uint32_t first : *in.columnFirsts) AppendU32(head, first);
+  }
   OutputFile file;
   VN_RETURN_IF_FAILED(file.Open(path));
   const Status cannotWrite = Status::IoError("cannot write " + path);
   if (!file.Append(head.data(), head.size())) return cannotWrite;
-  std::vector<std::vector<uint64_t>> levels;
+  std::vector<std::vector<uint64_t>> levels, others;
   std::string bytes;
   for (uint32_t s = 0; s < sections; ++s) {
     const uint32_t count = entries.EntryCount(s);
-    VN_RETURN_IF_FAILED(SectionLevels(entries, s, count, in.ranks, levels));
+    VN_RETURN_IF_FAILED(SectionLevels(entries, s, count, in.ranks, columns, levels, others));
     uint8_t* record =
         reinterpret_cast<uint8_t*>(&head[tableAt + size_t{s} * fmt::kSectionRecordSize]);
     Query::Utility::EncodeU32(count, record + fmt::kEntryCountOffset);
@@ -145,6 +220,12 @@ Status Write(const std::string& path, const PageMinimaInput& in, PageMinimaEntri
     for (const std::vector<uint64_t>& level : levels) {
       for (uint64_t key : level) AppendKey(bytes, key);
       result.totals.keys += level.size();
+    }
+    if (!others.empty()) {
+      Query::Utility::EncodeU32(static_cast<uint32_t>(file.size() + bytes.size()),
+                                record + fmt::kOthersOffsetOffset);
+      for (const std::vector<uint64_t>& level : others)
+        for (uint64_t key : level) AppendKey(bytes, key);
     }
     if (file.size() + bytes.size() > kMaxFileSize) {
       return Status::LimitExceeded("page minima would pass the " + std::to_string(kMaxFileSize) +

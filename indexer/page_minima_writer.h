@@ -4,11 +4,17 @@
 //
 //   0    header (72 bytes): magic "VNPM", version, the suffix index's size
 //        and stamp, the rank file's size, stamp and name, fanout 32,
-//        sectionCount, sectionTableOffset (72), zero
+//        sectionCount, sectionTableOffset (72), columnTableOffset
 //   72   section table: per section of the index its entryCount,
-//        levelCount and levelsOffset
+//        levelCount, levelsOffset and othersOffset
+//   ...  column table (version 2): the column count and each column's
+//        first name id
 //   ...  levels: per section with entries, level 1 (the smallest entry
-//        key of every 32 entries) up to the level of one key
+//        key of every 32 entries) up to the level of one key; then, in
+//        version 2, the other-column key of each of those keys
+//
+// Version 2 is written for names of two or more columns (`columnFirsts`),
+// version 1 (no column table, no other-column keys) otherwise.
 //
 // An entry's key is EntryKey(name id, position, rank of the name): the
 // rank is ranks[id], 0 for an id past the end of `ranks` (as a reader of
@@ -76,6 +82,10 @@ struct PageMinimaInput {
   // Rank of name id i (null: none): what the rank file holds, which its
   // size and stamp in the header are taken from.
   const std::vector<uint32_t>* ranks = nullptr;
+  // The first name id of each column of the names (null, or one column:
+  // a file without columns), ascending from 0, at most
+  // PageMinimaFormat::kMaxColumns of them.
+  const std::vector<uint32_t>* columnFirsts = nullptr;
 };
 
 struct PageMinimaTotals {
@@ -90,7 +100,8 @@ struct PageMinimaResult : WriteResult {
 
 // Writes the file to `path`, replacing it. Refused (nothing written) when
 // the rank file's name is longer than 16 bytes, a rank file name comes
-// without ranks or ranks without a name, or the index has no sections;
+// without ranks or ranks without a name, the columns are not ascending
+// from 0 or too many, or the index has no sections;
 // fails when an entry cannot be read (kIoError), names an id of 2^24 or
 // more (kCorrupt), the file would pass kMaxFileSize (kLimitExceeded), or
 // it cannot be written completely (a partly written file may then be

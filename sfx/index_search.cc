@@ -290,7 +290,11 @@ bool IndexSearch::WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t lim
   PageMinima* m = MinimaFor(ranks);
   if (m == nullptr) return false;
   const SectionSearch::FilterContext admitted{&ranges, filter};
-  PageWalk walk(*m, ranks, admitted);
+  // The columns the area and category reach: runs of the others are
+  // passed over unopened (a failed assignment excludes nothing).
+  AdmittedColumns columns;
+  columns.Assign(m->ColumnFirsts(), ranges);
+  PageWalk walk(*m, ranks, admitted, &columns);
   uint32_t s = 0;
   const bool added = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>&,
                                         KeyedSectionSearch::SearchContextEx& context,

@@ -199,7 +199,8 @@ class IndexSearch : public KeywordGeneratorConfig {
   // file name, size or content stamp.
   PageMinima* MinimaFor(NameRanks* ranks);
   // The first `limit` whole-keyword matches (`bytes`, `length` units) into
-  // pageNames from the page minima. False when they do not serve, a read
+  // pageNames from the page minima, passing over the runs of the columns
+  // the allowed ranges do not reach. False when they do not serve, a read
   // fails or the walk passes over more than kWalkPassLimit entries the area
   // and category do not allow (pageNames then holds part of the answer).
   bool WalkMinima(const uint8_t* bytes, uint32_t length, uint32_t limit, NameRanks* ranks);

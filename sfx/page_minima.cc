@@ -26,6 +26,8 @@ void PageMinima::Close() {
   sectionCount_ = tableOffset_ = 0;
   rankFileSize_ = rankFileStamp_ = 0;
   rankFileName_.clear();
+  version_ = 0;
+  columnFirsts_.clear();
   file_.Close();
 }
 
@@ -33,7 +35,8 @@ Status PageMinima::Open(const char* path, Utility::FileDataReader& suffixIndex,
                         uint32_t sectionCount) {
   Close();
   uint8_t h[fmt::kHeaderSize];
-  Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h);
+  Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersionWithoutColumns, fmt::kVersion,
+                                 suffixIndex, file_, h, sizeof h);
   if (!status.ok()) return status;
   const uint32_t fanout = Utility::DecodeU32(h + fmt::kFanoutOffset);
   const uint32_t sections = Utility::DecodeU32(h + fmt::kSectionCountOffset);
@@ -50,6 +53,8 @@ Status PageMinima::Open(const char* path, Utility::FileDataReader& suffixIndex,
                                "section table passes the end of the file");
   } else if (std::memchr(name, 0, fmt::kRankFileNameSize) == nullptr) {
     status = Status::CorruptAt(path, fmt::kRankFileNameOffset, "rank file name not terminated");
+  } else if (Utility::DecodeU32(h + fmt::kVersionOffset) != fmt::kVersionWithoutColumns) {
+    status = ReadColumns(path, Utility::DecodeU32(h + fmt::kColumnTableOffsetOffset));
   }
   if (!status.ok()) {
     Close();
@@ -60,8 +65,33 @@ Status PageMinima::Open(const char* path, Utility::FileDataReader& suffixIndex,
   rankFileSize_ = DecodeU64(h + fmt::kRankFileSizeOffset);
   rankFileStamp_ = DecodeU64(h + fmt::kRankFileStampOffset);
   rankFileName_ = name;
+  version_ = Utility::DecodeU32(h + fmt::kVersionOffset);
   open_ = true;
   return status;
+}
+
+Status PageMinima::ReadColumns(const char* path, uint32_t tableAt) {
+  columnFirsts_.clear();
+  uint8_t b[4];
+  if (tableAt < fmt::kHeaderSize || !file_.Read(tableAt, b, sizeof b))
+    return Status::CorruptAt(path, fmt::kColumnTableOffsetOffset,
+                             "column table inside the header or past the end of the file");
+  const uint32_t count = Utility::DecodeU32(b);
+  if (count == 0 || count > fmt::kMaxColumns || uint64_t{tableAt} + 4 + 4 * count > file_.Size())
+    return Status::CorruptAt(path, tableAt, "column count out of bounds");
+  std::vector<uint8_t> firsts(4 * count);
+  if (!file_.Read(tableAt + 4, firsts.data(), 4 * count))
+    return Status::IoError("column table cannot be read").In(path);
+  columnFirsts_.resize(count);
+  for (uint32_t c = 0; c < count; ++c) {
+    columnFirsts_[c] = Utility::DecodeU32(firsts.data() + 4 * c);
+    // Ascending from 0: ColumnOf's search depends on it.
+    if (c == 0 ? columnFirsts_[c] != 0 : columnFirsts_[c] <= columnFirsts_[c - 1]) {
+      columnFirsts_.clear();
+      return Status::CorruptAt(path, tableAt + 4 + 4 * c, "column first ids not ascending from 0");
+    }
+  }
+  return Status();
 }
 
 bool PageMinima::NamesRankFile(const std::string& name, uint64_t size) const {
@@ -80,6 +110,12 @@ bool PageMinima::TreeOf(uint32_t record, uint32_t entries, Tree& out) {
   if (Utility::DecodeU32(r + fmt::kEntryCountOffset) != entries) return false;
   const uint32_t levels = Utility::DecodeU32(r + fmt::kLevelCountOffset);
   uint64_t at = Utility::DecodeU32(r + fmt::kLevelsOffsetOffset);
+  uint64_t others = version_ == fmt::kVersionWithoutColumns
+                        ? 0
+                        : Utility::DecodeU32(r + fmt::kOthersOffsetOffset);
+  // Without other-column keys a file of columns is still read, as one
+  // of version 1.
+  if (others < fmt::kHeaderSize) others = 0;
   out.keys[0] = entries;
   uint32_t expected = 0;
   for (uint32_t keys = entries; keys > 1 || (entries == 1 && expected == 0);) {
@@ -89,9 +125,27 @@ bool PageMinima::TreeOf(uint32_t record, uint32_t entries, Tree& out) {
     out.offsets[expected] = static_cast<uint32_t>(at);
     at += uint64_t{fmt::kKeySize} * keys;
     if (at > file_.Size()) return false;
+    if (others != 0) {
+      out.others[expected] = static_cast<uint32_t>(others);
+      others += uint64_t{fmt::kKeySize} * keys;
+      if (others > file_.Size()) return false;
+    }
   }
   if (levels != expected) return false;
   out.levels = levels;
+  return true;
+}
+
+bool PageMinima::Read(uint32_t at, uint32_t count, uint64_t* out) {
+  uint8_t bytes[fmt::kFanout * fmt::kKeySize];
+  while (count > 0) {
+    const uint32_t n = count < fmt::kFanout ? count : fmt::kFanout;
+    if (!file_.Read(at, bytes, n * fmt::kKeySize)) return false;
+    for (uint32_t i = 0; i < n; ++i) out[i] = DecodeU64(bytes + i * fmt::kKeySize);
+    out += n;
+    at += n * fmt::kKeySize;
+    count -= n;
+  }
   return true;
 }
 
@@ -100,17 +154,15 @@ bool PageMinima::ReadKeys(const Tree& tree, uint32_t level, uint32_t first, uint
   if (level == 0 || level > tree.levels || first > tree.keys[level] ||
       count > tree.keys[level] - first)
     return false;
-  uint8_t bytes[fmt::kFanout * fmt::kKeySize];
-  while (count > 0) {
-    const uint32_t n = count < fmt::kFanout ? count : fmt::kFanout;
-    if (!file_.Read(tree.offsets[level] + first * fmt::kKeySize, bytes, n * fmt::kKeySize))
-      return false;
-    for (uint32_t i = 0; i < n; ++i) out[i] = DecodeU64(bytes + i * fmt::kKeySize);
-    out += n;
-    first += n;
-    count -= n;
-  }
-  return true;
+  return Read(tree.offsets[level] + first * fmt::kKeySize, count, out);
+}
+
+bool PageMinima::ReadOthers(const Tree& tree, uint32_t level, uint32_t first, uint32_t count,
+                            uint64_t* out) {
+  if (level == 0 || level > tree.levels || tree.others[level] == 0 || first > tree.keys[level] ||
+      count > tree.keys[level] - first)
+    return false;
+  return Read(tree.others[level] + first * fmt::kKeySize, count, out);
 }
 
 }  // namespace Internal

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/status.h"
 #include "mapdata/data_reader.h"
@@ -20,7 +21,8 @@ namespace Query {
 namespace Internal {
 
 // The minima tree of one section: keys[l] keys at level l (level 0: the
-// entries), the keys of level l >= 1 at offsets[l] of their source.
+// entries), the keys of level l >= 1 at offsets[l] of their source, their
+// other-column keys at others[l] (all 0 without them: a file of version 1).
 struct MinimaTree {
   // Levels of one section: at most this many (32^6 keys cover every
   // entry a section of a 4 GiB file can hold).
@@ -28,6 +30,8 @@ struct MinimaTree {
   uint32_t levels = 0;
   uint32_t keys[kMaxLevels + 1] = {};
   uint32_t offsets[kMaxLevels + 1] = {};
+  uint32_t others[kMaxLevels + 1] = {};
+  bool HasOthers() const { return levels > 0 && others[1] != 0; }
 };
 
 // Where the keys of a minima tree are read from.
@@ -37,6 +41,10 @@ class MinimaKeys {
   // Keys first .. first + count - 1 of level `level` (1 .. tree.levels).
   virtual bool ReadKeys(const MinimaTree& tree, uint32_t level, uint32_t first, uint32_t count,
                         uint64_t* out) = 0;
+  // Their other-column keys (tree.HasOthers()): the smallest key below
+  // each whose name is of another column than the key's own.
+  virtual bool ReadOthers(const MinimaTree& tree, uint32_t level, uint32_t first, uint32_t count,
+                          uint64_t* out) = 0;
 };
 
 class PageMinima : public MinimaKeys {
@@ -51,7 +59,8 @@ class PageMinima : public MinimaKeys {
   // Opens `path` when it holds the minima of the suffix index open in
   // `suffixIndex` as that file is now, with `sectionCount` section
   // records. Closed, with the failure, otherwise (OpenWrittenFor's, or
-  // corrupt at the field at fault: version, fanout, section count, table).
+  // corrupt at the field at fault: version, fanout, section count, table,
+  // column table).
   VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex,
                       uint32_t sectionCount);
   void Close();
@@ -72,14 +81,25 @@ class PageMinima : public MinimaKeys {
 
   bool ReadKeys(const Tree& tree, uint32_t level, uint32_t first, uint32_t count,
                 uint64_t* out) override;
+  bool ReadOthers(const Tree& tree, uint32_t level, uint32_t first, uint32_t count,
+                  uint64_t* out) override;
+
+  // The first name id of each column (version 2); empty for a file
+  // without columns.
+  const std::vector<uint32_t>& ColumnFirsts() const { return columnFirsts_; }
 
  private:
+  bool Read(uint32_t at, uint32_t count, uint64_t* out);
+  VnBase::Status ReadColumns(const char* path, uint32_t tableAt);
+
   bool open_ = false;
   uint32_t sectionCount_ = 0;
   uint32_t tableOffset_ = 0;
   uint64_t rankFileSize_ = 0;
   uint64_t rankFileStamp_ = 0;
   std::string rankFileName_;
+  uint32_t version_ = 0;
+  std::vector<uint32_t> columnFirsts_;
   Utility::FileDataReader file_;
 };
 

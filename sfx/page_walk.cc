@@ -15,6 +15,37 @@ constexpr uint32_t kClassShift = 57;
 
 }  // namespace
 
+bool AdmittedColumns::Assign(const std::vector<uint32_t>& firsts, const FeatureRangeList& allowed) {
+  firsts_.clear();
+  admitted_.clear();
+  excludesAny_ = false;
+  if (firsts.empty()) return true;
+  try {
+    firsts_ = firsts;
+    admitted_.assign(firsts.size(), 0);
+  } catch (const std::bad_alloc&) {
+    firsts_.clear();
+    admitted_.clear();
+    return false;
+  }
+  const uint32_t n = static_cast<uint32_t>(firsts_.size());
+  for (uint32_t r = 0; r < allowed.count(); ++r) {
+    if (allowed[r].end <= 0 || allowed[r].end <= allowed[r].start) continue;
+    const uint32_t start = static_cast<uint32_t>(std::max(allowed[r].start, 0));
+    const uint32_t last = static_cast<uint32_t>(allowed[r].end) - 1;
+    for (uint32_t c = fmt::ColumnOf(firsts_.data(), n, start); c < n && firsts_[c] <= last; ++c)
+      admitted_[c] = 1;
+  }
+  excludesAny_ = std::find(admitted_.begin(), admitted_.end(), 0) != admitted_.end();
+  return true;
+}
+
+bool AdmittedColumns::Excludes(uint32_t nameId) const {
+  return !firsts_.empty() &&
+         admitted_[fmt::ColumnOf(firsts_.data(), static_cast<uint32_t>(firsts_.size()), nameId)] ==
+             0;
+}
+
 uint64_t PageWalk::OrderOf(const Part& part, uint64_t key) const {
   const MatchClass cls = fmt::KeyAtLaterPosition(key) ? MatchClass::kInside : part.atStart;
   return static_cast<uint64_t>(cls) << kClassShift |
@@ -95,13 +126,23 @@ bool PageWalk::PushEntries(uint16_t part, uint32_t first, uint32_t count, const 
 }
 
 bool PageWalk::PushKeys(uint16_t part, uint8_t level, uint32_t first, uint32_t count) {
-  uint64_t keys[kFanout];
+  uint64_t keys[kFanout], others[kFanout];
   const Part& p = parts_[part];
+  const bool byColumn = columns_ != nullptr && p.tree.HasOthers();
   while (count > 0) {
     const uint32_t n = std::min(count, kFanout);
     if (!minima_.ReadKeys(p.tree, level, first, n, keys)) return false;
-    for (uint32_t i = 0; i < n; ++i)
-      if (!Push({OrderOf(p, keys[i]), first + i, part, level, kRanked})) return false;
+    if (byColumn && !minima_.ReadOthers(p.tree, level, first, n, others)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      uint64_t key = keys[i];
+      // Every admitted entry below is of another column than the least
+      // key's: none comes before the other-column key.
+      if (byColumn && columns_->Excludes(fmt::KeyNameId(key))) {
+        if (others[i] == fmt::kNoOtherKey) continue;  // no name below is admitted
+        key = others[i];
+      }
+      if (!Push({OrderOf(p, key), first + i, part, level, kRanked})) return false;
+    }
     first += n;
     count -= n;
   }

@@ -11,6 +11,10 @@
 // queued under the least rank their run allows and ranked only when they
 // leave the queue, so an entry that cannot reach the page (most of those
 // at a later position, when the start matches fill it) is never ranked.
+// With minima that know the columns of the names (version 2), a run whose
+// least key is of a column the search admits no name of is queued under
+// its other-column key instead, or not at all when it has none: a search
+// of one category passes over the runs of the others without opening them.
 // Used from one thread.
 #ifndef VN_SFX_PAGE_WALK_H_
 #define VN_SFX_PAGE_WALK_H_
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mapdata/feature_range_list.h"
 #include "sfx/page_minima.h"
 #include "sfx/page_order.h"
 #include "sfx/section_search.h"
@@ -25,12 +30,34 @@
 namespace Query {
 namespace Internal {
 
+// The columns of the minima's names (their first ids) that allowed id
+// ranges reach: a column no range meets holds no name a search admits.
+class AdmittedColumns {
+ public:
+  // False when memory runs out (then nothing is excluded).
+  bool Assign(const std::vector<uint32_t>& firsts, const FeatureRangeList& allowed);
+  // Whether some column holds no allowed id.
+  bool ExcludesAny() const { return excludesAny_; }
+  // Whether the column of `nameId` holds no allowed id.
+  bool Excludes(uint32_t nameId) const;
+
+ private:
+  std::vector<uint32_t> firsts_;
+  std::vector<uint8_t> admitted_;
+  bool excludesAny_ = false;
+};
+
 class PageWalk {
  public:
   // `ranks` are those the minima were written with (null: none); `filter`
-  // admits the names of the page (borrowed, as what it points at).
-  PageWalk(MinimaKeys& minima, NameRanks* ranks, const Base::SectionSearch::FilterContext& filter)
-      : minima_(minima), ranks_(ranks), filter_(filter) {}
+  // admits the names of the page and `columns` (null: none) tells the
+  // columns it admits none of (both borrowed, as what they point at).
+  PageWalk(MinimaKeys& minima, NameRanks* ranks, const Base::SectionSearch::FilterContext& filter,
+           const AdmittedColumns* columns = nullptr)
+      : minima_(minima),
+        ranks_(ranks),
+        filter_(filter),
+        columns_(columns != nullptr && columns->ExcludesAny() ? columns : nullptr) {}
 
   // Adds the entries [begin, end) of a section (its suffix array `index`
   // and minima `tree`); those of [begin, whole) whose suffix is the
@@ -88,6 +115,7 @@ class PageWalk {
   MinimaKeys& minima_;
   NameRanks* ranks_;
   const Base::SectionSearch::FilterContext filter_;
+  const AdmittedColumns* columns_;
   const ClassedNames* taken_ = nullptr;  // during Take: names already on the page
   uint32_t passed_ = 0;
   std::vector<Part> parts_;

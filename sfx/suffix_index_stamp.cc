@@ -59,7 +59,7 @@ bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& s
 
 namespace {
 
-Status CheckWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
+Status CheckWrittenFor(const char* path, const char (&magic)[4], uint32_t oldest, uint32_t newest,
                        Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
                        uint8_t* header, uint32_t headerSize) {
   if (path == nullptr || header == nullptr || headerSize < 24) {
@@ -80,9 +80,10 @@ Status CheckWrittenFor(const char* path, const char (&magic)[4], uint32_t versio
     return Status::CorruptAt(path, 0, "bad magic");
   }
   const uint32_t found = Utility::DecodeU32(header + 4);
-  if (found != version) {
+  if (found < oldest || found > newest) {
     return Status::Unsupported("version " + std::to_string(found) + ", this reader reads " +
-                               std::to_string(version))
+                               std::to_string(oldest) +
+                               (newest != oldest ? " to " + std::to_string(newest) : ""))
         .In(path)
         .At(4);
   }
@@ -103,8 +104,15 @@ Status CheckWrittenFor(const char* path, const char (&magic)[4], uint32_t versio
 Status OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
                       Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
                       uint8_t* header, uint32_t headerSize) {
+  return OpenWrittenFor(path, magic, version, version, suffixIndex, file, header, headerSize);
+}
+
+Status OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t oldest, uint32_t newest,
+                      Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
+                      uint8_t* header, uint32_t headerSize) {
   file.Close();
-  Status status = CheckWrittenFor(path, magic, version, suffixIndex, file, header, headerSize);
+  Status status =
+      CheckWrittenFor(path, magic, oldest, newest, suffixIndex, file, header, headerSize);
   if (!status.ok()) file.Close();
   return status;
 }

@@ -34,6 +34,10 @@ bool SuffixIndexStamp(Utility::FileDataReader& file, uint64_t& size, uint64_t& s
 VnBase::Status OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t version,
                               Utility::FileDataReader& suffixIndex, Utility::FileDataReader& file,
                               uint8_t* header, uint32_t headerSize);
+// The same for a reader of versions `oldest` to `newest`.
+VnBase::Status OpenWrittenFor(const char* path, const char (&magic)[4], uint32_t oldest,
+                              uint32_t newest, Utility::FileDataReader& suffixIndex,
+                              Utility::FileDataReader& file, uint8_t* header, uint32_t headerSize);
 
 }  // namespace Internal
 }  // namespace Query

@@ -14,6 +14,7 @@
 #include "mapdata/data_reader.h"
 #include "sfx/char_postings.h"
 #include "sfx/name_texts.h"
+#include "sfx/page_minima_format.h"
 
 using VnBase::Status;
 using VnBase::StatusCode;
@@ -249,6 +250,15 @@ class SearchFileWriter {
       input.rankFileName = Query::FileName(*role_.rank);
       input.ranks = &ranks;
     }
+    // The names' columns, in name id order (the feature index numbers
+    // them by column), so that a walk of one category passes over the
+    // others' runs.
+    std::vector<uint32_t> columnFirsts;
+    for (uint32_t id = 0; id < features_.size(); ++id) {
+      if (id == 0 || features_[id].column != features_[id - 1].column) columnFirsts.push_back(id);
+    }
+    if (columnFirsts.size() <= Query::Internal::PageMinimaFormat::kMaxColumns)
+      input.columnFirsts = &columnFirsts;
     c_.Stage(name, 0, 1);
     Query::Utility::FileDataReader index;
     SuffixIndexFileEntries entries;
@@ -261,7 +271,10 @@ class SearchFileWriter {
             std::to_string(result.totals.entries) + " entries, " +
                 std::to_string(result.totals.keys) + " keys, " +
                 (role_.rank != nullptr ? std::string("ranks of ") + input.rankFileName
-                                       : std::string("no ranks")));
+                                       : std::string("no ranks")) +
+                (columnFirsts.size() >= 2 && input.columnFirsts != nullptr
+                     ? ", " + std::to_string(columnFirsts.size()) + " columns"
+                     : std::string()));
     return Status();
   }
 

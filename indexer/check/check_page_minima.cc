@@ -57,6 +57,7 @@ Status IndexSections(const CheckedFile& index, std::vector<IndexSection>& out) {
 // A section's record of the minima file, as the quick check found it.
 struct MinimaSection {
   uint32_t entries = 0, levels = 0, offset = 0;
+  uint32_t others = 0;  // version 2: where its other-column keys begin
 };
 
 Status ReadSection(const CheckedFile& f, uint32_t table, uint32_t s, MinimaSection& out) {
@@ -64,7 +65,39 @@ Status ReadSection(const CheckedFile& f, uint32_t table, uint32_t s, MinimaSecti
   VN_RETURN_IF_FAILED(f.U32(at + pm::kEntryCountOffset, "section table", out.entries));
   VN_RETURN_IF_FAILED(f.U32(at + pm::kLevelCountOffset, "section table", out.levels));
   VN_RETURN_IF_FAILED(f.U32(at + pm::kLevelsOffsetOffset, "section table", out.offset));
+  VN_RETURN_IF_FAILED(f.U32(at + pm::kOthersOffsetOffset, "section table", out.others));
   return Status();
+}
+
+// The column table of a file of version 2 at `at`: 2 to kMaxColumns first
+// ids, ascending from 0, into `firsts`; `end` where it ends.
+Status ReadColumns(const CheckedFile& f, uint64_t at, std::vector<uint32_t>& firsts,
+                   uint64_t& end) {
+  uint32_t count = 0;
+  VN_RETURN_IF_FAILED(f.U32(at, "column table", count));
+  if (count < 2 || count > pm::kMaxColumns) {
+    return Fault(
+        f.name, at,
+        "column count " + std::to_string(count) + ", not 2 to " + std::to_string(pm::kMaxColumns));
+  }
+  firsts.assign(count, 0);
+  for (uint32_t c = 0; c < count; ++c) {
+    const uint64_t where = at + 4 + uint64_t{4} * c;
+    VN_RETURN_IF_FAILED(f.U32(where, "column table", firsts[c]));
+    if (c == 0 ? firsts[c] != 0 : firsts[c] <= firsts[c - 1]) {
+      return Fault(f.name, where,
+                   "column " + std::to_string(c) + " begins at name id " +
+                       std::to_string(firsts[c]) +
+                       (c == 0 ? ", not 0" : ", not after the column before"));
+    }
+  }
+  end = at + 4 + uint64_t{4} * count;
+  return Status();
+}
+
+// The column of a key's name.
+uint32_t ColumnOfKey(const std::vector<uint32_t>& firsts, uint64_t key) {
+  return pm::ColumnOf(firsts.data(), static_cast<uint32_t>(firsts.size()), pm::KeyNameId(key));
 }
 
 uint64_t KeyAt(const CheckedFile& f, uint64_t at) {
@@ -151,9 +184,10 @@ Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index, const std
   }
   uint32_t version = 0;
   VN_RETURN_IF_FAILED(f.U32(pm::kVersionOffset, "header", version));
-  if (version != pm::kVersion) {
-    return Fault(n, pm::kVersionOffset, "version " + std::to_string(version) + ", not 1");
+  if (version != pm::kVersion && version != pm::kVersionWithoutColumns) {
+    return Fault(n, pm::kVersionOffset, "version " + std::to_string(version) + ", not 1 or 2");
   }
+  const bool columns = version == pm::kVersion;
   VN_RETURN_IF_FAILED(
       CheckBuiltFor(f, pm::kSuffixIndexSizeOffset, pm::kSuffixIndexStampOffset, index));
   VN_RETURN_IF_FAILED(CheckRankFileNamed(f, dir));
@@ -178,17 +212,24 @@ Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index, const std
                  "section table at " + std::to_string(table) + ", not right after the header at " +
                      std::to_string(pm::kHeaderSize));
   }
-  if (zero != 0) return Fault(n, pm::kZeroOffset, "reserved header bytes are not zero");
   const uint64_t tableEnd = table + uint64_t{sections} * pm::kSectionRecordSize;
+  if (!columns && zero != 0) return Fault(n, pm::kZeroOffset, "reserved header bytes are not zero");
+  if (columns && zero != tableEnd) {
+    return Fault(n, pm::kColumnTableOffsetOffset,
+                 "column table at " + std::to_string(zero) +
+                     ", not right after the section table at " + std::to_string(tableEnd));
+  }
   VN_RETURN_IF_FAILED(f.Need(table, tableEnd - table, "section table"));
+  std::vector<uint32_t> firsts;
+  uint64_t headEnd = tableEnd;  // where the levels may begin
+  if (columns) VN_RETURN_IF_FAILED(ReadColumns(f, tableEnd, firsts, headEnd));
   for (uint32_t s = 0; s < sections; ++s) {
     const uint64_t at = table + uint64_t{s} * pm::kSectionRecordSize;
     const std::string where = "section " + std::to_string(s);
     MinimaSection m;
     VN_RETURN_IF_FAILED(ReadSection(f, table, s, m));
-    uint32_t reserved = 0;
-    VN_RETURN_IF_FAILED(f.U32(at + pm::kLevelsOffsetOffset + 4, "section table", reserved));
-    if (reserved != 0) return Fault(n, at + 12, where + ": reserved bytes are not zero");
+    if (!columns && m.others != 0)
+      return Fault(n, at + pm::kOthersOffsetOffset, where + ": reserved bytes are not zero");
     if (m.entries != indexSections[s].count) {
       return Fault(n, at + pm::kEntryCountOffset,
                    where + ": " + std::to_string(m.entries) + " entries; " + index.name +
@@ -206,16 +247,28 @@ Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index, const std
     for (uint32_t l = 0, k = pm::KeysAbove(m.entries); l < m.levels; ++l, k = pm::KeysAbove(k)) {
       keys += k;
     }
-    if (m.levels != 0 && m.offset < tableEnd) {
+    if (m.levels != 0 && m.offset < headEnd) {
       return Fault(n, at + pm::kLevelsOffsetOffset,
                    where + ": levels at " + std::to_string(m.offset) +
-                       ", inside the header or section table");
+                       (columns ? ", inside the header or section table, or the column table"
+                                : ", inside the header or section table"));
     }
     VN_RETURN_IF_FAILED(f.Need(m.offset, keys * pm::kKeySize, where + " levels"));
-    uint64_t below = m.offset;
+    // Version 2: the other-column keys right after the levels, as many.
+    const uint64_t othersAt = m.levels == 0 ? 0 : m.offset + keys * pm::kKeySize;
+    if (columns && m.others != othersAt) {
+      return Fault(n, at + pm::kOthersOffsetOffset,
+                   where + ": other-column keys at " + std::to_string(m.others) + ", not " +
+                       (m.levels == 0 ? std::string("0 for a section without entries")
+                                      : "right after its levels at " + std::to_string(othersAt)));
+    }
+    if (columns)
+      VN_RETURN_IF_FAILED(f.Need(m.others, keys * pm::kKeySize, where + " other-column levels"));
+    uint64_t below = m.offset, belowOthers = m.others;
     uint32_t belowKeys = pm::KeysAbove(m.entries);
     for (uint32_t level = 2; level <= m.levels; ++level) {
       const uint64_t above = below + uint64_t{belowKeys} * pm::kKeySize;
+      const uint64_t aboveOthers = belowOthers + uint64_t{belowKeys} * pm::kKeySize;
       const uint32_t aboveKeys = pm::KeysAbove(belowKeys);
       for (uint32_t i = 0; i < aboveKeys; ++i) {
         uint64_t smallest = UINT64_MAX;
@@ -230,8 +283,27 @@ Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index, const std
                            " is " + Hex(key) + "; the smallest of the keys below it is " +
                            Hex(smallest));
         }
+        if (!columns) continue;
+        // Below a key of another column: that key; of the same: its own
+        // other-column key.
+        const uint32_t column = ColumnOfKey(firsts, smallest);
+        uint64_t other = pm::kNoOtherKey;
+        for (uint32_t j = i * pm::kFanout; j < end; ++j) {
+          const uint64_t k = KeyAt(f, below + uint64_t{j} * pm::kKeySize);
+          other = std::min(other, ColumnOfKey(firsts, k) != column
+                                      ? k
+                                      : KeyAt(f, belowOthers + uint64_t{j} * pm::kKeySize));
+        }
+        const uint64_t found = KeyAt(f, aboveOthers + uint64_t{i} * pm::kKeySize);
+        if (found != other) {
+          return Fault(n, aboveOthers + uint64_t{i} * pm::kKeySize,
+                       where + ": other-column key " + std::to_string(i) + " of level " +
+                           std::to_string(level) + " is " + Hex(found) +
+                           "; the keys below it give " + Hex(other));
+        }
       }
       below = above;
+      belowOthers = aboveOthers;
       belowKeys = aboveKeys;
     }
   }
@@ -251,6 +323,13 @@ Status CheckPageMinimaAgainstEntries(const CheckedFile& f, const CheckedFile& in
   };
   std::vector<IndexSection> indexSections;
   VN_RETURN_IF_FAILED(IndexSections(index, indexSections));
+  uint32_t version = 0, columnTable = 0;
+  VN_RETURN_IF_FAILED(f.U32(pm::kVersionOffset, "header", version));
+  VN_RETURN_IF_FAILED(f.U32(pm::kColumnTableOffsetOffset, "header", columnTable));
+  std::vector<uint32_t> firsts;
+  uint64_t columnsEnd = 0;
+  if (version == pm::kVersion) VN_RETURN_IF_FAILED(ReadColumns(f, columnTable, firsts, columnsEnd));
+  std::vector<uint64_t> keys;
   for (uint32_t s = 0; s < indexSections.size(); ++s) {
     MinimaSection m;
     VN_RETURN_IF_FAILED(ReadSection(f, pm::kHeaderSize, s, m));
@@ -258,11 +337,13 @@ Status CheckPageMinimaAgainstEntries(const CheckedFile& f, const CheckedFile& in
     for (uint32_t i = 0; i < pm::KeysAbove(is.count); ++i) {
       uint64_t smallest = UINT64_MAX;
       const uint32_t end = std::min(is.count, (i + 1) * pm::kFanout);
+      keys.clear();
       for (uint32_t e = i * pm::kFanout; e < end; ++e) {
         uint32_t v = 0;
         VN_RETURN_IF_FAILED(index.U32(is.saOffset + uint64_t{e} * sx::kEntrySize, "entry", v));
         const uint32_t id = sx::EntryNameId(v);
-        smallest = std::min(smallest, pm::EntryKey(id, sx::EntryCharPos(v), rankOf(id)));
+        keys.push_back(pm::EntryKey(id, sx::EntryCharPos(v), rankOf(id)));
+        smallest = std::min(smallest, keys.back());
       }
       const uint64_t at = m.offset + uint64_t{i} * pm::kKeySize;
       const uint64_t key = KeyAt(f, at);
@@ -274,6 +355,20 @@ Status CheckPageMinimaAgainstEntries(const CheckedFile& f, const CheckedFile& in
                          " of " + index.name + " with the ranks of " +
                          (rankName.empty() ? std::string("no rank file") : rankName) + " give " +
                          Hex(smallest));
+      }
+      if (firsts.empty()) continue;
+      // The smallest of the run's entries of another column than its least.
+      uint64_t other = pm::kNoOtherKey;
+      for (uint64_t k : keys)
+        if (ColumnOfKey(firsts, k) != ColumnOfKey(firsts, smallest)) other = std::min(other, k);
+      const uint64_t otherAt = m.others + uint64_t{i} * pm::kKeySize;
+      const uint64_t found = KeyAt(f, otherAt);
+      if (found != other) {
+        return Fault(f.name, otherAt,
+                     "section " + std::to_string(s) + ": other-column key " + std::to_string(i) +
+                         " of level 1 is " + Hex(found) + "; entries " +
+                         std::to_string(i * pm::kFanout) + " to " + std::to_string(end - 1) +
+                         " of " + index.name + " give " + Hex(other));
       }
     }
   }

@@ -154,6 +154,83 @@ TEST(PageMinimaWriterTest, EveryKeyIsTheSmallestOfItsEntries) {
   }
 }
 
+// The other-column key of key i of level `level`: the smallest key of the
+// entries it covers whose name is of another column (by `firsts`) than
+// the name of the smallest one; all ones when there is none.
+uint64_t BruteOther(const std::vector<uint32_t>& entries, uint32_t level, uint64_t i,
+                    const std::vector<uint32_t>& firsts) {
+  auto column = [&](uint64_t key) {
+    size_t c = 0;
+    while (c + 1 < firsts.size() && firsts[c + 1] <= (key & 0xFFFFFF)) ++c;
+    return c;
+  };
+  uint64_t span = 1;
+  for (uint32_t l = 0; l < level; ++l) span *= 32;
+  const uint64_t least = Brute(entries, level, i, nullptr);
+  uint64_t other = UINT64_MAX;
+  for (uint64_t e = i * span; e < entries.size() && e < (i + 1) * span; ++e)
+    if (column(KeyOf(entries[e], nullptr)) != column(least))
+      other = std::min(other, KeyOf(entries[e], nullptr));
+  return other;
+}
+
+// With names of three columns: version 2, the column table right after
+// the section table, each section's other-column keys right after its
+// levels, level by level, each the brute force's; one column or none
+// writes version 1 without them.
+TEST(PageMinimaWriterTest, OtherColumnKeysAreTheSmallestOfAnotherColumn) {
+  std::mt19937 rng(9);
+  const std::vector<uint32_t> firsts = {0, 3000, 3100};
+  std::vector<std::vector<uint32_t>> sections;
+  for (uint32_t count : {1500u, 0u, 40u}) sections.push_back(RandomSection(rng, count, 10000));
+  // Every entry of one column: no other-column key.
+  sections.push_back({3050u << 8, 3001u << 8 | 4, 3099u << 8});
+  const std::vector<uint32_t> kLevels = {3, 0, 2, 1};
+  vntest::TempDir dir;
+  PageMinimaInput in;
+  in.columnFirsts = &firsts;
+  VectorEntries entries(sections);
+  const PageMinimaResult r = WritePageMinima(dir.File("m"), in, entries);
+  ASSERT_TRUE(r.ok()) << r.status.ToString();
+  const std::string b = vntest::ReadAll(dir.File("m"));
+  EXPECT_EQ(2u, U32At(b, 4));
+  const size_t columns = 72 + 16 * sections.size();
+  EXPECT_EQ(columns, U32At(b, 68));
+  ASSERT_EQ(3u, U32At(b, columns));
+  for (size_t c = 0; c < firsts.size(); ++c) EXPECT_EQ(firsts[c], U32At(b, columns + 4 + 4 * c));
+  uint64_t at = columns + 4 + 4 * firsts.size();
+  for (size_t s = 0; s < sections.size(); ++s) {
+    SCOPED_TRACE("section " + std::to_string(s));
+    const size_t record = 72 + 16 * s;
+    ASSERT_EQ(kLevels[s], U32At(b, record + 4));
+    EXPECT_EQ(at, U32At(b, record + 8));
+    uint64_t keys = 0;
+    for (uint64_t span = 32, l = 0; l < kLevels[s]; ++l, span *= 32)
+      keys += (sections[s].size() + span - 1) / span;
+    at += 8 * keys;
+    EXPECT_EQ(kLevels[s] == 0 ? 0u : at, U32At(b, record + 12));
+    uint64_t span = 32;
+    for (uint32_t level = 1; level <= kLevels[s]; ++level, span *= 32) {
+      for (uint64_t i = 0; i < (sections[s].size() + span - 1) / span; ++i, at += 8) {
+        ASSERT_LE(at + 8, b.size());
+        EXPECT_EQ(BruteOther(sections[s], level, i, firsts), U64At(b, at))
+            << "level " << level << " key " << i;
+      }
+    }
+  }
+  EXPECT_EQ(at, b.size()) << "nothing after the last other-column keys";
+  for (const std::vector<uint32_t>& one : {std::vector<uint32_t>{0}, std::vector<uint32_t>{}}) {
+    in.columnFirsts = &one;
+    VectorEntries again(sections);
+    ASSERT_TRUE(WritePageMinima(dir.File("v1"), in, again).ok());
+    in.columnFirsts = nullptr;
+    VectorEntries plain(sections);
+    ASSERT_TRUE(WritePageMinima(dir.File("plain"), in, plain).ok());
+    EXPECT_EQ(vntest::ReadAll(dir.File("plain")), vntest::ReadAll(dir.File("v1")))
+        << one.size() << " columns";
+  }
+}
+
 // The worked example of docs/formats/page_minima.md, byte for byte.
 TEST(PageMinimaWriterTest, WritesTheDocumentedExample) {
   const std::vector<uint32_t> ranks = {5, 2, 2, 9};
@@ -180,6 +257,43 @@ TEST(PageMinimaWriterTest, WritesTheDocumentedExample) {
       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // section 1
       0x70, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
       0x02, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00,  // section 0, level 1
+  };
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kExample), sizeof kExample),
+            vntest::ReadAll(dir.File("m")));
+}
+
+// The worked example with columns (ids 0 and 1 in column 0, 2 and 3 in
+// column 1) of docs/formats/page_minima.md, byte for byte.
+TEST(PageMinimaWriterTest, WritesTheDocumentedExampleWithColumns) {
+  const std::vector<uint32_t> ranks = {5, 2, 2, 9};
+  const std::vector<uint32_t> firsts = {0, 2};
+  PageMinimaInput in;
+  in.suffixIndexSize = 1000;
+  in.suffixIndexStamp = 0x0123456789ABCDEFull;
+  in.rankFileName = "name.rnk";
+  in.ranks = &ranks;
+  in.columnFirsts = &firsts;
+  VectorEntries entries(std::vector<std::vector<uint32_t>>{{3u << 8, 1u << 8 | 2, 2u << 8}, {}});
+  vntest::TempDir dir;
+  ASSERT_TRUE(WritePageMinima(dir.File("m"), in, entries).ok());
+  const uint8_t kExample[] = {
+      0x56, 0x4E, 0x50, 0x4D, 0x02, 0x00, 0x00, 0x00,  // magic, version 2
+      0xE8, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // suffixIndexSize
+      0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01,  // suffixIndexStamp
+      0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // rankFileSize
+      0x86, 0x03, 0xDD, 0xB4, 0xA4, 0x61, 0x27, 0x08,  // rankFileStamp
+      0x6E, 0x61, 0x6D, 0x65, 0x2E, 0x72, 0x6E, 0x6B,  // rankFileName
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+      0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,  // fanout, sectionCount
+      0x48, 0x00, 0x00, 0x00, 0x68, 0x00, 0x00, 0x00,  // sectionTableOffset, columnTableOffset
+      0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // section 0
+      0x74, 0x00, 0x00, 0x00, 0x7C, 0x00, 0x00, 0x00,  //   levels 116, others 124
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // section 1
+      0x84, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+      0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // columns: 2, first ids 0,
+      0x02, 0x00, 0x00, 0x00,                          //   2
+      0x02, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00,  // section 0, level 1, key 0
+      0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,  //   its other-column key
   };
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(kExample), sizeof kExample),
             vntest::ReadAll(dir.File("m")));
@@ -229,8 +343,9 @@ TEST(PageMinimaWriterTest, ReadsTheSectionsOfASuffixIndexFile) {
   EXPECT_FALSE(entries.Attach(table));
 }
 
-// A rank file name too long, a name without ranks or ranks without a name
-// are refused before anything is written; entries that cannot be read
+// A rank file name too long, a name without ranks or ranks without a
+// name, columns not ascending from 0 or too many are refused before
+// anything is written; entries that cannot be read
 // fail the write.
 TEST(PageMinimaWriterTest, RefusesWhatTheHeaderCannotSay) {
   std::vector<uint32_t> ranks = {1, 2};
@@ -239,12 +354,19 @@ TEST(PageMinimaWriterTest, RefusesWhatTheHeaderCannotSay) {
     std::string name;
     const std::vector<uint32_t>* ranks;
     VnBase::StatusCode code;
+    const std::vector<uint32_t>* columns = nullptr;
   };
+  const std::vector<uint32_t> fromOne = {1, 5}, twice = {0, 5, 5};
+  std::vector<uint32_t> tooMany(1025);
+  for (uint32_t i = 0; i < tooMany.size(); ++i) tooMany[i] = i;
   const Case cases[] = {
       {"name of 17 bytes", std::string(13, 'a') + ".rnk", &ranks,
        VnBase::StatusCode::kInvalidArgument},
       {"name without ranks", "name.rnk", nullptr, VnBase::StatusCode::kInvalidArgument},
       {"ranks without a name", "", &ranks, VnBase::StatusCode::kInvalidArgument},
+      {"columns not from 0", "", nullptr, VnBase::StatusCode::kInvalidArgument, &fromOne},
+      {"a column beginning twice", "", nullptr, VnBase::StatusCode::kInvalidArgument, &twice},
+      {"1025 columns", "", nullptr, VnBase::StatusCode::kInvalidArgument, &tooMany},
   };
   vntest::TempDir dir;
   for (const Case& c : cases) {
@@ -252,6 +374,7 @@ TEST(PageMinimaWriterTest, RefusesWhatTheHeaderCannotSay) {
     PageMinimaInput in;
     in.rankFileName = c.name;
     in.ranks = c.ranks;
+    in.columnFirsts = c.columns;
     VectorEntries entries(std::vector<std::vector<uint32_t>>{{1u << 8}});
     const PageMinimaResult r = WritePageMinima(dir.File("m"), in, entries);
     EXPECT_EQ(c.code, r.status.code()) << r.status.ToString();

@@ -6,8 +6,11 @@
 // method, with and without an area and a category, keywords of 1 to 8
 // keys, pages of 10, 50 and 200. The source holds families of names that
 // put thousands of matches of every class and equal ranks side by side,
-// spread over the districts so that name ids differ from source order, and
-// explicit source ranks.
+// spread over the districts so that name ids differ from source order,
+// explicit source ranks, and names of another category of one rank and
+// smaller ids before those of a category searched. Pages are walked over
+// the page minima as built, over minima without columns (as an older build
+// wrote them) and read whole without minima.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,9 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include "indexer/page_minima_writer.h"
+#include "mapdata/data_reader.h"
 #include "platform/code_page.h"
+#include "sfx/suffix_index_stamp.h"
 #include "tests/query/generated_source.h"
 #include "tests/query/sample_data_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/result_order_oracle.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,6 +95,13 @@ class OrderIndex {
     add(40, "安西西西西", "AnXiXiXiXi", "An Xi Xi Xi Xi", "09511", [](unsigned) { return 0; });
     // The characters 西 and 安 apart.
     add(40, "西波安", "XiBoAn", "Xi Bo An", "095111", [](unsigned i) { return i % 3; });
+    // Category 2, ids below category 4's: names of one rank that lead the
+    // runs of the keyword's range, none of them admitted by a search of
+    // category 4 (nor the names above by one of category 2).
+    for (unsigned i = 0; i < 3000; ++i) {
+      const Feature f{false, 2, kDistricts[(5 * i + 1) % 6], "XiXi", "Xi Xi", "", "西西"};
+      features.push_back({f, -1});
+    }
     const std::string source = dir.File("source.jsonl");
     std::ofstream out(source);
     for (const Area& a : kAreas) {
@@ -110,6 +124,13 @@ class OrderIndex {
       if (name.size() < 8 || name.compare(name.size() - 8, 8, "_min.idx") != 0)
         fs::copy_file(e.path(), WithoutMinima() + "/" + name);
     }
+    // A copy whose page minima know no columns, as an older build wrote them.
+    fs::copy(Directory(), WithoutColumns());
+    for (const auto& e : fs::directory_iterator(WithoutColumns())) {
+      const std::string path = e.path().string();
+      if (path.size() < 8 || path.compare(path.size() - 8, 8, "_min.idx") != 0) continue;
+      if (!RewriteWithoutColumns(path)) summary.ok = false;
+    }
 
     // Name ids of both maps, from the area records.
     std::vector<std::pair<int32_t, int32_t>> tree;
@@ -127,6 +148,31 @@ class OrderIndex {
   }
   std::string Directory() const { return dir.File("index"); }
   std::string WithoutMinima() const { return dir.File("read-whole"); }
+  std::string WithoutColumns() const { return dir.File("no-columns"); }
+
+  // Writes the page minima file `path` (X_min.idx) again without columns,
+  // for its suffix index and the rank file its header names.
+  static bool RewriteWithoutColumns(const std::string& path) {
+    const std::string head = vntest::ReadAll(path);
+    if (head.size() < 72) return false;
+    const std::string dirName = path.substr(0, path.rfind('/') + 1);
+    const std::string index = path.substr(0, path.size() - 8) + "_sfx.idx";
+    Indexer::PageMinimaInput in;
+    if (!Query::Internal::SuffixIndexStamp(index.c_str(), in.suffixIndexSize, in.suffixIndexStamp))
+      return false;
+    in.rankFileName = head.substr(40, 16).c_str();
+    std::vector<uint32_t> ranks;
+    if (!in.rankFileName.empty()) {
+      const std::string r = vntest::ReadAll(dirName + in.rankFileName);
+      for (size_t at = 0; at + 4 <= r.size(); at += 4) ranks.push_back(vntest::U32At(r, at));
+      in.ranks = &ranks;
+    }
+    Query::Utility::FileDataReader file;
+    Indexer::SuffixIndexFileEntries entries;
+    return file.Open(index.c_str()).ok() && entries.Attach(file) &&
+           Indexer::WritePageMinima(path, in, entries).ok() &&
+           vntest::U32At(vntest::ReadAll(path), 4) == 1;
+  }
 
   vntest::TempDir dir;
   std::vector<Ranked> features;
@@ -290,9 +336,10 @@ class ResultOrder : public ::testing::Test {
                        : c.kind == Kind::kEnglish || c.kind == Kind::kAreaEnglish       ? 2
                        : c.kind == Kind::kFullPinyin || c.kind == Kind::kAreaFullPinyin ? 3
                                                                                         : 1;
-    VNSearchSetSetting(
-        h, vntest::SettingsFor(readWhole ? index_->WithoutMinima() : index_->Directory(), method,
-                               page));
+    VNSearchSetSetting(h, vntest::SettingsFor(readWhole        ? index_->WithoutMinima()
+                                              : withoutColumns ? index_->WithoutColumns()
+                                                               : index_->Directory(),
+                                              method, page));
     AdaInfo a{};
     a.adminCode = c.area;
     if (IsArea(c.kind)) {
@@ -434,7 +481,8 @@ class ResultOrder : public ::testing::Test {
 
   static OrderIndex* index_;
   void* h = nullptr;
-  bool readWhole = false;  // search the copy without page minima
+  bool readWhole = false;       // search the copy without page minima
+  bool withoutColumns = false;  // search the copy whose minima know no columns
   Reached reached;
 };
 
@@ -454,17 +502,25 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
        {u"中山"}},
       {{Kind::kHanzi, true, 0, 0, "roads, Chinese characters"}, {u"中路"}},
       {{Kind::kPinyin, false, 0, 0, "points of interest, pinyin"}, {u"XXXXA", u"ZS"}},
-      {{Kind::kPinyin, false, 0, 4, "points of interest, pinyin, category 4"}, {u"XXXA"}},
+      {{Kind::kPinyin, false, 0, 4, "points of interest, pinyin, category 4"}, {u"XXXA", u"XX"}},
       {{Kind::kPinyin, false, 110101, 1, "points of interest, pinyin, a district, category 1"}, {}},
       {{Kind::kPinyin, true, 0, 0, "roads, pinyin"}, {}},
       {{Kind::kPinyin, true, 310000, 0, "roads, pinyin, a province"}, {}},
       {{Kind::kFullPinyin, false, 0, 0, "points of interest, full pinyin"}, {u"XIXIXIXI"}},
       {{Kind::kFullPinyin, false, 110102, 4, "points of interest, full pinyin, a district"},
        {u"XIXIXI", u"ANXI"}},
+      {{Kind::kFullPinyin, false, 0, 4, "points of interest, full pinyin, category 4"},
+       {u"XI", u"XIXI", u"XIXIXI"}},
+      {{Kind::kFullPinyin, false, 310000, 2,
+        "points of interest, full pinyin, a province, "
+        "category 2"},
+       {u"XIXI", u"XI"}},
       {{Kind::kFullPinyin, true, 0, 0, "roads, full pinyin"}, {}},
       {{Kind::kEnglish, false, 0, 0, "points of interest, English"}, {u"XI XI XI", u"ZHONG"}},
       {{Kind::kEnglish, false, 310000, 3, "points of interest, English, a province, category 3"},
        {}},
+      {{Kind::kEnglish, false, 110000, 4, "points of interest, English, a province, category 4"},
+       {u"XI XI"}},
       {{Kind::kEnglish, true, 0, 0, "roads, English"}, {}},
       {{Kind::kEnglish, true, 310101, 0, "roads, English, a district"}, {}},
       {{Kind::kTelephone, false, 0, 0, "telephone"}, {u"095111", u"0952"}},
@@ -483,10 +539,15 @@ TEST_F(ResultOrder, EveryKindAndInputMethodAtEveryDepth) {
        {u"BEIJING", u"CITY", u"SUBURBS"}},
       {{Kind::kAreaEnglish, false, 310100, 0, "districts, English"}, {u"XUHUI", u"H"}},
   };
-  // With the page minima the pages are walked; without them, read whole.
-  for (const bool whole : {false, true}) {
-    SCOPED_TRACE(whole ? "pages read whole" : "pages walked over the minima");
-    readWhole = whole;
+  // With the page minima the pages are walked (over minima that know the
+  // columns of the names, or over those that do not); without them, read
+  // whole.
+  for (const int directory : {0, 1, 2}) {
+    SCOPED_TRACE(directory == 2   ? "pages read whole"
+                 : directory == 1 ? "pages walked over minima without columns"
+                                  : "pages walked over the minima");
+    readWhole = directory == 2;
+    withoutColumns = directory == 1;
     for (const auto& c : cases) Run(c.c, c.fixed, IsArea(c.c.kind) ? 2 : 6);
   }
 

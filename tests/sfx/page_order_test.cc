@@ -45,10 +45,14 @@ class TableRanks : public NameRanks {
   std::vector<uint32_t> ranks_;
 };
 
-// The minima of one section, computed directly from its entries.
+// The minima of one section, computed directly from its entries: each key
+// the smallest of the entries it covers and, with columns (their first
+// ids), its other-column key the smallest of those of another column.
 class MemoryMinima : public MinimaKeys {
  public:
-  MemoryMinima(vntest::MemorySection& section, NameRanks& ranks) {
+  MemoryMinima(vntest::MemorySection& section, NameRanks& ranks,
+               std::vector<uint32_t> columnFirsts = {})
+      : firsts_(std::move(columnFirsts)) {
     std::vector<vntest::SuffixEntry> entries(section.Count());
     section.Read(0, section.Count(), entries.data());
     std::vector<uint64_t> keys;
@@ -56,15 +60,28 @@ class MemoryMinima : public MinimaKeys {
       keys.push_back(fmt::EntryKey(e.nameId, e.bytePos, ranks.RankOf(e.nameId)));
     tree.keys[0] = static_cast<uint32_t>(keys.size());
     levels_.push_back({});
-    while (!keys.empty() && (tree.levels == 0 || keys.size() > 1)) {
-      std::vector<uint64_t> above;
-      for (size_t i = 0; i < keys.size(); i += fmt::kFanout)
-        above.push_back(*std::min_element(keys.begin() + i,
-                                          keys.begin() + std::min(keys.size(), i + fmt::kFanout)));
+    others_.push_back({});
+    size_t span = 1;
+    for (size_t count = keys.size(); count > 0 && (tree.levels == 0 || count > 1);) {
+      span *= fmt::kFanout;
+      std::vector<uint64_t> above, other;
+      for (size_t i = 0; i < keys.size(); i += span) {
+        const auto end =
+            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), i + span));
+        const uint64_t least =
+            *std::min_element(keys.begin() + static_cast<std::ptrdiff_t>(i), end);
+        uint64_t o = fmt::kNoOtherKey;
+        for (auto k = keys.begin() + static_cast<std::ptrdiff_t>(i); k != end; ++k)
+          if (ColumnOf(*k) != ColumnOf(least)) o = std::min(o, *k);
+        above.push_back(least);
+        other.push_back(o);
+      }
       ++tree.levels;
       tree.keys[tree.levels] = static_cast<uint32_t>(above.size());
+      if (!firsts_.empty()) tree.others[tree.levels] = 1;  // any offset: they are held
       levels_.push_back(above);
-      keys = above;
+      others_.push_back(other);
+      count = above.size();
     }
   }
   bool ReadKeys(const MinimaTree& t, uint32_t level, uint32_t first, uint32_t count,
@@ -74,11 +91,27 @@ class MemoryMinima : public MinimaKeys {
     std::copy(levels_[level].begin() + first, levels_[level].begin() + first + count, out);
     return true;
   }
+  bool ReadOthers(const MinimaTree& t, uint32_t level, uint32_t first, uint32_t count,
+                  uint64_t* out) override {
+    if (firsts_.empty() || level == 0 || level > t.levels || first + count > others_[level].size())
+      return false;
+    std::copy(others_[level].begin() + first, others_[level].begin() + first + count, out);
+    return true;
+  }
+  const std::vector<uint32_t>& Firsts() const { return firsts_; }
   MinimaTree tree;
   int reads = 0;
 
  private:
-  std::vector<std::vector<uint64_t>> levels_;
+  // Brute force: the last column whose first id is not above the key's.
+  uint32_t ColumnOf(uint64_t key) const {
+    uint32_t c = 0;
+    for (uint32_t i = 0; i < firsts_.size(); ++i)
+      if (firsts_[i] <= fmt::KeyNameId(key)) c = i;
+    return c;
+  }
+  std::vector<uint32_t> firsts_;
+  std::vector<std::vector<uint64_t>> levels_, others_;
 };
 
 // The brute-force page: the first `limit` allowed names holding `key`.
@@ -108,6 +141,24 @@ Query::Internal::FeatureRangeList Ranges(uint32_t lo, uint32_t hi) {
   const Query::Internal::FeatureRange r{static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
   list.AssignRanges(&r, 1);
   return list;
+}
+
+// The brute-force page over the ids of several ranges.
+IdArray BrutePage(const std::vector<std::string>& texts, const std::vector<uint32_t>& ranks,
+                  const std::string& key, const std::vector<std::pair<uint32_t, uint32_t>>& allowed,
+                  uint32_t limit) {
+  std::vector<std::tuple<int, uint32_t, uint32_t>> order;  // class, rank, id
+  for (const auto& a : allowed) {
+    const IdArray part = BrutePage(texts, ranks, key, a.first, a.second, UINT32_MAX);
+    for (uint32_t id : part) {
+      const std::string& t = texts[id];
+      order.emplace_back(t == key ? 0 : t.compare(0, key.size(), key) == 0 ? 1 : 2, ranks[id], id);
+    }
+  }
+  std::sort(order.begin(), order.end());
+  IdArray page;
+  for (size_t i = 0; i < order.size() && i < limit; ++i) page.push_back(std::get<2>(order[i]));
+  return page;
 }
 
 struct Fixture {
@@ -171,6 +222,77 @@ TEST(PageOrder, ReadWholeAndWalkedGiveTheBruteForcePage) {
       }
     }
   }
+}
+
+// Names of three columns, the first of them (the smallest ids) short
+// texts of rank 0 that lead every run: a walk restricted to some columns,
+// or to part of one, gives the brute-force page and opens fewer runs than
+// one that does not know the columns.
+TEST(PageOrder, AWalkOfSomeColumnsGivesTheBruteForcePage) {
+  Fixture f = MakeFixture(3000, 13);
+  const std::vector<uint32_t> firsts = {0, 1200, 2100};
+  for (uint32_t id = 0; id < 1200; ++id) {
+    f.texts[id] = f.texts[id].substr(0, 2);
+    f.ranks[id] = 0;
+  }
+  vntest::MemoryNames names(f.texts);
+  vntest::MemorySection section(names, 2);
+  TableRanks ranks(f.ranks);
+  MemoryMinima plain(section, ranks), byColumn(section, ranks, firsts);
+  ASSERT_GE(byColumn.tree.levels, 3u);
+  KeyedSectionSearch::SearchContextEx context{&names, &section};
+  using Allowed = std::vector<std::pair<uint32_t, uint32_t>>;
+  const struct {
+    const char* what;
+    Allowed allowed;
+  } cases[] = {
+      {"the second column", {{1200, 2100}}},
+      {"the last column", {{2100, 3000}}},
+      {"part of the second column", {{1500, 1700}}},
+      {"parts of the first and last columns", {{100, 300}, {2500, 2600}}},
+      {"the second and last columns", {{1200, 3000}}},
+      {"every column", {{0, 3000}}},
+  };
+  int fewerOpened = 0;
+  for (const auto& c : cases) {
+    std::vector<Query::Internal::FeatureRange> pairs;
+    for (const auto& a : c.allowed)
+      pairs.push_back({static_cast<int32_t>(a.first), static_cast<int32_t>(a.second)});
+    Query::Internal::FeatureRangeList list;
+    ASSERT_TRUE(list.AssignRanges(pairs.data(), static_cast<uint32_t>(pairs.size())));
+    Query::Internal::AdmittedColumns columns;
+    ASSERT_TRUE(columns.Assign(firsts, list));
+    EXPECT_EQ(c.allowed.front().first != 0 || c.allowed.size() > 1, columns.ExcludesAny())
+        << c.what;
+    const vntest::SectionSearch::FilterContext filter{&list, nullptr};
+    for (const std::string key : {"A", "B", "AB", "CA", "ABC"}) {
+      for (uint32_t limit : {1u, 10u, 50u, 200u}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + key + ", limit " + std::to_string(limit));
+        const IdArray expected = BrutePage(f.texts, f.ranks, key, c.allowed, limit);
+        const std::string bytes = vntest::Bytes(vntest::Wide(key));
+        const auto* k = reinterpret_cast<const uint8_t*>(bytes.data());
+        uint32_t begin = 0, at = 0, end = 0;
+        ASSERT_TRUE(
+            PageOrder::KeyRange(context, k, static_cast<uint32_t>(bytes.size()), begin, at, end));
+        int opened[2] = {};
+        for (int known = 0; known < 2; ++known) {
+          MemoryMinima& minima = known ? byColumn : plain;
+          PageWalk walk(minima, &ranks, filter, known ? &columns : nullptr);
+          ASSERT_TRUE(walk.AddRange(&section, minima.tree, begin, at, end));
+          const int before = section.blockReads;
+          ClassedNames walked;
+          ASSERT_EQ(walk.Take(limit, 1u << 20, walked), PageWalk::Outcome::kDone);
+          opened[known] = section.blockReads - before;
+          IdArray page;
+          walked.FirstInOrder(&ranks, limit, page);
+          EXPECT_EQ(page, expected) << (known ? "columns known" : "columns unknown");
+        }
+        EXPECT_LE(opened[1], opened[0]);
+        fewerOpened += opened[1] < opened[0];
+      }
+    }
+  }
+  EXPECT_GT(fewerOpened, 0) << "the walk knowing the columns never opened fewer runs";
 }
 
 TEST(PageOrder, AWalkGivesUpAfterItsPassLimit) {

@@ -1,6 +1,7 @@
 // The check of the page minima files (X_min.idx) on a built directory with
-// sections of several levels: damage to the header, the section table and
-// the levels is found and placed by the quick check; keys that are well
+// sections of several levels: damage to the header, the section table, the
+// column table and the levels (keys and other-column keys) is found and
+// placed by the quick check; keys that are well
 // formed but not those of the entries and ranks by the deep check only; a
 // file of another build, and a rank file of other ranks than the keys
 // hold, are refused.
@@ -14,7 +15,10 @@
 #include "indexer/builder/index_builder.h"
 #include "indexer/builder/synthetic_source.h"
 #include "indexer/check/index_check.h"
+#include "indexer/page_minima_writer.h"
+#include "mapdata/data_reader.h"
 #include "sfx/char_postings_format.h"
+#include "sfx/suffix_index_stamp.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -51,6 +55,11 @@ uint32_t DeepSection(const std::string& b) {
 size_t LevelsAt(const std::string& b, uint32_t s) { return U32At(b, RecordOf(s) + 8); }
 uint32_t Level1Keys(const std::string& b, uint32_t s) { return (U32At(b, RecordOf(s)) + 31) / 32; }
 size_t Level2At(const std::string& b, uint32_t s) { return LevelsAt(b, s) + 8 * Level1Keys(b, s); }
+// Version 2: the column table (at 68), a section's other-column keys (at
+// 12 of its record), level 2 of them.
+size_t ColumnsAt(const std::string& b) { return U32At(b, 68); }
+size_t OthersAt(const std::string& b, uint32_t s) { return U32At(b, RecordOf(s) + 12); }
+size_t Others2At(const std::string& b, uint32_t s) { return OthersAt(b, s) + 8 * Level1Keys(b, s); }
 
 struct Damage {
   const char* file;
@@ -61,7 +70,7 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"PY_min.idx", "magic", [](std::string& b) { b[1] = 'X'; }, "no page minima magic"},
-    {"PY_min.idx", "version 2", [](std::string& b) { PutU32At(b, 4, 2); }, "version 2, not 1"},
+    {"PY_min.idx", "version 3", [](std::string& b) { PutU32At(b, 4, 3); }, "version 3, not 1 or 2"},
     {"PY_min.idx", "the suffix index's size", [](std::string& b) { b[8] ^= 1; },
      "built for a suffix index of"},
     {"ZW_min.idx", "the suffix index's stamp", [](std::string& b) { b[16] ^= 1; },
@@ -84,10 +93,27 @@ const Damage kDamages[] = {
      "section count"},
     {"PY_min.idx", "the section table at 88", [](std::string& b) { PutU32At(b, 64, 88); },
      "not right after the header"},
-    {"PY_min.idx", "the zero field", [](std::string& b) { PutU32At(b, 68, 1); },
-     "reserved header bytes are not zero"},
-    {"PY_min.idx", "a section record's zero field",
-     [](std::string& b) { PutU32At(b, RecordOf(0) + 12, 1); }, "reserved bytes are not zero"},
+    {"PY_min.idx", "the column table at 1", [](std::string& b) { PutU32At(b, 68, 1); },
+     "not right after the section table"},
+    {"PY_min.idx", "one column", [](std::string& b) { PutU32At(b, ColumnsAt(b), 1); },
+     "column count 1, not 2 to 1024"},
+    {"FPY_min.idx", "a column beginning past 0",
+     [](std::string& b) { PutU32At(b, ColumnsAt(b) + 4, 1); }, "column 0 begins at name id 1"},
+    {"ZW_min.idx", "two columns beginning at the same id",
+     [](std::string& b) { PutU32At(b, ColumnsAt(b) + 12, U32At(b, ColumnsAt(b) + 8)); },
+     "column 2 begins at name id"},
+    {"PY_min.idx", "a section's other-column keys moved",
+     [](std::string& b) {
+       const size_t at = RecordOf(DeepSection(b)) + 12;
+       PutU32At(b, at, U32At(b, at) + 8);
+     },
+     "other-column keys at"},
+    {"ENG_min.idx", "an other-column key of level 2 one higher",
+     [](std::string& b) {
+       const size_t at = Others2At(b, DeepSection(b));
+       PutU64At(b, at, U64At(b, at) + 1);
+     },
+     "other-column key 0 of level 2 is"},
     {"PY_min.idx", "an entry more",
      [](std::string& b) {
        const size_t at = RecordOf(DeepSection(b));
@@ -189,6 +215,24 @@ const DeepDamage kDeepDamages[] = {
        });
      },
      "of level 1 is"},
+    {"an other-column key of level 1 that is not its run's", "FPY_min.idx",
+     [](const std::string& d) {
+       Edit(d + "/FPY_min.idx", [](std::string& b) {
+         const uint32_t s = DeepSection(b);
+         // One of level 1 whose key above is of another run: changing it
+         // leaves level 2 the same.
+         uint32_t i = 0;
+         while (i + 1 < Level1Keys(b, s) &&
+                (U64At(b, OthersAt(b, s) + 8 * i) == UINT64_MAX ||
+                 U64At(b, OthersAt(b, s) + 8 * i) == U64At(b, Others2At(b, s) + 8 * (i / 32)) ||
+                 U64At(b, OthersAt(b, s) + 8 * i) == U64At(b, Level2At(b, s) + 8 * (i / 32))))
+           ++i;
+         const size_t at = OthersAt(b, s) + 8 * i;
+         ASSERT_NE(UINT64_MAX, U64At(b, at)) << "no other-column key to change";
+         PutU64At(b, at, U64At(b, at) + 1);
+       });
+     },
+     "other-column key"},
     {"every rank of name.rnk one higher, the minima stamped for it", "ZW_min.idx",
      [](const std::string& d) {
        Edit(d + "/name.rnk", [](std::string& b) {
@@ -320,6 +364,47 @@ TEST_F(PageMinimaCheck, FindsARankFileOfOtherRanks) {
     EXPECT_NE(std::string::npos, r.message().find(c.fault)) << r.message();
     fs::remove_all(copy);
   }
+}
+
+// A file without columns (version 1, as an older build wrote them) passes
+// both checks; damage to the fields that are zero there is found.
+TEST_F(PageMinimaCheck, AFileWithoutColumnsIsCheckedAsBefore) {
+  ASSERT_TRUE(built_);
+  const std::string copy = Copy("version1");
+  const std::string rank = vntest::ReadAll(copy + "/name.rnk");
+  std::vector<uint32_t> ranks;
+  for (size_t at = 0; at + 4 <= rank.size(); at += 4) ranks.push_back(U32At(rank, at));
+  Indexer::PageMinimaInput in;
+  ASSERT_TRUE(Query::Internal::SuffixIndexStamp((copy + "/PY_sfx.idx").c_str(), in.suffixIndexSize,
+                                                in.suffixIndexStamp));
+  in.rankFileName = "name.rnk";
+  in.ranks = &ranks;
+  Query::Utility::FileDataReader index;
+  ASSERT_TRUE(index.Open((copy + "/PY_sfx.idx").c_str()).ok());
+  Indexer::SuffixIndexFileEntries entries;
+  ASSERT_TRUE(entries.Attach(index));
+  ASSERT_TRUE(Indexer::WritePageMinima(copy + "/PY_min.idx", in, entries).ok());
+  const std::string whole = vntest::ReadAll(copy + "/PY_min.idx");
+  ASSERT_EQ(1u, U32At(whole, 4));
+  for (bool deep : {false, true}) {
+    const VnBase::Status r = Indexer::CheckIndexDirectory(copy, nullptr, deep);
+    EXPECT_TRUE(r.ok()) << r.ToString();
+  }
+  const struct {
+    size_t at;
+    const char* fault;
+  } damages[] = {{68, "reserved header bytes are not zero"},
+                 {RecordOf(0) + 12, "reserved bytes are not zero"}};
+  for (const auto& d : damages) {
+    std::string b = whole;
+    PutU32At(b, d.at, 1);
+    ASSERT_TRUE(vntest::WriteFile(copy + "/PY_min.idx", b));
+    const VnBase::Status r = Indexer::CheckIndexDirectory(copy);
+    EXPECT_EQ("PY_min.idx", r.file()) << r.ToString();
+    EXPECT_TRUE(r.hasOffset() && r.offset() == d.at) << r.ToString();
+    EXPECT_NE(std::string::npos, r.message().find(d.fault)) << r.message();
+  }
+  fs::remove_all(copy);
 }
 
 // The minima of another build's index, of the same name, are refused:

@@ -20,7 +20,8 @@
 #                                     clang-format 14 (the format check),
 #                                     osmium-tool and python-osmnx-doc (the
 #                                     OpenStreetMap extracts the importer's
-#                                     tests read),
+#                                     tests read), Google Benchmark and
+#                                     SQLite (the benchmarks are compiled),
 #                                     the ARM builds (clang's target
 #                                     libraries, binutils, qemu-user and
 #                                     the targets' own runtimes: README,
@@ -38,7 +39,8 @@ build=(cmake make g++ nlohmann-json3-dev libcli11-dev libncurses-dev opencc
        libopencc-data libicu-dev rime-data-luna-pinyin libosmium2-dev
        libprotozero-dev libboost-dev libexpat1-dev zlib1g-dev libbz2-dev)
 test=(g++-multilib googletest libgtest-dev tmux clang-14 libclang-rt-14-dev
-      pkgconf clang-format-14 osmium-tool python-osmnx-doc)
+      pkgconf clang-format-14 osmium-tool python-osmnx-doc libbenchmark-dev
+      libsqlite3-dev)
 # Not g++-aarch64-linux-gnu and the like: they take g++-multilib away.
 arm=(qemu-user binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf
      libc6-dev-arm64-cross libc6-dev-armhf-cross libgcc-12-dev-arm64-cross

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test seven ways, then the fuzz targets:
-#   build/       normal build; then installed into a temporary prefix, the
+#   build/       normal build, the benchmarks compiled too (not run: speed
+#                is measured by bench/run.sh, but a change that breaks them
+#                shows here); then installed into a temporary prefix, the
 #                installed share/vnsearch/examples copied out of the tree,
 #                built with CMake and with make and run (check-install.sh)
 #   build-clang/ the same build with clang++, whose warnings differ from g++'s
@@ -39,7 +41,7 @@ run() {
 }
 
 mkdir -p build build-clang build-asan build-m32
-run "normal build" build
+run "normal build" build -DVN_BUILD_BENCH=ON
 echo "=== install, and the installed example built and run (build/check-install.log) ==="
 ./scripts/check-install.sh build
 clang=$(command -v clang++-14 || command -v clang++)

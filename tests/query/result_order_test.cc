@@ -404,6 +404,7 @@ class ResultOrder : public ::testing::Test {
           if (i < 0) continue;
           SearchResult one{};
           EXPECT_EQ(delivered, VNSearchGetSingleResult(h, one, i)) << where << ", result " << i;
+          if (i >= delivered) continue;  // an empty page: nothing written to compare
           const SearchResult& p = page[size_t(i)];
           EXPECT_TRUE(one.lon == p.lon && one.lat == p.lat && one.adminCode == p.adminCode &&
                       std::string(one.name) == p.name)

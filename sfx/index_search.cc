@@ -8,6 +8,7 @@
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
 #include "sfx/page_walk.h"
+#include "sfx/term_followers.h"
 
 using VnBase::Status;
 
@@ -573,6 +574,59 @@ bool IndexSearch::CountNames(uint32_t cap, uint32_t& count) {
   } catch (const std::bad_alloc&) {
     counted = Counted{};
     count = 0;
+    return false;
+  }
+  return true;
+}
+
+bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& out) {
+  out.clear();
+  if (!BeginSearch()) return false;
+  if (keywordLength == 0) return true;
+  try {
+    TermFollowers followers;
+    const PostingsMatches* all = MatchesOfKeyword();
+    uint8_t bytes[2 * kKeywordCapacity];
+    std::u16string text;
+    std::vector<std::u16string> units;
+    IdArray found;
+    const bool ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                       KeyedSectionSearch::SearchContextEx& context,
+                                       const SectionSearch::FilterContext& filterContext) {
+      if (terms.empty()) return true;
+      units.assign(terms.size(), std::u16string());
+      for (size_t t = 0; t < terms.size(); ++t)
+        for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
+          units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
+      // The count's matches are every match of the one section it read.
+      const IdArray* ids = &found;
+      if (all != nullptr && reader.SectionCount() == 1) {
+        if (all->haveTexts) {
+          for (size_t i = 0; i < all->ids.size(); ++i)
+            followers.Add(all->ids[i], all->texts[i], units);
+          return true;
+        }
+        ids = &all->ids;
+      } else if (CharPostings* p = PostingsForCount()) {
+        if (!p->Collect(units, *filterContext.ranges, UINT32_MAX, found)) return false;
+      } else if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found,
+                                                  UINT32_MAX)) {
+        return false;
+      }
+      for (uint32_t id : *ids) {
+        const int n = context.names->Read(id, bytes, sizeof bytes);
+        if (n < 0) continue;  // as a count by texts: a name that cannot be read
+        text.clear();
+        for (int b = 0; b + 1 < n; b += 2)
+          text.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
+        followers.Add(id, text, units);
+      }
+      return true;
+    });
+    if (!ok) return false;
+    followers.Take(limit, out);
+  } catch (const std::bad_alloc&) {
+    out.clear();
     return false;
   }
   return true;

@@ -66,6 +66,15 @@ class IndexSearch : public KeywordGeneratorConfig {
   // when there are more. False as DoQuery (count then 0).
   bool CountNames(uint32_t cap, uint32_t& count);
 
+  // The characters that follow the keyword's last term where it completes
+  // an in-order match of its terms, in every admitted name
+  // (sfx/term_followers.h): by the number of names, most first, ties by
+  // code, at most `limit`, as the index holds them (folded), into `out`.
+  // Every match is looked at: the count's own when it met all of them
+  // (fewer than its cap), else a search without a limit. Call after
+  // CountNames for the same search. False as DoQuery (`out` then empty).
+  bool TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& out);
+
   // Installs `f` (owned; deletes the previous filter).
   void SetFilter(Filter* f);
 

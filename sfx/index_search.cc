@@ -8,7 +8,6 @@
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
 #include "sfx/page_walk.h"
-#include "sfx/term_followers.h"
 
 using VnBase::Status;
 
@@ -584,7 +583,6 @@ bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& ou
   if (!BeginSearch()) return false;
   if (keywordLength == 0) return true;
   try {
-    TermFollowers followers;
     const PostingsMatches* all = MatchesOfKeyword();
     uint8_t bytes[2 * kKeywordCapacity];
     std::u16string text;
@@ -594,6 +592,7 @@ bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& ou
                                        KeyedSectionSearch::SearchContextEx& context,
                                        const SectionSearch::FilterContext& filterContext) {
       if (terms.empty()) return true;
+      followers.EachNameOnce(reader.SectionCount() == 1);
       units.assign(terms.size(), std::u16string());
       for (size_t t = 0; t < terms.size(); ++t)
         for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
@@ -623,9 +622,13 @@ bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& ou
       }
       return true;
     });
-    if (!ok) return false;
+    if (!ok) {
+      followers.Clear();
+      return false;
+    }
     followers.Take(limit, out);
   } catch (const std::bad_alloc&) {
+    followers.Clear();
     out.clear();
     return false;
   }

@@ -24,6 +24,7 @@
 #include "sfx/page_order.h"
 #include "sfx/section_search.h"
 #include "sfx/suffix_index_reader.h"
+#include "sfx/term_followers.h"
 
 namespace Query {
 namespace Internal {
@@ -215,7 +216,8 @@ class IndexSearch : public KeywordGeneratorConfig {
   static constexpr uint32_t kWalkPassLimit = 1u << 18;
 
   PostingsMatches previousMatches;
-  ClassedNames pageNames;  // of the page BestNames gathers
+  TermFollowers followers;  // of TermFollowersOfKeyword, empty between calls
+  ClassedNames pageNames;   // of the page BestNames gathers
   std::string openedIndexPath;
   CharPostings postings;
   bool postingsTried = false;

@@ -25,19 +25,31 @@ class TermFollowers {
                      std::vector<char16_t>& out);
 
   // Adds the followers of name `id`'s text. A name added twice (held by
-  // two sections) counts once for each character.
+  // two sections) counts once for each character; with EachNameOnce the
+  // caller promises each name comes once (one section), and the
+  // characters are counted as they come instead of sorted by name.
   void Add(uint32_t id, const std::u16string& text, const std::vector<std::u16string>& terms);
+  void EachNameOnce(bool once) { once_ = once; }
 
   // The first `limit` characters in order: by the number of names, most
-  // first, then by code.
+  // first, then by code; and forgets the names added.
   void Take(size_t limit, std::vector<char16_t>& out);
+  // Forgets the names added.
+  void Clear();
 
  private:
   struct Pair {
     char16_t unit;
     uint32_t id;
   };
-  std::vector<Pair> pairs_;
+  struct Counted {
+    char16_t unit;
+    uint32_t names;
+  };
+  bool once_ = false;
+  std::vector<Pair> pairs_;        // the names' characters, unless once_
+  std::vector<uint32_t> counts_;   // names by unit (once_), zero between searches
+  std::vector<char16_t> touched_;  // the units counted in counts_
   std::vector<char16_t> scratch_;
 };
 

@@ -612,13 +612,26 @@ bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& ou
                                                   UINT32_MAX)) {
         return false;
       }
+      // The texts of the count's matches are kept with them: a keyword
+      // that extends this one is then counted from them in memory, and its
+      // characters too (NarrowByTexts).
+      bool keep = ids != &found;
+      std::vector<std::u16string> kept;
       for (uint32_t id : *ids) {
         const int n = context.names->Read(id, bytes, sizeof bytes);
-        if (n < 0) continue;  // as a count by texts: a name that cannot be read
+        if (n < 0) {
+          keep = false;
+          continue;  // as a count by texts: a name that cannot be read
+        }
         text.clear();
         for (int b = 0; b + 1 < n; b += 2)
           text.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
         followers.Add(id, text, units);
+        if (keep) kept.push_back(text);
+      }
+      if (keep) {
+        previousMatches.texts.swap(kept);
+        previousMatches.haveTexts = true;
       }
       return true;
     });

@@ -178,7 +178,8 @@ class IndexSearch : public KeywordGeneratorConfig {
   // them only (its terms are those terms, the last one grown or followed
   // by more), so its count walks the postings at these names alone.
   // At most kTexts of them are counted from their texts instead (the name
-  // texts read once, then kept).
+  // texts read once, then kept); so are any number whose texts the
+  // characters after the keyword were read from (TermFollowersOfKeyword).
   struct PostingsMatches {
     static constexpr size_t kTexts = 256;
     bool valid = false;

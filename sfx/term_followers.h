@@ -5,7 +5,10 @@
 // term beginning after the start of the one before); a name counts once
 // for each such character, and an occurrence at the text's end gives none.
 // The characters are taken by the number of names they follow, most first,
-// ties by code.
+// ties by code. Every position of a text may begin a term, as the
+// Chinese-character generators mark them (and the character postings
+// require); a splitting search whose generator marks fewer positions would
+// need the marks here.
 #ifndef VN_SFX_TERM_FOLLOWERS_H_
 #define VN_SFX_TERM_FOLLOWERS_H_
 

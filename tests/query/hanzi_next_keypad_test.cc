@@ -4,9 +4,13 @@
 // (fixed seed): the characters right after the last term where it
 // completes an in-order match of the terms, most names first, ties by
 // code, at most 256; with and without an area and a category, at keyword
-// lengths 1 to 6, below and at the count's cap.
+// lengths 1 to 6, below and at the count's cap. Typed in the directory the
+// builder writes, in a copy without the character postings (the suffix
+// arrays find the matches) and in one without the name texts (the texts
+// regenerated from the map data).
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -78,12 +82,32 @@ class HanziIndex {
     options.strict = true;
     summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
     for (const Feature& f : features) texts.push_back(vntest::Utf16(f.name));
+    if (!summary.ok) return;
+    CopyWithout("ZW_chr.idx", "without-postings");
+    CopyWithout("_txt.idx", "without-texts");
+  }
+  // The index directory and its copies.
+  std::vector<std::string> Directories() const {
+    return {dir.File("index"), dir.File("without-postings"), dir.File("without-texts")};
   }
 
   vntest::TempDir dir;
   std::vector<Feature> features;
   std::vector<std::u16string> texts;  // the index's texts, in feature order
   Indexer::BuildSummary summary;
+
+ private:
+  // A copy of the index directory without the files whose names end so.
+  void CopyWithout(const std::string& ending, const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir.File(name));
+    for (const auto& e : fs::directory_iterator(dir.File("index"))) {
+      const std::string file = e.path().filename().string();
+      if (file.size() < ending.size() ||
+          file.compare(file.size() - ending.size(), ending.size(), ending) != 0)
+        fs::copy_file(e.path(), dir.File(name) + "/" + file);
+    }
+  }
 };
 
 struct Case {
@@ -104,7 +128,7 @@ class HanziNext : public ::testing::Test {
   void TearDown() override { VNSearchDestroy(h); }
 
   void Configure(const Case& c) {
-    VNSearchSetSetting(h, vntest::SettingsFor(index_->dir.File("index"), 0, 50));
+    VNSearchSetSetting(h, vntest::SettingsFor(directory, 0, 50));
     AdaInfo a{};
     a.adminCode = c.area;
     VNSearchSetAdaInfo(h, c.area == 0 ? VN_ADA_LEVEL0 : VN_ADA_LEVEL2, a);
@@ -135,8 +159,9 @@ class HanziNext : public ::testing::Test {
       unsigned count = 0;
       for (const std::u16string& name : names) count += vntest::HoldsInOrder(name, terms);
       const std::u16string expected = vntest::OrderedTermFollowers(names, terms);
-      SCOPED_TRACE(::testing::Message() << c.label << ", " << n << " of " << Utf8(keys) << ", "
-                                        << terms.size() << " terms, " << count << " names");
+      SCOPED_TRACE(::testing::Message()
+                   << directory << ": " << c.label << ", " << n << " of " << Utf8(keys) << ", "
+                   << terms.size() << " terms, " << count << " names");
       const vntest::KeyAnswer a = vntest::Step(h, typed);
       EXPECT_EQ(std::min(count, kCountCap), a.resultCount);
       EXPECT_EQ(expected.size(), a.nextCount);
@@ -146,6 +171,7 @@ class HanziNext : public ::testing::Test {
 
   static HanziIndex* index_;
   void* h = nullptr;
+  std::string directory = index_->dir.File("index");  // the one Configure sets
 };
 
 HanziIndex* HanziNext::index_ = nullptr;
@@ -164,18 +190,21 @@ TEST_F(HanziNext, EveryCaseAtEveryDepth) {
   // no name holds.
   const std::u16string keys[] = {u"中山路街里", u"路中山桥市张", u"桥桥街", u"山山山山山山",
                                  u"街中",       u"市里路中山街", u"张北",   u"吴吴吴"};
-  for (const Case& c : cases) {
-    const std::vector<std::u16string> names = Admitted(c);
-    for (const std::u16string& k : keys) {
-      Configure(c);
-      TypeAndCheck(c, names, k);
-    }
-    // Keywords read off names of the search, typed from their start and
-    // from a later character.
-    for (size_t i = 0; i < 6 && i < names.size(); ++i) {
-      const std::u16string& name = names[(i * 977) % names.size()];
-      Configure(c);
-      TypeAndCheck(c, names, name.substr(i % 2 == 0 ? 0 : name.size() / 2));
+  for (const std::string& d : index_->Directories()) {
+    directory = d;
+    for (const Case& c : cases) {
+      const std::vector<std::u16string> names = Admitted(c);
+      for (const std::u16string& k : keys) {
+        Configure(c);
+        TypeAndCheck(c, names, k);
+      }
+      // Keywords read off names of the search, typed from their start and
+      // from a later character.
+      for (size_t i = 0; i < 6 && i < names.size(); ++i) {
+        const std::u16string& name = names[(i * 977) % names.size()];
+        Configure(c);
+        TypeAndCheck(c, names, name.substr(i % 2 == 0 ? 0 : name.size() / 2));
+      }
     }
   }
 }

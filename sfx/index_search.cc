@@ -25,6 +25,9 @@ constexpr char16_t kSpace = 32;
 constexpr uint32_t kMinCount[4] = {0, 200, 250, 300};
 constexpr double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
 constexpr uint32_t kMaxSegmentChars = 4;
+// From this many matches on, their texts are read in stretches
+// (NameTexts::ReadMany): one by one they would mostly miss the block cache.
+constexpr size_t kTextsReadInStretches = 512;
 
 }  // namespace
 
@@ -617,17 +620,32 @@ bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& ou
       // characters too (NarrowByTexts).
       bool keep = ids != &found;
       std::vector<std::u16string> kept;
-      for (uint32_t id : *ids) {
-        const int n = context.names->Read(id, bytes, sizeof bytes);
-        if (n < 0) {
-          keep = false;
-          continue;  // as a count by texts: a name that cannot be read
+      auto take = [&](uint32_t id, const char16_t* stored, uint32_t length) {
+        if (stored != nullptr) {
+          text.assign(stored, length);
+        } else {
+          const int n = context.names->Read(id, bytes, sizeof bytes);
+          if (n < 0) {
+            keep = false;
+            return;  // as a count by texts: a name that cannot be read
+          }
+          text.clear();
+          for (int b = 0; b + 1 < n; b += 2)
+            text.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
         }
-        text.clear();
-        for (int b = 0; b + 1 < n; b += 2)
-          text.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
         followers.Add(id, text, units);
         if (keep) kept.push_back(text);
+      };
+      // Many texts are read in stretches past the block cache (a name the
+      // stretches cannot answer is read as one), a few through it.
+      NameTexts* stored = StoredTexts();
+      if (stored != nullptr && ids->size() >= kTextsReadInStretches) {
+        if (!stored->ReadMany(*ids, [&](size_t i, const char16_t* t, uint32_t length) {
+              take((*ids)[i], t, length);
+            }))
+          return false;
+      } else {
+        for (uint32_t id : *ids) take(id, nullptr, 0);
       }
       if (keep) {
         previousMatches.texts.swap(kept);

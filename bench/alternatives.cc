@@ -95,12 +95,28 @@ std::u16string Sorted(std::u16string chars) {
   return chars;
 }
 
+namespace {
+
+// A Chinese-character answer from the names that hold the terms: their
+// count, capped, and the characters the library offers (the first 256 by
+// names), as a set.
+Answer TermAnswer(const std::vector<std::u16string>& held,
+                  const std::vector<std::u16string>& terms) {
+  Answer a;
+  a.count = std::min(static_cast<unsigned>(held.size()), kCountCap);
+  a.next = Sorted(vntest::OrderedTermFollowers(held, terms));
+  return a;
+}
+
+}  // namespace
+
 Answer BruteForce::Ask(const Question& q) {
   Answer a;
   if (c_.marks == Marks::kTerms) {
+    std::vector<std::u16string> held;
     for (const std::u16string& t : c_.texts)
-      if (vntest::HoldsInOrder(t, *q.terms) && ++a.count == kCountCap) break;
-    return a;
+      if (vntest::HoldsInOrder(t, *q.terms)) held.push_back(t);
+    return TermAnswer(held, *q.terms);
   }
   Followers next;
   unsigned count = 0;
@@ -141,8 +157,10 @@ Answer Incremental::Ask(const Question& q) {
       for (uint32_t n = 0; n < c_.texts.size(); ++n)
         if (holdsAll(c_.texts[n], 0)) kept.push_back({n, 0});
     }
+    std::vector<std::u16string> held;
     for (const auto& h : kept)
-      if (vntest::HoldsInOrder(c_.texts[h.first], *q.terms) && ++a.count == kCountCap) break;
+      if (vntest::HoldsInOrder(c_.texts[h.first], *q.terms)) held.push_back(c_.texts[h.first]);
+    a = TermAnswer(held, *q.terms);
   } else {
     Followers next;
     uint32_t last = UINT32_MAX;
@@ -248,10 +266,11 @@ Answer Fts5Trigram::Ask(const Question& q) {
   Followers next;
   unsigned count = 0;
   const std::u16string key = AfterSpace(c_.marks) ? u" " + q.key : q.key;
+  std::vector<std::u16string> held;  // Marks::kTerms
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::u16string t = Utf16(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     if (c_.marks == Marks::kTerms) {
-      if (vntest::HoldsInOrder(t, *q.terms) && ++count == kCountCap) break;
+      if (vntest::HoldsInOrder(t, *q.terms)) held.push_back(t);
       continue;
     }
     bool hit = false;
@@ -266,6 +285,7 @@ Answer Fts5Trigram::Ask(const Question& q) {
     count += hit;
   }
   sqlite3_reset(s);
+  if (c_.marks == Marks::kTerms) return TermAnswer(held, *q.terms);
   a.count = std::min(count, kCountCap);
   a.next = next.Take();
   return a;

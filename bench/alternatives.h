@@ -1,7 +1,8 @@
 // The alternatives a navigation team would otherwise use, asked exactly
 // the question of a keystroke of the library: how many admitted names
 // hold the keyword where the search kind lets it begin (capped like the
-// library's count), and which characters follow it there. Each engine is
+// library's count), and which characters follow it there (Chinese
+// characters: after the last term, the first 256 by names). Each engine is
 // built over one case's admitted names (so the area and category
 // restriction costs it nothing at search time).
 #ifndef VN_BENCH_ALTERNATIVES_H_

@@ -326,9 +326,17 @@ void KeypadSearch::ComputeNext() {
     }
     if (!padLoaded || splitWords) {
       // Without a pad, or for a keyword searched as several terms: the
-      // count alone.
+      // count; the characters only for the terms (a pad-less search of a
+      // whole keyword, the crossroads, has no keyword of its own).
       uint32_t n = 0;
-      if (CountNames(kCountCap, n)) resultCount = n;
+      if (!CountNames(kCountCap, n)) return;
+      resultCount = n;
+      std::vector<char16_t> next;
+      if (splitWords && n > 0 && TermFollowersOfKeyword(kMaxNextChars, next)) {
+        nextCount = static_cast<uint32_t>(next.size());
+        std::copy(next.begin(), next.end(), nextChars);
+        nextChars[nextCount] = 0;
+      }
       return;
     }
     if (!ComputeFromIndex()) {

@@ -107,6 +107,13 @@ bool FileDataReader::Read(uint32_t offset, void* destination, uint32_t length) {
     return false;
   }
   if (cached) return FileBlockCache::Read(key, descriptor, offset, destination, length);
+  return ReadDirect(offset, destination, length);
+}
+
+bool FileDataReader::ReadDirect(uint32_t offset, void* destination, uint32_t length) {
+  if (!isOpen) return false;
+  if (length == 0) return true;
+  if (destination == nullptr || !InRange(offset, length, fileLength)) return false;
   // pread may deliver less than asked (a signal); go on until the block is
   // complete or the file has no more bytes.
   fileReads.fetch_add(1, std::memory_order_relaxed);

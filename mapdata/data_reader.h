@@ -84,6 +84,10 @@ class FileDataReader : public DataReader {
   // One positioned read of the whole block; fails when closed, out of
   // range, or when the file yields fewer bytes (it shrank after Open).
   bool Read(uint32_t offset, void* destination, uint32_t length) override;
+  // The same read passing by the index block cache even for a file read
+  // through it: for a long stretch read once, whose blocks would only push
+  // others out of the cache.
+  bool ReadDirect(uint32_t offset, void* destination, uint32_t length);
 
   // Block reads of all file readers of the process so far, those of the
   // index block cache included (a relaxed counter: benchmarks and tests

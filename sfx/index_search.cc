@@ -25,6 +25,9 @@ constexpr char16_t kSpace = 32;
 constexpr uint32_t kMinCount[4] = {0, 200, 250, 300};
 constexpr double kRatio[4] = {0.0, 0.65, 0.9, 0.95};
 constexpr uint32_t kMaxSegmentChars = 4;
+// From this many matches on, their texts are read in stretches
+// (NameTexts::ReadMany): one by one they would mostly miss the block cache.
+constexpr size_t kTextsReadInStretches = 512;
 
 }  // namespace
 
@@ -577,6 +580,91 @@ bool IndexSearch::CountNames(uint32_t cap, uint32_t& count) {
   } catch (const std::bad_alloc&) {
     counted = Counted{};
     count = 0;
+    return false;
+  }
+  return true;
+}
+
+bool IndexSearch::TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& out) {
+  out.clear();
+  if (!BeginSearch()) return false;
+  if (keywordLength == 0) return true;
+  try {
+    const PostingsMatches* all = MatchesOfKeyword();
+    uint8_t bytes[2 * kKeywordCapacity];
+    std::u16string text;
+    std::vector<std::u16string> units;
+    IdArray found;
+    const bool ok = ForEachSection([&](const std::vector<KeyedSectionSearch::Term>& terms,
+                                       KeyedSectionSearch::SearchContextEx& context,
+                                       const SectionSearch::FilterContext& filterContext) {
+      if (terms.empty()) return true;
+      followers.EachNameOnce(reader.SectionCount() == 1);
+      units.assign(terms.size(), std::u16string());
+      for (size_t t = 0; t < terms.size(); ++t)
+        for (uint32_t b = 0; b + 1 < terms[t].length; b += 2)
+          units[t].push_back(static_cast<char16_t>(terms[t].bytes[b] << 8 | terms[t].bytes[b + 1]));
+      // The count's matches are every match of the one section it read.
+      const IdArray* ids = &found;
+      if (all != nullptr && reader.SectionCount() == 1) {
+        if (all->haveTexts) {
+          for (size_t i = 0; i < all->ids.size(); ++i)
+            followers.Add(all->ids[i], all->texts[i], units);
+          return true;
+        }
+        ids = &all->ids;
+      } else if (CharPostings* p = PostingsForCount()) {
+        if (!p->Collect(units, *filterContext.ranges, UINT32_MAX, found)) return false;
+      } else if (!KeyedSectionSearch::SearchTerms(terms, context, filterContext, found,
+                                                  UINT32_MAX)) {
+        return false;
+      }
+      // The texts of the count's matches are kept with them: a keyword
+      // that extends this one is then counted from them in memory, and its
+      // characters too (NarrowByTexts).
+      bool keep = ids != &found;
+      std::vector<std::u16string> kept;
+      auto take = [&](uint32_t id, const char16_t* stored, uint32_t length) {
+        if (stored != nullptr) {
+          text.assign(stored, length);
+        } else {
+          const int n = context.names->Read(id, bytes, sizeof bytes);
+          if (n < 0) {
+            keep = false;
+            return;  // as a count by texts: a name that cannot be read
+          }
+          text.clear();
+          for (int b = 0; b + 1 < n; b += 2)
+            text.push_back(static_cast<char16_t>(bytes[b] << 8 | bytes[b + 1]));
+        }
+        followers.Add(id, text, units);
+        if (keep) kept.push_back(text);
+      };
+      // Many texts are read in stretches past the block cache (a name the
+      // stretches cannot answer is read as one), a few through it.
+      NameTexts* stored = StoredTexts();
+      if (stored != nullptr && ids->size() >= kTextsReadInStretches) {
+        if (!stored->ReadMany(*ids, [&](size_t i, const char16_t* t, uint32_t length) {
+              take((*ids)[i], t, length);
+            }))
+          return false;
+      } else {
+        for (uint32_t id : *ids) take(id, nullptr, 0);
+      }
+      if (keep) {
+        previousMatches.texts.swap(kept);
+        previousMatches.haveTexts = true;
+      }
+      return true;
+    });
+    if (!ok) {
+      followers.Clear();
+      return false;
+    }
+    followers.Take(limit, out);
+  } catch (const std::bad_alloc&) {
+    followers.Clear();
+    out.clear();
     return false;
   }
   return true;

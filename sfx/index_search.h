@@ -24,6 +24,7 @@
 #include "sfx/page_order.h"
 #include "sfx/section_search.h"
 #include "sfx/suffix_index_reader.h"
+#include "sfx/term_followers.h"
 
 namespace Query {
 namespace Internal {
@@ -65,6 +66,15 @@ class IndexSearch : public KeywordGeneratorConfig {
   // The number of distinct names DoQuery finds without a limit, or `cap`
   // when there are more. False as DoQuery (count then 0).
   bool CountNames(uint32_t cap, uint32_t& count);
+
+  // The characters that follow the keyword's last term where it completes
+  // an in-order match of its terms, in every admitted name
+  // (sfx/term_followers.h): by the number of names, most first, ties by
+  // code, at most `limit`, as the index holds them (folded), into `out`.
+  // Every match is looked at: the count's own when it met all of them
+  // (fewer than its cap), else a search without a limit. Call after
+  // CountNames for the same search. False as DoQuery (`out` then empty).
+  bool TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& out);
 
   // Installs `f` (owned; deletes the previous filter).
   void SetFilter(Filter* f);
@@ -168,7 +178,8 @@ class IndexSearch : public KeywordGeneratorConfig {
   // them only (its terms are those terms, the last one grown or followed
   // by more), so its count walks the postings at these names alone.
   // At most kTexts of them are counted from their texts instead (the name
-  // texts read once, then kept).
+  // texts read once, then kept); so are any number whose texts the
+  // characters after the keyword were read from (TermFollowersOfKeyword).
   struct PostingsMatches {
     static constexpr size_t kTexts = 256;
     bool valid = false;
@@ -207,7 +218,8 @@ class IndexSearch : public KeywordGeneratorConfig {
   static constexpr uint32_t kWalkPassLimit = 1u << 18;
 
   PostingsMatches previousMatches;
-  ClassedNames pageNames;  // of the page BestNames gathers
+  TermFollowers followers;  // of TermFollowersOfKeyword, empty between calls
+  ClassedNames pageNames;   // of the page BestNames gathers
   std::string openedIndexPath;
   CharPostings postings;
   bool postingsTried = false;

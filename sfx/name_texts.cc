@@ -126,5 +126,68 @@ int NameTexts::Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity) {
   return static_cast<int>(2 * units);
 }
 
+bool NameTexts::ReadMany(const std::vector<uint32_t>& ids, const TextVisit& visit) {
+  std::vector<uint8_t> table, texts;
+  std::u16string text;
+  size_t i = 0;
+  while (i < ids.size()) {
+    if (!open_ || ids[i] >= nameCount_) {
+      visit(i++, nullptr, 0);
+      continue;
+    }
+    // The names whose table entries, and the entry after each, lie in one
+    // stretch from the first one's.
+    const uint32_t first = ids[i];
+    const uint32_t entriesPerStretch = kStretchBytes / fmt::kOffsetSize - 1;
+    size_t j = i + 1;
+    while (j < ids.size() && ids[j] < nameCount_ && ids[j] >= ids[j - 1] &&
+           ids[j] - first < entriesPerStretch)
+      ++j;
+    const uint32_t entries = ids[j - 1] - first + 2;
+    table.resize(size_t{entries} * fmt::kOffsetSize);
+    if (!file_.ReadDirect(tableOffset_ + fmt::kOffsetSize * first, table.data(),
+                          static_cast<uint32_t>(table.size())))
+      return false;
+    auto entry = [&](uint32_t id, uint32_t& start, uint32_t& bytes) {
+      const uint8_t* at = table.data() + size_t{id - first} * fmt::kOffsetSize;
+      start = Utility::DecodeU32(at);
+      const uint32_t end = Utility::DecodeU32(at + fmt::kOffsetSize) & fmt::kStartMask;
+      if ((start & fmt::kNoTextFlag) != 0 || end < start || end > textsSize_) return false;
+      bytes = end - start;
+      return bytes % unitBytes_ == 0 && bytes / unitBytes_ <= fmt::kMaxUnits;
+    };
+    // The texts of ids[i, j), a stretch at a time: from one name's text to
+    // the end of the last that ends within kStretchBytes of its start.
+    for (size_t k = i; k < j;) {
+      uint32_t start = 0, bytes = 0;
+      if (!entry(ids[k], start, bytes)) {
+        visit(k++, nullptr, 0);
+        continue;
+      }
+      size_t m = k + 1;
+      uint32_t stretchEnd = start + bytes;
+      for (uint32_t s = 0, b = 0;
+           m < j && entry(ids[m], s, b) && s >= start && s + b - start <= kStretchBytes; ++m)
+        stretchEnd = std::max(stretchEnd, s + b);
+      texts.resize(stretchEnd - start);
+      if (!texts.empty() && !file_.ReadDirect(textsOffset_ + start, texts.data(),
+                                              static_cast<uint32_t>(texts.size())))
+        return false;
+      for (; k < m; ++k) {
+        uint32_t s = 0, b = 0;
+        entry(ids[k], s, b);
+        text.clear();
+        const uint8_t* t = texts.data() + (s - start);
+        for (uint32_t u = 0; u < b / unitBytes_; ++u)
+          text.push_back(unitBytes_ == 2 ? static_cast<char16_t>(t[2 * u] << 8 | t[2 * u + 1])
+                                         : static_cast<char16_t>(t[u]));
+        visit(k, text.data(), static_cast<uint32_t>(text.size()));
+      }
+    }
+    i = j;
+  }
+  return true;
+}
+
 }  // namespace Internal
 }  // namespace Query

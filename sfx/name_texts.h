@@ -10,7 +10,9 @@
 #define VN_SFX_NAME_TEXTS_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/status.h"
 #include "mapdata/data_reader.h"
@@ -44,6 +46,19 @@ class NameTexts {
   // for a name without text, a name id not below NameCount(), too small a
   // buffer, a damaged entry or a failed read.
   int Read(uint32_t nameId, uint8_t* buffer, uint32_t capacity);
+
+  // Reads of ReadMany: at most this many bytes each.
+  static constexpr uint32_t kStretchBytes = 64 * 1024;
+  // What ReadMany hands over: the position in `ids`, the text (units, as
+  // Read writes them, high byte first) and its length in units; null
+  // units for a name Read would answer -1 for.
+  using TextVisit = std::function<void(size_t, const char16_t*, uint32_t)>;
+  // The texts of `ids` (ascending), each visited once, in order. The
+  // table and the texts are read in stretches of up to kStretchBytes, each
+  // with one read past the block cache: for many names, whose texts read
+  // one by one through the cache would miss it at nearly every block.
+  // False when a read fails (the visits made stand).
+  bool ReadMany(const std::vector<uint32_t>& ids, const TextVisit& visit);
 
  private:
   // The header `h` of the file open in file_ against itself, `names` and

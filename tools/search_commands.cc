@@ -20,7 +20,9 @@ SearchCommands::SearchCommands(CLI::App& app) {
       app.add_subcommand("keypad",
                          "Interactive keypad: type keys (a key that may not follow is refused), "
                          "see the keys that may follow, the matches and the first results "
-                         "(arrows pick, Enter shows, Esc quits)");
+                         "(arrows pick, Enter shows, Esc quits); for hanzi input any character "
+                         "is typed and the characters that follow are a pick list "
+                         "(Left/Right pick, Tab adds)");
   AddKeypadOptions(keypadCommand_, keypad_, "ada, road, poi or tel");
 
   nearbyCommand_ =

@@ -1,8 +1,11 @@
 // vnsearch keypad: an interactive on-screen keypad over a keypad search.
 // The keys that may follow the typed keyword are highlighted and the others
 // dimmed, and listed as text; a key that may not follow is refused and the
-// keyword kept. The match count and the first results follow each key.
-// Laid out for 80x24; the terminal is restored on every way out.
+// keyword kept. Chinese characters (input 0) have no keys: the characters
+// that follow the keyword in names are a pick list (most names first),
+// and any character may be typed, since terms may stand apart. The match
+// count and the first results follow each key. Laid out for 80x24; the
+// terminal is restored on every way out.
 #include <curses.h>
 #include <unistd.h>
 
@@ -24,6 +27,9 @@ constexpr int kEscape = 27;
 constexpr int kCtrlC = 3;
 constexpr int kFirstResultRow = 11;
 constexpr int kHelpRow = 23;
+constexpr int kPickRow = 5;
+constexpr int kPickRows = 3;
+constexpr int kPickWidth = 3;  // a character (two columns) and a space
 
 // Holds the terminal in curses mode for its lifetime.
 class Screen {
@@ -64,7 +70,8 @@ class Keypad {
   Keypad(KeypadSession& session, const SearchOptions& options)
       : session_(session),
         options_(options),
-        rows_(KeyRows(session.type(), session.inputMethod())) {
+        rows_(KeyRows(session.type(), session.inputMethod())),
+        picking_(session.type() != VN_SEARCH_TELEPHONE && session.inputMethod() == 0) {
     answer_ = session_.first();
     Fetch();
   }
@@ -79,6 +86,8 @@ class Keypad {
         if (!OnCode(static_cast<int>(key))) return;
       } else if (key == kEscape || key == kCtrlC) {
         return;
+      } else if (key == '\t' && picking_) {
+        Pick();
       } else if (key == '\n' || key == '\r') {
         ShowDetails();
       } else if (key == 127 || key == 8) {
@@ -93,6 +102,8 @@ class Keypad {
   bool OnCode(int code) {
     if (code == KEY_UP && selected_ > 0) --selected_;
     if (code == KEY_DOWN && selected_ + 1 < results_.size()) ++selected_;
+    if (code == KEY_LEFT && picked_ > 0) --picked_;
+    if (code == KEY_RIGHT && picked_ + 1 < answer_.next.size()) ++picked_;
     if (code == KEY_BACKSPACE || code == KEY_DC) Erase();
     if (code == KEY_ENTER) ShowDetails();
     return true;
@@ -111,7 +122,7 @@ class Keypad {
     std::string error;
     if (keyword_.size() + key.size() > 127) {
       message_ = "the keyword holds at most 127 characters";
-    } else if (answer_.next.find(key) == std::u16string::npos) {
+    } else if (!picking_ && answer_.next.find(key) == std::u16string::npos) {
       // The search would answer no match: the keyword stays as it is.
       message_ = "key " + UnitsToUtf8(key) + " leads nowhere: no name goes on with it";
     } else if (!session_.CheckKeys(key, error)) {
@@ -120,6 +131,11 @@ class Keypad {
       keyword_ += key;
       Ask();
     }
+  }
+
+  // Adds the character picked from the list.
+  void Pick() {
+    if (picked_ < answer_.next.size()) Add(answer_.next[picked_]);
   }
 
   void Erase() {
@@ -133,6 +149,7 @@ class Keypad {
   void Ask() {
     message_.clear();
     answer_ = session_.Type(keyword_);
+    picked_ = 0;
     Fetch();
   }
 
@@ -171,14 +188,41 @@ class Keypad {
       }
       ++y;
     }
-    // Every key that may follow as text, those beyond the keypad's keys
-    // (characters, signs) too.
-    const std::string allowed = NextKeysText(answer_.next);
-    Put(8, 2, "Allowed keys: " + (allowed == "-" ? std::string("none") : allowed));
+    if (picking_) {
+      DrawPickList();
+    } else {
+      // Every key that may follow as text, those beyond the keypad's keys
+      // (characters, signs) too.
+      const std::string allowed = NextKeysText(answer_.next);
+      Put(8, 2, "Allowed keys: " + (allowed == "-" ? std::string("none") : allowed));
+    }
     DrawResults();
     if (!message_.empty()) Put(kHelpRow - 1, 0, message_, A_BOLD);
-    Put(kHelpRow, 0, "type keys  Backspace deletes  Up/Down picks  Enter shows  Esc quits", A_DIM);
+    Put(kHelpRow, 0,
+        picking_ ? "type  Left/Right+Tab picks  Backspace deletes  Up/Down  Enter shows  Esc quits"
+                 : "type keys  Backspace deletes  Up/Down picks  Enter shows  Esc quits",
+        A_DIM);
     refresh();
+  }
+
+  // The characters that follow, in the search's order, a page of them at
+  // a time around the picked one.
+  void DrawPickList() {
+    const size_t perRow = static_cast<size_t>((COLS > 4 ? COLS - 4 : 1) / kPickWidth);
+    const size_t page = perRow * kPickRows;
+    const size_t first = picked_ / page * page;
+    for (size_t i = first; i < answer_.next.size() && i < first + page; ++i) {
+      const int y = kPickRow + static_cast<int>((i - first) / perRow);
+      const int x = 2 + kPickWidth * static_cast<int>((i - first) % perRow);
+      const attr_t look = i == picked_ ? (A_REVERSE | A_BOLD) : A_NORMAL;
+      Put(y, x, ShowKey(answer_.next[i]), look);
+    }
+    std::string line = "Next characters: none";
+    if (!answer_.next.empty())
+      line = "Next characters: " + std::to_string(picked_ + 1) + " of " +
+             std::to_string(answer_.next.size()) + ", most names first; Tab adds " +
+             ShowKey(answer_.next[picked_]);
+    Put(8, 2, line);
   }
 
   void DrawResults() {
@@ -238,6 +282,8 @@ class Keypad {
   KeypadSession& session_;
   const SearchOptions& options_;
   const std::vector<std::u16string> rows_;
+  const bool picking_;  // Chinese characters: the followers are a pick list
+  size_t picked_ = 0;
   std::u16string keyword_;
   KeyAnswer answer_;
   std::vector<ResultRow> results_;

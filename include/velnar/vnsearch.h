@@ -304,10 +304,16 @@ VN_SEARCH_API bool VNSearchStartNormal(void* handle, char16_t* keyword, tagLonLa
 // keyword (at most 256 units, NUL-terminated, owned by the instance until its next start, step or
 // destruction) or null; writes the number of matches and of characters. Keypad searches answer
 // exactly at every keyword length: the characters are those that follow the keyword in some name
-// the area, category and road allow, in the order of the index's alphabet (the Chinese-character
-// search offers none); `resultCount` is the number of distinct matching names, or 4095 when more
-// names match. Null with both counts 0: a type other than 0..6, no engine (out of memory), a set-up
-// that fails (an area or index it cannot read; a crossroad search also needs an area level), type 6
+// the area, category and road allow, in the order of the index's alphabet; `resultCount` is the
+// number of distinct matching names, or 4095 when more names match. A Chinese-character keyword
+// (input method 0 of roads and points of interest, and of any search whose keyword is matched as
+// ordered terms) matches a name holding its terms in order, possibly apart; its characters are
+// those that directly follow an occurrence of the last term completing such a match in an allowed
+// name (a name counts once per character; an occurrence at the name's end offers none), as the
+// index holds them (an index that folds traditional characters offers the folded ones), ordered by
+// the number of names they follow, most first, equal numbers by code (char16_t value), the first
+// 256. Null with both counts 0: a type other than 0..6, no engine (out of memory), a set-up that
+// fails (an area or index it cannot read; a crossroad search also needs an area level), type 6
 // (nothing starts), or a null handle. Type 3 (nearby) also returns null with counts 0 when it has
 // started: it needs a valid position, runs in the background and ends with VN_SEARCH_DONE_EVENT.
 // Type 5 (crossroads) returns null and leaves the counts unchanged when set up; the steps answer.
@@ -315,7 +321,9 @@ VN_SEARCH_API const char16_t* VNSearchStartAdvanced(void* handle, unsigned& resu
                                                     unsigned& nextCount);
 // Reports the keyword typed so far (NUL-terminated, at most 128 units; null
 // is the empty keyword) to the search the last start set up and answers
-// like VNSearchStartAdvanced. For input methods 1, 2 and 3, letters a-z of
+// like VNSearchStartAdvanced: the characters that may follow (for Chinese
+// characters the association list, most names first, as described there)
+// and the counts. For input methods 1, 2 and 3, letters a-z of
 // an area, road or point-of-interest keyword are taken as A-Z (the caller's
 // text is not changed); Chinese-character and telephone keys are taken as
 // typed. Waits first for a running position search. Under type 3 or 9 it

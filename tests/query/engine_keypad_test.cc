@@ -146,8 +146,9 @@ TEST_F(EngineKeypad, PointsOfInterestOfOneCategory) {
 }
 
 TEST_F(EngineKeypad, HanziCountsNamesHoldingTheCharactersInOrder) {
-  // Without a pad the Chinese-character index only counts; every typed
-  // character is its own term, matched at increasing positions.
+  // Without a pad the Chinese-character index counts and offers what
+  // follows the last term; every typed character is its own term, matched
+  // at increasing positions.
   auto holdsInOrder = [](const std::u16string& name, const std::u16string& key) {
     size_t at = 0;
     for (char16_t c : key) {
@@ -167,9 +168,13 @@ TEST_F(EngineKeypad, HanziCountsNamesHoldingTheCharactersInOrder) {
         std::u16string(u"大道"), std::u16string(u"街长")}) {
     unsigned expected = 0;
     for (const std::u16string& r : roads) expected += holdsInOrder(r, key);
+    std::vector<std::u16string> terms;
+    for (char16_t c : key) terms.push_back(std::u16string(1, c));
+    const std::u16string next = vntest::OrderedTermFollowers(roads, terms);
     vntest::KeyAnswer a = vntest::Step(h, key);
     EXPECT_EQ(expected, a.resultCount);
-    EXPECT_EQ(0u, a.nextCount);
+    EXPECT_EQ(next.size(), a.nextCount);
+    EXPECT_EQ(next, a.next);
   }
 }
 

@@ -341,12 +341,15 @@ TEST_F(ExactKeypad, AMatchAtTheLastCharacterOfAText) {
 }
 
 TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
-  // The Chinese-character index only counts: every name that holds the
-  // keyword's segments in order. Single characters of this source are
-  // frequent enough to form segments, so the count follows the search's
-  // own segmentation, written out here from the texts.
-  std::vector<std::u16string> names;
-  for (const Feature& f : index_->features) names.push_back(vntest::Utf16(f.name));
+  // The Chinese-character index counts every name that holds the
+  // keyword's segments in order, and offers what follows the last of them. Single characters of
+  // this source are frequent enough to form segments, so the count follows the search's own
+  // segmentation, written out here from the texts.
+  std::vector<std::u16string> names, pois;
+  for (const Feature& f : index_->features) {
+    names.push_back(vntest::Utf16(f.name));
+    if (!f.road) pois.push_back(names.back());
+  }
   VNSearchSetSetting(h, vntest::SettingsFor(index_->Directory(), 0, 50));
   VNSearchSetPOICategory(h, 0);
   VNSearchSetType(h, VN_SEARCH_POI);
@@ -365,7 +368,9 @@ TEST_F(ExactKeypad, ChineseCharactersCountEveryNameUpToTheCap) {
         SCOPED_TRACE(::testing::Message() << terms.size() << " terms, " << n << " typed");
         const vntest::KeyAnswer a = vntest::Step(h, typed);
         EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
-        EXPECT_EQ(0u, a.nextCount);
+        const std::u16string next = vntest::OrderedTermFollowers(pois, terms);
+        EXPECT_EQ(next.size(), a.nextCount);
+        EXPECT_EQ(next, a.next);
       }
     }
   }

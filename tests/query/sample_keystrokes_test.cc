@@ -221,7 +221,8 @@ TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
   // typed a character at a time, over the whole map, every other one in
   // the name's category only: the count of names that hold the keyword's
   // segments in order, up to the cap (from the character postings where
-  // the index has them).
+  // the index has them), and the characters that follow the last segment
+  // there, by the number of names.
   const std::vector<SourceFeature>& features = sample->source.features;
   std::vector<std::u16string> all;  // the section's texts
   std::vector<size_t> pois;         // the points of interest among them
@@ -247,14 +248,19 @@ TEST_P(SampleKeystrokes, ChineseCharacterCountsAreExact) {
       const std::vector<std::u16string> terms = vntest::HanziSegments(
           typed, [&](const std::u16string& p) { return vntest::Occurrences(all, p); });
       unsigned expected = 0;
-      for (size_t i : pois)
-        expected += (category == 0 || CategoryOf(features[i]) == category) &&
-                    vntest::HoldsInOrder(all[i], terms);
+      std::vector<std::u16string> admitted;
+      for (size_t i : pois) {
+        if (category != 0 && CategoryOf(features[i]) != category) continue;
+        admitted.push_back(all[i]);
+        expected += vntest::HoldsInOrder(all[i], terms);
+      }
+      const std::u16string next = vntest::OrderedTermFollowers(admitted, terms);
       SCOPED_TRACE(::testing::Message() << sequence << ": " << n << " characters, " << terms.size()
                                         << " terms, category " << category);
       const vntest::KeyAnswer a = vntest::Step(h, typed);
       EXPECT_EQ(std::min(expected, kCountCap), a.resultCount);
-      EXPECT_EQ(0u, a.nextCount);
+      EXPECT_EQ(next.size(), a.nextCount);
+      EXPECT_EQ(next, a.next);
     }
   }
 }

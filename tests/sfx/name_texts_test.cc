@@ -1,7 +1,7 @@
 // The name text reader on files the writer wrote for a suffix index:
 // damaged headers are refused at open; a damaged entry answers no text,
 // and the search's names then regenerate that name's text, so the answer
-// stays the generator's.
+// stays the generator's; many texts read at once are the same.
 #include "sfx/name_texts.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +185,24 @@ TEST_F(NameTextsTest, ADamagedEntryIsRegenerated) {
       EXPECT_EQ(unreadable, texts_.Read(id, buffer, sizeof buffer) < 0) << "name " << id;
       EXPECT_EQ(Regenerated(id), Answer(names, id)) << "name " << id;
     }
+    // Read many at once: the same texts, none for the same names.
+    const std::vector<uint32_t> ids = {0, 1, 2, 2, 3, 4, 5, kNames};
+    std::vector<size_t> visited;
+    EXPECT_TRUE(texts_.ReadMany(ids, [&](size_t i, const char16_t* t, uint32_t length) {
+      visited.push_back(i);
+      const uint32_t id = ids[i];
+      const bool unreadable = id == kNames || std::find(c.unreadable.begin(), c.unreadable.end(),
+                                                        id) != c.unreadable.end();
+      EXPECT_EQ(unreadable, t == nullptr) << "name " << id;
+      if (t == nullptr) return;
+      std::string bytes;
+      for (uint32_t u = 0; u < length; ++u) {
+        bytes += static_cast<char>(t[u] >> 8);
+        bytes += static_cast<char>(t[u] & 0xFF);
+      }
+      EXPECT_EQ(Regenerated(id), bytes) << "name " << id;
+    }));
+    EXPECT_EQ((std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7}), visited);
   }
 }
 

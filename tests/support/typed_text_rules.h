@@ -6,6 +6,8 @@
 #ifndef VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_
 #define VN_TESTS_SUPPORT_TYPED_TEXT_RULES_H_
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,46 @@ inline bool HoldsInOrder(const std::u16string& name, const std::vector<std::u16s
     from = at + 1;
   }
   return true;
+}
+
+// Whether terms[i..] begin in `name` at increasing positions from `from`
+// on, the last of them before `limit`: every choice of positions tried.
+inline bool TermsBefore(const std::u16string& name, const std::vector<std::u16string>& terms,
+                        size_t i, size_t from, size_t limit) {
+  if (i == terms.size()) return true;
+  for (size_t at = from; at < limit && at + terms[i].size() <= name.size(); ++at)
+    if (name.compare(at, terms[i].size(), terms[i]) == 0 &&
+        TermsBefore(name, terms, i + 1, at + 1, limit))
+      return true;
+  return false;
+}
+
+// The characters a Chinese-character search offers after `terms` in
+// `names`: each character right after an occurrence of the last term that
+// the other terms precede in order, counted once per name; most names
+// first, ties by code, at most `limit`.
+inline std::u16string OrderedTermFollowers(const std::vector<std::u16string>& names,
+                                           const std::vector<std::u16string>& terms,
+                                           size_t limit = 256) {
+  std::map<char16_t, unsigned> count;
+  if (terms.empty()) return {};
+  const std::vector<std::u16string> before(terms.begin(), terms.end() - 1);
+  const std::u16string& last = terms.back();
+  for (const std::u16string& name : names) {
+    std::map<char16_t, bool> seen;
+    for (size_t p = 0; p + last.size() < name.size(); ++p)
+      if (name.compare(p, last.size(), last) == 0 && TermsBefore(name, before, 0, 0, p))
+        seen[name[p + last.size()]] = true;
+    for (const auto& s : seen) ++count[s.first];
+  }
+  std::vector<std::pair<unsigned, char16_t>> order;
+  for (const auto& c : count) order.push_back({c.second, c.first});
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::u16string out;
+  for (size_t i = 0; i < order.size() && i < limit; ++i) out.push_back(order[i].second);
+  return out;
 }
 
 }  // namespace vntest

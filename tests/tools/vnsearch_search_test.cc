@@ -94,7 +94,7 @@ TEST_F(VnsearchTool, JsonOfEveryKeypadSearch) {
       {{"search", "--type", "ada", "--input", "hanzi", "--area", "440000", "深圳"},
        3,
        1,
-       "",
+       "市",
        "深圳市",
        "englishName",
        "Shenzhen"},

@@ -40,6 +40,7 @@ struct AlphabetCount {
 struct CellDirectory {
   std::string directory;  // empty: no keywords
   uint64_t keywords = 0;
+  uint64_t deepKeywords = 0;
   uint64_t skipped = 0;
   Status status;
 };
@@ -101,19 +102,28 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
 // same as walking the cell's sorted suffixes, without holding or sorting
 // them: the order of the suffixes beyond a keyword's next character never
 // mattered.
+//
+// With a deep threshold the suffixes that pass maxKeywordLength are kept
+// (their texts copied) and, once every name is in, extended one character
+// a round while their keyword has more than the threshold of occurrences:
+// only those keywords are written past the limit, so that every keyword
+// the pad lacks has a small range.
 class CellKeywords {
  public:
   CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in)
       : index_(index),
         valueSize_(fmt::ValueSize(alphabetSize)),
         maxLength_(in.maxKeywordLength),
-        minNames_(in.minNameCount) {
+        minNames_(in.minNameCount),
+        threshold_(in.deepThreshold) {
     nodes_.emplace_back(valueSize_);
   }
 
   // Name `local` (ascending, from 0) with its text.
   void AddName(uint32_t local, const Query::Internal::Keyword& text) {
     const uint32_t length = text.length;
+    const uint32_t base = static_cast<uint32_t>(units_.size());
+    bool copied = false;
     for (uint32_t p = 0; p < length; ++p) {
       if (text.suffixStart[p] == 0) continue;
       any_ = true;
@@ -127,10 +137,46 @@ class CellKeywords {
           break;
         }
         fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
-        if (k == maxLength_) break;
+        if (k == maxLength_) {
+          if (threshold_ != 0) {
+            if (!copied) units_.insert(units_.end(), text.text, text.text + length);
+            copied = true;
+            deep_.push_back({base + p + k, base + length, node, local});
+          }
+          break;
+        }
         node = Child(node, static_cast<uint8_t>(a));
       }
     }
+  }
+
+  // Extends the keywords past maxKeywordLength, one character a round,
+  // while they have more than the threshold of occurrences; the flags of
+  // a keyword so extended are complete, since every one of its
+  // occurrences went on. Call once, after the last name.
+  void Deepen() {
+    Keep(deep_);
+    for (uint32_t depth = maxLength_; !deep_.empty(); ++depth) {
+      size_t kept = 0;
+      for (Suffix s : deep_) {        // in name order, as Touch needs
+        if (s.at == s.end) continue;  // the suffix ends with the keyword
+        const int16_t a = index_[units_[s.at]];
+        if (a == kNotInAlphabet) {
+          nodes_[s.node].complete = false;
+          continue;
+        }
+        fmt::SetValueFlag(nodes_[s.node].value.data(), static_cast<uint32_t>(a));
+        if (depth == kMaxPadKeywordLength) continue;
+        s.node = Child(s.node, static_cast<uint8_t>(a));
+        Touch(s.node, s.local);
+        ++s.at;
+        deep_[kept++] = s;
+      }
+      deep_.resize(kept);
+      Keep(deep_);
+    }
+    std::vector<Suffix>().swap(deep_);
+    std::vector<char16_t>().swap(units_);
   }
 
   // False when no name had a marked position (the cell stays empty).
@@ -141,18 +187,41 @@ class CellKeywords {
     return true;
   }
 
+  // Keywords written past maxKeywordLength.
+  uint64_t deepKeywords() const { return deepKeywords_; }
+
  private:
   struct Node {
     explicit Node(uint32_t valueSize) : value(valueSize, 0) {}
     std::vector<uint8_t> value;  // flags; the count is set when emitted
     uint32_t names = 0;
+    uint32_t entries = 0;   // occurrences: the entries of its range
     uint32_t lastName = 0;  // local + 1 of the last name counted
     bool complete = true;
     std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
   };
 
+  // A suffix past maxKeywordLength: units_[at] follows its keyword (of
+  // node), units_[end] ends its name.
+  struct Suffix {
+    uint32_t at;
+    uint32_t end;
+    uint32_t node;
+    uint32_t local;
+  };
+
+  // Drops the suffixes whose keyword has at most the threshold of
+  // occurrences.
+  void Keep(std::vector<Suffix>& suffixes) const {
+    suffixes.erase(std::remove_if(suffixes.begin(), suffixes.end(),
+                                  [this](const Suffix& s) { return !Open(s.node); }),
+                   suffixes.end());
+  }
+  bool Open(uint32_t node) const { return nodes_[node].entries > threshold_; }
+
   void Touch(uint32_t node, uint32_t local) {
     Node& n = nodes_[node];
+    if (n.entries != UINT32_MAX) ++n.entries;
     if (n.lastName != local + 1) {
       n.lastName = local + 1;
       ++n.names;
@@ -173,10 +242,14 @@ class CellKeywords {
     Node& n = nodes_[node];
     fmt::SetValueCount(n.value.data(), n.names);
     // The root always holds a value; its characters are all in the
-    // alphabet, so it is always complete.
+    // alphabet, so it is always complete. A keyword past the limit is
+    // there only when its occurrences went on (Deepen).
+    const bool deep = key.size() > maxLength_;
     if (key.empty() ||
-        (n.complete && fmt::ValueCount(n.value.data()) >= std::min(minNames_, fmt::kMaxCount))) {
+        (n.complete && fmt::ValueCount(n.value.data()) >= std::min(minNames_, fmt::kMaxCount) &&
+         (!deep || Open(node)))) {
       keys[key] = std::string(n.value.begin(), n.value.end());
+      if (deep) ++deepKeywords_;
     }
     const std::vector<std::pair<uint8_t, uint32_t>> children = n.children;
     for (const auto& c : children) {
@@ -190,7 +263,11 @@ class CellKeywords {
   const uint32_t valueSize_;
   const uint32_t maxLength_;
   const uint32_t minNames_;
+  const uint32_t threshold_;
   std::vector<Node> nodes_;
+  std::vector<char16_t> units_;  // texts of the names with deep suffixes
+  std::vector<Suffix> deep_;
+  uint64_t deepKeywords_ = 0;
   bool any_ = false;
 };
 
@@ -291,7 +368,7 @@ Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
   return firstError;
 }
 
-// The header and the alphabet, up to the cell table.
+// The header, the alphabet and the deep block, up to the cell table.
 std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& alphabet,
                              uint32_t cellTableOffset) {
   const uint32_t alphabetSize = static_cast<uint32_t>(alphabet.size());
@@ -303,6 +380,12 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
   for (uint32_t j = 0; j < alphabetSize; ++j) {
     Query::Utility::EncodeU16(alphabet[j],
                               &head[fmt::kAlphabetOffset + fmt::kAlphabetCharSize * j]);
+  }
+  if (in.deepThreshold != 0) {
+    uint8_t* deep = &head[fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize];
+    Query::Utility::EncodeU32(fmt::kDeepTag, deep + fmt::kDeepTagOffset);
+    Query::Utility::EncodeU32(in.maxKeywordLength, deep + fmt::kDeepDepthOffset);
+    Query::Utility::EncodeU32(in.deepThreshold, deep + fmt::kDeepThresholdOffset);
   }
   return head;
 }
@@ -332,6 +415,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
       ForEachText(
           ids, *generator, source, d.skipped,
           [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
+      keywords.Deepen();
       std::map<std::string, std::string> keys;
       if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {
@@ -339,6 +423,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         return;
       }
       d.keywords = keys.size();
+      d.deepKeywords = keywords.deepKeywords();
     });
     for (uint32_t w = 0; w < n; ++w) {
       CellDirectory& d = wave[w];
@@ -357,6 +442,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
           return Status::IoError("cannot write the pad file");
         }
         totals.keywordsWritten += d.keywords;
+        totals.deepKeywordsWritten += d.deepKeywords;
       }
       ++totals.cellsDone;
       if (progress) progress(totals);
@@ -390,7 +476,8 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Attri
     index[result.alphabet[j]] = static_cast<int16_t>(j);
   }
 
-  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize;
+  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize +
+                                   (in.deepThreshold != 0 ? fmt::kDeepBlockSize : 0);
   const std::vector<uint8_t> head = PadHead(in, result.alphabet, cellTableOffset);
   std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
 

@@ -5,7 +5,8 @@
 //
 //   0   header: areaCount, categoryCount, alphabetSize, cellTableOffset
 //   16  alphabet: alphabetSize 16-bit characters, ascending
-//   16 + 2 * alphabetSize = cellTableOffset: areaCount * categoryCount
+//   16 + 2 * alphabetSize: the deep block (16 bytes), with a deep threshold
+//   then cellTableOffset: areaCount * categoryCount
 //       cells {offset, length} of 8 bytes, row by row
 //   ... the cells' key directories, in cell order
 //
@@ -23,6 +24,14 @@
 //   the keypad asks the names instead of showing too few next characters;
 // - fewer than minNameCount names contain it.
 // A cell none of whose names has a marked position gets length 0.
+//
+// With a deep threshold, a longer keyword (up to 126 characters) is
+// written too when it occurs more than deepThreshold times at marked
+// positions of the cell's names (the entries its range would hold), with
+// the same exceptions; the file then has a deep block after the alphabet
+// recording the depth and the threshold. So a keyword the pad lacks is
+// either of few occurrences, answered from its small range, or one the
+// exceptions leave out.
 //
 // Alphabet: at most 256 characters, gathered in a first pass over the
 // cells' texts. Every character at a marked position is taken (so the
@@ -78,6 +87,9 @@ struct PadInput {
   uint32_t nameCount = 0;                                // ids the cellsOfName callback answers for
   uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
   uint32_t minNameCount = 1;                             // >= 1
+  // Keywords past maxKeywordLength of more occurrences than this are
+  // written too; 0: none (a pad as written before the deep block).
+  uint32_t deepThreshold = 0;
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.
@@ -89,7 +101,8 @@ struct PadProgress {
   uint32_t cellCount = 0;
   uint32_t alphabetSize = 0;
   uint64_t keywordsWritten = 0;
-  uint64_t namesSkipped = 0;  // texts that could not be generated
+  uint64_t deepKeywordsWritten = 0;  // of them, past maxKeywordLength
+  uint64_t namesSkipped = 0;         // texts that could not be generated
 };
 
 // WriteResult with the counts of the whole file and its alphabet.

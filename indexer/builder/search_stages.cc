@@ -268,6 +268,7 @@ class SearchFileWriter {
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
     input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
     input.maxKeywordLength = c_.config.padDepth;
+    input.deepThreshold = c_.config.padThreshold;
     input.threads = c_.threads;
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
@@ -300,7 +301,9 @@ class SearchFileWriter {
     c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
                 std::to_string(result.totals.alphabetSize) + " characters, " +
-                std::to_string(result.totals.keywordsWritten) + " keywords");
+                std::to_string(result.totals.keywordsWritten) + " keywords, " +
+                std::to_string(result.totals.deepKeywordsWritten) + " past depth " +
+                std::to_string(input.maxKeywordLength));
     return Status();
   }
 

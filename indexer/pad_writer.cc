@@ -301,10 +301,12 @@ Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
       byName ? std::max<uint32_t>(1, std::min<uint32_t>(kAreaGroups, in.nameCount / kNamesPerGroup))
              : std::max<uint32_t>(1, std::min<uint32_t>(in.areaCount, kAreaGroups));
   std::vector<AlphabetCount> counts(groups);
+  // A deep pad's keywords may go on to the keyword limit.
+  const uint32_t reach = (in.deepThreshold != 0 ? kMaxPadKeywordLength : in.maxKeywordLength) + 1;
   auto countText = [&](AlphabetCount& n, uint64_t times, const Query::Internal::Keyword& k) {
     for (uint32_t p = 0; p < k.length; ++p) {
       if (k.suffixStart[p] == 0) continue;
-      const uint32_t len = std::min(k.length - p, in.maxKeywordLength + 1);
+      const uint32_t len = std::min(k.length - p, reach);
       n.first[k.text[p]] = true;
       for (uint32_t i = 0; i < len; ++i) n.uses[k.text[p + i]] += times;
     }

@@ -37,7 +37,8 @@
 // cells' texts. Every character at a marked position is taken (so the
 // root's first characters are always complete; more than 256 of them is
 // refused), then the most frequent of the characters that keywords up to
-// maxKeywordLength and their followers use, ties by code unit. It is
+// maxKeywordLength (126 with a deep threshold) and their followers use,
+// ties by code unit. It is
 // stored in code unit order, so next characters come out ascending.
 //
 // Memory: per cell being made, a trie of its keywords (the names' texts are

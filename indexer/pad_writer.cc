@@ -95,6 +95,37 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
   }
 }
 
+// The keywords of more occurrences than the threshold among the names a
+// cell's range holds (its area's section: every category): a trie of
+// those keywords alone, at every depth (a keyword's prefixes occur at
+// least as often, so it is closed under prefixes).
+class RangeTrie {
+ public:
+  static constexpr int32_t kNone = -1;
+  RangeTrie() { nodes_.emplace_back(); }
+  // The node of keyword (node's) + alphabet character a, or kNone.
+  int32_t Child(int32_t node, uint8_t a) const {
+    if (node == kNone) return kNone;
+    const auto& c = nodes_[static_cast<uint32_t>(node)].children;
+    auto it = std::lower_bound(c.begin(), c.end(), std::make_pair(a, 0u));
+    return it != c.end() && it->first == a ? static_cast<int32_t>(it->second) : kNone;
+  }
+  // Adds keyword (parent's) + a; returns its node.
+  uint32_t Add(uint32_t parent, uint8_t a) {
+    const uint32_t child = static_cast<uint32_t>(nodes_.size());
+    nodes_.emplace_back();
+    auto& c = nodes_[parent].children;
+    c.insert(std::lower_bound(c.begin(), c.end(), std::make_pair(a, 0u)), {a, child});
+    return child;
+  }
+
+ private:
+  struct Node {
+    std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
+  };
+  std::vector<Node> nodes_;
+};
+
 // The keywords of one cell, gathered name by name: a trie of the keywords
 // (alphabet characters only, at most maxKeywordLength) that begin at a
 // marked position, each with the names containing it there, the alphabet
@@ -110,14 +141,23 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
 // the pad lacks has a small range.
 class CellKeywords {
  public:
-  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in)
+  // With `range`, a keyword past the limit is extended and written when
+  // the range trie holds it (the cell's range is its area's section);
+  // without, when the cell's own names hold it more than the threshold.
+  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in,
+               const RangeTrie* range = nullptr)
       : index_(index),
         valueSize_(fmt::ValueSize(alphabetSize)),
         maxLength_(in.maxKeywordLength),
         minNames_(in.minNameCount),
-        threshold_(in.deepThreshold) {
+        threshold_(in.deepThreshold),
+        range_(range) {
     nodes_.emplace_back(valueSize_);
   }
+
+  // The keywords of more occurrences than the threshold, as a range trie
+  // (after Deepen; for the names of a section).
+  void OpenKeywords(RangeTrie& out) const { Copy(0, 0, out); }
 
   // Name `local` (ascending, from 0) with its text.
   void AddName(uint32_t local, const Query::Internal::Keyword& text) {
@@ -196,6 +236,7 @@ class CellKeywords {
     std::vector<uint8_t> value;  // flags; the count is set when emitted
     uint32_t names = 0;
     uint32_t entries = 0;   // occurrences: the entries of its range
+    int32_t range = 0;      // its node in the range trie, or kNone
     uint32_t lastName = 0;  // local + 1 of the last name counted
     bool complete = true;
     std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
@@ -217,7 +258,16 @@ class CellKeywords {
                                   [this](const Suffix& s) { return !Open(s.node); }),
                    suffixes.end());
   }
-  bool Open(uint32_t node) const { return nodes_[node].entries > threshold_; }
+  bool Open(uint32_t node) const {
+    return range_ != nullptr ? nodes_[node].range != RangeTrie::kNone
+                             : nodes_[node].entries > threshold_;
+  }
+
+  void Copy(uint32_t node, uint32_t at, RangeTrie& out) const {
+    for (const auto& c : nodes_[node].children) {
+      if (nodes_[c.second].entries > threshold_) Copy(c.second, out.Add(at, c.first), out);
+    }
+  }
 
   void Touch(uint32_t node, uint32_t local) {
     Node& n = nodes_[node];
@@ -234,7 +284,9 @@ class CellKeywords {
     if (it != c.end() && it->first == a) return it->second;
     const uint32_t child = static_cast<uint32_t>(nodes_.size());
     c.insert(it, {a, child});
+    const int32_t range = range_ != nullptr ? range_->Child(nodes_[node].range, a) : 0;
     nodes_.emplace_back(valueSize_);  // may move nodes_, not `c`'s data
+    nodes_.back().range = range;
     return child;
   }
 
@@ -264,6 +316,7 @@ class CellKeywords {
   const uint32_t maxLength_;
   const uint32_t minNames_;
   const uint32_t threshold_;
+  const RangeTrie* range_;
   std::vector<Node> nodes_;
   std::vector<char16_t> units_;  // texts of the names with deep suffixes
   std::vector<Suffix> deep_;
@@ -388,8 +441,64 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
     Query::Utility::EncodeU32(fmt::kDeepTag, deep + fmt::kDeepTagOffset);
     Query::Utility::EncodeU32(in.maxKeywordLength, deep + fmt::kDeepDepthOffset);
     Query::Utility::EncodeU32(in.deepThreshold, deep + fmt::kDeepThresholdOffset);
+    Query::Utility::EncodeU32(in.rangeArea ? fmt::kRangesOfSection : fmt::kRangesOfCell,
+                              deep + fmt::kDeepRangesOffset);
   }
   return head;
+}
+
+// The range tries of a deep pad whose cells' ranges are their areas'
+// sections: one per section area, from the names of every category there;
+// `of` gives each area's. None without a deep threshold or a range area
+// callback.
+struct RangeTries {
+  std::vector<RangeTrie> tries;
+  std::vector<uint32_t> of;  // area -> index into tries
+  const RangeTrie* For(uint32_t area) const { return tries.empty() ? nullptr : &tries[of[area]]; }
+};
+
+Status MakeRangeTries(const PadInput& in, KeywordGenerator* generator,
+                      Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
+                      uint32_t alphabetSize, RangeTries& out) {
+  if (in.deepThreshold == 0 || !in.rangeArea) return Status();
+  std::vector<uint32_t> areas;  // the section areas, ascending
+  out.of.resize(in.areaCount);
+  for (uint32_t a = 0; a < in.areaCount; ++a) {
+    const uint32_t r = in.rangeArea(a);
+    if (r >= in.areaCount) {
+      return Status::InvalidArgument("range area " + std::to_string(r) + " of area " +
+                                     std::to_string(a) + " outside the areas");
+    }
+    out.of[a] = r;
+    areas.push_back(r);
+  }
+  std::sort(areas.begin(), areas.end());
+  areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+  for (uint32_t& r : out.of) {
+    r = static_cast<uint32_t>(std::lower_bound(areas.begin(), areas.end(), r) - areas.begin());
+  }
+  out.tries.resize(areas.size());
+  std::vector<Status> failed(areas.size());
+  ParallelFor(in.threads, static_cast<uint32_t>(areas.size()), [&](uint32_t t) {
+    std::vector<uint32_t> ids, cell;
+    for (uint32_t c = 0; c < in.categoryCount; ++c) {
+      cell.clear();
+      if (!in.cellNames(areas[t], c, cell)) {
+        failed[t] = Status::InvalidArgument("no names for " + CellName(areas[t], c));
+        return;
+      }
+      ids.insert(ids.end(), cell.begin(), cell.end());
+    }
+    CellKeywords keywords(index, alphabetSize, in);
+    uint64_t skipped = 0;
+    ForEachText(
+        ids, *generator, source, skipped,
+        [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
+    keywords.Deepen();
+    keywords.OpenKeywords(out.tries[t]);
+  });
+  for (const Status& f : failed) VN_RETURN_IF_FAILED(f);
+  return Status();
 }
 
 // Second pass: one directory per cell that has keywords, made for a wave
@@ -397,8 +506,9 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
 // place goes to `cells`, the cell table.
 Status WriteCells(const PadInput& in, KeywordGenerator* generator,
                   Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
-                  uint32_t alphabetSize, uint64_t cellCount, std::vector<uint8_t>& cells,
-                  OutputFile& out, const PadProgressCallback& progress, PadProgress& totals) {
+                  uint32_t alphabetSize, const RangeTries& ranges, uint64_t cellCount,
+                  std::vector<uint8_t>& cells, OutputFile& out, const PadProgressCallback& progress,
+                  PadProgress& totals) {
   std::vector<CellDirectory> wave;
   for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
@@ -413,7 +523,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         d.status = Status::InvalidArgument("no names for " + CellName(a, c));
         return;
       }
-      CellKeywords keywords(index, alphabetSize, in);
+      CellKeywords keywords(index, alphabetSize, in, ranges.For(a));
       ForEachText(
           ids, *generator, source, d.skipped,
           [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
@@ -488,8 +598,10 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Attri
   if (!out.Append(head.data(), head.size()) || !out.Append(cells.data(), cells.size())) {
     return Status::IoError("cannot write the pad file");
   }
-  VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out,
-                                 progress, totals));
+  RangeTries ranges;
+  VN_RETURN_IF_FAILED(MakeRangeTries(in, generator, source, index, alphabetSize, ranges));
+  VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, ranges, cellCount,
+                                 cells, out, progress, totals));
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return Status::IoError("cannot write the pad file");
   }

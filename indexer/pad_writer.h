@@ -25,13 +25,15 @@
 // - fewer than minNameCount names contain it.
 // A cell none of whose names has a marked position gets length 0.
 //
-// With a deep threshold, a longer keyword (up to 126 characters) is
-// written too when it occurs more than deepThreshold times at marked
-// positions of the cell's names (the entries its range would hold), with
-// the same exceptions; the file then has a deep block after the alphabet
-// recording the depth and the threshold. So a keyword the pad lacks is
-// either of few occurrences, answered from its small range, or one the
-// exceptions leave out.
+// With a deep threshold, a longer keyword (up to 126 characters) of the
+// cell is written too when it occurs more than deepThreshold times at
+// marked positions of the names of the cell's range (the entries its
+// range in the suffix index holds: those of the section of the area given
+// by rangeArea, else of the cell itself), with the same exceptions; the
+// file then has a deep block after the alphabet recording the depth and
+// the threshold. So a keyword the pad lacks is either of few occurrences,
+// answered from its small range, or one the exceptions leave out, or one
+// of no name of the cell past a keyword the pad holds.
 //
 // Alphabet: at most 256 characters, gathered in a first pass over the
 // cells' texts. Every character at a marked position is taken (so the
@@ -91,6 +93,13 @@ struct PadInput {
   // Keywords past maxKeywordLength of more occurrences than this are
   // written too; 0: none (a pad as written before the deep block).
   uint32_t deepThreshold = 0;
+  // Optional, with a deep threshold: the area whose names, of every
+  // category, make up the ranges the search reads for the cells of `area`
+  // (the area of its suffix index section). The occurrences are then
+  // counted among those names, and a cell holds the keywords past the
+  // limit that are frequent there and occur in the cell; without it, among
+  // the cell's own names.
+  std::function<uint32_t(uint32_t area)> rangeArea;
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.

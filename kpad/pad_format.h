@@ -14,7 +14,8 @@
 //     0  4  tag              kDeepTag
 //     4  4  depth            every keyword up to this many characters
 //     8  4  threshold        a longer one only when it has more occurrences
-//    12  4  reserved         0
+//    12  4  ranges           whose names the occurrences are counted in:
+//                            0 the cell's, 1 those of its area's section
 //
 //   cell table at cellTableOffset: areaCount * categoryCount cells of 8
 //   bytes, row by row; cell (a, c) at cellTableOffset + 8 * (a *
@@ -49,13 +50,16 @@ constexpr uint32_t kAlphabetCharSize = 2;
 constexpr uint32_t kMaxAlphabetSize = 256;
 
 // The deep block (at kAlphabetOffset + 2 * alphabetSize, before the cell
-// table): "DEEP", the depth and the threshold.
+// table): "DEEP", the depth, the threshold and where the occurrences are
+// counted.
 constexpr uint32_t kDeepTag = 0x50454544u;
 constexpr uint32_t kDeepBlockSize = 16;
 constexpr uint32_t kDeepTagOffset = 0;
 constexpr uint32_t kDeepDepthOffset = 4;
 constexpr uint32_t kDeepThresholdOffset = 8;
-constexpr uint32_t kDeepReservedOffset = 12;
+constexpr uint32_t kDeepRangesOffset = 12;
+constexpr uint32_t kRangesOfCell = 0;
+constexpr uint32_t kRangesOfSection = 1;
 
 constexpr uint32_t kCellSize = 8;
 constexpr uint32_t kCellDirOffsetOffset = 0;

@@ -174,16 +174,16 @@ Status CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t catego
   uint32_t tag = 0;
   if (cells >= deepAt + pf::kDeepBlockSize &&
       f.U32(deepAt + pf::kDeepTagOffset, "deep block", tag).ok() && tag == pf::kDeepTag) {
-    uint32_t depth = 0, threshold = 0, reserved = 0;
+    uint32_t depth = 0, threshold = 0, ranges = 0;
     VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepDepthOffset, "deep block", depth));
     VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepThresholdOffset, "deep block", threshold));
-    VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepReservedOffset, "deep block", reserved));
-    if (depth > pf::kMaxKeywordLength || threshold == 0 || reserved != 0) {
+    VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepRangesOffset, "deep block", ranges));
+    if (depth > pf::kMaxKeywordLength || threshold == 0 || ranges > pf::kRangesOfSection) {
       return Fault(n, deepAt,
                    "deep block of depth " + std::to_string(depth) + ", threshold " +
-                       std::to_string(threshold) + " and reserved word " +
-                       std::to_string(reserved) + " (depth at most " +
-                       std::to_string(pf::kMaxKeywordLength) + ", threshold at least 1, 0)");
+                       std::to_string(threshold) + " and ranges " + std::to_string(ranges) +
+                       " (depth at most " + std::to_string(pf::kMaxKeywordLength) +
+                       ", threshold at least 1, ranges 0 or 1)");
     }
   }
   VN_RETURN_IF_FAILED(

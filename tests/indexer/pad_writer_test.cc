@@ -296,7 +296,7 @@ TEST(PadWriterTest, KeywordsPastTheDepthAreHeldAboveTheThreshold) {
         }
         const std::vector<Query::Internal::Keyword>& rangeTexts = sections ? allTexts : texts;
         // Every keyword at a marked position, and each one longer by a
-        // character of the alphabet.
+        // character of the alphabet or by one outside it.
         std::set<std::u16string> keywords;
         for (const auto& k : texts) {
           for (uint32_t i = 0; i < k.length; ++i) {
@@ -306,8 +306,10 @@ TEST(PadWriterTest, KeywordsPastTheDepthAreHeldAboveTheThreshold) {
           }
         }
         const std::vector<std::u16string> found(keywords.begin(), keywords.end());
-        for (const std::u16string& w : found)
+        for (const std::u16string& w : found) {
           for (char16_t c : r.alphabet) keywords.insert(w + c);
+          keywords.insert(w + u'Z');  // outside the alphabet
+        }
         for (const std::u16string& w : keywords) {
           const Scan sc = ScanTexts(texts, w);
           const bool held =

@@ -40,15 +40,18 @@
 // root's first characters are always complete; more than 256 of them is
 // refused), then the most frequent of the characters that keywords up to
 // maxKeywordLength (126 with a deep threshold) and their followers use,
-// ties by code unit. It is
-// stored in code unit order, so next characters come out ascending.
+// ties by code unit. It is stored in code unit order, so next characters
+// come out ascending.
 //
 // Memory: per cell being made, a trie of its keywords (the names' texts are
-// generated one at a time and not kept); the cells of a wave of 1024 are
-// made at once on the spare threads and written in cell order. The cells'
-// names are asked for once per cell, and once more for the alphabet unless
-// the cells of each name are given (then each name's text is generated
-// once for the alphabet).
+// generated one at a time and not kept, but for those with a keyword past
+// maxKeywordLength while the cell is deepened); the cells of a wave of
+// 1024 are made at once on the spare threads and written in cell order.
+// The cells' names are asked for once per cell, and once more for the
+// alphabet unless the cells of each name are given (then each name's text
+// is generated once for the alphabet). With range areas, first a trie of
+// the frequent keywords of each range area, from every category's names
+// there (kept while the cells are made).
 #ifndef VN_INDEXER_PAD_WRITER_H_
 #define VN_INDEXER_PAD_WRITER_H_
 

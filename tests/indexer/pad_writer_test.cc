@@ -359,6 +359,34 @@ TEST(PadWriterTest, KeywordsPastTheDepthAreHeldAboveTheThreshold) {
     }
 }
 
+// A keyword that no name holds as written, whose longest prefix in the pad
+// rules it out: no match; searched as several terms it is not ruled out
+// by the pad, and the suffix index counts the name holding its terms.
+TEST(PadWriterTest, APrefixInThePadRulesOutOnlyAWholeKeyword) {
+  const char* generator = "CHN-hanzi-vordex-v2";
+  Source source;
+  source.Set(0, "N", "AB X CD");
+  source.Set(1, "N", "CD AB");
+  PadInput in = Input(generator, 1, 1, {{{0, 0}, {0, 1}}});
+  in.maxKeywordLength = 3;
+  vntest::TempDir dir;
+  const std::string pad = dir.File("r.pad");
+  ASSERT_TRUE(WritePad(pad, in, source).ok());
+  Query::Internal::KeypadSearch q;
+  ASSERT_TRUE(OpenKeypad(q, pad, dir, source, generator, {0, 1}));
+  const std::u16string w = u"AB CD";  // "AB " is held and never followed by C
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split ? "terms" : "whole");
+    q.SetKeyword(w.data(), static_cast<uint32_t>(w.size()));
+    q.splitWords = split;
+    q.ComputeNext();
+    EXPECT_EQ(split ? 1u : 0u, q.resultCount);
+    if (!split) {
+      EXPECT_EQ(0u, q.nextCount);
+    }
+  }
+}
+
 TEST(PadWriterTest, CountsAreCappedAndRareKeywordsLeftOut) {
   vntest::FakeQueryDataReader source;
   std::vector<uint32_t> ids;

@@ -40,6 +40,7 @@ struct AlphabetCount {
 struct CellDirectory {
   std::string directory;  // empty: no keywords
   uint64_t keywords = 0;
+  uint64_t deepKeywords = 0;
   uint64_t skipped = 0;
   Status status;
 };
@@ -94,6 +95,37 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
   }
 }
 
+// The keywords of more occurrences than the threshold among the names a
+// cell's range holds (its area's section: every category): a trie of
+// those keywords alone, at every depth (a keyword's prefixes occur at
+// least as often, so it is closed under prefixes).
+class RangeTrie {
+ public:
+  static constexpr int32_t kNone = -1;
+  RangeTrie() { nodes_.emplace_back(); }
+  // The node of keyword (node's) + alphabet character a, or kNone.
+  int32_t Child(int32_t node, uint8_t a) const {
+    if (node == kNone) return kNone;
+    const auto& c = nodes_[static_cast<uint32_t>(node)].children;
+    auto it = std::lower_bound(c.begin(), c.end(), std::make_pair(a, 0u));
+    return it != c.end() && it->first == a ? static_cast<int32_t>(it->second) : kNone;
+  }
+  // Adds keyword (parent's) + a; returns its node.
+  uint32_t Add(uint32_t parent, uint8_t a) {
+    const uint32_t child = static_cast<uint32_t>(nodes_.size());
+    nodes_.emplace_back();
+    auto& c = nodes_[parent].children;
+    c.insert(std::lower_bound(c.begin(), c.end(), std::make_pair(a, 0u)), {a, child});
+    return child;
+  }
+
+ private:
+  struct Node {
+    std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
+  };
+  std::vector<Node> nodes_;
+};
+
 // The keywords of one cell, gathered name by name: a trie of the keywords
 // (alphabet characters only, at most maxKeywordLength) that begin at a
 // marked position, each with the names containing it there, the alphabet
@@ -101,19 +133,37 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
 // same as walking the cell's sorted suffixes, without holding or sorting
 // them: the order of the suffixes beyond a keyword's next character never
 // mattered.
+//
+// With a deep threshold the suffixes that pass maxKeywordLength are kept
+// (their texts copied) and, once every name is in, extended one character
+// a round while their keyword has more than the threshold of occurrences:
+// only those keywords are written past the limit, so that every keyword
+// the pad lacks has a small range.
 class CellKeywords {
  public:
-  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in)
+  // With `range`, a keyword past the limit is extended and written when
+  // the range trie holds it (the cell's range is its area's section);
+  // without, when the cell's own names hold it more than the threshold.
+  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in,
+               const RangeTrie* range = nullptr)
       : index_(index),
         valueSize_(fmt::ValueSize(alphabetSize)),
         maxLength_(in.maxKeywordLength),
-        minNames_(in.minNameCount) {
+        minNames_(in.minNameCount),
+        threshold_(in.deepThreshold),
+        range_(range) {
     nodes_.emplace_back(valueSize_);
   }
+
+  // The keywords of more occurrences than the threshold, as a range trie
+  // (after Deepen; for the names of a section).
+  void OpenKeywords(RangeTrie& out) const { Copy(0, 0, out); }
 
   // Name `local` (ascending, from 0) with its text.
   void AddName(uint32_t local, const Query::Internal::Keyword& text) {
     const uint32_t length = text.length;
+    const uint32_t base = static_cast<uint32_t>(units_.size());
+    bool copied = false;
     for (uint32_t p = 0; p < length; ++p) {
       if (text.suffixStart[p] == 0) continue;
       any_ = true;
@@ -127,10 +177,46 @@ class CellKeywords {
           break;
         }
         fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
-        if (k == maxLength_) break;
+        if (k == maxLength_) {
+          if (threshold_ != 0) {
+            if (!copied) units_.insert(units_.end(), text.text, text.text + length);
+            copied = true;
+            deep_.push_back({base + p + k, base + length, node, local});
+          }
+          break;
+        }
         node = Child(node, static_cast<uint8_t>(a));
       }
     }
+  }
+
+  // Extends the keywords past maxKeywordLength, one character a round,
+  // while they have more than the threshold of occurrences; the flags of
+  // a keyword so extended are complete, since every one of its
+  // occurrences went on. Call once, after the last name.
+  void Deepen() {
+    Keep(deep_);
+    for (uint32_t depth = maxLength_; !deep_.empty(); ++depth) {
+      size_t kept = 0;
+      for (Suffix s : deep_) {        // in name order, as Touch needs
+        if (s.at == s.end) continue;  // the suffix ends with the keyword
+        const int16_t a = index_[units_[s.at]];
+        if (a == kNotInAlphabet) {
+          nodes_[s.node].complete = false;
+          continue;
+        }
+        fmt::SetValueFlag(nodes_[s.node].value.data(), static_cast<uint32_t>(a));
+        if (depth == kMaxPadKeywordLength) continue;
+        s.node = Child(s.node, static_cast<uint8_t>(a));
+        Touch(s.node, s.local);
+        ++s.at;
+        deep_[kept++] = s;
+      }
+      deep_.resize(kept);
+      Keep(deep_);
+    }
+    std::vector<Suffix>().swap(deep_);
+    std::vector<char16_t>().swap(units_);
   }
 
   // False when no name had a marked position (the cell stays empty).
@@ -141,18 +227,51 @@ class CellKeywords {
     return true;
   }
 
+  // Keywords written past maxKeywordLength.
+  uint64_t deepKeywords() const { return deepKeywords_; }
+
  private:
   struct Node {
     explicit Node(uint32_t valueSize) : value(valueSize, 0) {}
     std::vector<uint8_t> value;  // flags; the count is set when emitted
     uint32_t names = 0;
+    uint32_t entries = 0;   // occurrences: the entries of its range
+    int32_t range = 0;      // its node in the range trie, or kNone
     uint32_t lastName = 0;  // local + 1 of the last name counted
     bool complete = true;
     std::vector<std::pair<uint8_t, uint32_t>> children;  // ascending
   };
 
+  // A suffix past maxKeywordLength: units_[at] follows its keyword (of
+  // node), units_[end] ends its name.
+  struct Suffix {
+    uint32_t at;
+    uint32_t end;
+    uint32_t node;
+    uint32_t local;
+  };
+
+  // Drops the suffixes whose keyword has at most the threshold of
+  // occurrences.
+  void Keep(std::vector<Suffix>& suffixes) const {
+    suffixes.erase(std::remove_if(suffixes.begin(), suffixes.end(),
+                                  [this](const Suffix& s) { return !Open(s.node); }),
+                   suffixes.end());
+  }
+  bool Open(uint32_t node) const {
+    return range_ != nullptr ? nodes_[node].range != RangeTrie::kNone
+                             : nodes_[node].entries > threshold_;
+  }
+
+  void Copy(uint32_t node, uint32_t at, RangeTrie& out) const {
+    for (const auto& c : nodes_[node].children) {
+      if (nodes_[c.second].entries > threshold_) Copy(c.second, out.Add(at, c.first), out);
+    }
+  }
+
   void Touch(uint32_t node, uint32_t local) {
     Node& n = nodes_[node];
+    if (n.entries != UINT32_MAX) ++n.entries;
     if (n.lastName != local + 1) {
       n.lastName = local + 1;
       ++n.names;
@@ -165,7 +284,9 @@ class CellKeywords {
     if (it != c.end() && it->first == a) return it->second;
     const uint32_t child = static_cast<uint32_t>(nodes_.size());
     c.insert(it, {a, child});
+    const int32_t range = range_ != nullptr ? range_->Child(nodes_[node].range, a) : 0;
     nodes_.emplace_back(valueSize_);  // may move nodes_, not `c`'s data
+    nodes_.back().range = range;
     return child;
   }
 
@@ -173,10 +294,14 @@ class CellKeywords {
     Node& n = nodes_[node];
     fmt::SetValueCount(n.value.data(), n.names);
     // The root always holds a value; its characters are all in the
-    // alphabet, so it is always complete.
+    // alphabet, so it is always complete. A keyword past the limit is
+    // there only when its occurrences went on (Deepen).
+    const bool deep = key.size() > maxLength_;
     if (key.empty() ||
-        (n.complete && fmt::ValueCount(n.value.data()) >= std::min(minNames_, fmt::kMaxCount))) {
+        (n.complete && fmt::ValueCount(n.value.data()) >= std::min(minNames_, fmt::kMaxCount) &&
+         (!deep || Open(node)))) {
       keys[key] = std::string(n.value.begin(), n.value.end());
+      if (deep) ++deepKeywords_;
     }
     const std::vector<std::pair<uint8_t, uint32_t>> children = n.children;
     for (const auto& c : children) {
@@ -190,7 +315,12 @@ class CellKeywords {
   const uint32_t valueSize_;
   const uint32_t maxLength_;
   const uint32_t minNames_;
+  const uint32_t threshold_;
+  const RangeTrie* range_;
   std::vector<Node> nodes_;
+  std::vector<char16_t> units_;  // texts of the names with deep suffixes
+  std::vector<Suffix> deep_;
+  uint64_t deepKeywords_ = 0;
   bool any_ = false;
 };
 
@@ -224,10 +354,12 @@ Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
       byName ? std::max<uint32_t>(1, std::min<uint32_t>(kAreaGroups, in.nameCount / kNamesPerGroup))
              : std::max<uint32_t>(1, std::min<uint32_t>(in.areaCount, kAreaGroups));
   std::vector<AlphabetCount> counts(groups);
+  // A deep pad's keywords may go on to the keyword limit.
+  const uint32_t reach = (in.deepThreshold != 0 ? kMaxPadKeywordLength : in.maxKeywordLength) + 1;
   auto countText = [&](AlphabetCount& n, uint64_t times, const Query::Internal::Keyword& k) {
     for (uint32_t p = 0; p < k.length; ++p) {
       if (k.suffixStart[p] == 0) continue;
-      const uint32_t len = std::min(k.length - p, in.maxKeywordLength + 1);
+      const uint32_t len = std::min(k.length - p, reach);
       n.first[k.text[p]] = true;
       for (uint32_t i = 0; i < len; ++i) n.uses[k.text[p + i]] += times;
     }
@@ -291,7 +423,7 @@ Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
   return firstError;
 }
 
-// The header and the alphabet, up to the cell table.
+// The header, the alphabet and the deep block, up to the cell table.
 std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& alphabet,
                              uint32_t cellTableOffset) {
   const uint32_t alphabetSize = static_cast<uint32_t>(alphabet.size());
@@ -304,7 +436,69 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
     Query::Utility::EncodeU16(alphabet[j],
                               &head[fmt::kAlphabetOffset + fmt::kAlphabetCharSize * j]);
   }
+  if (in.deepThreshold != 0) {
+    uint8_t* deep = &head[fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize];
+    Query::Utility::EncodeU32(fmt::kDeepTag, deep + fmt::kDeepTagOffset);
+    Query::Utility::EncodeU32(in.maxKeywordLength, deep + fmt::kDeepDepthOffset);
+    Query::Utility::EncodeU32(in.deepThreshold, deep + fmt::kDeepThresholdOffset);
+    Query::Utility::EncodeU32(in.rangeArea ? fmt::kRangesOfSection : fmt::kRangesOfCell,
+                              deep + fmt::kDeepRangesOffset);
+  }
   return head;
+}
+
+// The range tries of a deep pad whose cells' ranges are their areas'
+// sections: one per section area, from the names of every category there;
+// `of` gives each area's. None without a deep threshold or a range area
+// callback.
+struct RangeTries {
+  std::vector<RangeTrie> tries;
+  std::vector<uint32_t> of;  // area -> index into tries
+  const RangeTrie* For(uint32_t area) const { return tries.empty() ? nullptr : &tries[of[area]]; }
+};
+
+Status MakeRangeTries(const PadInput& in, KeywordGenerator* generator,
+                      Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
+                      uint32_t alphabetSize, RangeTries& out) {
+  if (in.deepThreshold == 0 || !in.rangeArea) return Status();
+  std::vector<uint32_t> areas;  // the section areas, ascending
+  out.of.resize(in.areaCount);
+  for (uint32_t a = 0; a < in.areaCount; ++a) {
+    const uint32_t r = in.rangeArea(a);
+    if (r >= in.areaCount) {
+      return Status::InvalidArgument("range area " + std::to_string(r) + " of area " +
+                                     std::to_string(a) + " outside the areas");
+    }
+    out.of[a] = r;
+    areas.push_back(r);
+  }
+  std::sort(areas.begin(), areas.end());
+  areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+  for (uint32_t& r : out.of) {
+    r = static_cast<uint32_t>(std::lower_bound(areas.begin(), areas.end(), r) - areas.begin());
+  }
+  out.tries.resize(areas.size());
+  std::vector<Status> failed(areas.size());
+  ParallelFor(in.threads, static_cast<uint32_t>(areas.size()), [&](uint32_t t) {
+    std::vector<uint32_t> ids, cell;
+    for (uint32_t c = 0; c < in.categoryCount; ++c) {
+      cell.clear();
+      if (!in.cellNames(areas[t], c, cell)) {
+        failed[t] = Status::InvalidArgument("no names for " + CellName(areas[t], c));
+        return;
+      }
+      ids.insert(ids.end(), cell.begin(), cell.end());
+    }
+    CellKeywords keywords(index, alphabetSize, in);
+    uint64_t skipped = 0;
+    ForEachText(
+        ids, *generator, source, skipped,
+        [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
+    keywords.Deepen();
+    keywords.OpenKeywords(out.tries[t]);
+  });
+  for (const Status& f : failed) VN_RETURN_IF_FAILED(f);
+  return Status();
 }
 
 // Second pass: one directory per cell that has keywords, made for a wave
@@ -312,8 +506,9 @@ std::vector<uint8_t> PadHead(const PadInput& in, const std::vector<char16_t>& al
 // place goes to `cells`, the cell table.
 Status WriteCells(const PadInput& in, KeywordGenerator* generator,
                   Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
-                  uint32_t alphabetSize, uint64_t cellCount, std::vector<uint8_t>& cells,
-                  OutputFile& out, const PadProgressCallback& progress, PadProgress& totals) {
+                  uint32_t alphabetSize, const RangeTries& ranges, uint64_t cellCount,
+                  std::vector<uint8_t>& cells, OutputFile& out, const PadProgressCallback& progress,
+                  PadProgress& totals) {
   std::vector<CellDirectory> wave;
   for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
@@ -328,10 +523,11 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         d.status = Status::InvalidArgument("no names for " + CellName(a, c));
         return;
       }
-      CellKeywords keywords(index, alphabetSize, in);
+      CellKeywords keywords(index, alphabetSize, in, ranges.For(a));
       ForEachText(
           ids, *generator, source, d.skipped,
           [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
+      keywords.Deepen();
       std::map<std::string, std::string> keys;
       if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {
@@ -339,6 +535,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         return;
       }
       d.keywords = keys.size();
+      d.deepKeywords = keywords.deepKeywords();
     });
     for (uint32_t w = 0; w < n; ++w) {
       CellDirectory& d = wave[w];
@@ -357,6 +554,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
           return Status::IoError("cannot write the pad file");
         }
         totals.keywordsWritten += d.keywords;
+        totals.deepKeywordsWritten += d.deepKeywords;
       }
       ++totals.cellsDone;
       if (progress) progress(totals);
@@ -390,7 +588,8 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Attri
     index[result.alphabet[j]] = static_cast<int16_t>(j);
   }
 
-  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize;
+  const uint32_t cellTableOffset = fmt::kAlphabetOffset + fmt::kAlphabetCharSize * alphabetSize +
+                                   (in.deepThreshold != 0 ? fmt::kDeepBlockSize : 0);
   const std::vector<uint8_t> head = PadHead(in, result.alphabet, cellTableOffset);
   std::vector<uint8_t> cells(static_cast<size_t>(cellCount * fmt::kCellSize), 0);
 
@@ -399,8 +598,10 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Attri
   if (!out.Append(head.data(), head.size()) || !out.Append(cells.data(), cells.size())) {
     return Status::IoError("cannot write the pad file");
   }
-  VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, cellCount, cells, out,
-                                 progress, totals));
+  RangeTries ranges;
+  VN_RETURN_IF_FAILED(MakeRangeTries(in, generator, source, index, alphabetSize, ranges));
+  VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, ranges, cellCount,
+                                 cells, out, progress, totals));
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return Status::IoError("cannot write the pad file");
   }

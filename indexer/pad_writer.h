@@ -5,7 +5,8 @@
 //
 //   0   header: areaCount, categoryCount, alphabetSize, cellTableOffset
 //   16  alphabet: alphabetSize 16-bit characters, ascending
-//   16 + 2 * alphabetSize = cellTableOffset: areaCount * categoryCount
+//   16 + 2 * alphabetSize: the deep block (16 bytes), with a deep threshold
+//   then cellTableOffset: areaCount * categoryCount
 //       cells {offset, length} of 8 bytes, row by row
 //   ... the cells' key directories, in cell order
 //
@@ -24,19 +25,33 @@
 // - fewer than minNameCount names contain it.
 // A cell none of whose names has a marked position gets length 0.
 //
+// With a deep threshold, a longer keyword (up to 126 characters) of the
+// cell is written too when it occurs more than deepThreshold times at
+// marked positions of the names of the cell's range (the entries its
+// range in the suffix index holds: those of the section of the area given
+// by rangeArea, else of the cell itself), with the same exceptions; the
+// file then has a deep block after the alphabet recording the depth and
+// the threshold. So a keyword the pad lacks is either of few occurrences,
+// answered from its small range, or one the exceptions leave out, or one
+// of no name of the cell past a keyword the pad holds.
+//
 // Alphabet: at most 256 characters, gathered in a first pass over the
 // cells' texts. Every character at a marked position is taken (so the
 // root's first characters are always complete; more than 256 of them is
 // refused), then the most frequent of the characters that keywords up to
-// maxKeywordLength and their followers use, ties by code unit. It is
-// stored in code unit order, so next characters come out ascending.
+// maxKeywordLength (126 with a deep threshold) and their followers use,
+// ties by code unit. It is stored in code unit order, so next characters
+// come out ascending.
 //
 // Memory: per cell being made, a trie of its keywords (the names' texts are
-// generated one at a time and not kept); the cells of a wave of 1024 are
-// made at once on the spare threads and written in cell order. The cells'
-// names are asked for once per cell, and once more for the alphabet unless
-// the cells of each name are given (then each name's text is generated
-// once for the alphabet).
+// generated one at a time and not kept, but for those with a keyword past
+// maxKeywordLength while the cell is deepened); the cells of a wave of
+// 1024 are made at once on the spare threads and written in cell order.
+// The cells' names are asked for once per cell, and once more for the
+// alphabet unless the cells of each name are given (then each name's text
+// is generated once for the alphabet). With range areas, first a trie of
+// the frequent keywords of each range area, from every category's names
+// there (kept while the cells are made).
 #ifndef VN_INDEXER_PAD_WRITER_H_
 #define VN_INDEXER_PAD_WRITER_H_
 
@@ -78,6 +93,16 @@ struct PadInput {
   uint32_t nameCount = 0;                                // ids the cellsOfName callback answers for
   uint32_t maxKeywordLength = kDefaultPadKeywordLength;  // 0 .. 126
   uint32_t minNameCount = 1;                             // >= 1
+  // Keywords past maxKeywordLength of more occurrences than this are
+  // written too; 0: none (a pad as written before the deep block).
+  uint32_t deepThreshold = 0;
+  // Optional, with a deep threshold: the area whose names, of every
+  // category, make up the ranges the search reads for the cells of `area`
+  // (the area of its suffix index section). The occurrences are then
+  // counted among those names, and a cell holds the keywords past the
+  // limit that are frequent there and occur in the cell; without it, among
+  // the cell's own names.
+  std::function<uint32_t(uint32_t area)> rangeArea;
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.
@@ -89,7 +114,8 @@ struct PadProgress {
   uint32_t cellCount = 0;
   uint32_t alphabetSize = 0;
   uint64_t keywordsWritten = 0;
-  uint64_t namesSkipped = 0;  // texts that could not be generated
+  uint64_t deepKeywordsWritten = 0;  // of them, past maxKeywordLength
+  uint64_t namesSkipped = 0;         // texts that could not be generated
 };
 
 // WriteResult with the counts of the whole file and its alphabet.

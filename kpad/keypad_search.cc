@@ -107,35 +107,50 @@ void KeypadSearch::SetKeyword(const char16_t* chars, uint32_t count) {
 bool KeypadSearch::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32_t count) {
   nextCount = 0;
   resultCount = 0;
+  pad.ruledOut = false;
   uint32_t cellAt = 0;
   if (!pad.loaded || count > fmt::kMaxLookupLength || a < 0 || c < 0 ||
       !fmt::CellPosition(pad.cellTableOffset, pad.areaCount, pad.categoryCount,
                          static_cast<uint32_t>(a), static_cast<uint32_t>(c), cellAt))
     return false;
-  // The key: each character's index in the alphabet, one byte each.
+  // The key: each character's index in the alphabet, one byte each, up to
+  // the first character outside it (the keyword is then not in the pad).
   uint8_t key[256];
-  for (uint32_t i = 0; i < count; ++i) {
-    const char16_t* at = std::find(pad.alphabet, pad.alphabet + pad.alphabetSize, chars[i]);
-    if (at == pad.alphabet + pad.alphabetSize) return false;
-    key[i] = static_cast<uint8_t>(at - pad.alphabet);
+  uint32_t inAlphabet = 0;
+  for (; inAlphabet < count; ++inAlphabet) {
+    const char16_t* at =
+        std::find(pad.alphabet, pad.alphabet + pad.alphabetSize, chars[inAlphabet]);
+    if (at == pad.alphabet + pad.alphabetSize) break;
+    key[inAlphabet] = static_cast<uint8_t>(at - pad.alphabet);
   }
   // cell: offset and length of the cell's key directory
   uint8_t cell[fmt::kCellSize];
   if (!pad.file.Read(cellAt, cell, sizeof cell)) return false;
   const uint32_t offset = Utility::DecodeU32(cell + fmt::kCellDirOffsetOffset);
   const uint32_t length = Utility::DecodeU32(cell + fmt::kCellDirLengthOffset);
-  if (length == 0) return true;  // no name of that area and category
+  if (length == 0) {  // no name of that area and category
+    if (inAlphabet < count) return false;
+    return true;
+  }
 
   Utility::DDataReader window;
   KeyDirectory directory;
   if (!window.Attach(&pad.file, offset, length) || !directory.Attach(&window).ok()) return false;
-  uint32_t consumed = count;
+  uint32_t consumed = inAlphabet;
   const int32_t node = directory.FindLongestPrefix(key, consumed);
-  if (node < 0 || consumed != count) return false;
+  if (node < 0) return false;
   uint8_t value[fmt::kValueCapacity];
   const uint32_t expected = fmt::ValueSize(pad.alphabetSize);
   if (directory.ReadValue(node, value, sizeof value) != static_cast<int32_t>(expected))
     return false;
+  if (consumed != count) {
+    // The longest prefix the pad holds: its next characters are complete
+    // (the pad holds no keyword followed by a character outside its
+    // alphabet), so a character it lacks, or one outside the alphabet,
+    // rules the keyword out.
+    pad.ruledOut = consumed == inAlphabet || !fmt::ValueFlag(value, key[consumed]);
+    return false;
+  }
   // bits 0-11: the count; then one flag per alphabet character
   resultCount = fmt::ValueCount(value);
   for (uint32_t j = 0; j < pad.alphabetSize; ++j) {
@@ -322,6 +337,12 @@ void KeypadSearch::ComputeNext() {
     if (filter == nullptr && LookupPad(area, category, keyword, keywordLength)) {
       std::copy(pad.output, pad.output + nextCount, nextChars);
       nextChars[nextCount] = 0;
+      return;
+    }
+    // A prefix in the pad that nothing of the keyword's follows: no match
+    // (unless the keyword is searched as several terms).
+    if (filter == nullptr && !splitWords && pad.ruledOut) {
+      nextChars[0] = 0;
       return;
     }
     if (!padLoaded || splitWords) {

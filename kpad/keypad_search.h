@@ -63,6 +63,9 @@ class KeypadSearch : public IndexSearch {
     Utility::FileDataReader file;
     char16_t alphabet[256] = {};
     char16_t output[256] = {};
+    // Set by a lookup the pad cannot answer when the longest prefix of the
+    // keyword it holds shows that nothing matches the keyword.
+    bool ruledOut = false;
   };
 
   KeypadSearch();
@@ -84,7 +87,8 @@ class KeypadSearch : public IndexSearch {
   // The pad's answer for (area, category, keyword): its count and next
   // characters in alphabet order into pad.output. False when the pad cannot
   // answer (no pad, a cell or character outside it, a keyword it lacks, a
-  // damaged cell).
+  // damaged cell); then pad.ruledOut tells whether a prefix the pad holds
+  // shows that no name matches.
   bool LookupPad(int32_t area, int32_t category, const char16_t* chars, uint32_t count);
 
   char16_t nextChars[kMaxNextChars + 1] = {};

@@ -9,6 +9,14 @@
 //    12  4  cellTableOffset
 //    16  2 * alphabetSize    alphabet, 16-bit characters (little-endian)
 //
+//   deep block, 16 bytes right after the alphabet, only in a pad that holds
+//   keywords past its depth (an older pad's cell table starts there):
+//     0  4  tag              kDeepTag
+//     4  4  depth            every keyword up to this many characters
+//     8  4  threshold        a longer one only when it has more occurrences
+//    12  4  ranges           whose names the occurrences are counted in:
+//                            0 the cell's, 1 those of its area's section
+//
 //   cell table at cellTableOffset: areaCount * categoryCount cells of 8
 //   bytes, row by row; cell (a, c) at cellTableOffset + 8 * (a *
 //   categoryCount + c):
@@ -41,6 +49,18 @@ constexpr uint32_t kAlphabetOffset = 16;
 constexpr uint32_t kAlphabetCharSize = 2;
 constexpr uint32_t kMaxAlphabetSize = 256;
 
+// The deep block (at kAlphabetOffset + 2 * alphabetSize, before the cell
+// table): "DEEP", the depth, the threshold and where the occurrences are
+// counted.
+constexpr uint32_t kDeepTag = 0x50454544u;
+constexpr uint32_t kDeepBlockSize = 16;
+constexpr uint32_t kDeepTagOffset = 0;
+constexpr uint32_t kDeepDepthOffset = 4;
+constexpr uint32_t kDeepThresholdOffset = 8;
+constexpr uint32_t kDeepRangesOffset = 12;
+constexpr uint32_t kRangesOfCell = 0;
+constexpr uint32_t kRangesOfSection = 1;
+
 constexpr uint32_t kCellSize = 8;
 constexpr uint32_t kCellDirOffsetOffset = 0;
 constexpr uint32_t kCellDirLengthOffset = 4;
@@ -50,6 +70,8 @@ constexpr uint32_t kMaxCount = 4095;
 constexpr uint32_t kFirstFlagBit = kCountBits;
 // The reader asks for a value of at most this many bytes.
 constexpr uint32_t kValueCapacity = 64;
+// The longest keyword the keypad takes, so the deepest a pad holds.
+constexpr uint32_t kMaxKeywordLength = 126;
 // Keywords longer than this are never looked up in a pad.
 constexpr uint32_t kMaxLookupLength = 256;
 

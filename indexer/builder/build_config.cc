@@ -136,6 +136,9 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
   } else if (key == "padDepth") {
     VN_RETURN_IF_FAILED(ReadUint(v, "padDepth", 16, n));
     c.padDepth = static_cast<uint32_t>(n);
+  } else if (key == "padThreshold") {
+    VN_RETURN_IF_FAILED(ReadUint(v, "padThreshold", UINT32_MAX, n));
+    c.padThreshold = static_cast<uint32_t>(n);
   } else if (key == "nameTexts") {
     if (!v.is_boolean()) {
       return Status::InvalidArgument("\"nameTexts\" must be true or false");

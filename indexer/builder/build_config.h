@@ -68,6 +68,9 @@ struct BuildConfig {
   uint32_t keyDepth = kDefaultKeyDepth;        // section directory prefixes
   uint32_t minKeyCount = kDefaultMinKeyCount;  // entries a prefix key needs
   uint32_t padDepth = 3;                       // longest keyword a pad answers, in characters
+  // A longer keyword is in the pad when it has more occurrences in the
+  // cell than this (its range would hold that many entries); 0: none.
+  uint32_t padThreshold = 256;
   // Each suffix index gets its names' texts (FileFormat::kNameTexts), read
   // by the search instead of regenerating them from the map data.
   bool nameTexts = true;

@@ -284,6 +284,23 @@ class SearchFileWriter {
     input.areaCount = static_cast<uint32_t>(c_.plan.areas.size());
     input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
     input.maxKeywordLength = c_.config.padDepth;
+    input.deepThreshold = c_.config.padThreshold;
+    // The ranges of an area's cells are in its section, as WriteSuffixIndex
+    // gives them: its own when its level has sections and it has names,
+    // else its nearest ancestor's (the root's at the latest).
+    const std::vector<PlannedArea>& areas = c_.plan.areas;
+    std::vector<uint64_t> below(areas.size() + 1, 0);  // candidates of areas before r
+    for (size_t i = 0; i < features_.size(); ++i) {
+      if (candidate_[i] && features_[i].area < areas.size()) ++below[features_[i].area + 1];
+    }
+    for (size_t r = 0; r < areas.size(); ++r) below[r + 1] += below[r];
+    std::vector<uint32_t> rangeArea(areas.size(), 0);
+    for (uint32_t r = 1; r < areas.size(); ++r) {
+      const bool own = areas[r].level <= c_.config.sectionLevel &&
+                       below[r + areas[r].descendants + 1] > below[r];
+      rangeArea[r] = own ? r : rangeArea[static_cast<uint32_t>(areas[r].parent)];
+    }
+    input.rangeArea = [rangeArea](uint32_t a) { return rangeArea[a]; };
     input.threads = c_.threads;
     input.cellNames = [this](uint32_t a, uint32_t k, std::vector<uint32_t>& ids) {
       return CellNames(a, k, ids);
@@ -316,7 +333,9 @@ class SearchFileWriter {
     c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
                 std::to_string(result.totals.alphabetSize) + " characters, " +
-                std::to_string(result.totals.keywordsWritten) + " keywords");
+                std::to_string(result.totals.keywordsWritten) + " keywords, " +
+                std::to_string(result.totals.deepKeywordsWritten) + " past depth " +
+                std::to_string(input.maxKeywordLength));
     return Status();
   }
 

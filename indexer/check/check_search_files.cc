@@ -169,6 +169,23 @@ Status CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_t catego
     uint32_t prev = f.U8(at - 2) | f.U8(at - 1) << 8, cur = f.U8(at) | f.U8(at + 1) << 8;
     if (cur <= prev) return Fault(n, at, "alphabet is not strictly ascending");
   }
+  // The deep block, when the pad has one before its cell table.
+  const uint64_t deepAt = pf::kAlphabetOffset + uint64_t{alphabet} * 2;
+  uint32_t tag = 0;
+  if (cells >= deepAt + pf::kDeepBlockSize &&
+      f.U32(deepAt + pf::kDeepTagOffset, "deep block", tag).ok() && tag == pf::kDeepTag) {
+    uint32_t depth = 0, threshold = 0, ranges = 0;
+    VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepDepthOffset, "deep block", depth));
+    VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepThresholdOffset, "deep block", threshold));
+    VN_RETURN_IF_FAILED(f.U32(deepAt + pf::kDeepRangesOffset, "deep block", ranges));
+    if (depth > pf::kMaxKeywordLength || threshold == 0 || ranges > pf::kRangesOfSection) {
+      return Fault(n, deepAt,
+                   "deep block of depth " + std::to_string(depth) + ", threshold " +
+                       std::to_string(threshold) + " and ranges " + std::to_string(ranges) +
+                       " (depth at most " + std::to_string(pf::kMaxKeywordLength) +
+                       ", threshold at least 1, ranges 0 or 1)");
+    }
+  }
   VN_RETURN_IF_FAILED(
       f.Need(cells, uint64_t{areaCount} * categoryCount * pf::kCellSize, "cell table"));
   uint32_t valueSize = pf::ValueSize(alphabet);

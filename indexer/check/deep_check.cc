@@ -246,12 +246,51 @@ Status CheckNameTextsAgainstTexts(const CheckedFile& f, TextSource& texts) {
 
 struct Expected {
   uint32_t names = 0;
+  uint64_t entries = 0;  // occurrences at marked positions
   uint32_t lastName = UINT32_MAX;
   std::set<char16_t> followers;
 };
 
-Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<uint32_t>& members,
-                     const CheckedAreas& areas) {
+// Adds the occurrence of `keyword` in name `id`, followed by `units[at]`
+// when there is one.
+void Count(std::map<std::u16string, Expected>& want, const std::u16string& keyword, uint32_t id,
+           const std::u16string& units, uint32_t at) {
+  Expected& e = want[keyword];
+  if (e.lastName != id) ++e.names;
+  e.lastName = id;
+  ++e.entries;
+  if (at < units.size()) e.followers.insert(units[at]);
+}
+
+// The keywords of at least `depth` characters that occur more than
+// `threshold` times at marked positions of the names `ids`, each with its
+// prefixes of `depth` on.
+std::set<std::u16string> FrequentKeywords(TextSource& texts, const std::vector<uint32_t>& ids,
+                                          uint32_t depth, uint32_t threshold) {
+  std::set<std::u16string> frequent;
+  bool grew = true;
+  for (uint32_t len = depth; grew && len <= pf::kMaxKeywordLength; ++len) {
+    std::map<std::u16string, uint64_t> count;
+    for (uint32_t id : ids) {
+      const CheckedText& t = texts.Of(id);
+      for (uint32_t p = 0; p + len <= t.units.size(); ++p) {
+        if (!t.marks[p] || (len > depth && frequent.count(t.units.substr(p, len - 1)) == 0))
+          continue;
+        ++count[t.units.substr(p, len)];
+      }
+    }
+    grew = false;
+    for (const auto& c : count) {
+      if (c.second <= threshold) continue;
+      frequent.insert(c.first);
+      grew = true;
+    }
+  }
+  return frequent;
+}
+
+Status CheckPadCells(const CheckedFile& pad, const CheckedFile& index, TextSource& texts,
+                     const std::set<uint32_t>& members, const CheckedAreas& areas) {
   const std::string& n = pad.name;
   uint32_t categories = 0, alphabetSize = 0, cells = 0;
   VN_RETURN_IF_FAILED(pad.U32(pf::kCategoryCountOffset, "header", categories));
@@ -265,9 +304,47 @@ Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<u
     alphabet[c] = j;
     letters.push_back(c);
   }
-  // The pad depth is not recorded: the longest key written bounds it from
-  // below, and every keyword up to that must be there.
-  uint32_t depth = 0;
+  // A pad with a deep block records its depth and threshold; in an older
+  // one the longest key written bounds the depth from below, and every
+  // keyword up to that must be there.
+  uint32_t depth = 0, threshold = 0, tag = 0, rangeNames = pf::kRangesOfCell;
+  const uint64_t deepAt = pf::kAlphabetOffset + uint64_t{alphabetSize} * 2;
+  const bool deep = cells >= deepAt + pf::kDeepBlockSize &&
+                    pad.U32(deepAt + pf::kDeepTagOffset, "deep block", tag).ok() &&
+                    tag == pf::kDeepTag;
+  if (deep) {
+    VN_RETURN_IF_FAILED(pad.U32(deepAt + pf::kDeepDepthOffset, "deep block", depth));
+    VN_RETURN_IF_FAILED(pad.U32(deepAt + pf::kDeepThresholdOffset, "deep block", threshold));
+    VN_RETURN_IF_FAILED(pad.U32(deepAt + pf::kDeepRangesOffset, "deep block", rangeNames));
+  }
+  // With section ranges: the frequent keywords of each section area's
+  // names (every category), made when first needed.
+  std::map<uint32_t, std::set<std::u16string>> frequentIn;
+  auto sectionFrequent = [&](uint32_t a, const std::set<std::u16string>*& out) -> Status {
+    Section section;
+    for (;;) {
+      VN_RETURN_IF_FAILED(SectionOf(index, a, section));
+      if (section.saOffset != 0 || areas.parent[a] < 0) break;
+      a = static_cast<uint32_t>(areas.parent[a]);
+    }
+    auto it = frequentIn.find(a);
+    if (it == frequentIn.end()) {
+      std::vector<uint32_t> ids;
+      for (uint32_t c = 0; c < categories; ++c) {
+        Query::Internal::FeatureRangeList list;
+        if (!texts.Reader().FeatureRanges(static_cast<int32_t>(a), static_cast<int32_t>(c), list)) {
+          return Fault(n, 0, "the ranges of area " + std::to_string(a) + " cannot be read");
+        }
+        for (uint32_t id : IdsOf(list))
+          if (members.count(id) != 0) ids.push_back(id);
+      }
+      std::sort(ids.begin(), ids.end());
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+      it = frequentIn.emplace(a, FrequentKeywords(texts, ids, depth, threshold)).first;
+    }
+    out = &it->second;
+    return Status();
+  };
   struct Key {
     std::u16string keyword;
     uint64_t at;
@@ -283,7 +360,7 @@ Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<u
         WalkKeyDirectory(pad, offset, length, [&](const std::string& key, uint64_t v, uint32_t) {
           std::u16string k;
           for (char c : key) k += letters[static_cast<uint8_t>(c)];
-          depth = std::max<uint32_t>(depth, static_cast<uint32_t>(k.size()));
+          if (!deep) depth = std::max<uint32_t>(depth, static_cast<uint32_t>(k.size()));
           keys[cell].push_back({k, v});
           return Status();
         }));
@@ -297,16 +374,39 @@ Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<u
         return Fault(n, cells + cell * pf::kCellSize, where + ": its ranges cannot be read");
       }
       std::map<std::u16string, Expected> want;
+      std::vector<uint32_t> ids;
       for (uint32_t id : IdsOf(ranges)) {
         if (members.count(id) == 0) continue;
+        ids.push_back(id);
         const CheckedText& t = texts.Of(id);
         for (uint32_t p = 0; p < t.units.size(); ++p) {
           if (!t.marks[p]) continue;
           for (uint32_t len = 0; len <= depth && p + len <= t.units.size(); ++len) {
-            Expected& e = want[t.units.substr(p, len)];
-            if (e.lastName != id) ++e.names;
-            e.lastName = id;
-            if (p + len < t.units.size()) e.followers.insert(t.units[p + len]);
+            Count(want, t.units.substr(p, len), id, t.units, p + len);
+          }
+        }
+      }
+      // Past the depth, one character at a time: the keywords one longer
+      // than those of more than the threshold of occurrences (in the
+      // cell's names, or in those of its area's section).
+      const std::set<std::u16string>* frequent = nullptr;
+      if (deep && rangeNames == pf::kRangesOfSection) {
+        VN_RETURN_IF_FAILED(sectionFrequent(a, frequent));
+      }
+      const auto open = [&](const std::u16string& k) {
+        if (frequent != nullptr) return frequent->count(k) != 0;
+        auto it = want.find(k);
+        return it != want.end() && it->second.entries > threshold;
+      };
+      bool grew = deep;
+      for (uint32_t len = depth + 1; grew && len <= pf::kMaxKeywordLength; ++len) {
+        grew = false;
+        for (uint32_t id : ids) {
+          const CheckedText& t = texts.Of(id);
+          for (uint32_t p = 0; p + len <= t.units.size(); ++p) {
+            if (!t.marks[p] || !open(t.units.substr(p, len - 1))) continue;
+            Count(want, t.units.substr(p, len), id, t.units, p + len);
+            grew = true;
           }
         }
       }
@@ -326,6 +426,14 @@ Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<u
         auto it = want.find(k.keyword);
         const uint8_t* v = reinterpret_cast<const uint8_t*>(pad.bytes.data()) + k.at;
         const uint32_t names = it == want.end() ? 0 : std::min(it->second.names, pf::kMaxCount);
+        if (k.keyword.size() > depth && !open(k.keyword)) {
+          return Fault(n, k.at,
+                       where + ": keyword \"" + Printable(k.keyword) + "\" past depth " +
+                           std::to_string(depth) + " occurs " +
+                           std::to_string(it == want.end() ? 0 : it->second.entries) +
+                           " times in the cell, not more than " + std::to_string(threshold) +
+                           (frequent != nullptr ? " in its section" : ""));
+        }
         if (pf::ValueCount(v) != names) {
           return Fault(n, k.at,
                        where + ": keyword \"" + Printable(k.keyword) + "\" counts " +
@@ -345,6 +453,7 @@ Status CheckPadCells(const CheckedFile& pad, TextSource& texts, const std::set<u
       }
       for (const auto& w : want) {
         if (listed.count(w.first) != 0) continue;
+        if (w.first.size() > depth && !open(w.first)) continue;
         bool writable = true;  // every character and follower in the alphabet
         for (char16_t ch : w.first) writable = writable && alphabet.count(ch) != 0;
         for (char16_t ch : w.second.followers) writable = writable && alphabet.count(ch) != 0;
@@ -488,7 +597,7 @@ Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas
     if (s.pad == nullptr) continue;
     CheckedFile pad;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.pad, pad));
-    VN_RETURN_IF_FAILED(CheckPadCells(pad, texts, members, areas));
+    VN_RETURN_IF_FAILED(CheckPadCells(pad, index, texts, members, areas));
     passed(std::string(s.pad) + ": cells against the texts");
   }
   return Status();

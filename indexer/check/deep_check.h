@@ -14,8 +14,10 @@
 //   exactly the names the generator gives none;
 // - every pad cell holds, for the names of its area and category, the
 //   name counts and next characters of every keyword it lists, and lists
-//   every keyword it must (docs/formats/pad_file.md), with the texts
-//   regenerated from the map data by the paired suffix index's generator;
+//   every keyword it must (docs/formats/pad_file.md: up to its depth,
+//   and past it, with a deep block, those frequent in the cell's names or
+//   in its area's section), with the texts regenerated from the map data
+//   by the paired suffix index's generator;
 // - every area record's feature in "Ada_POI" carries that area's code and
 //   is the only name of its own level in its ranges;
 // - the map data names one type name of group "0" per category of the

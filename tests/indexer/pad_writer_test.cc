@@ -30,6 +30,7 @@ using Indexer::PadResult;
 using Indexer::WritePad;
 
 using vntest::ReadAll;
+using vntest::U32At;
 
 void U32(std::string& b, uint32_t v) { vntest::AppendU32(b, v); }
 
@@ -130,6 +131,7 @@ bool OpenKeypad(Query::Internal::KeypadSearch& q, const std::string& padPath,
 
 struct Scan {
   uint32_t names = 0;
+  uint32_t entries = 0;  // occurrences at marked positions
   std::set<char16_t> next;
 };
 
@@ -143,6 +145,7 @@ Scan ScanTexts(const std::vector<Query::Internal::Keyword>& texts, const std::u1
       if (!k.suffixStart[i] || i + w.size() > k.length) continue;
       if (!std::equal(w.begin(), w.end(), k.text + i)) continue;
       matched = true;
+      ++s.entries;
       if (i + w.size() < k.length) s.next.insert(k.text[i + w.size()]);
     }
     s.names += matched;
@@ -222,6 +225,168 @@ TEST(PadWriterTest, EveryKeywordMatchesAScanOfTheTexts) {
   }
 }
 
+// Keywords past the depth: held exactly when they occur in the cell and
+// more often than the threshold in its range (the cell's names, or with
+// range areas the names of every category of area 0, which area 1's cells
+// read), with the count and next characters of a scan of the texts; the
+// keypad's answers (pad or suffix index) match the scan for the held
+// keywords, those at the threshold and those one longer.
+TEST(PadWriterTest, KeywordsPastTheDepthAreHeldAboveTheThreshold) {
+  constexpr uint32_t kLimit = 3, kThreshold = 6;
+  const char* generators[] = {"CHN-hanzi-vordex-v2", "CHN-eng-vordex"};
+  for (const char* generator : generators)
+    for (bool sections : {false, true}) {
+      SCOPED_TRACE(std::string(generator) + (sections ? ", section ranges" : ", cell ranges"));
+      std::mt19937 rng(5);
+      Source source;
+      std::vector<std::string> names;
+      // 7 occurrences of ABCDEFGH (past the threshold to depth 8 and more),
+      // 6 of JKLM (at it), 8 of RSTU in 4 names (past it by entries, not by
+      // names), and noise.
+      for (int i = 0; i < 7; ++i) names.push_back(std::string("ABCDEFGHI") + "ABCD"[rng() % 4]);
+      for (int i = 0; i < 6; ++i) names.push_back(std::string("JKLMNO") + "AB"[i % 2]);
+      for (int i = 0; i < 4; ++i) names.push_back("RSTU RSTU" + std::string(1, "CD"[i % 2]));
+      for (int i = 0; i < 20; ++i) {
+        std::string n(1 + rng() % 7, 'A');
+        for (char& c : n) c = "ABC DA"[rng() % 6];
+        names.push_back(n);
+      }
+      const uint32_t count = static_cast<uint32_t>(names.size());
+      std::vector<uint32_t> all;
+      Cells cells;
+      for (uint32_t id = 0; id < count; ++id) {
+        source.Set(id, "N", names[id]);
+        all.push_back(id);
+        cells[{1, id % 2}].push_back(id);  // area 1 splits every group in two
+      }
+      cells[{0, 0}] = all;
+      PadInput in = Input(generator, 2, 2, cells);
+      in.maxKeywordLength = kLimit;
+      in.deepThreshold = kThreshold;
+      if (sections) in.rangeArea = [](uint32_t) { return 0u; };
+      vntest::TempDir dir;
+      const std::string pad = dir.File("d.pad");
+      const PadResult r = WritePad(pad, in, source);
+      ASSERT_TRUE(r.ok()) << r.status.message();
+      EXPECT_GT(r.totals.deepKeywordsWritten, 0u);
+      // The deep block between the alphabet and the cell table.
+      const std::string b = ReadAll(pad);
+      const uint32_t deepAt = 16 + 2 * static_cast<uint32_t>(r.alphabet.size());
+      EXPECT_EQ(deepAt + 16, U32At(b, 12));
+      EXPECT_EQ(b.substr(deepAt, 4), "DEEP");
+      EXPECT_EQ(kLimit, U32At(b, deepAt + 4));
+      EXPECT_EQ(kThreshold, U32At(b, deepAt + 8));
+      EXPECT_EQ(sections ? 1u : 0u, U32At(b, deepAt + 12));
+
+      Query::Internal::KeypadSearch q;
+      ASSERT_TRUE(OpenKeypad(q, pad, dir, source, generator, all));
+      Query::Internal::KeywordGeneratorConfig registry;
+      Query::Internal::KeywordGenerator* g = registry.FindGenerator(generator, "N", "");
+      uint32_t deepHeld = 0;
+      std::vector<Query::Internal::Keyword> allTexts;
+      for (uint32_t id : all) {
+        allTexts.emplace_back();
+        if (g->Generate(source, id, allTexts.back(), true) != 0) allTexts.pop_back();
+      }
+      for (const auto& cell : cells) {
+        std::vector<Query::Internal::Keyword> texts;
+        for (uint32_t id : cell.second) {
+          texts.emplace_back();
+          if (g->Generate(source, id, texts.back(), true) != 0) texts.pop_back();
+        }
+        const std::vector<Query::Internal::Keyword>& rangeTexts = sections ? allTexts : texts;
+        // Every keyword at a marked position, and each one longer by a
+        // character of the alphabet or by one outside it.
+        std::set<std::u16string> keywords;
+        for (const auto& k : texts) {
+          for (uint32_t i = 0; i < k.length; ++i) {
+            if (!k.suffixStart[i]) continue;
+            for (uint32_t n = 1; i + n <= k.length; ++n)
+              keywords.insert(std::u16string(k.text + i, n));
+          }
+        }
+        const std::vector<std::u16string> found(keywords.begin(), keywords.end());
+        for (const std::u16string& w : found) {
+          for (char16_t c : r.alphabet) keywords.insert(w + c);
+          keywords.insert(w + u'Z');  // outside the alphabet
+        }
+        for (const std::u16string& w : keywords) {
+          const Scan sc = ScanTexts(texts, w);
+          const bool held =
+              sc.names > 0 && (w.size() <= kLimit || ScanTexts(rangeTexts, w).entries > kThreshold);
+          const bool got = q.LookupPad(static_cast<int32_t>(cell.first.first),
+                                       static_cast<int32_t>(cell.first.second), w.data(),
+                                       static_cast<uint32_t>(w.size()));
+          ASSERT_EQ(held, got) << cell.first.first << cell.first.second << " " << w.size() << " "
+                               << sc.entries;
+          if (!got) continue;
+          deepHeld += w.size() > kLimit;
+          EXPECT_EQ(sc.names, q.resultCount);
+          EXPECT_EQ(sc.next, std::set<char16_t>(q.pad.output, q.pad.output + q.nextCount));
+        }
+        if (cell.first != std::make_pair(0u, 0u)) continue;
+        // The whole cell is what the suffix index holds: the keypad's answer
+        // for every keyword, from the pad or past it.
+        for (const std::u16string& w : keywords) {
+          q.SetKeyword(w.data(), static_cast<uint32_t>(w.size()));
+          q.ComputeNext();
+          const Scan sc = ScanTexts(texts, w);
+          EXPECT_EQ(sc.names, q.resultCount) << w.size();
+          EXPECT_EQ(sc.next, std::set<char16_t>(q.nextChars, q.nextChars + q.nextCount));
+        }
+      }
+      EXPECT_GT(deepHeld, 0u);
+      // The named cases: past the threshold in the whole cell, in the halves
+      // of area 1 only by section ranges; at the threshold; past it by
+      // entries alone.
+      const struct {
+        uint32_t area, category;
+        std::u16string keyword;
+        bool byCell, bySection;
+      } kCases[] = {
+          {0, 0, u"ABCDEFGH", true, true},  {0, 0, u"ABCDEFGHI", true, true},
+          {1, 0, u"ABCDEFGH", false, true}, {1, 1, u"ABC", true, true},
+          {1, 1, u"ABCDE", false, true},    {0, 0, u"JKLM", false, false},
+          {1, 0, u"JKLM", false, false},    {0, 0, u"JKL", true, true},
+          {0, 0, u"RSTU", true, true},      {1, 0, u"RSTU", false, true},
+      };
+      for (const auto& c : kCases) {
+        EXPECT_EQ(sections ? c.bySection : c.byCell,
+                  q.LookupPad(static_cast<int32_t>(c.area), static_cast<int32_t>(c.category),
+                              c.keyword.data(), static_cast<uint32_t>(c.keyword.size())))
+            << c.area << c.category << " " << c.keyword.size();
+      }
+    }
+}
+
+// A keyword that no name holds as written, whose longest prefix in the pad
+// rules it out: no match; searched as several terms it is not ruled out
+// by the pad, and the suffix index counts the name holding its terms.
+TEST(PadWriterTest, APrefixInThePadRulesOutOnlyAWholeKeyword) {
+  const char* generator = "CHN-hanzi-vordex-v2";
+  Source source;
+  source.Set(0, "N", "AB X CD");
+  source.Set(1, "N", "CD AB");
+  PadInput in = Input(generator, 1, 1, {{{0, 0}, {0, 1}}});
+  in.maxKeywordLength = 3;
+  vntest::TempDir dir;
+  const std::string pad = dir.File("r.pad");
+  ASSERT_TRUE(WritePad(pad, in, source).ok());
+  Query::Internal::KeypadSearch q;
+  ASSERT_TRUE(OpenKeypad(q, pad, dir, source, generator, {0, 1}));
+  const std::u16string w = u"AB CD";  // "AB " is held and never followed by C
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split ? "terms" : "whole");
+    q.SetKeyword(w.data(), static_cast<uint32_t>(w.size()));
+    q.splitWords = split;
+    q.ComputeNext();
+    EXPECT_EQ(split ? 1u : 0u, q.resultCount);
+    if (!split) {
+      EXPECT_EQ(0u, q.nextCount);
+    }
+  }
+}
+
 TEST(PadWriterTest, CountsAreCappedAndRareKeywordsLeftOut) {
   vntest::FakeQueryDataReader source;
   std::vector<uint32_t> ids;
@@ -285,6 +450,11 @@ TEST(PadWriterTest, RefusesBadInput) {
        }},
       {"keyword length 127", [](PadInput& in) { in.maxKeywordLength = 127; }},
       {"minimum name count 0", [](PadInput& in) { in.minNameCount = 0; }},
+      {"a range area outside the areas",
+       [](PadInput& in) {
+         in.deepThreshold = 1;
+         in.rangeArea = [](uint32_t a) { return a + 1; };
+       }},
       {"cell table past 4 GiB",
        [](PadInput& in) {
          in.areaCount = 1u << 16;

@@ -49,11 +49,11 @@ std::map<std::string, std::string> ReadDirectory(const std::string& dir) {
 
 const Checksums kFixture = {
     {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
-    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0xe76aa6d28b70b778ull},
-    {"ENG.pad", 0x8e057aab67e1e8e3ull},     {"ENG_sfx.idx", 0x8f177487934ff9a0ull},
-    {"PY.pad", 0xde5cfff6f66d24c5ull},      {"PY_sfx.idx", 0xa20028a7c381b6fbull},
+    {"Ada_PY.pad", 0x8ceaa24f04daa96full},  {"Ada_PY_sfx.idx", 0xe76aa6d28b70b778ull},
+    {"ENG.pad", 0xe838c7649c698e26ull},     {"ENG_sfx.idx", 0x8f177487934ff9a0ull},
+    {"PY.pad", 0xd4c523cf8ad372f8ull},      {"PY_sfx.idx", 0xa20028a7c381b6fbull},
     {"Poi_Ac.fid", 0xcc252f53db68ca28ull},  {"Poi_Ac.qdx", 0x5f1a666cb5f1e77dull},
-    {"TL.pad", 0x96c6c7836b81f680ull},      {"TL_sfx.idx", 0xbdc6b281d3299075ull},
+    {"TL.pad", 0xd6d0bdc2ceef71abull},      {"TL_sfx.idx", 0xbdc6b281d3299075ull},
     {"ZW_chr.idx", 0x75fcd9b812748954ull},  {"ZW_sfx.idx", 0x3fed29cd9c3b8ab9ull},
     {"enm.rnk", 0xc0bf4b97a6768bf8ull},     {"exrd.rnk", 0xe85f660c9da75e9aull},
     {"name.rnk", 0x1a6e02b0f6cd9617ull},    {"query.ada", 0x46528f6c8de7500aull},
@@ -62,11 +62,11 @@ const Checksums kFixture = {
 
 const Checksums kGenerated = {
     {"Ada_POI.fid", 0x35a9748fd59520e0ull}, {"Ada_POI.qdx", 0x15ed548c39346f36ull},
-    {"Ada_PY.pad", 0x363101afe0a85536ull},  {"Ada_PY_sfx.idx", 0xe76aa6d28b70b778ull},
-    {"ENG.pad", 0x8f1f43c85345f053ull},     {"ENG_sfx.idx", 0x21fd2ed05feabaf7ull},
-    {"PY.pad", 0xce137e6361a033a1ull},      {"PY_sfx.idx", 0x503f1b0694179227ull},
+    {"Ada_PY.pad", 0x8ceaa24f04daa96full},  {"Ada_PY_sfx.idx", 0xe76aa6d28b70b778ull},
+    {"ENG.pad", 0x3c0bc69cf838bca0ull},     {"ENG_sfx.idx", 0x21fd2ed05feabaf7ull},
+    {"PY.pad", 0x0c4f9d71f0048495ull},      {"PY_sfx.idx", 0x503f1b0694179227ull},
     {"Poi_Ac.fid", 0xf074ad07502161d4ull},  {"Poi_Ac.qdx", 0x7c21fc2d4cc7d713ull},
-    {"TL.pad", 0xbb7e450f037cca27ull},      {"TL_sfx.idx", 0xebe10b06af21e43dull},
+    {"TL.pad", 0x2133ff853e49880aull},      {"TL_sfx.idx", 0xebe10b06af21e43dull},
     {"ZW_chr.idx", 0x11f07e837fa02c91ull},  {"ZW_sfx.idx", 0xf34508aa31b27f6eull},
     {"enm.rnk", 0xafd113634f4e20c1ull},     {"exrd.rnk", 0x41277e6a69757cb0ull},
     {"name.rnk", 0xccb07395ce0e64e6ull},    {"query.ada", 0x46528f6c8de7500aull},

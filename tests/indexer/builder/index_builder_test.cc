@@ -255,6 +255,38 @@ TEST(IndexBuilder, AFailedStageNamesItsFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 }
 
+// padThreshold 0 writes every pad as before the deep block (its cell table
+// right after the alphabet); the default writes the block, counted in the
+// sections. Both directories pass the deep check.
+TEST(IndexBuilder, PadThresholdZeroWritesNoDeepBlock) {
+  vntest::TempDir dir;
+  for (uint32_t threshold : {0u, Indexer::BuildConfig().padThreshold}) {
+    SCOPED_TRACE("padThreshold " + std::to_string(threshold));
+    Indexer::BuildOptions options;
+    options.config.padThreshold = threshold;
+    const std::string out = dir.File("t" + std::to_string(threshold));
+    ASSERT_TRUE(
+        Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(), out, options).ok);
+    for (const char* pad : {"PY.pad", "ENG.pad", "TL.pad", "Ada_PY.pad"}) {
+      const std::string b = ReadAll(out + "/" + pad);
+      ASSERT_GE(b.size(), 16u) << pad;
+      const uint32_t alphabetEnd = 16 + 2 * vntest::U32At(b, 8);
+      const uint32_t cells = vntest::U32At(b, 12);
+      if (threshold == 0) {
+        EXPECT_EQ(alphabetEnd, cells) << pad;
+      } else {
+        ASSERT_EQ(alphabetEnd + 16, cells) << pad;
+        EXPECT_EQ(b.substr(alphabetEnd, 4), "DEEP") << pad;
+        EXPECT_EQ(3u, vntest::U32At(b, alphabetEnd + 4)) << pad;
+        EXPECT_EQ(threshold, vntest::U32At(b, alphabetEnd + 8)) << pad;
+        EXPECT_EQ(1u, vntest::U32At(b, alphabetEnd + 12)) << pad;
+      }
+    }
+    const VnBase::Status checked = Indexer::CheckIndexDirectory(out, nullptr, true);
+    EXPECT_TRUE(checked.ok()) << checked.ToString();
+  }
+}
+
 TEST(IndexBuilder, RefusesABadConfiguration) {
   vntest::TempDir dir;
   Indexer::BuildOptions options;
@@ -276,12 +308,28 @@ TEST(IndexBuilder, RefusesABadConfiguration) {
   VnBase::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), config);
   ASSERT_TRUE(loaded.ok()) << loaded.ToString();
   EXPECT_EQ(config.padDepth, 2u);
+  EXPECT_EQ(config.padThreshold, 256u);  // the default, kept
   EXPECT_EQ(config.english.name, "alpha-latin-digit-skip-space");
   EXPECT_EQ(config.english.attributeNames, "ENM");
   uint32_t category = 0;
   EXPECT_TRUE(Indexer::CategoryOfCode(config, "P123", category));
   EXPECT_EQ(category, 7u);
   EXPECT_FALSE(Indexer::CategoryOfCode(config, "P201", category));
+
+  // padThreshold: 0 (none) to 2^32 - 1.
+  const struct {
+    const char* json;
+    bool ok;
+  } kThresholds[] = {{"{\"padThreshold\": 0}", true},
+                     {"{\"padThreshold\": 4294967295}", true},
+                     {"{\"padThreshold\": -1}", false},
+                     {"{\"padThreshold\": 4294967296}", false},
+                     {"{\"padThreshold\": \"256\"}", false}};
+  for (const auto& t : kThresholds) {
+    ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), t.json));
+    Indexer::BuildConfig c;
+    EXPECT_EQ(t.ok, Indexer::LoadBuildConfig(dir.File("c.json"), c).ok()) << t.json;
+  }
 
   // The full-pinyin indexes are configured like the others.
   ASSERT_TRUE(vntest::WriteFile(

@@ -190,6 +190,10 @@ const Damage kDamages[] = {
      "bytes, no multiple of the 2 bytes a unit"},
     {"PY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 300); }},
     {"Ada_FPY.pad", "alphabet size", [](std::string& b) { PutU32At(b, 8, 257); }},
+    {"ENG.pad", "deep block threshold 0",
+     [](std::string& b) { PutU32At(b, 16 + 2 * U32At(b, 8) + 8, 0); }, "deep block of depth"},
+    {"PY.pad", "deep block depth 127",
+     [](std::string& b) { PutU32At(b, 16 + 2 * U32At(b, 8) + 4, 127); }, "deep block of depth"},
     {"TL.pad", "a cell past the end",
      [](std::string& b) { PutU32At(b, U32At(b, 12), static_cast<uint32_t>(b.size())); }},
     {"Ada_PY.pad", "a cell value cut short",
@@ -456,6 +460,16 @@ const DeepDamage kDeepDamages[] = {
      [](const std::string& d) {
        Edit(d + "/PY.pad", [](std::string& b) { PutU32At(b, FirstFullCell(b) + 4, 0); });
      }},
+    {"PY.pad deep block depth 2: its keywords of 3 are too rare to be past it", "PY.pad",
+     [](const std::string& d) {
+       Edit(d + "/PY.pad", [](std::string& b) { PutU32At(b, 16 + 2 * U32At(b, 8) + 4, 2); });
+     },
+     "past depth 2 occurs"},
+    {"ENG.pad deep block depth 4: its keywords of 4 are missing", "ENG.pad",
+     [](const std::string& d) {
+       Edit(d + "/ENG.pad", [](std::string& b) { PutU32At(b, 16 + 2 * U32At(b, 8) + 4, 4); });
+     },
+     "is missing"},
     {"PY.pad and TL.pad swapped", "PY.pad",
      [](const std::string& d) { Swap(d + "/PY.pad", d + "/TL.pad"); }},
     {"PY.pad and ENG.pad swapped", "PY.pad",

@@ -19,7 +19,10 @@
 // nameId * 256 + p of the unit at p, so a unit's postings are exactly the
 // root section's entries that begin with it.
 //
-// Memory: 6 bytes per posting (its value and unit) and the file's bytes.
+// The texts are generated twice: once to count each unit's postings, once
+// to put every posting in its place. Memory: written to a file, a buffer
+// of 4 KB per unit in use (at most 256 MB for every UTF-16 unit, some 20 MB
+// for a national index's characters); encoded in memory, the file's bytes.
 // Plain functions of their arguments; the data source is used from the
 // calling thread only.
 #ifndef VN_INDEXER_CHAR_POSTINGS_WRITER_H_
@@ -73,10 +76,10 @@ struct CharPostingsResult : WriteResult {
 bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::AttributeSource& source,
                         std::string* out, CharPostingsResult* result);
 
-// Writes EncodeCharPostings(input) to `path`, replacing the file. Refused
-// (not ok, nothing written) as EncodeCharPostings refuses; fails when the
-// file cannot be written completely (a partly written file may then be
-// left behind).
+// Writes the bytes of EncodeCharPostings(input) to `path`, replacing the
+// file, without holding them. Refused (not ok, nothing written) as
+// EncodeCharPostings refuses; fails when the file cannot be written
+// completely (a partly written file may then be left behind).
 CharPostingsResult WriteCharPostings(const std::string& path, const CharPostingsInput& input,
                                      Query::Internal::AttributeSource& source);
 

@@ -2,7 +2,11 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -55,11 +59,22 @@ std::string Normalised(const std::string& dir) {
   return d;
 }
 
+// What the sorts of the stages share: the budget less what the plan holds
+// for the whole build (an entry per feature, the records kept in memory),
+// so that the peak follows the budget; never less than a quarter of it.
+uint64_t SortBudget(const IndexPlan& plan, uint64_t budget) {
+  const uint64_t held =
+      uint64_t{plan.features.size() + plan.areaFeatures.size()} * sizeof(PlannedFeature) +
+      plan.store.heldBytes();
+  return std::max(budget / 4, held < budget ? budget - held : 0);
+}
+
 // The stages write files of their own, so they run side by side; each
 // keeps its files and error apart, merged in stage order afterwards.
 Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
                 ThreadBudget& threads, BuildSummary& summary) {
   const uint32_t threadCount = ThreadsFor(options.jobs);
+  const uint64_t sortBudget = SortBudget(plan, options.memoryBudget);
   SearchableNames searchable(plan.features.size(), plan.areaFeatures.size());
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
@@ -99,9 +114,8 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{
-          plan,        options.config,       dir, progress,      results[i].files, &threads,
-          threadCount, options.memoryBudget, 0,   stageProgress, &searchable};
+      WriteContext c{plan,        options.config, dir, progress,      results[i].files, &threads,
+                     threadCount, sortBudget,     0,   stageProgress, &searchable};
       try {
         results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
@@ -209,6 +223,11 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
     return;
   }
   summary.spilledRecordBytes = plan.store.spilledBytes();
+#if defined(__GLIBC__)
+  // The blocks the records filled while the source was read are free now
+  // but small: give them back to the system, or the process keeps them.
+  if (plan.store.spilled()) ::malloc_trim(0);
+#endif
   const std::string scratchFault =
       "cannot write or read the scratch file of the feature records in " + temp.Path();
   if (plan.store.failed()) {

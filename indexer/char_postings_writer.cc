@@ -1,3 +1,8 @@
+// Large-file interfaces on the 32-bit target: files and offsets past 2 GB.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
 #include "indexer/char_postings_writer.h"
 
 #include <errno.h>

@@ -204,11 +204,14 @@ uint64_t RecordMemory(const BuildOptions& options) { return options.memoryBudget
 // Makes `planner` keep its records to their share of the budget, the rest
 // in a scratch file of the build's temporary directory.
 void KeepRecordsToBudget(IndexPlanner& planner, const BuildOptions& options,
-                         TemporaryBuildDirectory& temp) {
-  planner.SpillRecordsBeyond(RecordMemory(options), [&temp]() -> std::unique_ptr<ScratchFile> {
-    const std::string& path = temp.Path();
-    return path.empty() ? nullptr : ScratchFile::Create(path);
-  });
+                         TemporaryBuildDirectory& temp, ThreadBudget& threads) {
+  planner.SpillRecordsBeyond(
+      RecordMemory(options),
+      [&temp]() -> std::unique_ptr<ScratchFile> {
+        const std::string& path = temp.Path();
+        return path.empty() ? nullptr : ScratchFile::Create(path);
+      },
+      &threads);
 }
 
 // The build once the source is in `planner`: the directory checked, the
@@ -297,7 +300,7 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes, const std::
     ThreadBudget threads(ThreadsFor(options.jobs));
     TemporaryBuildDirectory temp(dir);
     IndexPlanner planner(options.config);
-    KeepRecordsToBudget(planner, options, temp);
+    KeepRecordsToBudget(planner, options, temp, threads);
     SourcePlanCounts counts;
     std::string limit;
     std::function<void(uint64_t)> readProgress;
@@ -339,7 +342,7 @@ BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& ou
     ThreadBudget threads(ThreadsFor(options.jobs));
     TemporaryBuildDirectory temp(dir);
     IndexPlanner planner(options.config);
-    KeepRecordsToBudget(planner, options, temp);
+    KeepRecordsToBudget(planner, options, temp, threads);
     const DerivationSettings derive = DerivationOf(options);
     DerivationCounts derived;
     for (SourceArea a : source.areas) {

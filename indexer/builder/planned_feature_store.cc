@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/parallel_tasks.h"
 #include "indexer/file_encoding.h"
 
 namespace Indexer {
@@ -198,9 +199,11 @@ uint64_t PlannedFeatureStore::Append(PlannedFeatureStore&& later) {
   return shift;
 }
 
-void PlannedFeatureStore::SpillBeyond(uint64_t limit, ScratchFileMaker maker) {
+void PlannedFeatureStore::SpillBeyond(uint64_t limit, ScratchFileMaker maker,
+                                      VnBase::ThreadBudget* threads) {
   limit_ = limit;
   maker_ = std::move(maker);
+  threads_ = threads;
   SpillIfOver();
 }
 
@@ -240,25 +243,48 @@ void PlannedFeatureStore::Reorder(uint64_t count, const std::function<uint64_t&(
     failed_ = true;
     return;
   }
+  // Chunks of records gathered on spare threads (each read is a lone one,
+  // the old order being another), then written in turn.
+  constexpr uint64_t kChunk = 16384;
+  constexpr uint32_t kChunksAtOnce = 16;
+  const uint64_t chunks = (count + kChunk - 1) / kChunk;
+  std::vector<std::string> gathered(kChunksAtOnce);
   std::vector<uint64_t> fileAt;
   std::vector<uint32_t> lengths;
   uint32_t used = kBlockSize;
-  for (uint64_t i = 0; i < count; ++i) {
-    uint64_t& reference = at(i);
-    const size_t block = static_cast<size_t>(reference >> 32);
-    const char* record = Fetch(*file_, fileAt_[block] + static_cast<uint32_t>(reference));
-    const size_t size = PlannedRecord::SizeOf(record, SIZE_MAX);
-    // Blocks as Add lays them out, so that references keep their form.
-    if (uint64_t{used} + size > kBlockSize) {
-      fileAt.push_back(out->size());
-      lengths.push_back(0);
-      used = 0;
+  for (uint64_t first = 0; first < chunks; first += kChunksAtOnce) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kChunksAtOnce, chunks - first));
+    VnBase::ParallelFor(threads_, n, [&](uint32_t k) {
+      std::string& bytes = gathered[k];
+      bytes.clear();
+      const uint64_t from = (first + k) * kChunk;
+      for (uint64_t i = from; i < std::min(count, from + kChunk); ++i) {
+        const uint64_t reference = at(i);
+        const size_t block = static_cast<size_t>(reference >> 32);
+        const char* record = Fetch(*file_, fileAt_[block] + static_cast<uint32_t>(reference));
+        bytes.append(record, PlannedRecord::SizeOf(record, SIZE_MAX));
+      }
+    });
+    for (uint32_t k = 0; k < n; ++k) {
+      const std::string& bytes = gathered[k];
+      const uint64_t from = (first + k) * kChunk;
+      size_t offset = 0;
+      for (uint64_t i = from; i < std::min(count, from + kChunk); ++i) {
+        const size_t size = PlannedRecord::SizeOf(bytes.data() + offset, bytes.size() - offset);
+        // Blocks as Add lays them out, so that references keep their form.
+        if (uint64_t{used} + size > kBlockSize) {
+          fileAt.push_back(out->size() + offset);
+          lengths.push_back(0);
+          used = 0;
+        }
+        at(i) = uint64_t{fileAt.size() - 1} << 32 | used;
+        used += static_cast<uint32_t>(size);
+        lengths.back() = used;
+        offset += size;
+      }
+      out->Append(bytes.data(), bytes.size());
+      spilled_ += bytes.size();
     }
-    reference = uint64_t{fileAt.size() - 1} << 32 | used;
-    out->Append(record, size);
-    used += static_cast<uint32_t>(size);
-    lengths.back() = used;
-    spilled_ += size;
   }
   if (!out->Flush() || file_->failed()) failed_ = true;
   file_ = std::move(out);

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/parallel_tasks.h"
 #include "indexer/builder/scratch_file.h"
 #include "indexer/map_data_writer.h"
 
@@ -94,7 +95,8 @@ class PlannedFeatureStore {
   // From now on, whenever the blocks held in memory pass `limit` bytes,
   // they go to a scratch file that `maker` makes (the first time) and are
   // freed. Without a file (`maker` answers null) they stay in memory.
-  void SpillBeyond(uint64_t limit, ScratchFileMaker maker);
+  // Reorder reads on spare threads of `threads` (null: the calling thread).
+  void SpillBeyond(uint64_t limit, ScratchFileMaker maker, VnBase::ThreadBudget* threads = nullptr);
   // Writes every block held to the scratch file when the store has one
   // (it spilled before).
   void SpillAll();
@@ -131,6 +133,7 @@ class PlannedFeatureStore {
   uint64_t spilled_ = 0;
   uint64_t limit_ = UINT64_MAX;
   ScratchFileMaker maker_;
+  VnBase::ThreadBudget* threads_ = nullptr;
   std::unique_ptr<ScratchFile> file_;
   bool failed_ = false;
 };

@@ -179,7 +179,8 @@ class FileSink : public PostingSink {
 };
 
 // Two passes over the texts: the first counts each unit's postings (and
-// refuses what does not fit), the second puts each posting in its place:
+// refuses what does not fit), the second puts each posting in its place
+// (from what the first kept, when it all fit the input's memory):
 // grouped by unit, each group in name and position order, so each run
 // ascends.
 Status Encode(const CharPostingsInput& in, Query::Internal::AttributeSource& source,
@@ -197,10 +198,25 @@ Status Encode(const CharPostingsInput& in, Query::Internal::AttributeSource& sou
   VN_RETURN_IF_FAILED(SortedNames(in, ids));
   std::vector<uint32_t> first(kUnitCount + 1, 0);
   uint64_t postings = 0;
+  // The postings are kept from the first pass while they fit the input's
+  // memory (6 bytes each); past it they are dropped and the second pass
+  // makes them again.
+  std::vector<uint32_t> heldPostings;
+  std::vector<char16_t> heldUnits;
+  bool holding = true;
   VN_RETURN_IF_FAILED(
-      ForEachPosition(ids, *generator, source, true, result, [&](char16_t u, uint32_t) {
+      ForEachPosition(ids, *generator, source, true, result, [&](char16_t u, uint32_t posting) {
         ++first[u + 1u];
         ++postings;
+        if (!holding) return;
+        if (in.memoryLimit != 0 && postings * 6 > in.memoryLimit) {
+          holding = false;
+          std::vector<uint32_t>().swap(heldPostings);
+          std::vector<char16_t>().swap(heldUnits);
+          return;
+        }
+        heldPostings.push_back(posting);
+        heldUnits.push_back(u);
       }));
   uint32_t units = 0;
   for (uint32_t u = 0; u < kUnitCount; ++u) {
@@ -231,6 +247,15 @@ Status Encode(const CharPostingsInput& in, Query::Internal::AttributeSource& sou
   }
   VN_RETURN_IF_FAILED(sink.Begin(b, postings));
   std::vector<uint32_t>& next = first;  // the next index of each unit's run
+  if (holding) {
+    for (size_t i = 0; i < heldPostings.size(); ++i) {
+      sink.Put(static_cast<uint16_t>(heldUnits[i]), next[heldUnits[i]]++, heldPostings[i]);
+    }
+    VN_RETURN_IF_FAILED(sink.End());
+    result.totals.units = units;
+    result.totals.postings = postings;
+    return Status();
+  }
   uint64_t placed = 0;
   CharPostingsResult again;
   VN_RETURN_IF_FAILED(

@@ -201,17 +201,24 @@ TEST(CharPostingsWriterTest, LongRunsAreWrittenWholeAndAsEncodedInMemory) {
     source.Set(id, "N", id % 3 == 0 ? RandomText(rng) : std::string(200 + id % 50, 'C'));
     ids.push_back(id);
   }
-  const CharPostingsInput in = Input("CHN-hanzi-vordex", names, ids);
-  vntest::TempDir dir;
-  const CharPostingsResult r = WriteCharPostings(dir.File("ZW_chr.idx"), in, source);
-  ASSERT_TRUE(r.ok()) << r.status.message();
-  const std::string bytes = ReadAll(dir.File("ZW_chr.idx"));
   const Walk want = BruteForce(source, "CHN-hanzi-vordex", ids);
-  EXPECT_EQ(want.runs, Decode(bytes, in));
   EXPECT_GT(want.postings, 50000u);
-  std::string encoded;
-  ASSERT_TRUE(Indexer::EncodeCharPostings(in, source, &encoded, nullptr));
-  EXPECT_TRUE(encoded == bytes);
+  // No limit, room for a third of the postings, for none: kept from the
+  // first pass or made again in a second.
+  for (uint64_t limit : {uint64_t{0}, want.postings * 2, uint64_t{1}}) {
+    SCOPED_TRACE("memory " + std::to_string(limit));
+    CharPostingsInput in = Input("CHN-hanzi-vordex", names, ids);
+    in.memoryLimit = limit;
+    vntest::TempDir dir;
+    const CharPostingsResult r = WriteCharPostings(dir.File("ZW_chr.idx"), in, source);
+    ASSERT_TRUE(r.ok()) << r.status.message();
+    const std::string bytes = ReadAll(dir.File("ZW_chr.idx"));
+    EXPECT_EQ(want.runs, Decode(bytes, in));
+    EXPECT_EQ(want.postings, r.totals.postings);
+    std::string encoded;
+    ASSERT_TRUE(Indexer::EncodeCharPostings(in, source, &encoded, nullptr));
+    EXPECT_TRUE(encoded == bytes);
+  }
 }
 
 // The names of `texts` whose text holds the terms in order, each term

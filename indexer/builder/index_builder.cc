@@ -231,10 +231,12 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
   // but small: give them back to the system, or the process keeps them.
   if (plan.store.spilled()) ::malloc_trim(0);
 #endif
-  const std::string scratchFault =
-      "cannot write or read the scratch file of the feature records in " + temp.Path();
+  // Only a store that spilled has a scratch file (and the directory).
+  auto scratchFault = [&temp]() {
+    return "cannot write or read the scratch file of the feature records in " + temp.Path();
+  };
   if (plan.store.failed()) {
-    summary.error = scratchFault;
+    summary.error = scratchFault();
     return;
   }
   if (!Report(CheckPlanLimits(plan), summary)) return;
@@ -260,7 +262,7 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
   }
   if (!Report(WriteAll(plan, options, temp.Path(), threads, summary), summary)) return;
   if (plan.store.failed()) {
-    summary.error = scratchFault;
+    summary.error = scratchFault();
     return;
   }
   if (Report(InstallIndexDirectory(temp.Path(), dir, summary.notes), summary)) {

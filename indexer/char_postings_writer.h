@@ -19,7 +19,12 @@
 // nameId * 256 + p of the unit at p, so a unit's postings are exactly the
 // root section's entries that begin with it.
 //
-// Memory: 6 bytes per posting (its value and unit) and the file's bytes.
+// Each unit's postings are counted as the texts are generated, and the
+// postings kept while they fit `memoryLimit`; past it the texts are
+// generated again to put every posting in its place. Memory: that, and
+// written to a file, a buffer of 4 KB per unit in use (at most 256 MB for
+// every UTF-16 unit, some 20 MB for a national index's characters);
+// encoded in memory, the file's bytes.
 // Plain functions of their arguments; the data source is used from the
 // calling thread only.
 #ifndef VN_INDEXER_CHAR_POSTINGS_WRITER_H_
@@ -46,6 +51,9 @@ struct CharPostingsInput {
   // The names of the suffix index's root section (area 0: every name of
   // the index); any order, repeats are taken once.
   std::vector<uint32_t> nameIds;
+  // Bytes the postings may take in memory, 6 each (0: no limit); past it
+  // the texts are generated a second time instead. The file is the same.
+  uint64_t memoryLimit = 0;
 };
 
 struct CharPostingsTotals {
@@ -73,10 +81,10 @@ struct CharPostingsResult : WriteResult {
 bool EncodeCharPostings(const CharPostingsInput& input, Query::Internal::AttributeSource& source,
                         std::string* out, CharPostingsResult* result);
 
-// Writes EncodeCharPostings(input) to `path`, replacing the file. Refused
-// (not ok, nothing written) as EncodeCharPostings refuses; fails when the
-// file cannot be written completely (a partly written file may then be
-// left behind).
+// Writes the bytes of EncodeCharPostings(input) to `path`, replacing the
+// file, without holding them. Refused (not ok, nothing written) as
+// EncodeCharPostings refuses; fails when the file cannot be written
+// completely (a partly written file may then be left behind).
 CharPostingsResult WriteCharPostings(const std::string& path, const CharPostingsInput& input,
                                      Query::Internal::AttributeSource& source);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "indexer/file_encoding.h"
@@ -22,9 +23,14 @@ bool TextFits(const std::string& s, size_t maxLength) {
   return s.size() <= maxLength && s.find('\0') == std::string::npos;
 }
 
+class Sink;
+
 // Deduplicated NUL-terminated texts, offsets in order of first use;
-// offset 0 is the empty text. The texts go to `out` as they come; only an
-// open-addressing index of their offsets is held besides their bytes.
+// offset 0 is the empty text. The texts are held in chunks of 1 MB (a
+// national map data has hundreds of megabytes of them: no contiguous
+// buffer to double, and copy while both are held), with an
+// open-addressing index of their offsets filled to at most three
+// quarters.
 class StringTable {
  public:
   StringTable() {
@@ -36,49 +42,81 @@ class StringTable {
     size_t i = h & (slots_.size() - 1);
     for (; slots_[i] != kEmpty; i = (i + 1) & (slots_.size() - 1)) {
       const uint32_t at = slots_[i];
-      if (bytes_.compare(at, s.size(), s) == 0 && bytes_[at + s.size()] == '\0') {
-        return at;
-      }
+      if (Holds(at, s)) return at;
     }
-    const uint64_t at = bytes_.size();
+    const uint64_t at = size_;
     if (at > 0xFFFFFFFFull - s.size() - 1) {
       overflow_ = true;
       return 0;
     }
-    bytes_ += s;
-    bytes_.push_back('\0');
+    Put(s.data(), s.size());
+    Put("", 1);
     slots_[i] = static_cast<uint32_t>(at);
-    if (++count_ * 2 > slots_.size()) Grow();
+    if (++count_ * 4 > slots_.size() * 3) Grow();
     return static_cast<uint32_t>(at);
   }
-  const std::string& bytes() const { return bytes_; }
+  uint64_t size() const { return size_; }
   bool overflow() const { return overflow_; }
+  // Writes the texts at `at` of `sink`.
+  bool WriteTo(Sink& sink, uint64_t at) const;
 
  private:
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-  static uint64_t Hash(const char* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < n; ++i) {
-      h ^= static_cast<unsigned char>(p[i]);
-      h *= 0x100000001b3ull;
-    }
-    return h ^ (h >> 29);
+  static constexpr uint32_t kChunkBits = 20;
+  static constexpr uint64_t kChunk = uint64_t{1} << kChunkBits;
+  static constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325ull;
+  static uint64_t Step(uint64_t h, unsigned char c) { return (h ^ c) * 0x100000001b3ull; }
+  static uint64_t Final(uint64_t h) { return h ^ (h >> 29); }
+  static uint64_t Hash(const std::string& s) {
+    uint64_t h = kOffsetBasis;
+    for (char c : s) h = Step(h, static_cast<unsigned char>(c));
+    return Final(h);
   }
-  static uint64_t Hash(const std::string& s) { return Hash(s.data(), s.size()); }
+  char At(uint64_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  // Whether `s` and its terminator are the bytes at `at`.
+  bool Holds(uint64_t at, const std::string& s) const {
+    if (at + s.size() >= size_) return false;
+    size_t done = 0;
+    while (done < s.size()) {
+      const uint64_t i = at + done;
+      const size_t n =
+          static_cast<size_t>(std::min<uint64_t>(kChunk - (i & (kChunk - 1)), s.size() - done));
+      if (std::memcmp(&chunks_[i >> kChunkBits][i & (kChunk - 1)], s.data() + done, n) != 0) {
+        return false;
+      }
+      done += n;
+    }
+    return At(at + s.size()) == '\0';
+  }
+  void Put(const char* p, size_t n) {
+    while (n > 0) {
+      if ((size_ & (kChunk - 1)) == 0 && (size_ >> kChunkBits) == chunks_.size()) {
+        chunks_.emplace_back(new char[kChunk]);
+      }
+      const size_t within = static_cast<size_t>(size_ & (kChunk - 1));
+      const size_t take = std::min<size_t>(n, static_cast<size_t>(kChunk) - within);
+      std::memcpy(chunks_.back().get() + within, p, take);
+      p += take;
+      n -= take;
+      size_ += take;
+    }
+  }
   void Grow() {
     std::vector<uint32_t> old;
     old.swap(slots_);
     slots_.assign(old.size() * 2, kEmpty);
     for (uint32_t at : old) {
       if (at == kEmpty) continue;
-      const size_t n = std::strlen(bytes_.data() + at);
-      size_t i = Hash(bytes_.data() + at, n) & (slots_.size() - 1);
+      uint64_t h = kOffsetBasis;
+      for (uint64_t i = at; At(i) != '\0'; ++i) h = Step(h, static_cast<unsigned char>(At(i)));
+      size_t i = Final(h) & (slots_.size() - 1);
       while (slots_[i] != kEmpty) i = (i + 1) & (slots_.size() - 1);
       slots_[i] = at;
     }
   }
 
-  std::string bytes_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  uint64_t size_ = 0;
   std::vector<uint32_t> slots_;
   size_t count_ = 0;
   bool overflow_ = false;
@@ -204,6 +242,14 @@ class FileSink : public Sink {
   std::FILE* f_ = nullptr;
   bool failed_ = false;
 };
+
+bool StringTable::WriteTo(Sink& sink, uint64_t at) const {
+  for (uint64_t c = 0; c < chunks_.size(); ++c) {
+    const uint64_t n = std::min(kChunk, size_ - c * kChunk);
+    if (!sink.Write(at + c * kChunk, chunks_[c].get(), static_cast<size_t>(n))) return false;
+  }
+  return true;
+}
 
 // One table of the file, written in order from its offset through a
 // buffer.
@@ -448,10 +494,10 @@ bool Encode(const MapData& map, FeatureList& fs, Sink& sink, uint64_t* size) {
       !WriteTypeNamesAndAreas(map, l, sink, strings) || !WriteGrid(l, sink, cellOf, memberEnd)) {
     return false;
   }
-  const uint64_t total = l.stringsAt + strings.bytes().size();
+  const uint64_t total = l.stringsAt + strings.size();
   if (strings.overflow() || total > kMaxFileSize) return false;
-  if (!sink.Write(l.stringsAt, strings.bytes().data(), strings.bytes().size())) return false;
-  const std::string header = HeaderBytes(map, l, static_cast<uint32_t>(strings.bytes().size()));
+  if (!strings.WriteTo(sink, l.stringsAt)) return false;
+  const std::string header = HeaderBytes(map, l, static_cast<uint32_t>(strings.size()));
   *size = total;
   return sink.Write(0, header.data(), header.size());
 }

@@ -2,7 +2,11 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include "indexer/builder/index_install.h"
 #include "indexer/builder/name_romaniser.h"
 #include "indexer/builder/plan.h"
+#include "indexer/builder/scratch_file.h"
 #include "indexer/builder/source_derivation.h"
 #include "indexer/builder/source_parser.h"
 #include "indexer/builder/source_reader.h"
@@ -54,11 +59,22 @@ std::string Normalised(const std::string& dir) {
   return d;
 }
 
+// What the sorts of the stages share: the budget less what the plan holds
+// for the whole build (an entry per feature, the records kept in memory),
+// so that the peak follows the budget; never less than a quarter of it.
+uint64_t SortBudget(const IndexPlan& plan, uint64_t budget) {
+  const uint64_t held =
+      uint64_t{plan.features.size() + plan.areaFeatures.size()} * sizeof(PlannedFeature) +
+      plan.store.heldBytes();
+  return std::max(budget / 4, held < budget ? budget - held : 0);
+}
+
 // The stages write files of their own, so they run side by side; each
 // keeps its files and error apart, merged in stage order afterwards.
 Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::string& dir,
                 ThreadBudget& threads, BuildSummary& summary) {
   const uint32_t threadCount = ThreadsFor(options.jobs);
+  const uint64_t sortBudget = SortBudget(plan, options.memoryBudget);
   SearchableNames searchable(plan.features.size(), plan.areaFeatures.size());
   std::mutex progressLock;
   std::function<void(const std::string&)> progress;
@@ -98,9 +114,8 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{
-          plan,        options.config,       dir, progress,      results[i].files, &threads,
-          threadCount, options.memoryBudget, 0,   stageProgress, &searchable};
+      WriteContext c{plan,        options.config, dir, progress,      results[i].files, &threads,
+                     threadCount, sortBudget,     0,   stageProgress, &searchable};
       try {
         results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
@@ -181,15 +196,47 @@ bool Report(const Status& status, BuildSummary& summary) {
   return status.ok();
 }
 
+// What the store of planned records may hold in memory: a quarter of the
+// budget, so that a source whose records fit keeps them there (and builds
+// as fast as ever), and a larger one reads them back from its scratch file.
+uint64_t RecordMemory(const BuildOptions& options) { return options.memoryBudget / 4; }
+
+// Makes `planner` keep its records to their share of the budget, the rest
+// in a scratch file of the build's temporary directory.
+void KeepRecordsToBudget(IndexPlanner& planner, const BuildOptions& options,
+                         TemporaryBuildDirectory& temp, ThreadBudget& threads) {
+  planner.SpillRecordsBeyond(
+      RecordMemory(options),
+      [&temp]() -> std::unique_ptr<ScratchFile> {
+        const std::string& path = temp.Path();
+        return path.empty() ? nullptr : ScratchFile::Create(path);
+      },
+      &threads);
+}
+
 // The build once the source is in `planner`: the directory checked, the
-// plan completed, the files written and put in place.
+// plan completed, the files written into `temp` and put in place.
 void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOptions& options,
-                  ThreadBudget& threads, BuildSummary& summary) {
+                  ThreadBudget& threads, TemporaryBuildDirectory& temp, BuildSummary& summary) {
   bool exists = false;
   if (!Report(ReplaceableDirectory(dir, exists), summary)) return;
   IndexPlan plan;
   if (!planner.Finish(options.strict, plan, summary.issues)) {
     summary.error = "the source has faults (strict build)";
+    return;
+  }
+  summary.spilledRecordBytes = plan.store.spilledBytes();
+#if defined(__GLIBC__)
+  // The blocks the records filled while the source was read are free now
+  // but small: give them back to the system, or the process keeps them.
+  if (plan.store.spilled()) ::malloc_trim(0);
+#endif
+  // Only a store that spilled has a scratch file (and the directory).
+  auto scratchFault = [&temp]() {
+    return "cannot write or read the scratch file of the feature records in " + temp.Path();
+  };
+  if (plan.store.failed()) {
+    summary.error = scratchFault();
     return;
   }
   if (!Report(CheckPlanLimits(plan), summary)) return;
@@ -199,7 +246,8 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
     options.progress("planned: " + std::to_string(summary.areas) + " areas, " +
                      std::to_string(summary.features) + " features, " +
                      std::to_string(summary.issues.size()) + " records left out, " +
-                     std::to_string(plan.store.bytes() >> 20) + " MiB of feature records");
+                     std::to_string(plan.store.bytes() >> 20) + " MiB of feature records" +
+                     (plan.store.spilled() ? " in a scratch file" : ""));
   }
   // An index of no feature answers nothing: not put in place of one that
   // may answer, unless asked for.
@@ -208,22 +256,19 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
         "the source holds no feature: nothing was built (--allow-empty builds an empty index)";
     return;
   }
-  std::string temp = dir + ".tmp-XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  if (::mkdtemp(name.data()) == nullptr) {
+  if (temp.Path().empty()) {
     summary.error = dir + ": cannot create a directory next to it";
     return;
   }
-  temp = name.data();
-  BuildDirectoryLock running(temp);  // not a leftover for a concurrent build
-  if (Report(WriteAll(plan, options, temp, threads, summary), summary) &&
-      Report(InstallIndexDirectory(temp, dir, summary.notes), summary)) {
+  if (!Report(WriteAll(plan, options, temp.Path(), threads, summary), summary)) return;
+  if (plan.store.failed()) {
+    summary.error = scratchFault();
+    return;
+  }
+  if (Report(InstallIndexDirectory(temp.Path(), dir, summary.notes), summary)) {
+    temp.Installed();
     summary.ok = true;
     WarnOfUnfoundNames(summary);
-  } else {
-    std::error_code ec;
-    fs::remove_all(temp, ec);
   }
 }
 
@@ -255,7 +300,9 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes, const std::
     if (!Report(CheckOptions(dir, options, summary), summary)) return;
     CodePageScope codePage(options.config.codePage);
     ThreadBudget threads(ThreadsFor(options.jobs));
+    TemporaryBuildDirectory temp(dir);
     IndexPlanner planner(options.config);
+    KeepRecordsToBudget(planner, options, temp, threads);
     SourcePlanCounts counts;
     std::string limit;
     std::function<void(uint64_t)> readProgress;
@@ -282,7 +329,7 @@ BuildSummary BuildFromStream(std::istream* in, uint64_t sourceBytes, const std::
                        " features, " + std::to_string(read.skipped) + " lines left out");
     }
     ReportDerived(options, counts.derived, summary);
-    BuildPlanned(planner, dir, options, threads, summary);
+    BuildPlanned(planner, dir, options, threads, temp, summary);
   });
 }
 
@@ -295,7 +342,9 @@ BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& ou
     if (!Report(CheckOptions(dir, options, summary), summary)) return;
     CodePageScope codePage(options.config.codePage);
     ThreadBudget threads(ThreadsFor(options.jobs));
+    TemporaryBuildDirectory temp(dir);
     IndexPlanner planner(options.config);
+    KeepRecordsToBudget(planner, options, temp, threads);
     const DerivationSettings derive = DerivationOf(options);
     DerivationCounts derived;
     for (SourceArea a : source.areas) {
@@ -307,7 +356,7 @@ BuildSummary BuildIndexDirectory(const SourceData& source, const std::string& ou
       planner.AddFeature(f);
     }
     ReportDerived(options, derived, summary);
-    BuildPlanned(planner, dir, options, threads, summary);
+    BuildPlanned(planner, dir, options, threads, temp, summary);
   });
 }
 

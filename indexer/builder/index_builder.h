@@ -90,7 +90,10 @@ struct BuildSummary {
   // are no part of an index set are never deleted), and the warning about
   // names no search finds; one line each.
   std::vector<std::string> notes;
-  uint64_t sortedRuns = 0;      // runs the sorts beyond the budget wrote to disk
+  uint64_t sortedRuns = 0;  // runs the sorts beyond the budget wrote to disk
+  // Bytes of feature records the build wrote to its scratch files, beyond
+  // a quarter of the budget (0: they stayed in memory).
+  uint64_t spilledRecordBytes = 0;
   uint64_t derivedPinyin = 0;   // pinyin texts the build derived
   uint64_t derivedEnglish = 0;  // English names the build derived
   // Names that no index holds a text of (no search finds them): of the

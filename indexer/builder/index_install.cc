@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "indexer/builder/index_builder.h"
 #include "indexset/index_set_manifest.h"
@@ -224,6 +225,24 @@ BuildDirectoryLock::BuildDirectoryLock(const std::string& dir) : fd_(LockDirecto
 
 BuildDirectoryLock::~BuildDirectoryLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+TemporaryBuildDirectory::~TemporaryBuildDirectory() {
+  if (path_.empty() || installed_) return;
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+const std::string& TemporaryBuildDirectory::Path() {
+  if (tried_) return path_;
+  tried_ = true;
+  std::string temp = dir_ + ".tmp-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) == nullptr) return path_;
+  path_ = name.data();
+  lock_ = std::make_unique<BuildDirectoryLock>(path_);  // not a leftover for a concurrent build
+  return path_;
 }
 
 }  // namespace Indexer

@@ -17,6 +17,7 @@
 #ifndef VN_INDEXER_BUILDER_INDEX_INSTALL_H_
 #define VN_INDEXER_BUILDER_INDEX_INSTALL_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,31 @@ class BuildDirectoryLock {
 
  private:
   int fd_ = -1;
+};
+
+// The temporary directory of a build of `dir` (dir.tmp-XXXXXX), made when
+// first asked for (a build that reads a small source asks once its files
+// are to be written, a large one as soon as its records go to scratch
+// files) and locked while the object lives. Removed with what it holds
+// when the object goes, unless Installed() was called.
+class TemporaryBuildDirectory {
+ public:
+  explicit TemporaryBuildDirectory(std::string dir) : dir_(std::move(dir)) {}
+  ~TemporaryBuildDirectory();
+  TemporaryBuildDirectory(const TemporaryBuildDirectory&) = delete;
+  TemporaryBuildDirectory& operator=(const TemporaryBuildDirectory&) = delete;
+
+  // Its path, made now if it is not yet; empty when it cannot be made.
+  const std::string& Path();
+  // It was put in place of `dir`: nothing to remove.
+  void Installed() { installed_ = true; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+  std::unique_ptr<BuildDirectoryLock> lock_;
+  bool tried_ = false;
+  bool installed_ = false;
 };
 
 }  // namespace Indexer

@@ -329,6 +329,12 @@ bool IndexPlanner::Finish(bool strict, IndexPlan& plan, std::vector<SourceIssue>
   SortByColumnAndArea(plan.features);
   PlanAreaFeatures(config_, plan);
   SortByColumnAndArea(plan.areaFeatures);
+  // Records read back from a scratch file: in the order the stages read
+  // them, names then areas, so that each thread's reads go forward.
+  const uint64_t names = plan.features.size();
+  plan.store.Reorder(names + plan.areaFeatures.size(), [&plan, names](uint64_t i) -> uint64_t& {
+    return i < names ? plan.features[i].record : plan.areaFeatures[i - names].record;
+  });
   return true;
 }
 

@@ -86,6 +86,14 @@ class IndexPlanner {
   // Moves the records of `later` (the next part of the source) behind
   // these.
   void Append(IndexPlanner&& later);
+  // Keeps the records of the features to `limit` bytes of memory from now
+  // on, the rest in scratch files that `maker` makes
+  // (PlannedFeatureStore::SpillBeyond); Finish then puts them in name id
+  // order, reading on spare threads of `threads`. Only for the planner the
+  // others are appended to.
+  void SpillRecordsBeyond(uint64_t limit, ScratchFileMaker maker, VnBase::ThreadBudget* threads) {
+    store_.SpillBeyond(limit, std::move(maker), threads);
+  }
   // Features planned so far (faulty ones not counted).
   uint64_t FeatureCount() const { return features_.size(); }
   const BuildConfig& config() const { return config_; }

@@ -201,6 +201,7 @@ class SearchFileWriter {
     input.nameCount = static_cast<uint32_t>(features_.size());
     input.generator = role_.generator;
     input.nameIds = rootNames;
+    input.memoryLimit = c_.SortMemory();
     c_.Stage(name, 0, 1);
     const CharPostingsResult result = WriteCharPostings(c_.PathOf(name), input, reader_);
     if (result.status.code() == StatusCode::kUnsupported) {

@@ -28,7 +28,7 @@ struct WriteContext {
   std::vector<BuiltFile>& files;
   VnBase::ThreadBudget* threads = nullptr;  // spare threads a stage may borrow
   uint32_t threadCount = 1;                 // threads of the whole build
-  uint64_t memoryBudget = 0;                // of the whole build
+  uint64_t memoryBudget = 0;                // of the whole build's sorts
   uint64_t sortedRuns = 0;                  // written by sorts on disk
   // How far the file being written is; may be empty.
   std::function<void(const StageProgress&)> stageProgress;

@@ -190,6 +190,37 @@ TEST(CharPostingsWriterTest, RandomNameSetsMatchTheTextsAndTheRootSection) {
   }
 }
 
+// Runs of thousands of postings (written in several pieces) are whole and
+// in order, and the file has the bytes encoded in memory.
+TEST(CharPostingsWriterTest, LongRunsAreWrittenWholeAndAsEncodedInMemory) {
+  std::mt19937 rng(5);
+  vntest::FakeQueryDataReader source;
+  std::vector<uint32_t> ids;
+  const uint32_t names = 400;
+  for (uint32_t id = 0; id < names; ++id) {
+    source.Set(id, "N", id % 3 == 0 ? RandomText(rng) : std::string(200 + id % 50, 'C'));
+    ids.push_back(id);
+  }
+  const Walk want = BruteForce(source, "CHN-hanzi-vordex", ids);
+  EXPECT_GT(want.postings, 50000u);
+  // No limit, room for a third of the postings, for none: kept from the
+  // first pass or made again in a second.
+  for (uint64_t limit : {uint64_t{0}, want.postings * 2, uint64_t{1}}) {
+    SCOPED_TRACE("memory " + std::to_string(limit));
+    CharPostingsInput in = Input("CHN-hanzi-vordex", names, ids);
+    in.memoryLimit = limit;
+    vntest::TempDir dir;
+    const CharPostingsResult r = WriteCharPostings(dir.File("ZW_chr.idx"), in, source);
+    ASSERT_TRUE(r.ok()) << r.status.message();
+    const std::string bytes = ReadAll(dir.File("ZW_chr.idx"));
+    EXPECT_EQ(want.runs, Decode(bytes, in));
+    EXPECT_EQ(want.postings, r.totals.postings);
+    std::string encoded;
+    ASSERT_TRUE(Indexer::EncodeCharPostings(in, source, &encoded, nullptr));
+    EXPECT_TRUE(encoded == bytes);
+  }
+}
+
 // The names of `texts` whose text holds the terms in order, each term
 // beginning after the start of the one before, by brute force.
 std::vector<uint32_t> NamesHolding(const std::vector<std::string>& texts,

@@ -24,6 +24,7 @@
 #include "platform/velmap_geocoder.h"
 #include "platform/velmap_map_reader.h"
 #include "platform/velmap_roam.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/qdx_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -256,6 +257,51 @@ TEST(MapDataWriter, EveryStandInCallReadsBackWhatWasWritten) {
     }
   }
   EXPECT_EQ(GetCodePage(), 936u);
+}
+
+// Texts past the first megabytes of the string table (and across its
+// chunks) read back, and each distinct text is stored once.
+TEST(MapDataWriter, LargeStringTablesHoldEveryDistinctTextOnce) {
+  MapData m;
+  m.codePage = 65001;
+  m.poiTypeNames = {"Park"};
+  m.roadTypeNames = {"AllRoads"};
+  std::set<std::string> distinct = {"", "Park", "AllRoads"};
+  for (uint32_t i = 0; i < 6000; ++i) {
+    MapDataFeature f;
+    f.name = "name " + std::to_string(i) + std::string(i % 200, 'n');
+    f.group = QdxFormat::kGroupPoi;
+    f.attributes = {
+        {"A", "P101", f.name},
+        {"A", "TEL", std::to_string(i % 37)},
+        {"A", "ADR", std::string(290, static_cast<char>('a' + i % 26)) + std::to_string(i % 2000)}};
+    f.points = {{116.0 + i * 1e-4, 39.0}};
+    distinct.insert(f.name);
+    for (const MapDataAttribute& a : f.attributes) {
+      distinct.insert(a.kind);
+      distinct.insert(a.code);
+      distinct.insert(a.value);
+    }
+    m.features.push_back(f);
+  }
+  Opened o(m);
+  ASSERT_TRUE(o.ok());
+  uint64_t tableBytes = 0;
+  for (const std::string& t : distinct) tableBytes += t.size() + 1;
+  ASSERT_GT(tableBytes, 2u << 20);
+  const std::string file = vntest::ReadAll(o.path());
+  uint32_t stored = 0;
+  std::memcpy(&stored, file.data() + QdxFormat::kStringTableSizeAt, 4);
+  EXPECT_EQ(stored, tableBytes);
+  for (uint32_t i = 0; i < m.features.size(); ++i) {
+    const _QDX_FEATURE_ID id = Indexer::MapDataFeatureId(m, i);
+    char kind[6], code[21], value[301];
+    for (size_t n = 0; n < m.features[i].attributes.size(); ++n) {
+      ASSERT_NE(QdxFeatureOneAttr(o.reader(), id, int(n), kind, code, value), 0);
+      ASSERT_EQ(m.features[i].attributes[n].value, value) << i;
+      ASSERT_EQ(m.features[i].attributes[n].code, code) << i;
+    }
+  }
 }
 
 TEST(MapDataWriter, GeocoderFindsExactlyTheFeaturesInTheBox) {

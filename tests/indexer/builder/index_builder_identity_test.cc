@@ -87,7 +87,8 @@ struct Setting {
 };
 
 // Budgets down to the least accepted force the sorts of the larger
-// indexes into many runs; 1 job runs every stage in turn.
+// indexes into many runs and the feature records into scratch files (a
+// quarter of the budget is theirs); 1 job runs every stage in turn.
 const Setting kSettings[] = {
     {Indexer::kDefaultMemoryBudget, 1}, {Indexer::kDefaultMemoryBudget, 4},
     {Indexer::kMinMemoryBudget, 1},     {Indexer::kMinMemoryBudget, 4},
@@ -113,7 +114,14 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
     } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
       EXPECT_EQ(summary.sortedRuns, 0u);
     }
-    // Nothing else is left in it (the sorted runs are gone).
+    // Both sources' records pass 16 KB, a quarter of the least budget.
+    if (s.memoryBudget == Indexer::kMinMemoryBudget) {
+      EXPECT_GT(summary.spilledRecordBytes, 0u);
+    } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
+      EXPECT_EQ(summary.spilledRecordBytes, 0u);
+    }
+    // Nothing else is left in it (the sorted runs and scratch files are
+    // gone), nor beside it.
     size_t entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.File("out"))) {
       (void)e;
@@ -130,6 +138,11 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       unchecked += texts || minima;
     }
     EXPECT_EQ(entries, expected.size() + unchecked);
+    size_t besides = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      besides += e.path().filename() != "out";
+    }
+    EXPECT_EQ(besides, 0u);
     std::map<std::string, std::string> files = ReadDirectory(dir.File("out"));
     ASSERT_EQ(files.size(), expected.size() + unchecked);
     for (const auto& f : files) {

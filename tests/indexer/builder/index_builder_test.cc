@@ -287,6 +287,43 @@ TEST(IndexBuilder, PadThresholdZeroWritesNoDeepBlock) {
   }
 }
 
+// A build whose feature records went to a scratch file while the source
+// was read (the least budget sends them there) and that then fails leaves
+// no temporary directory behind, and no index directory it did not find.
+TEST(IndexBuilder, AFailedBuildWithRecordsOnDiskLeavesNothing) {
+  struct Case {
+    const char* what;
+    bool foreignFile;             // OUTDIR holds a file of no index set
+    const char* pinyinGenerator;  // empty: the default
+  };
+  const Case cases[] = {
+      {"a directory that may not be replaced", true, ""},
+      {"a failing stage", false, "no-such-generator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vntest::TempDir dir;
+    if (c.foreignFile) {
+      std::filesystem::create_directory(dir.File("out"));
+      ASSERT_TRUE(vntest::WriteFile(dir.File("out/notes.txt"), "mine"));
+    }
+    Indexer::BuildOptions options;
+    options.memoryBudget = Indexer::kMinMemoryBudget;
+    if (*c.pinyinGenerator != '\0') options.config.pinyin.name = c.pinyinGenerator;
+    const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(
+        std::string(kAreas) + Road("长安街"), dir.File("out"), options);
+    EXPECT_FALSE(s.ok);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      left.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(left, c.foreignFile ? std::vector<std::string>{"out"} : std::vector<std::string>{});
+    if (c.foreignFile) {
+      EXPECT_EQ(ReadAll(dir.File("out/notes.txt")), "mine");
+    }
+  }
+}
+
 TEST(IndexBuilder, RefusesABadConfiguration) {
   vntest::TempDir dir;
   Indexer::BuildOptions options;

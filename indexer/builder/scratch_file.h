@@ -1,0 +1,57 @@
+// A file of the build's temporary directory holding what the build would
+// otherwise keep in memory: appended to from one thread, then read at any
+// offset from any number of threads. It has no name (removed as soon as it
+// is open), so it goes away when it is closed, however the build ends, and
+// nothing of it is ever left beside an index set.
+#ifndef VN_INDEXER_BUILDER_SCRATCH_FILE_H_
+#define VN_INDEXER_BUILDER_SCRATCH_FILE_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Indexer {
+
+class ScratchFile {
+ public:
+  // A new nameless file in `dir`; null when it cannot be made.
+  static std::unique_ptr<ScratchFile> Create(const std::string& dir);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // Appends `n` bytes through a buffer; false when a write fails.
+  bool Append(const char* bytes, size_t n);
+  // Writes out the buffer: reads see everything appended before it.
+  bool Flush();
+  // Up to `n` bytes at `offset` into `out` (fewer only at the end of the
+  // file): the count read, or -1 when the read fails.
+  long Read(uint64_t offset, char* out, size_t n) const;
+  // Bytes appended so far.
+  uint64_t size() const { return size_; }
+  // Whether a write or read has failed (set by any thread).
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
+  void MarkFailed() const { failed_.store(true, std::memory_order_relaxed); }
+  // Unique for the life of the process, for caches that remember a file.
+  uint64_t serial() const { return serial_; }
+
+ private:
+  explicit ScratchFile(int descriptor);
+
+  int fd_;
+  uint64_t serial_;
+  uint64_t size_ = 0;
+  std::string buffer_;
+  mutable std::atomic<bool> failed_{false};
+};
+
+// Makes the scratch files of a store that keeps to a memory limit; null
+// when none can be made (the store then keeps its records in memory).
+using ScratchFileMaker = std::function<std::unique_ptr<ScratchFile>()>;
+
+}  // namespace Indexer
+
+#endif  // VN_INDEXER_BUILDER_SCRATCH_FILE_H_

@@ -22,13 +22,35 @@ struct RoadWay {
   std::vector<Point> points;
 };
 
+// A road way without its nodes and points, which an import of a large
+// file holds on disk.
+struct WayName {
+  int64_t wayId = 0;
+  std::string name;
+  std::string english;
+  int32_t admin = 0;
+};
+
+// A node of a road way; `way` is the way's index in the list by way id.
+// Plain numbers: the sorter writes them to files as they are.
+struct WayNode {
+  int64_t node = 0;
+  uint64_t way = 0;
+  double x = 0;
+  double y = 0;
+};
+
 struct Road {
   std::string name;
   std::string english;  // of its first way that has one
   int32_t admin = 0;
   std::vector<int64_t> wayIds;  // ascending
+  std::vector<size_t> ways;     // their indexes in the list by way id
   std::vector<Point> points;    // its ways' points one after another
 };
+
+// Appends a way's points to a road's, a point repeated at a joint once.
+void AppendPoints(const std::vector<Point>& points, std::vector<Point>& to);
 
 struct Crossroad {
   size_t road = 0;  // the roads, road < crossing
@@ -38,6 +60,22 @@ struct Crossroad {
   Point at;
 };
 
+// The roads of `ways` (ordered by way id) in the order of their first
+// way's id, joined through the nodes two ways or more hold (`shared`, by
+// node id); their points are left to the caller. `roadOfWay`: each way's
+// road.
+std::vector<Road> JoinWays(const std::vector<WayName>& ways, const std::vector<WayNode>& shared,
+                           std::vector<size_t>& roadOfWay);
+
+// One crossroad for each pair of roads of different names and each area
+// where they share a node of `shared`; `areaOf` gives the area of a
+// node's point. Sorted by road, crossing and area.
+std::vector<Crossroad> CrossroadsAt(const std::vector<WayNode>& shared,
+                                    const std::vector<size_t>& roadOfWay,
+                                    const std::vector<Road>& roads,
+                                    const std::function<int32_t(const Point&)>& areaOf);
+
+// The same for ways held in memory whole, points and all.
 // The roads in the order of their first way's id.
 std::vector<Road> JoinRoads(std::vector<RoadWay> ways);
 

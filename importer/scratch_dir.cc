@@ -25,8 +25,9 @@ ScratchDir::~ScratchDir() {
 VnBase::Status ScratchDir::Make(const std::string& besides) {
   std::string pattern = besides + ".import-XXXXXX";
   if (::mkdtemp(&pattern[0]) == nullptr) {
-    return VnBase::Status::IoError(pattern + ": cannot make the temporary directory (" +
-                                   std::strerror(errno) + ")");
+    return VnBase::Status::IoError(
+        besides + ": cannot be written (no temporary directory beside it: " + std::strerror(errno) +
+        ")");
   }
   path_ = pattern;
   return VnBase::Status::Ok();

@@ -112,7 +112,7 @@ VnBase::Status FeatureStore::AddRoadWay(const RoadWay& way) {
     PutDouble(buffer_, p.x());
     PutDouble(buffer_, p.y());
   }
-  WayPoints wp;
+  PointsAt wp;
   wp.count = static_cast<uint32_t>(way.points.size());
   VN_RETURN_IF_FAILED(pointFile_.Append(buffer_.data(), buffer_.size(), wp.offset));
   points_.push_back(wp);
@@ -139,7 +139,7 @@ VnBase::Status FeatureStore::Finish() {
   indexOfArrival_.assign(ways_.size(), 0);
   std::vector<WayName> ways(ways_.size());
   std::vector<Point> middles(ways_.size());
-  std::vector<WayPoints> points(ways_.size());
+  std::vector<PointsAt> points(ways_.size());
   for (size_t i = 0; i < order.size(); ++i) {
     indexOfArrival_[order[i]] = i;
     ways[i] = std::move(ways_[order[i]]);
@@ -166,15 +166,19 @@ VnBase::Status FeatureStore::SharedNodes(std::vector<WayNode>& shared) {
   return VnBase::Status::Ok();
 }
 
+VnBase::Status FeatureStore::WayPoints(size_t w, std::vector<Point>& points) const {
+  std::vector<double> xy(2 * points_[w].count);
+  VN_RETURN_IF_FAILED(pointFile_.Read(points_[w].offset, xy.size() * sizeof(double), xy.data()));
+  points.clear();
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) points.emplace_back(xy[i], xy[i + 1]);
+  return VnBase::Status::Ok();
+}
+
 VnBase::Status FeatureStore::RoadPoints(const Road& road, std::vector<Point>& points) const {
   points.clear();
-  std::vector<double> xy;
   std::vector<Point> way;
   for (size_t w : road.ways) {
-    xy.resize(2 * points_[w].count);
-    VN_RETURN_IF_FAILED(pointFile_.Read(points_[w].offset, xy.size() * sizeof(double), xy.data()));
-    way.clear();
-    for (size_t i = 0; i + 1 < xy.size(); i += 2) way.emplace_back(xy[i], xy[i + 1]);
+    VN_RETURN_IF_FAILED(WayPoints(w, way));
     AppendPoints(way, points);
   }
   return VnBase::Status::Ok();

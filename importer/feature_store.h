@@ -46,6 +46,8 @@ class FeatureStore {
   const std::vector<Point>& wayMiddles() const { return middles_; }
   // The nodes two road ways share (the ways by their index in ways()).
   VnBase::Status SharedNodes(std::vector<WayNode>& shared);
+  // A way's points (by its index in ways()).
+  VnBase::Status WayPoints(size_t way, std::vector<Point>& points) const;
   // A road's points, from its ways'.
   VnBase::Status RoadPoints(const Road& road, std::vector<Point>& points) const;
 
@@ -62,7 +64,7 @@ class FeatureStore {
   VnBase::Status ReadPoi(const PoiEntry& entry, FeatureRecord& record) const;
 
  private:
-  struct WayPoints {
+  struct PointsAt {
     uint64_t offset = 0;
     uint32_t count = 0;
   };
@@ -74,7 +76,7 @@ class FeatureStore {
   std::vector<PoiEntry> pois_;
   std::vector<WayName> ways_;  // by way id after Finish
   std::vector<Point> middles_;
-  std::vector<WayPoints> points_;
+  std::vector<PointsAt> points_;
   std::vector<uint64_t> indexOfArrival_;  // a way's index by id, by the order it came in
   std::string buffer_;
 };

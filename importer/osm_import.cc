@@ -291,7 +291,18 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
       return summary;
     }
     std::vector<size_t> roadOfWay;
-    const std::vector<Road> roads = JoinWays(ways, shared, roadOfWay);
+    VnBase::Status reread = VnBase::Status::Ok();
+    const std::vector<Road> roads = JoinWays(
+        ways, shared,
+        [&store, &reread](size_t w, std::vector<Point>& points) {
+          const VnBase::Status s = store.WayPoints(w, points);
+          if (!s.ok() && reread.ok()) reread = s;
+        },
+        roadOfWay);
+    if (!reread.ok()) {
+      summary.error = reread.ToString();
+      return summary;
+    }
     const std::vector<Crossroad> crossroads = CrossroadsAt(
         shared, roadOfWay, roads, [&locator](const Point& p) { return locator.CodeAt(p); });
     shared = std::vector<WayNode>();

@@ -60,16 +60,28 @@ struct Crossroad {
   Point at;
 };
 
+// Ways of one name in one area that share no node but come this close
+// are one road: the two carriageways of a divided road.
+constexpr double kCarriagewayMeters = 50.0;
+
+// The least distance between two lines of points, in metres (on a plane
+// tangent to the earth at the first point of `a`).
+double LineDistanceMeters(const std::vector<Point>& a, const std::vector<Point>& b);
+
 // The roads of `ways` (ordered by way id) in the order of their first
 // way's id, joined through the nodes two ways or more hold (`shared`, by
-// node id); their points are left to the caller. `roadOfWay`: each way's
-// road.
+// node id) and where they come within kCarriagewayMeters (`pointsOf`
+// gives a way's points, asked for the ways of a name and area that are
+// not joined otherwise); the roads' points are left to the caller.
+// `roadOfWay`: each way's road.
 std::vector<Road> JoinWays(const std::vector<WayName>& ways, const std::vector<WayNode>& shared,
+                           const std::function<void(size_t, std::vector<Point>&)>& pointsOf,
                            std::vector<size_t>& roadOfWay);
 
-// One crossroad for each pair of roads of different names and each area
-// where they share a node of `shared`; `areaOf` gives the area of a
-// node's point. Sorted by road, crossing and area.
+// One crossroad for each pair of road names and each area where roads of
+// the two names share a node of `shared`, at the smallest such node;
+// `areaOf` gives the area of a node's point. Sorted by road, crossing and
+// area.
 std::vector<Crossroad> CrossroadsAt(const std::vector<WayNode>& shared,
                                     const std::vector<size_t>& roadOfWay,
                                     const std::vector<Road>& roads,
@@ -79,9 +91,7 @@ std::vector<Crossroad> CrossroadsAt(const std::vector<WayNode>& shared,
 // The roads in the order of their first way's id.
 std::vector<Road> JoinRoads(std::vector<RoadWay> ways);
 
-// One crossroad for each pair of roads of different names and each area
-// where they share a node; `areaOf` gives the area of a node's point.
-// Sorted by road, crossing and area.
+// The crossroads as CrossroadsAt gives them.
 std::vector<Crossroad> FindCrossroads(const std::vector<RoadWay>& ways,
                                       const std::vector<Road>& roads,
                                       const std::function<int32_t(const Point&)>& areaOf);

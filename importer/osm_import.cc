@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -22,6 +23,7 @@
 #include "importer/area_codes.h"
 #include "importer/area_locator.h"
 #include "importer/feature_store.h"
+#include "importer/ordered_lines.h"
 #include "importer/osm_collector.h"
 #include "importer/pending_file.h"
 #include "importer/road_network.h"
@@ -60,11 +62,12 @@ void KeepFitting(FeatureRecord& f, uint32_t codePage, uint64_t& dropped) {
   a.erase(end, a.end());
 }
 
-// Writes the records; `dropped` counts the attributes left out.
+// Writes the records, their texts made on `jobs` threads; `dropped`
+// counts the attributes left out.
 VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::vector<Road>& roads,
                            const std::vector<Crossroad>& crossroads, const FeatureStore& store,
                            const std::vector<int32_t>& poiAreas, const ImportConfig& config,
-                           const std::string& output, const std::string& configPath,
+                           unsigned jobs, const std::string& output, const std::string& configPath,
                            uint64_t& dropped) {
   Output out;
   VN_RETURN_IF_FAILED(out.source.Open(output));
@@ -73,41 +76,57 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
   std::map<int32_t, std::string> areaNames;
   for (const ImportedArea& a : areas) areaNames[a.code] = a.name;
   // Every feature carries its area's name (none in the root).
-  auto write = [&](FeatureRecord f) {
+  auto lineOf = [&](FeatureRecord& f, uint64_t& droppedHere) {
     auto found = areaNames.find(f.admin);
     if (found != areaNames.end()) f.attributes.emplace_back("OWN", found->second);
-    KeepFitting(f, config.codePage, dropped);
-    return out.source.WriteLine(FeatureLine(f));
+    KeepFitting(f, config.codePage, droppedHere);
+    return FeatureLine(f);
   };
-  for (const Road& r : roads) {
-    FeatureRecord f;
-    f.layer = "road";
-    f.name = r.name;
-    f.admin = r.admin;
-    VN_RETURN_IF_FAILED(store.RoadPoints(r, f.points));
-    f.attributes = {{"ENM", r.english}};
-    VN_RETURN_IF_FAILED(write(std::move(f)));
-  }
-  for (const Crossroad& c : crossroads) {
-    // One record on each of the two roads, the other its crossing road.
-    for (int side = 0; side < 2; ++side) {
-      const Road& on = roads[side == 0 ? c.road : c.crossing];
-      const Road& crossing = roads[side == 0 ? c.crossing : c.road];
-      FeatureRecord f;
-      f.layer = "crossroad";
-      f.name = on.name;
-      f.admin = c.admin;
-      f.points = {c.at};
-      f.attributes = {{"ENM", on.english}, {"xrd", crossing.name}, {"exrd", crossing.english}};
-      VN_RETURN_IF_FAILED(write(std::move(f)));
-    }
-  }
-  for (size_t i = 0; i < store.pois().size(); ++i) {
-    FeatureRecord f;
-    VN_RETURN_IF_FAILED(store.ReadPoi(store.pois()[i], f));
-    f.admin = poiAreas[i];
-    VN_RETURN_IF_FAILED(write(std::move(f)));
-  }
+  VN_RETURN_IF_FAILED(WriteOrderedLines(
+      roads.size(), jobs,
+      [&](size_t i, std::string& text, uint64_t& droppedHere) {
+        const Road& r = roads[i];
+        FeatureRecord f;
+        f.layer = "road";
+        f.name = r.name;
+        f.admin = r.admin;
+        VN_RETURN_IF_FAILED(store.RoadPoints(r, f.points));
+        f.attributes = {{"ENM", r.english}};
+        text = lineOf(f, droppedHere);
+        return VnBase::Status::Ok();
+      },
+      out.source, dropped));
+  VN_RETURN_IF_FAILED(WriteOrderedLines(
+      crossroads.size(), jobs,
+      [&](size_t i, std::string& text, uint64_t& droppedHere) {
+        // One record on each of the two roads, the other its crossing road.
+        const Crossroad& c = crossroads[i];
+        text.clear();
+        for (int side = 0; side < 2; ++side) {
+          const Road& on = roads[side == 0 ? c.road : c.crossing];
+          const Road& crossing = roads[side == 0 ? c.crossing : c.road];
+          FeatureRecord f;
+          f.layer = "crossroad";
+          f.name = on.name;
+          f.admin = c.admin;
+          f.points = {c.at};
+          f.attributes = {{"ENM", on.english}, {"xrd", crossing.name}, {"exrd", crossing.english}};
+          if (side == 1) text += '\n';
+          text += lineOf(f, droppedHere);
+        }
+        return VnBase::Status::Ok();
+      },
+      out.source, dropped));
+  VN_RETURN_IF_FAILED(WriteOrderedLines(
+      store.pois().size(), jobs,
+      [&](size_t i, std::string& text, uint64_t& droppedHere) {
+        FeatureRecord f;
+        VN_RETURN_IF_FAILED(store.ReadPoi(store.pois()[i], f));
+        f.admin = poiAreas[i];
+        text = lineOf(f, droppedHere);
+        return VnBase::Status::Ok();
+      },
+      out.source, dropped));
   VN_RETURN_IF_FAILED(out.buildConfig.WriteLine(BuildConfigText(config)));
   VN_RETURN_IF_FAILED(out.buildConfig.Commit());
   return out.source.Commit();
@@ -323,8 +342,10 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
     }
     summary.buildConfigPath = BuildConfigPathFor(output);
     uint64_t dropped = 0;
+    const unsigned jobs =
+        options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     const VnBase::Status written = WriteOutput(areas, roads, crossroads, store, poiAreas, config,
-                                               output, summary.buildConfigPath, dropped);
+                                               jobs, output, summary.buildConfigPath, dropped);
     if (!written.ok()) {
       summary.error = written.ToString();
       return summary;

@@ -22,6 +22,8 @@ struct ImportOptions {
   // What the import may hold in memory besides its per-feature entries
   // (docs/importing-osm.md, "Limits").
   uint64_t memoryBudget = uint64_t{1} << 30;
+  // Threads that make the output's lines; 0: one per core.
+  unsigned jobs = 0;
   // A pass finished, or another line worth showing.
   std::function<void(const std::string&)> progress;
   // Bytes of the input read in the current pass.

@@ -36,6 +36,7 @@ int RunImport(const ImportArguments& a) {
     return Report("import", error, a.json);
   }
   if (!a.locations.empty()) options.locationIndex = a.locations;
+  options.jobs = a.jobs;
   if (!a.memory.empty() && !ParseSize(a.memory, options.memoryBudget)) {
     return Report("import", UsageError("--memory " + a.memory + ": give a size such as 512M or 2G"),
                   a.json);

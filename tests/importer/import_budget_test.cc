@@ -1,6 +1,7 @@
 // An import's output does not depend on how it keeps to its memory: the
 // node locations in memory or in a file, the road way nodes sorted in
-// memory or in many runs on disk give the same bytes; and the temporary
+// memory or in many runs on disk, the lines made on one thread or several
+// give the same bytes; and the temporary
 // directory is gone after the import, whether it succeeded or failed.
 #include <dirent.h>
 
@@ -101,14 +102,15 @@ struct Way {
   const char* what;
   std::string index;  // --locations; empty: chosen by the budget
   uint64_t budget;
+  unsigned jobs;  // threads that make the lines
 };
 
 // `locations`: a file of the caller's for the index, new for each import.
 std::vector<Way> Ways(const std::string& locations) {
-  return {{"default budget", "", uint64_t{1} << 30},
-          {"a budget of a byte: locations and road nodes on disk", "", 1},
-          {"locations in memory, road nodes on disk", "flex_mem", 1},
-          {"a file of its own", "sparse_file_array," + locations, 1 << 20}};
+  return {{"default budget, one thread", "", uint64_t{1} << 30, 1},
+          {"a budget of a byte: locations and road nodes on disk", "", 1, 3},
+          {"locations in memory, road nodes on disk", "flex_mem", 1, 0},
+          {"a file of its own", "sparse_file_array," + locations, 1 << 20, 7}};
 }
 
 TEST(ImportBudget, EveryWayOfKeepingToTheBudgetGivesTheSameSource) {
@@ -127,6 +129,7 @@ TEST(ImportBudget, EveryWayOfKeepingToTheBudgetGivesTheSameSource) {
       ASSERT_TRUE(Importer::DefaultImportConfig("china", options.config).ok());
       options.locationIndex = w.index;
       options.memoryBudget = w.budget;
+      options.jobs = w.jobs;
       const Importer::ImportSummary s =
           Importer::ImportOsmFile(input, out.File("out.jsonl"), options);
       ASSERT_TRUE(s.ok) << s.error;

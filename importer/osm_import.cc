@@ -158,6 +158,12 @@ uint64_t FileBytes(const std::string& path) {
 
 }  // namespace
 
+unsigned DefaultJobs(uint64_t memoryBudget, unsigned cores) {
+  // Each thread keeps tens of megabytes of malloc's memory of its own.
+  const uint64_t byBudget = memoryBudget / (uint64_t{256} << 20);
+  return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(byBudget, cores)));
+}
+
 ImportPlan PlanImport(uint64_t fileBytes, const std::string& format, bool compressed,
                       uint64_t memoryBudget) {
   // Bytes of the file per node, on the low side of what extracts show
@@ -343,7 +349,8 @@ ImportSummary ImportOsmFile(const std::string& input, const std::string& output,
     summary.buildConfigPath = BuildConfigPathFor(output);
     uint64_t dropped = 0;
     const unsigned jobs =
-        options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        options.jobs > 0 ? options.jobs
+                         : DefaultJobs(options.memoryBudget, std::thread::hardware_concurrency());
     const VnBase::Status written = WriteOutput(areas, roads, crossroads, store, poiAreas, config,
                                                jobs, output, summary.buildConfigPath, dropped);
     if (!written.ok()) {

@@ -22,7 +22,7 @@ struct ImportOptions {
   // What the import may hold in memory besides its per-feature entries
   // (docs/importing-osm.md, "Limits").
   uint64_t memoryBudget = uint64_t{1} << 30;
-  // Threads that make the output's lines; 0: one per core.
+  // Threads that make the output's lines; 0: DefaultJobs.
   unsigned jobs = 0;
   // A pass finished, or another line worth showing.
   std::function<void(const std::string&)> progress;
@@ -57,6 +57,10 @@ struct ImportPlan {
 };
 ImportPlan PlanImport(uint64_t fileBytes, const std::string& format, bool compressed,
                       uint64_t memoryBudget);
+
+// The threads that make the output's lines when ImportOptions::jobs is 0:
+// one per 256 MiB of the budget, at least one, at most one per core.
+unsigned DefaultJobs(uint64_t memoryBudget, unsigned cores);
 
 // The build configuration's path beside `source`: "X.jsonl" gives
 // "X.config.json", another name N gives "N.config.json".

@@ -117,8 +117,10 @@ int main(int argc, char** argv) {
                             "file is large for --memory)");
   importCommand->add_option("--memory", import.memory,
                             "memory budget of the import, e.g. 512M or 2G (default 1G)");
-  importCommand->add_option("--jobs", import.jobs,
-                            "threads that make the output's lines (default: one per core)");
+  importCommand->add_option(
+      "--jobs", import.jobs,
+      "threads that make the output's lines (default: one per 256M of --memory, "
+      "at most one per core)");
   importCommand->add_flag("--quiet", import.quiet, "print only faults and the summary");
   importCommand->add_flag("--json", import.json, "report a fault as a JSON object");
 #endif

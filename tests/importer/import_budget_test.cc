@@ -187,6 +187,19 @@ TEST(ImportBudget, AFailedImportLeavesNothingBehind) {
   }
 }
 
+TEST(ImportBudget, ThreadsByTheBudgetAndTheCores) {
+  const uint64_t mib = uint64_t{1} << 20;
+  const struct {
+    uint64_t budget;
+    unsigned cores, jobs;
+  } cases[] = {{1, 8, 1},          {256 * mib, 8, 1},         {1024 * mib, 8, 4},
+               {1024 * mib, 2, 2}, {64 * 1024 * mib, 15, 15}, {1024 * mib, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.budget) + " bytes, " + std::to_string(c.cores) + " cores");
+    EXPECT_EQ(c.jobs, Importer::DefaultJobs(c.budget, c.cores));
+  }
+}
+
 TEST(ImportBudget, LargeFilesKeepTheirNodeLocationsOnDisk) {
   const uint64_t gib = uint64_t{1} << 30;
   const struct {

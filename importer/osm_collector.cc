@@ -9,8 +9,10 @@ Point PointOf(const osmium::Location& l) { return Point(l.lon(), l.lat()); }
 
 }  // namespace
 
-Collector::Collector(const ImportConfig& config, std::vector<std::string>& notes)
+Collector::Collector(const ImportConfig& config, FeatureStore& store,
+                     std::vector<std::string>& notes)
     : config_(config),
+      store_(store),
       notes_(notes),
       excluded_(config.roadExcluded.begin(), config.roadExcluded.end()) {}
 
@@ -23,7 +25,7 @@ void Collector::node(const osmium::Node& node) {
   poi.kind = 0;
   poi.id = node.id();
   poi.record.points.push_back(PointOf(node.location()));
-  pois.push_back(std::move(poi));
+  Keep(poi);
 }
 
 void Collector::way(const osmium::Way& way) {
@@ -51,7 +53,7 @@ void Collector::way(const osmium::Way& way) {
   poi.kind = 1;
   poi.id = way.id();
   poi.record.points.push_back(at);
-  pois.push_back(std::move(poi));
+  Keep(poi);
 }
 
 void Collector::area(const osmium::Area& area) {
@@ -95,7 +97,7 @@ void Collector::area(const osmium::Area& area) {
   poi.kind = 2;
   poi.id = id;
   poi.record.points.push_back(at);
-  pois.push_back(std::move(poi));
+  Keep(poi);
 }
 
 // A named object with a category of the table: its record's texts.
@@ -130,7 +132,11 @@ void Collector::AddRoadWay(const osmium::Way& way) {
     ++waysWithoutLocations;
     return;
   }
-  roadWays.push_back(std::move(road));
+  if (status.ok()) status = store_.AddRoadWay(road);
+}
+
+void Collector::Keep(const PoiCandidate& poi) {
+  if (status.ok()) status = store_.AddPoi(poi);
 }
 
 }  // namespace Importer

@@ -13,24 +13,19 @@
 #include <osmium/handler.hpp>
 #include <osmium/osm.hpp>
 
+#include "base/status.h"
 #include "importer/area_codes.h"
+#include "importer/feature_store.h"
 #include "importer/import_config.h"
 #include "importer/road_network.h"
 #include "importer/source_lines.h"
 
 namespace Importer {
 
-// A point of interest found in the second pass, placed in its area after it.
-struct PoiCandidate {
-  int kind = 0;  // 0 node, 1 way, 2 relation: the order they are written in
-  int64_t id = 0;
-  FeatureRecord record;
-};
-
-// Collects the features and boundaries of the second pass.
+// Collects the features (into `store`) and boundaries of the second pass.
 class Collector : public osmium::handler::Handler {
  public:
-  Collector(const ImportConfig& config, std::vector<std::string>& notes);
+  Collector(const ImportConfig& config, FeatureStore& store, std::vector<std::string>& notes);
 
   void node(const osmium::Node& node);
   void way(const osmium::Way& way);
@@ -38,16 +33,18 @@ class Collector : public osmium::handler::Handler {
   // which the way callback has already taken).
   void area(const osmium::Area& area);
 
-  std::vector<PoiCandidate> pois;
-  std::vector<RoadWay> roadWays;
   std::vector<BoundaryCandidate> boundaries;
   uint64_t waysWithoutLocations = 0;
+  // The first failure to keep a feature; nothing is kept after it.
+  VnBase::Status status;
 
  private:
   bool MakePoi(const osmium::TagList& tags, FeatureRecord& record) const;
   void AddRoadWay(const osmium::Way& way);
+  void Keep(const PoiCandidate& poi);
 
   const ImportConfig& config_;
+  FeatureStore& store_;
   std::vector<std::string>& notes_;
   std::set<std::string> excluded_;
 };

@@ -16,8 +16,14 @@ namespace Importer {
 struct ImportOptions {
   ImportConfig config;
   // The node location index, a libosmium map type ("flex_mem",
-  // "sparse_file_array,FILE", "dense_mmap_array", ...).
-  std::string locationIndex = "flex_mem";
+  // "sparse_file_array,FILE", "dense_mmap_array", ...); empty: chosen by
+  // the memory budget (PlanImport).
+  std::string locationIndex;
+  // What the import may hold in memory besides its per-feature entries
+  // (docs/importing-osm.md, "Limits").
+  uint64_t memoryBudget = uint64_t{1} << 30;
+  // Threads that make the output's lines; 0: DefaultJobs.
+  unsigned jobs = 0;
   // A pass finished, or another line worth showing.
   std::function<void(const std::string&)> progress;
   // Bytes of the input read in the current pass.
@@ -42,6 +48,19 @@ struct ImportSummary {
   ImportCounts counts;
   std::string buildConfigPath;  // the build configuration written beside the source
 };
+
+// How an import of a file of `fileBytes` bytes in `format` ("pbf", "xml",
+// "opl"; `compressed` for .gz and .bz2) keeps to `memoryBudget`.
+struct ImportPlan {
+  bool locationsOnDisk = false;  // sparse_file_array in the temporary directory
+  size_t wayNodeRun = 0;         // road way nodes sorted in memory at a time
+};
+ImportPlan PlanImport(uint64_t fileBytes, const std::string& format, bool compressed,
+                      uint64_t memoryBudget);
+
+// The threads that make the output's lines when ImportOptions::jobs is 0:
+// one per 256 MiB of the budget, at least one, at most one per core.
+unsigned DefaultJobs(uint64_t memoryBudget, unsigned cores);
 
 // The build configuration's path beside `source`: "X.jsonl" gives
 // "X.config.json", another name N gives "N.config.json".

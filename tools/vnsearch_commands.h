@@ -32,7 +32,9 @@ struct ImportArguments {
   std::string input;
   std::string output;
   std::string config;     // "china" (empty), "generic" or a file read over "generic"
-  std::string locations;  // node location index; empty: flex_mem
+  std::string locations;  // node location index; empty: chosen by the budget
+  std::string memory;     // "1G", "512M", ...; empty: the default budget
+  unsigned jobs = 0;      // threads that write the output; 0: by the budget
   bool quiet = false;
   bool json = false;  // faults as JSON
 };

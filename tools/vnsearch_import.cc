@@ -6,6 +6,7 @@
 #include "importer/osm_import.h"
 #include "tools/build_progress.h"
 #include "tools/command_status.h"
+#include "tools/size_option.h"
 #include "tools/vnsearch_commands.h"
 
 namespace VnTool {
@@ -35,6 +36,11 @@ int RunImport(const ImportArguments& a) {
     return Report("import", error, a.json);
   }
   if (!a.locations.empty()) options.locationIndex = a.locations;
+  options.jobs = a.jobs;
+  if (!a.memory.empty() && !ParseSize(a.memory, options.memoryBudget)) {
+    return Report("import", UsageError("--memory " + a.memory + ": give a size such as 512M or 2G"),
+                  a.json);
+  }
   BuildProgressView view(stdout, 1);
   if (!a.quiet) {
     options.progress = [&view](const std::string& line) { view.Line(line); };

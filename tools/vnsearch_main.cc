@@ -4,7 +4,7 @@
 //                  [--quiet] [--memory SIZE] [--jobs N] [--no-derive]
 //                  [--allow-empty]
 //   vnsearch import INPUT OUT.jsonl [--config china|generic|FILE] [--locations TYPE]
-//                   [--quiet] [--json]
+//                  [--memory SIZE] [--jobs N] [--quiet] [--json]
 //   vnsearch synthesize SAMPLE N OUT [--seed S]
 //   vnsearch check (OUTDIR | --index OUTDIR) [--deep]
 //   vnsearch dump [--index DIR] FILE [--limit N]
@@ -112,8 +112,15 @@ int main(int argc, char** argv) {
                             "import configuration: china (the default), generic, or a JSON file "
                             "read over generic (docs/importing-osm.md)");
   importCommand->add_option("--locations", import.locations,
-                            "node location index of libosmium (default flex_mem; e.g. "
-                            "sparse_file_array,FILE for a file on disk)");
+                            "node location index of libosmium (default: flex_mem, or a "
+                            "sparse_file_array in a temporary directory beside OUT when the "
+                            "file is large for --memory)");
+  importCommand->add_option("--memory", import.memory,
+                            "memory budget of the import, e.g. 512M or 2G (default 1G)");
+  importCommand->add_option(
+      "--jobs", import.jobs,
+      "threads that make the output's lines (default: one per 256M of --memory, "
+      "at most one per core)");
   importCommand->add_flag("--quiet", import.quiet, "print only faults and the summary");
   importCommand->add_flag("--json", import.json, "report a fault as a JSON object");
 #endif

@@ -60,6 +60,9 @@ TEST(VnsearchImport, FaultsAndUsageErrors) {
        1,
        "none.json: missing or unreadable"},
       {{"import", Fixture()}, 2, "OUT"},
+      {{"import", Fixture(), dir.File("out.jsonl"), "--memory", "12Q"},
+       2,
+       "vnsearch import: --memory 12Q: give a size such as 512M or 2G"},
       // The build reads JSON Lines only and says how to import.
       {{"build", Fixture(), dir.File("index")}, 2, "import it first with `vnsearch import"},
   };

@@ -146,6 +146,11 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
       return Status::InvalidArgument("\"pageMinima\" must be true or false");
     }
     c.pageMinima = v.get<bool>();
+  } else if (key == "hanziNext") {
+    if (!v.is_boolean()) {
+      return Status::InvalidArgument("\"hanziNext\" must be true or false");
+    }
+    c.hanziNext = v.get<bool>();
   } else if (key == "deriveEnglish") {
     if (!v.is_boolean()) {
       return Status::InvalidArgument("\"deriveEnglish\" must be true or false");

@@ -75,6 +75,11 @@ struct BuildConfig {
   // (FileFormat::kPageMinima), which find a result page without reading a
   // keyword's whole range.
   bool pageMinima = true;
+  // The Chinese-character index gets, with its character postings, the
+  // characters after the short keywords many names match
+  // (FileFormat::kTermNext), which answer those keystrokes without
+  // reading the matches' texts.
+  bool hanziNext = true;
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/builder/source_derivation.h).

@@ -22,13 +22,11 @@ constexpr char16_t kSpace = 32;
 constexpr uint32_t kUnitCount = 0x10000;
 
 struct Texts {
-  std::vector<uint32_t> ids;      // ascending
-  std::vector<uint32_t> spans;    // of each name
-  std::vector<uint32_t> starts;   // ids.size() + 1 offsets into units
+  std::vector<uint32_t> ids;     // ascending
+  std::vector<uint32_t> spans;   // of each name
+  std::vector<uint32_t> starts;  // ids.size() + 1 offsets into units
   std::u16string units;
-  std::u16string Text(size_t i) const {
-    return units.substr(starts[i], starts[i + 1] - starts[i]);
-  }
+  std::u16string Text(size_t i) const { return units.substr(starts[i], starts[i + 1] - starts[i]); }
 };
 
 // Whether `text` holds the terms in order, each beginning after the start
@@ -214,14 +212,14 @@ Status CollectTexts(const TermNextInput& in, Query::Internal::KeywordGenerator& 
   return Status();
 }
 
-Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
-              std::string& bytes, TermNextResult& result) {
+Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source, std::string& bytes,
+              TermNextResult& result) {
   const std::vector<uint32_t>& b = in.spanBounds;
   if (b.size() < 2 || b.size() - 1 > fmt::kMaxSpans || b.front() != 0 || b.back() != in.nameCount ||
       !std::is_sorted(b.begin(), b.end()))
     return Status::InvalidArgument("span bounds must ascend from 0 to the name count");
   if (in.maxLength < 1 || in.maxLength > fmt::kMaxKeywordUnits)
-    return Status::InvalidArgument("keywords of 1 to 4 units only");
+    return Status::InvalidArgument("keywords of 1 to 8 units only");
   if (in.threshold < 1) return Status::InvalidArgument("a threshold of at least one name");
   if (!in.terms) return Status::InvalidArgument("no terms of a keyword");
   Status status;
@@ -233,11 +231,13 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   VN_RETURN_IF_FAILED(CollectTexts(in, *generator, source, texts, result));
   Encoder encoder(in, texts);
   encoder.Run();
-  std::sort(encoder.records.begin(), encoder.records.end(),
-            [](const Encoder::Record& x, const Encoder::Record& y) { return x.keyword < y.keyword; });
+  std::sort(
+      encoder.records.begin(), encoder.records.end(),
+      [](const Encoder::Record& x, const Encoder::Record& y) { return x.keyword < y.keyword; });
   const uint32_t spanCount = static_cast<uint32_t>(b.size() - 1);
   const uint64_t keywordTable = fmt::kHeaderSize + 4ull * (spanCount + 1);
-  const uint64_t recordsOffset = keywordTable + uint64_t{fmt::kKeywordEntrySize} * encoder.records.size();
+  const uint64_t recordsOffset =
+      keywordTable + uint64_t{fmt::kKeywordEntrySize} * encoder.records.size();
   uint64_t size = recordsOffset;
   for (const Encoder::Record& r : encoder.records) size += r.bytes.size();
   if (size > kMaxFileSize) {

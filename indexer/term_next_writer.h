@@ -39,16 +39,16 @@ struct TermNextInput {
   std::vector<uint32_t> nameIds;
   // The bounds of the spans, ascending from 0 to nameCount (spanCount + 1).
   std::vector<uint32_t> spanBounds;
-  uint32_t threshold = 512;
-  uint32_t maxLength = 3;  // 1 .. 4
+  uint32_t threshold = 64;
+  uint32_t maxLength = 6;  // 1 .. 8
   // The terms the search looks for when `keyword` is typed.
   std::function<void(const std::u16string& keyword, std::vector<std::u16string>& terms)> terms;
 };
 
 struct TermNextTotals {
-  uint32_t keywords = 0;    // records
-  uint64_t followers = 0;   // follower entries of every record and span
-  uint64_t names = 0;       // names whose text was generated
+  uint32_t keywords = 0;   // records
+  uint64_t followers = 0;  // follower entries of every record and span
+  uint64_t names = 0;      // names whose text was generated
 };
 
 struct TermNextResult : WriteResult {

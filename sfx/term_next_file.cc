@@ -84,11 +84,20 @@ Status TermNextFile::Open(const char* path, Utility::FileDataReader& suffixIndex
   bounds_.resize(spans + 1);
   for (uint32_t s = 0; s <= spans; ++s) {
     bounds_[s] = Utility::DecodeU32(table.data() + 4 * s);
-    if (s > 0 && bounds_[s] < bounds_[s - 1])
-      return fail(spanTable + 4 * s, "span bounds descend");
+    if (s > 0 && bounds_[s] < bounds_[s - 1]) return fail(spanTable + 4 * s, "span bounds descend");
   }
   if (bounds_.front() != 0 || bounds_.back() != nameCount_)
     return fail(spanTable, "spans do not cover the names");
+  // The records run to the end of the file: a cut or grown file is refused.
+  uint64_t end = recordsOffset_;
+  if (keywordCount_ > 0) {
+    uint8_t last[fmt::kKeywordEntrySize];
+    const uint32_t at = keywordTable_ + (keywordCount_ - 1) * fmt::kKeywordEntrySize;
+    if (!file_.Read(at, last, sizeof last)) return fail(at, "keyword table cannot be read");
+    end = uint64_t{Utility::DecodeU32(last + fmt::kKeywordRecordOffsetOffset)} +
+          Utility::DecodeU32(last + fmt::kKeywordRecordLengthOffset);
+  }
+  if (end != file_.Size()) return fail(recordsOffset_, "records do not end with the file");
   open_ = true;
   return Status();
 }
@@ -175,9 +184,9 @@ bool TermNextFile::Answer(const char16_t* units, uint32_t n, const std::vector<u
     // One span's list is in answer order already: its first `limit` do.
     const uint32_t take = spans.size() == 1 ? static_cast<uint32_t>(std::min<size_t>(k, limit)) : k;
     bytes.resize(size_t{take} * fmt::kFollowerSize);
-    if (take > 0 && !file_.Read(static_cast<uint32_t>(offset + heads + uint64_t{first} *
-                                                                            fmt::kFollowerSize),
-                                bytes.data(), static_cast<uint32_t>(bytes.size())))
+    if (take > 0 &&
+        !file_.Read(static_cast<uint32_t>(offset + heads + uint64_t{first} * fmt::kFollowerSize),
+                    bytes.data(), static_cast<uint32_t>(bytes.size())))
       return false;
     for (uint32_t i = 0; i < take; ++i) {
       const uint8_t* f = bytes.data() + fmt::kFollowerSize * i;

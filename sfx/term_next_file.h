@@ -22,8 +22,8 @@ class TermNextFile {
  public:
   // Opens `path` when it was written for `suffixIndex` as it is now, for
   // `names` names (negative: not known). Closed, with the failure, when it
-  // is missing, of another index or its header, span table or table sizes
-  // disagree with themselves or the file's size.
+  // is missing, of another index or its header, span table, table sizes
+  // or last record disagree with themselves or the file's size.
   VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names = -1);
   void Close();
   bool IsOpen() const { return open_; }

@@ -16,7 +16,7 @@
 //    24   4  nameCount         name ids 0 .. nameCount - 1
 //    28   4  threshold         a keyword is held when at least this many
 //                              root names match it
-//    32   4  maxLength         held keywords have 1 .. maxLength units (<= 4)
+//    32   4  maxLength         held keywords have 1 .. maxLength units (<= 8)
 //    36   4  spanCount         spans of name ids, 1 .. kMaxSpans
 //    40   4  keywordCount
 //    44   4  spanTableOffset   64: right after the header
@@ -29,10 +29,10 @@
 //   nameCount; span s is [table[s], table[s + 1]) (the builder's: one
 //   column of the feature index each).
 //
-//   keyword table: keywordCount records of 16 bytes, ascending by units:
-//     0  8  units   the keyword in index form, 4 units, unused ones zero
-//     8  4  offset  of its record
-//    12  4  length  of its record in bytes
+//   keyword table: keywordCount records of 24 bytes, ascending by units:
+//     0 16  units   the keyword in index form, 8 units, unused ones zero
+//    16  4  offset  of its record
+//    20  4  length  of its record in bytes
 //
 //   keyword record: spanCount span entries of 12 bytes, then the followers:
 //     0  4  names      root names of the span that match the keyword
@@ -72,11 +72,11 @@ constexpr uint32_t kKeywordTableOffsetOffset = 48;
 constexpr uint32_t kRecordsOffsetOffset = 52;
 constexpr uint32_t kZeroOffset = 56;
 
-constexpr uint32_t kMaxKeywordUnits = 4;
+constexpr uint32_t kMaxKeywordUnits = 8;
 constexpr uint32_t kMaxSpans = 256;
-constexpr uint32_t kKeywordEntrySize = 16;
-constexpr uint32_t kKeywordRecordOffsetOffset = 8;
-constexpr uint32_t kKeywordRecordLengthOffset = 12;
+constexpr uint32_t kKeywordEntrySize = 24;
+constexpr uint32_t kKeywordRecordOffsetOffset = 16;
+constexpr uint32_t kKeywordRecordLengthOffset = 20;
 constexpr uint32_t kSpanEntrySize = 12;
 constexpr uint32_t kSpanNamesOffset = 0;
 constexpr uint32_t kSpanFollowersOffset = 4;

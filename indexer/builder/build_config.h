@@ -80,6 +80,10 @@ struct BuildConfig {
   // (FileFormat::kTermNext), which answer those keystrokes without
   // reading the matches' texts.
   bool hanziNext = true;
+  // Its keywords: those of at most hanziNextLength characters (1 to 8)
+  // that at least hanziNextThreshold names match.
+  uint32_t hanziNextThreshold = 64;
+  uint32_t hanziNextLength = 6;
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/builder/source_derivation.h).

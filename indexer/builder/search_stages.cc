@@ -25,12 +25,6 @@ using VnBase::StatusCode;
 namespace Indexer {
 namespace {
 
-// The term followers file holds the keywords of up to this many characters
-// that at least this many names match: one of fewer matches is answered
-// from its matches' texts quickly enough.
-constexpr uint32_t kTermNextThreshold = 512;
-constexpr uint32_t kTermNextLength = 3;
-
 struct SearchFileRole {
   const char* index;
   const char* pad;  // null: the set has no pad
@@ -249,8 +243,8 @@ class SearchFileWriter {
     input.nameCount = static_cast<uint32_t>(features_.size());
     input.generator = role_.generator;
     input.nameIds = rootNames;
-    input.threshold = kTermNextThreshold;
-    input.maxLength = kTermNextLength;
+    input.threshold = c_.config.hanziNextThreshold;
+    input.maxLength = c_.config.hanziNextLength;
     // One span per column: a search of an area of level 0 and a category
     // allows whole columns.
     input.spanBounds.push_back(0);

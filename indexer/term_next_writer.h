@@ -39,7 +39,7 @@ struct TermNextInput {
   std::vector<uint32_t> nameIds;
   // The bounds of the spans, ascending from 0 to nameCount (spanCount + 1).
   std::vector<uint32_t> spanBounds;
-  uint32_t threshold = 64;
+  uint32_t threshold = 16;
   uint32_t maxLength = 6;  // 1 .. 8
   // The terms the search looks for when `keyword` is typed.
   std::function<void(const std::u16string& keyword, std::vector<std::u16string>& terms)> terms;

@@ -82,7 +82,7 @@ struct BuildConfig {
   bool hanziNext = true;
   // Its keywords: those of at most hanziNextLength characters (1 to 8)
   // that at least hanziNextThreshold names match.
-  uint32_t hanziNextThreshold = 64;
+  uint32_t hanziNextThreshold = 16;
   uint32_t hanziNextLength = 6;
 
   // English names derived for records without one ("ENM", area `english`)

@@ -18,7 +18,6 @@ namespace {
 namespace fmt = Query::Internal::TermNextFormat;
 namespace sx = Query::Internal::SuffixIndexFormat;
 
-constexpr char16_t kSpace = 32;
 constexpr uint32_t kUnitCount = 0x10000;
 
 struct Texts {
@@ -41,12 +40,13 @@ bool HoldsTerms(const std::u16string& text, const std::vector<std::u16string>& t
   return true;
 }
 
-// The distinct units of a text other than the space, ascending.
+// The distinct units of a text a held keyword may have, ascending.
 void DistinctUnits(const std::u16string& text, std::u16string& out) {
   out = text;
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
-  out.erase(std::remove(out.begin(), out.end(), kSpace), out.end());
+  out.erase(std::remove_if(out.begin(), out.end(), [](char16_t u) { return !fmt::IsHeldUnit(u); }),
+            out.end());
 }
 
 class Encoder {

@@ -2,7 +2,8 @@
 // docs/formats/term_next.md, sfx/term_next_format.h, read by
 // sfx/term_next_file.h) of the Chinese-character index's root section.
 //
-// Every keyword of 1 .. maxLength units (no space) that at least
+// Every keyword of 1 .. maxLength Chinese characters
+// (TermNextFormat::IsHeldUnit) that at least
 // `threshold` root names match gets a record: per span, the names that match
 // it and the characters after its last term with the names they follow
 // (sfx/term_followers.h), every one of them, so that the search can add the

@@ -8,6 +8,7 @@
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
 #include "sfx/page_walk.h"
+#include "sfx/term_next_format.h"
 
 using VnBase::Status;
 
@@ -592,7 +593,7 @@ bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count
   out.clear();
   const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
   if (!splitWords || filter != nullptr || length == 0 || dataSource == nullptr) return false;
-  if (std::find(keyword, keyword + length, kSpace) != keyword + length) return false;
+  if (!std::all_of(keyword, keyword + length, TermNextFormat::IsHeldUnit)) return false;
   if (!termNextTried) {
     termNextTried = true;
     static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);

@@ -79,8 +79,8 @@ class IndexSearch : public KeywordGeneratorConfig {
 
   // The count (at most `cap`) and the characters TermFollowersOfKeyword
   // answers, from the term followers file beside the index
-  // (sfx/term_next_file.h), when it can: a keyword it holds, of one word,
-  // no filter, an area served by the root section alone whose allowed
+  // (sfx/term_next_file.h), when it can: a keyword it holds (Chinese
+  // characters only), no filter, an area served by the root section alone whose allowed
   // names are whole spans of the file. False otherwise (nothing set but
   // `out` emptied): the count and the texts answer.
   bool AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count, std::vector<char16_t>& out);

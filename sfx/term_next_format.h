@@ -43,8 +43,10 @@
 //   whose matches the unit follows; a span's entries by names, most
 //   first, ties by unit ascending, every follower of the span.
 //
-// A keyword of 1 .. maxLength units (no space) that the file does not hold
-// is matched by fewer than `threshold` root names.
+// Only keywords of Chinese characters (IsHeldUnit) are held: a Latin name
+// holds too many frequent letter sequences. A keyword of 1 .. maxLength
+// such units that the file does not hold is matched by fewer than
+// `threshold` root names.
 #ifndef VN_SFX_TERM_NEXT_FORMAT_H_
 #define VN_SFX_TERM_NEXT_FORMAT_H_
 
@@ -82,6 +84,13 @@ constexpr uint32_t kSpanNamesOffset = 0;
 constexpr uint32_t kSpanFollowersOffset = 4;
 constexpr uint32_t kSpanFirstOffset = 8;
 constexpr uint32_t kFollowerSize = 6;
+
+// The units a held keyword is made of: the CJK unified ideographs, their
+// extension A and the compatibility ideographs.
+constexpr bool IsHeldUnit(char16_t u) {
+  return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+         (u >= 0xF900 && u <= 0xFAFF);
+}
 
 }  // namespace TermNextFormat
 }  // namespace Internal

@@ -43,7 +43,7 @@ VnBase::Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index,
 // The term followers of the suffix index `index` (already checked), over
 // `features` name ids: header, the index's size and stamp, the span table
 // (0 to the name count, ascending), the keywords (ascending, 1 to the
-// header's length, no space) and their records, one after another to the
+// header's length, Chinese characters) and their records, one after another to the
 // end of the file, each its span entries and followers, matched by at
 // least the threshold's names.
 VnBase::Status CheckTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t features);

@@ -72,8 +72,8 @@ Status CheckTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t fe
       VN_RETURN_IF_FAILED(f.U16(at + 2 * i, "keyword", u));
       if (u == 0) {
         ended = true;
-      } else if (ended || u == 32) {
-        return Fault(n, at, "keyword with a space or a zero inside");
+      } else if (ended || !tn::IsHeldUnit(static_cast<char16_t>(u))) {
+        return Fault(n, at, "keyword with a zero or a unit not a Chinese character inside");
       } else {
         key.push_back(static_cast<char16_t>(u));
       }

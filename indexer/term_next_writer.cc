@@ -1,6 +1,7 @@
 #include "indexer/term_next_writer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "indexer/file_encoding.h"
@@ -20,33 +21,52 @@ namespace sx = Query::Internal::SuffixIndexFormat;
 
 constexpr uint32_t kUnitCount = 0x10000;
 
+// The distinct units of a text a held keyword may have, ascending.
+void DistinctUnits(std::u16string_view text, std::u16string& out) {
+  out.assign(text.begin(), text.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  out.erase(std::remove_if(out.begin(), out.end(), [](char16_t u) { return !fmt::IsHeldUnit(u); }),
+            out.end());
+}
+
 struct Texts {
   std::vector<uint32_t> ids;     // ascending
   std::vector<uint32_t> spans;   // of each name
   std::vector<uint32_t> starts;  // ids.size() + 1 offsets into units
   std::u16string units;
-  std::u16string Text(size_t i) const { return units.substr(starts[i], starts[i + 1] - starts[i]); }
+  // Each text's DistinctUnits, taken once: every keyword a name matches
+  // asks for them.
+  std::vector<uint32_t> distinctStarts;
+  std::u16string distinct;
+  std::u16string_view Text(size_t i) const {
+    return std::u16string_view(units).substr(starts[i], starts[i + 1] - starts[i]);
+  }
+  std::u16string_view Distinct(size_t i) const {
+    return std::u16string_view(distinct).substr(distinctStarts[i],
+                                                distinctStarts[i + 1] - distinctStarts[i]);
+  }
+  void TakeDistinct() {
+    distinctStarts.assign(1, 0);
+    std::u16string one;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      DistinctUnits(Text(i), one);
+      distinct += one;
+      distinctStarts.push_back(static_cast<uint32_t>(distinct.size()));
+    }
+  }
 };
 
 // Whether `text` holds the terms in order, each beginning after the start
 // of the one before (as the search's counts take them).
-bool HoldsTerms(const std::u16string& text, const std::vector<std::u16string>& terms) {
+bool HoldsTerms(std::u16string_view text, const std::vector<std::u16string>& terms) {
   size_t from = 0;
   for (const std::u16string& t : terms) {
     const size_t at = text.find(t, from);
-    if (at == std::u16string::npos) return false;
+    if (at == std::u16string_view::npos) return false;
     from = at + 1;
   }
   return true;
-}
-
-// The distinct units of a text a held keyword may have, ascending.
-void DistinctUnits(const std::u16string& text, std::u16string& out) {
-  out = text;
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  out.erase(std::remove_if(out.begin(), out.end(), [](char16_t u) { return !fmt::IsHeldUnit(u); }),
-            out.end());
 }
 
 class Encoder {
@@ -55,22 +75,20 @@ class Encoder {
 
   void Run() {
     std::vector<uint32_t> ub(kUnitCount, 0);
-    std::u16string distinct;
-    for (size_t i = 0; i < t_.ids.size(); ++i) {
-      DistinctUnits(t_.Text(i), distinct);
-      for (char16_t u : distinct) ++ub[u];
-    }
+    for (size_t i = 0; i < t_.ids.size(); ++i)
+      for (char16_t u : t_.Distinct(i)) ++ub[u];
     std::vector<std::vector<uint32_t>> lists(kUnitCount);
-    for (size_t i = 0; i < t_.ids.size(); ++i) {
-      DistinctUnits(t_.Text(i), distinct);
-      for (char16_t u : distinct)
+    for (size_t i = 0; i < t_.ids.size(); ++i)
+      for (char16_t u : t_.Distinct(i))
         if (ub[u] >= in_.threshold) lists[u].push_back(static_cast<uint32_t>(i));
-    }
     for (uint32_t u = 0; u < kUnitCount; ++u) {
       if (lists[u].size() < in_.threshold) continue;
       std::vector<uint32_t> m;
       m.swap(lists[u]);
-      Visit(std::u16string(1, static_cast<char16_t>(u)), m);
+      const std::u16string keyword(1, static_cast<char16_t>(u));
+      std::vector<std::u16string> terms;
+      in_.terms(keyword, terms);
+      Visit(keyword, terms, m);
     }
   }
 
@@ -84,20 +102,19 @@ class Encoder {
  private:
   // Writes the record of `keyword` (matched by the names at `m`, indexes
   // into the texts) and extends it.
-  void Visit(const std::u16string& keyword, const std::vector<uint32_t>& m) {
-    std::vector<std::u16string> terms;
-    in_.terms(keyword, terms);
+  // `terms`: the keyword's. A keyword one unit longer keeps every term but
+  // the last, which alone reaches the keyword's end and may grow: the
+  // segments from its start on are those of the last term and the unit.
+  void Visit(const std::u16string& keyword, const std::vector<std::u16string>& terms,
+             const std::vector<uint32_t>& m) {
     Emit(keyword, terms, m);
-    if (keyword.size() >= in_.maxLength) return;
+    if (keyword.size() >= in_.maxLength || terms.empty()) return;
     // An extension is matched only by names holding its unit: the units
     // at least `threshold` of them hold are the candidates.
     std::vector<char16_t> touched;
-    std::u16string distinct;
-    for (uint32_t i : m) {
-      DistinctUnits(t_.Text(i), distinct);
-      for (char16_t u : distinct)
+    for (uint32_t i : m)
+      for (char16_t u : t_.Distinct(i))
         if (ub_[u]++ == 0) touched.push_back(u);
-    }
     std::sort(touched.begin(), touched.end());
     std::vector<char16_t> candidates;
     std::vector<std::vector<std::u16string>> childTerms;
@@ -105,16 +122,17 @@ class Encoder {
       if (ub_[u] >= in_.threshold) {
         slot_[u] = static_cast<int32_t>(candidates.size());
         candidates.push_back(u);
-        childTerms.emplace_back();
-        in_.terms(keyword + u, childTerms.back());
+        std::vector<std::u16string> tail;
+        in_.terms(terms.back() + u, tail);
+        childTerms.emplace_back(terms.begin(), terms.end() - 1);
+        childTerms.back().insert(childTerms.back().end(), tail.begin(), tail.end());
       }
       ub_[u] = 0;
     }
     std::vector<std::vector<uint32_t>> lists(candidates.size());
     for (uint32_t i : m) {
-      const std::u16string text = t_.Text(i);
-      DistinctUnits(text, distinct);
-      for (char16_t u : distinct) {
+      const std::u16string_view text = t_.Text(i);
+      for (char16_t u : t_.Distinct(i)) {
         const int32_t k = slot_[u];
         if (k >= 0 && HoldsTerms(text, childTerms[k])) lists[k].push_back(i);
       }
@@ -124,7 +142,7 @@ class Encoder {
       if (lists[k].size() < in_.threshold) continue;
       std::vector<uint32_t> child;
       child.swap(lists[k]);
-      Visit(keyword + candidates[k], child);
+      Visit(keyword + candidates[k], childTerms[k], child);
     }
   }
 
@@ -134,10 +152,12 @@ class Encoder {
     std::vector<uint32_t> names(spanCount, 0);
     std::vector<uint64_t> pairs;  // span << 16 | unit, one per name and follower
     std::vector<char16_t> after;
+    std::u16string text;
     for (uint32_t i : m) {
       const uint32_t span = t_.spans[i];
       ++names[span];
-      Query::Internal::TermFollowers::OfText(t_.Text(i), terms, after);
+      text.assign(t_.Text(i));
+      Query::Internal::TermFollowers::OfText(text, terms, after);
       for (char16_t c : after) pairs.push_back(uint64_t{span} << 16 | c);
     }
     std::sort(pairs.begin(), pairs.end());
@@ -229,6 +249,7 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   if (generator == nullptr) return status;
   Texts texts;
   VN_RETURN_IF_FAILED(CollectTexts(in, *generator, source, texts, result));
+  texts.TakeDistinct();
   Encoder encoder(in, texts);
   encoder.Run();
   std::sort(

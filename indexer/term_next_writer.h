@@ -42,7 +42,10 @@ struct TermNextInput {
   std::vector<uint32_t> spanBounds;
   uint32_t threshold = 16;
   uint32_t maxLength = 6;  // 1 .. 8
-  // The terms the search looks for when `keyword` is typed.
+  // The terms the search looks for when `keyword` is typed, as
+  // Query::Internal::IndexSearch::SplitSegments cuts it: greedy from the
+  // start, so that a keyword one unit longer keeps all terms but the
+  // last, whose segments are those of the last term and the unit.
   std::function<void(const std::u16string& keyword, std::vector<std::u16string>& terms)> terms;
 };
 

@@ -67,8 +67,9 @@ enum class IndexFile : uint8_t {
   kAreaEnglishNameTexts,
   kAreaHanziPageMinima,
   kAreaEnglishPageMinima,
+  kHanziTermNext,
 };
-constexpr size_t kIndexFileCount = 44;
+constexpr size_t kIndexFileCount = 45;
 
 // The file formats of an index set.
 enum class FileFormat : uint8_t {
@@ -81,8 +82,9 @@ enum class FileFormat : uint8_t {
   kCharPostings,
   kNameTexts,
   kPageMinima,
+  kTermNext,
 };
-constexpr size_t kFileFormatCount = 9;
+constexpr size_t kFileFormatCount = 10;
 
 struct FileFormatRow {
   FileFormat id;
@@ -122,6 +124,7 @@ inline constexpr FileFormatRow kFileFormats[kFileFormatCount] = {
     {FileFormat::kCharPostings, "_chr.idx", "docs/formats/char_postings.md"},
     {FileFormat::kNameTexts, "_txt.idx", "docs/formats/name_texts.md"},
     {FileFormat::kPageMinima, "_min.idx", "docs/formats/page_minima.md"},
+    {FileFormat::kTermNext, "_nxt.idx", "docs/formats/term_next.md"},
 };
 
 namespace ManifestText {
@@ -282,6 +285,12 @@ inline constexpr IndexFileRow kIndexSetManifest[kIndexFileCount] = {
     {IndexFile::kAreaEnglishPageMinima, "Ada_ENG_min.idx",
      "page minima of the area English index, without ranks", true, FileGroup::kNone,
      FileFormat::kPageMinima, "", ManifestText::kSearchStage, ManifestText::kSearch},
+    {IndexFile::kHanziTermNext, "ZW_nxt.idx",
+     "the characters after the terms of the short keywords many root names of the "
+     "Chinese-character index match, with their counts per column, written with its character "
+     "postings",
+     true, FileGroup::kNone, FileFormat::kTermNext, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
 };
 
 // Rows and formats sit at the place of their id, so that a lookup is one

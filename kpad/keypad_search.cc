@@ -350,6 +350,14 @@ void KeypadSearch::ComputeNext() {
       // count; the characters only for the terms (a pad-less search of a
       // whole keyword, the crossroads, has no keyword of its own).
       uint32_t n = 0;
+      std::vector<char16_t> held;
+      if (splitWords && AnswerFromTermNext(kMaxNextChars, kCountCap, n, held)) {
+        resultCount = n;
+        nextCount = static_cast<uint32_t>(held.size());
+        std::copy(held.begin(), held.end(), nextChars);
+        nextChars[nextCount] = 0;
+        return;
+      }
       if (!CountNames(kCountCap, n)) return;
       resultCount = n;
       std::vector<char16_t> next;

@@ -8,6 +8,7 @@
 #include "sfx/generated_names.h"
 #include "sfx/ordered_terms_by_text.h"
 #include "sfx/page_walk.h"
+#include "sfx/term_next_format.h"
 
 using VnBase::Status;
 
@@ -51,6 +52,8 @@ void IndexSearch::Close() {
   storedTextsTried = false;
   minima.Close();
   minimaTried = false;
+  termNext.Close();
+  termNextTried = false;
   openedIndexPath.clear();
 }
 
@@ -582,6 +585,48 @@ bool IndexSearch::CountNames(uint32_t cap, uint32_t& count) {
     count = 0;
     return false;
   }
+  return true;
+}
+
+bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count,
+                                     std::vector<char16_t>& out) {
+  out.clear();
+  const uint32_t length = std::min<uint32_t>(keywordLength, kKeywordUnits - 1);
+  if (!splitWords || filter != nullptr || length == 0 || dataSource == nullptr) return false;
+  if (!std::all_of(keyword, keyword + length, TermNextFormat::IsHeldUnit)) return false;
+  if (!termNextTried) {
+    termNextTried = true;
+    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
+    if (openedIndexPath.size() > kIndexEnd.size() &&
+        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
+                                kIndexEnd) == 0) {
+      const std::string path =
+          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
+          FormatEnding(FileFormat::kTermNext);
+      // Absent or refused: the texts answer.
+      termNext.Open(path.c_str(), reader.File(), dataSource->FeatureCount());
+    }
+  }
+  if (!termNext.IsOpen() || length > termNext.MaxLength()) return false;
+  if (!BeginSearch()) return false;
+  // The file's terms are the root section's, its names every allowed one.
+  if (!reader.SelectArea(area) || reader.SectionCount() != 1 || reader.SectionRecordNumber(0) != 0)
+    return false;
+  std::vector<uint32_t> spans;
+  if (!termNext.SpansOf(ranges, spans)) return false;
+  bool held = false;
+  uint32_t n = 0;
+  try {
+    if (!termNext.Answer(keyword, length, spans, limit, cap, held, n, out) || !held) {
+      out.clear();
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+  counted = Counted{};  // a result page searches the index
+  count = n;
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include "sfx/section_search.h"
 #include "sfx/suffix_index_reader.h"
 #include "sfx/term_followers.h"
+#include "sfx/term_next_file.h"
 
 namespace Query {
 namespace Internal {
@@ -75,6 +76,14 @@ class IndexSearch : public KeywordGeneratorConfig {
   // (fewer than its cap), else a search without a limit. Call after
   // CountNames for the same search. False as DoQuery (`out` then empty).
   bool TermFollowersOfKeyword(size_t limit, std::vector<char16_t>& out);
+
+  // The count (at most `cap`) and the characters TermFollowersOfKeyword
+  // answers, from the term followers file beside the index
+  // (sfx/term_next_file.h), when it can: a keyword it holds (Chinese
+  // characters only), no filter, an area served by the root section alone whose allowed
+  // names are whole spans of the file. False otherwise (nothing set but
+  // `out` emptied): the count and the texts answer.
+  bool AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count, std::vector<char16_t>& out);
 
   // Installs `f` (owned; deletes the previous filter).
   void SetFilter(Filter* f);
@@ -227,6 +236,10 @@ class IndexSearch : public KeywordGeneratorConfig {
   bool storedTextsTried = false;
   PageMinima minima;
   bool minimaTried = false;
+  // The term followers file (its name with that format's ending), opened on
+  // first use; closed when there is none or it is not of this index.
+  TermNextFile termNext;
+  bool termNextTried = false;
 
   Counted counted;
 

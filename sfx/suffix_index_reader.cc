@@ -138,7 +138,7 @@ Status SuffixIndexReader::Open(const char* indexPath, const char* areaDataPath) 
     status =
         Status::CorruptAt(indexPath, fmt::kSectionTableOffsetOffset, "section table offset is 0");
   } else {
-    status = areaData.Load(areaDataPath);
+    if (areaDataPath != nullptr) status = areaData.Load(areaDataPath);
     if (status.ok() && !fileWindow.Attach(&indexFile, 0, indexFile.Size())) {
       status = Status::IoError("cannot be read").In(indexPath);
     }

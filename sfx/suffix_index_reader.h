@@ -71,7 +71,9 @@ class SuffixIndexReader {
   // Opens the index file and loads this reader's own copy of the area data
   // set. Closed, with the failure of the file at fault, when either cannot
   // be read, or the header is cut (offset: the file's size) or its section
-  // count (0) or section table offset (4) is 0.
+  // count (0) or section table offset (4) is 0. A null `areaDataPath`
+  // loads none: only areas with a section of their own are then served
+  // (the root always is).
   VnBase::Status Open(const char* indexPath, const char* areaDataPath);
   void Close();
 

@@ -149,6 +149,19 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
       return Status::InvalidArgument("\"pageMinima\" must be true or false");
     }
     c.pageMinima = v.get<bool>();
+  } else if (key == "hanziNext") {
+    if (!v.is_boolean()) {
+      return Status::InvalidArgument("\"hanziNext\" must be true or false");
+    }
+    c.hanziNext = v.get<bool>();
+  } else if (key == "hanziNextThreshold") {
+    VN_RETURN_IF_FAILED(ReadUint(v, "hanziNextThreshold", UINT32_MAX, n));
+    if (n < 1) return Status::InvalidArgument("\"hanziNextThreshold\" must be at least 1");
+    c.hanziNextThreshold = static_cast<uint32_t>(n);
+  } else if (key == "hanziNextLength") {
+    VN_RETURN_IF_FAILED(ReadUint(v, "hanziNextLength", 8, n));
+    if (n < 1) return Status::InvalidArgument("\"hanziNextLength\" must be 1 to 8");
+    c.hanziNextLength = static_cast<uint32_t>(n);
   } else if (key == "deriveEnglish") {
     if (!v.is_boolean()) {
       return Status::InvalidArgument("\"deriveEnglish\" must be true or false");

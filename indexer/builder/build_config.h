@@ -78,6 +78,15 @@ struct BuildConfig {
   // (FileFormat::kPageMinima), which find a result page without reading a
   // keyword's whole range.
   bool pageMinima = true;
+  // The Chinese-character index gets, with its character postings, the
+  // characters after the short keywords many names match
+  // (FileFormat::kTermNext), which answer those keystrokes without
+  // reading the matches' texts.
+  bool hanziNext = true;
+  // Its keywords: those of at most hanziNextLength characters (1 to 8)
+  // that at least hanziNextThreshold names match.
+  uint32_t hanziNextThreshold = 16;
+  uint32_t hanziNextLength = 6;
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/builder/source_derivation.h).

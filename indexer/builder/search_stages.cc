@@ -9,12 +9,15 @@
 #include "indexer/pad_writer.h"
 #include "indexer/page_minima_writer.h"
 #include "indexer/suffix_index_writer.h"
+#include "indexer/term_next_writer.h"
 #include "indexset/index_set_manifest.h"
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/data_reader.h"
 #include "sfx/char_postings.h"
+#include "sfx/index_search.h"
 #include "sfx/name_texts.h"
 #include "sfx/page_minima_format.h"
+#include "sfx/suffix_index_reader.h"
 
 using VnBase::Status;
 using VnBase::StatusCode;
@@ -124,7 +127,10 @@ class SearchFileWriter {
       return Status::IoError("does not read back").In(role_.index);
     }
     if (role_.postings != nullptr) {
-      VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds));
+      bool written = false;
+      VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds, written));
+      if (written && c_.config.hanziNext)
+        VN_RETURN_IF_FAILED(WriteTermNextFile(input.sections.front().nameIds));
     }
     if (c_.config.nameTexts) VN_RETURN_IF_FAILED(WriteNameTextsFile());
     if (c_.config.pageMinima) VN_RETURN_IF_FAILED(WritePageMinimaFile());
@@ -193,7 +199,7 @@ class SearchFileWriter {
   // The postings of the root section's names (`rootNames`), for the index
   // as it was just written. A generator that leaves some position unmarked
   // gets none: the build goes on without the file and says so.
-  Status WritePostingsFile(const std::vector<uint32_t>& rootNames) {
+  Status WritePostingsFile(const std::vector<uint32_t>& rootNames, bool& written) {
     const std::string name = role_.postings;
     CharPostingsInput input;
     input.suffixIndexSize = indexSize_;
@@ -217,6 +223,57 @@ class SearchFileWriter {
     c_.Done(name, indexedNames_,
             std::to_string(result.totals.units) + " characters, " +
                 std::to_string(result.totals.postings) + " postings");
+    written = true;
+    return Status();
+  }
+
+  // The characters after the short keywords of the root section's names
+  // (`rootNames`), per column, with the terms the search builds from the
+  // index as it was just written.
+  Status WriteTermNextFile(const std::vector<uint32_t>& rootNames) {
+    const std::string name = Query::FileName(Query::IndexFile::kHanziTermNext);
+    Query::Internal::SuffixIndexReader index;
+    Status status = index.Open(c_.PathOf(role_.index).c_str(), nullptr);
+    if (!status.ok() || !index.SelectArea(0) || index.SectionCount() != 1)
+      return status.ok() ? Status::IoError("root section does not read back").In(role_.index)
+                         : status;
+    Query::Internal::SuffixIndexReader::IndexData& root = *index.Section(0);
+    TermNextInput input;
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    input.nameIds = rootNames;
+    input.threshold = c_.config.hanziNextThreshold;
+    input.maxLength = c_.config.hanziNextLength;
+    // One span per column: a search of an area of level 0 and a category
+    // allows whole columns.
+    input.spanBounds.push_back(0);
+    for (uint32_t i = 1; i < features_.size(); ++i)
+      if (features_[i].column != features_[i - 1].column) input.spanBounds.push_back(i);
+    input.spanBounds.push_back(input.nameCount);
+    input.terms = [&root](const std::u16string& keyword, std::vector<std::u16string>& terms) {
+      std::vector<uint8_t> bytes;
+      for (char16_t u : keyword) {
+        bytes.push_back(static_cast<uint8_t>(u >> 8));
+        bytes.push_back(static_cast<uint8_t>(u & 0xFF));
+      }
+      std::vector<Query::Internal::Base::KeyedSectionSearch::Term> segments;
+      Query::Internal::IndexSearch::SplitSegments(
+          bytes.data(), static_cast<uint32_t>(keyword.size()), root, segments);
+      terms.clear();
+      for (const auto& t : segments) {
+        terms.emplace_back();
+        for (uint32_t b = 0; b + 1 < t.length; b += 2)
+          terms.back().push_back(static_cast<char16_t>(t.bytes[b] << 8 | t.bytes[b + 1]));
+      }
+    };
+    c_.Stage(name, 0, 1);
+    const TermNextResult result = WriteTermNext(c_.PathOf(name), input, reader_);
+    if (!result.ok()) return result.status.In(name);
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.keywords) + " keywords, " +
+                std::to_string(result.totals.followers) + " followers");
     return Status();
   }
 

@@ -40,6 +40,13 @@ VnBase::Status CheckPad(const CheckedFile& f, const CheckedAreas& areas, uint32_
 // character table and its runs, which cover the postings once, each
 // ascending.
 VnBase::Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index, uint32_t features);
+// The term followers of the suffix index `index` (already checked), over
+// `features` name ids: header, the index's size and stamp, the span table
+// (0 to the name count, ascending), the keywords (ascending, 1 to the
+// header's length, Chinese characters) and their records, one after another to the
+// end of the file, each its span entries and followers, matched by at
+// least the threshold's names.
+VnBase::Status CheckTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t features);
 // The name texts of the suffix index `index` (already checked), over the
 // `features` name ids of the feature index `fidName`: header, the index's
 // size and stamp, the offset table's place, the file's size, and every

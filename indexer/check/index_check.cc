@@ -92,6 +92,17 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
                  "counted from " + s.index + " alone)");
       }
     }
+    if (s.termNext != nullptr) {
+      if (IsPresent(dir, s.termNext)) {
+        CheckedFile file;
+        VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.termNext, file));
+        VN_RETURN_IF_FAILED(CheckTermNext(file, index, features));
+        passed(s.termNext);
+      } else if (progress) {
+        progress(std::string(s.termNext) + ": absent (optional: the characters after a keyword " +
+                 "are read from its matches' texts)");
+      }
+    }
     if (s.pad == nullptr) continue;
     CheckedFile pad;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.pad, pad));

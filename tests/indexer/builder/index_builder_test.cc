@@ -135,7 +135,9 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(everyPosition, listed);
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
-    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 1));
+    // The term followers are written with the postings only.
+    EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_nxt.idx")).empty());
+    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 2));
     const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }

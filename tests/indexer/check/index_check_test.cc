@@ -506,8 +506,10 @@ const DeepDamage kDeepDamages[] = {
        Swap(d + "/ZW_sfx.idx", d + "/TL_sfx.idx");
        Swap(d + "/ZW_txt.idx", d + "/TL_txt.idx");
        Swap(d + "/ZW_min.idx", d + "/TL_min.idx");
-       // Its postings, of the other suffix index, would be named first.
+       // Its postings and term followers, of the other suffix index, would
+       // be named first.
        fs::remove(d + "/ZW_chr.idx");
+       fs::remove(d + "/ZW_nxt.idx");
      }},
     {"PY_txt.idx: the first byte of name 0's text changed", "PY_txt.idx",
      [](const std::string& d) {

@@ -103,6 +103,11 @@ struct PadInput {
   // limit that are frequent there and occur in the cell; without it, among
   // the cell's own names.
   std::function<uint32_t(uint32_t area)> rangeArea;
+  // Bytes a cell being made may spend on the texts of its keywords past
+  // maxKeywordLength while it is deepened; past them it generates those
+  // texts again a round at a time instead (slower, the same file). 0: no
+  // limit.
+  uint64_t memoryLimit = 0;
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.

@@ -218,13 +218,11 @@ class CellKeywords {
   // occurrences went on. Call once, after the last name, with the
   // generator and source that gave the texts.
   void Deepen(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
-    if (regenerate_) {
-      DeepenFromNames(generator, source);
-      return;
-    }
+    uint32_t depth = maxLength_;
+    if (regenerate_) depth = DeepenFromNames(generator, source);
     std::vector<std::pair<uint32_t, uint32_t>>().swap(deepNames_);
     Keep(deep_);
-    for (uint32_t depth = maxLength_; !deep_.empty(); ++depth) {
+    for (; !deep_.empty(); ++depth) {
       size_t kept = 0;
       for (Suffix s : deep_) {        // in name order, as Touch needs
         if (s.at == s.end) continue;  // the suffix ends with the keyword
@@ -283,16 +281,20 @@ class CellKeywords {
   // suffix of round `depth` being one whose first depth characters lead
   // through the trie to open keywords from maxKeywordLength on (those the
   // kept suffixes reach), in name order as Touch needs. A name whose
-  // suffixes all stop is not generated again.
-  void DeepenFromNames(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
+  // suffixes all stop is not generated again. Once the texts and suffixes
+  // that go on fit the limit they are copied again (deep_ and units_) and
+  // the depth of their next round returned.
+  uint32_t DeepenFromNames(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
     std::vector<std::pair<uint32_t, uint32_t>> names;  // (id, local), ascending
     names.swap(deepNames_);
     Query::Internal::Keyword text;
-    for (uint32_t depth = maxLength_; !names.empty(); ++depth) {
+    uint32_t depth = maxLength_;
+    for (; !names.empty(); ++depth) {
       size_t kept = 0;
+      uint64_t bytes = 0;  // of the copies of those that go on
       for (const auto& name : names) {
         if (!NameText(generator, source, name.first, text)) continue;
-        bool goesOn = false;
+        uint32_t goesOn = 0;
         for (uint32_t p = 0; p + depth < text.length; ++p) {
           if (text.suffixStart[p] == 0) continue;
           const int32_t found = Walk(text.text + p, depth);
@@ -307,12 +309,32 @@ class CellKeywords {
           if (depth == kMaxPadKeywordLength) continue;
           const uint32_t child = Child(node, static_cast<uint8_t>(a));
           Touch(child, name.second);
-          goesOn = true;
+          ++goesOn;
         }
-        if (goesOn) names[kept++] = name;
+        if (goesOn == 0) continue;
+        names[kept++] = name;
+        bytes += text.length * sizeof(char16_t) + goesOn * sizeof(Suffix);
       }
       names.resize(kept);
+      if (bytes <= memoryLimit_) break;
     }
+    if (names.empty()) return depth;
+    ++depth;
+    for (const auto& name : names) {
+      if (!NameText(generator, source, name.first, text)) continue;
+      const uint32_t base = static_cast<uint32_t>(units_.size());
+      bool copied = false;
+      for (uint32_t p = 0; p + depth <= text.length; ++p) {
+        if (text.suffixStart[p] == 0) continue;
+        const int32_t node = Walk(text.text + p, depth);
+        if (node == RangeTrie::kNone) continue;
+        if (!copied) units_.insert(units_.end(), text.text, text.text + text.length);
+        copied = true;
+        deep_.push_back(
+            {base + p + depth, base + text.length, static_cast<uint32_t>(node), name.second});
+      }
+    }
+    return depth;
   }
 
   // The node of the keyword of the `length` characters at `text` when it

@@ -150,7 +150,8 @@ class RangeTrie {
 // copies are dropped and only the names are kept: each round then
 // generates again the texts of the names whose suffixes went on in the
 // last one, and finds each suffix's keyword by walking the trie from the
-// root (the same trie, so the same file, for more time).
+// root, until those that go on fit the limit and are copied again (the
+// same trie, so the same file, for more time).
 class CellKeywords {
  public:
   // With `range`, a keyword past the limit is extended and written when

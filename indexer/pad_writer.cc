@@ -75,9 +75,18 @@ Status ChooseAlphabet(const std::vector<uint64_t>& uses, const std::vector<bool>
   return Status();
 }
 
-// Calls f(local, keyword) for each of the ids (sorted, repeats dropped)
-// whose text the generator gives, `local` counting those; the others are
-// counted in `skipped`.
+// The text of name `id`, cut to the keyword's capacity; false when the
+// generator gives none.
+bool NameText(KeywordGenerator& generator, Query::Internal::AttributeSource& source, uint32_t id,
+              Query::Internal::Keyword& keyword) {
+  if (generator.Generate(source, id, keyword, true) != 0) return false;
+  keyword.length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
+  return true;
+}
+
+// Calls f(local, id, keyword) for each of the ids (sorted, repeats
+// dropped) whose text the generator gives, `local` counting those; the
+// others are counted in `skipped`.
 template <typename F>
 void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
                  Query::Internal::AttributeSource& source, uint64_t& skipped, F f) {
@@ -86,12 +95,11 @@ void ForEachText(std::vector<uint32_t>& ids, KeywordGenerator& generator,
   Query::Internal::Keyword keyword;
   uint32_t local = 0;
   for (uint32_t id : ids) {
-    if (generator.Generate(source, id, keyword, true) != 0) {
+    if (!NameText(generator, source, id, keyword)) {
       ++skipped;
       continue;
     }
-    keyword.length = std::min(keyword.length, Query::Internal::kKeywordCapacity);
-    f(local++, keyword);
+    f(local++, id, keyword);
   }
 }
 
@@ -138,7 +146,12 @@ class RangeTrie {
 // (their texts copied) and, once every name is in, extended one character
 // a round while their keyword has more than the threshold of occurrences:
 // only those keywords are written past the limit, so that every keyword
-// the pad lacks has a small range.
+// the pad lacks has a small range. Past the input's memory limit the
+// copies are dropped and only the names are kept: each round then
+// generates again the texts of the names whose suffixes went on in the
+// last one, and finds each suffix's keyword by walking the trie from the
+// root, until those that go on fit the limit and are copied again (the
+// same trie, so the same file, for more time).
 class CellKeywords {
  public:
   // With `range`, a keyword past the limit is extended and written when
@@ -151,6 +164,7 @@ class CellKeywords {
         maxLength_(in.maxKeywordLength),
         minNames_(in.minNameCount),
         threshold_(in.deepThreshold),
+        memoryLimit_(in.memoryLimit),
         range_(range) {
     nodes_.emplace_back(valueSize_);
   }
@@ -159,8 +173,8 @@ class CellKeywords {
   // (after Deepen; for the names of a section).
   void OpenKeywords(RangeTrie& out) const { Copy(0, 0, out); }
 
-  // Name `local` (ascending, from 0) with its text.
-  void AddName(uint32_t local, const Query::Internal::Keyword& text) {
+  // Name `local` (ascending, from 0), of id `id`, with its text.
+  void AddName(uint32_t local, uint32_t id, const Query::Internal::Keyword& text) {
     const uint32_t length = text.length;
     const uint32_t base = static_cast<uint32_t>(units_.size());
     bool copied = false;
@@ -179,24 +193,37 @@ class CellKeywords {
         fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
         if (k == maxLength_) {
           if (threshold_ != 0) {
-            if (!copied) units_.insert(units_.end(), text.text, text.text + length);
+            if (!copied) {
+              deepNames_.push_back({id, local});
+              if (!regenerate_) units_.insert(units_.end(), text.text, text.text + length);
+            }
             copied = true;
-            deep_.push_back({base + p + k, base + length, node, local});
+            if (!regenerate_) deep_.push_back({base + p + k, base + length, node, local});
           }
           break;
         }
         node = Child(node, static_cast<uint8_t>(a));
       }
     }
+    if (copied && !regenerate_ && memoryLimit_ != 0 &&
+        units_.size() * sizeof(char16_t) + deep_.size() * sizeof(Suffix) > memoryLimit_) {
+      regenerate_ = true;
+      std::vector<Suffix>().swap(deep_);
+      std::vector<char16_t>().swap(units_);
+    }
   }
 
   // Extends the keywords past maxKeywordLength, one character a round,
   // while they have more than the threshold of occurrences; the flags of
   // a keyword so extended are complete, since every one of its
-  // occurrences went on. Call once, after the last name.
-  void Deepen() {
+  // occurrences went on. Call once, after the last name, with the
+  // generator and source that gave the texts.
+  void Deepen(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
+    uint32_t depth = maxLength_;
+    if (regenerate_) depth = DeepenFromNames(generator, source);
+    std::vector<std::pair<uint32_t, uint32_t>>().swap(deepNames_);
     Keep(deep_);
-    for (uint32_t depth = maxLength_; !deep_.empty(); ++depth) {
+    for (; !deep_.empty(); ++depth) {
       size_t kept = 0;
       for (Suffix s : deep_) {        // in name order, as Touch needs
         if (s.at == s.end) continue;  // the suffix ends with the keyword
@@ -250,6 +277,85 @@ class CellKeywords {
     uint32_t node;
     uint32_t local;
   };
+
+  // Deepen past the memory limit: the rounds of the kept suffixes, each
+  // suffix of round `depth` being one whose first depth characters lead
+  // through the trie to open keywords from maxKeywordLength on (those the
+  // kept suffixes reach), in name order as Touch needs. A name whose
+  // suffixes all stop is not generated again. Once the texts and suffixes
+  // that go on fit the limit they are copied again (deep_ and units_) and
+  // the depth of their next round returned.
+  uint32_t DeepenFromNames(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
+    std::vector<std::pair<uint32_t, uint32_t>> names;  // (id, local), ascending
+    names.swap(deepNames_);
+    Query::Internal::Keyword text;
+    uint32_t depth = maxLength_;
+    for (; !names.empty(); ++depth) {
+      size_t kept = 0;
+      uint64_t bytes = 0;  // of the copies of those that go on
+      for (const auto& name : names) {
+        if (!NameText(generator, source, name.first, text)) continue;
+        uint32_t goesOn = 0;
+        for (uint32_t p = 0; p + depth < text.length; ++p) {
+          if (text.suffixStart[p] == 0) continue;
+          const int32_t found = Walk(text.text + p, depth);
+          if (found == RangeTrie::kNone) continue;
+          const uint32_t node = static_cast<uint32_t>(found);
+          const int16_t a = index_[text.text[p + depth]];
+          if (a == kNotInAlphabet) {
+            nodes_[node].complete = false;
+            continue;
+          }
+          fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
+          if (depth == kMaxPadKeywordLength) continue;
+          const uint32_t child = Child(node, static_cast<uint8_t>(a));
+          Touch(child, name.second);
+          ++goesOn;
+        }
+        if (goesOn == 0) continue;
+        names[kept++] = name;
+        bytes += text.length * sizeof(char16_t) + goesOn * sizeof(Suffix);
+      }
+      names.resize(kept);
+      if (bytes <= memoryLimit_) break;
+    }
+    if (names.empty()) return depth;
+    ++depth;
+    for (const auto& name : names) {
+      if (!NameText(generator, source, name.first, text)) continue;
+      const uint32_t base = static_cast<uint32_t>(units_.size());
+      bool copied = false;
+      for (uint32_t p = 0; p + depth <= text.length; ++p) {
+        if (text.suffixStart[p] == 0) continue;
+        const int32_t node = Walk(text.text + p, depth);
+        if (node == RangeTrie::kNone) continue;
+        if (!copied) units_.insert(units_.end(), text.text, text.text + text.length);
+        copied = true;
+        deep_.push_back(
+            {base + p + depth, base + text.length, static_cast<uint32_t>(node), name.second});
+      }
+    }
+    return depth;
+  }
+
+  // The node of the keyword of the `length` characters at `text` when it
+  // is in the trie and open from maxKeywordLength characters on, else
+  // kNone.
+  int32_t Walk(const char16_t* text, uint32_t length) const {
+    uint32_t node = 0;
+    if (maxLength_ == 0 && !Open(node)) return RangeTrie::kNone;
+    for (uint32_t k = 0; k < length; ++k) {
+      const int16_t a = index_[text[k]];
+      if (a == kNotInAlphabet) return RangeTrie::kNone;
+      const auto& c = nodes_[node].children;
+      const auto key = std::make_pair(static_cast<uint8_t>(a), 0u);
+      auto it = std::lower_bound(c.begin(), c.end(), key);
+      if (it == c.end() || it->first != key.first) return RangeTrie::kNone;
+      node = it->second;
+      if (k + 1 >= maxLength_ && !Open(node)) return RangeTrie::kNone;
+    }
+    return static_cast<int32_t>(node);
+  }
 
   // Drops the suffixes whose keyword has at most the threshold of
   // occurrences.
@@ -316,10 +422,15 @@ class CellKeywords {
   const uint32_t maxLength_;
   const uint32_t minNames_;
   const uint32_t threshold_;
+  const uint64_t memoryLimit_;
   const RangeTrie* range_;
   std::vector<Node> nodes_;
   std::vector<char16_t> units_;  // texts of the names with deep suffixes
   std::vector<Suffix> deep_;
+  // The names with suffixes past maxKeywordLength, (id, local) ascending;
+  // with regenerate_ (past the memory limit), all that is kept of them.
+  std::vector<std::pair<uint32_t, uint32_t>> deepNames_;
+  bool regenerate_ = false;
   uint64_t deepKeywords_ = 0;
   bool any_ = false;
 };
@@ -395,8 +506,9 @@ Status CountAlphabet(const PadInput& in, KeywordGenerator* generator,
           n.errorArea = a;
           break;
         }
-        ForEachText(ids, *generator, source, n.skipped,
-                    [&](uint32_t, const Query::Internal::Keyword& k) { countText(n, 1, k); });
+        ForEachText(
+            ids, *generator, source, n.skipped,
+            [&](uint32_t, uint32_t, const Query::Internal::Keyword& k) { countText(n, 1, k); });
       }
     }
   });
@@ -491,10 +603,11 @@ Status MakeRangeTries(const PadInput& in, KeywordGenerator* generator,
     }
     CellKeywords keywords(index, alphabetSize, in);
     uint64_t skipped = 0;
-    ForEachText(
-        ids, *generator, source, skipped,
-        [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
-    keywords.Deepen();
+    ForEachText(ids, *generator, source, skipped,
+                [&](uint32_t local, uint32_t id, const Query::Internal::Keyword& k) {
+                  keywords.AddName(local, id, k);
+                });
+    keywords.Deepen(*generator, source);
     keywords.OpenKeywords(out.tries[t]);
   });
   for (const Status& f : failed) VN_RETURN_IF_FAILED(f);
@@ -524,10 +637,11 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         return;
       }
       CellKeywords keywords(index, alphabetSize, in, ranges.For(a));
-      ForEachText(
-          ids, *generator, source, d.skipped,
-          [&](uint32_t local, const Query::Internal::Keyword& k) { keywords.AddName(local, k); });
-      keywords.Deepen();
+      ForEachText(ids, *generator, source, d.skipped,
+                  [&](uint32_t local, uint32_t id, const Query::Internal::Keyword& k) {
+                    keywords.AddName(local, id, k);
+                  });
+      keywords.Deepen(*generator, source);
       std::map<std::string, std::string> keys;
       if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {

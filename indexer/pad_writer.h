@@ -45,13 +45,16 @@
 //
 // Memory: per cell being made, a trie of its keywords (the names' texts are
 // generated one at a time and not kept, but for those with a keyword past
-// maxKeywordLength while the cell is deepened); the cells of a wave of
+// maxKeywordLength while the cell is deepened, up to memoryLimit bytes of
+// texts and suffixes: past it 8 bytes per such name, their texts being
+// generated again for each round of the deepening); the cells of a wave of
 // 1024 are made at once on the spare threads and written in cell order.
 // The cells' names are asked for once per cell, and once more for the
 // alphabet unless the cells of each name are given (then each name's text
 // is generated once for the alphabet). With range areas, first a trie of
 // the frequent keywords of each range area, from every category's names
-// there (kept while the cells are made).
+// there (kept while the cells are made), each made as a cell is, within
+// the same limit.
 #ifndef VN_INDEXER_PAD_WRITER_H_
 #define VN_INDEXER_PAD_WRITER_H_
 
@@ -103,6 +106,11 @@ struct PadInput {
   // limit that are frequent there and occur in the cell; without it, among
   // the cell's own names.
   std::function<uint32_t(uint32_t area)> rangeArea;
+  // Bytes a cell being made may spend on the texts of its keywords past
+  // maxKeywordLength while it is deepened; past them it generates those
+  // texts again a round at a time instead (slower, the same file). 0: no
+  // limit.
+  uint64_t memoryLimit = 0;
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
   // data source are then called from several threads at once.

@@ -343,6 +343,9 @@ class SearchFileWriter {
     input.categoryCount = role_.areaSet ? kAreaLevelCount : kCategoryCount;
     input.maxKeywordLength = c_.config.padDepth;
     input.deepThreshold = c_.config.padThreshold;
+    // A cell's deep texts take a sort's share of the budget, as many cells
+    // are made at once as the build has threads.
+    input.memoryLimit = c_.SortMemory();
     // The ranges of an area's cells are in its section, as WriteSuffixIndex
     // gives them: its own when its level has sections and it has names,
     // else its nearest ancestor's (the root's at the latest).

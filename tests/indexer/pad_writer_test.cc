@@ -1,7 +1,8 @@
 // The pad writer: the documented example byte for byte; random cells read
 // back through the keypad query's pad lookup and compared with a scan of
-// the texts for every keyword up to one past the length limit; the count
-// cap, the minimum name count, the alphabet limit and refused input.
+// the texts for every keyword up to one past the length limit; the same
+// file within a memory limit; the count cap, the minimum name count, the
+// alphabet limit and refused input.
 #include "indexer/pad_writer.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,55 @@ TEST(PadWriterTest, KeywordsPastTheDepthAreHeldAboveTheThreshold) {
             << c.area << c.category << " " << c.keyword.size();
       }
     }
+}
+
+// A memory limit too small for a cell's deep texts (they are then made
+// again a round at a time) writes the same file as no limit, at every
+// keyword length limit, with cell and section ranges, with names whose
+// English text cannot be made among the cells'.
+TEST(PadWriterTest, AMemoryLimitLeavesTheFileAsItIs) {
+  const char* generators[] = {"CHN-hanzi-vordex-v2", "CHN-eng-vordex"};
+  for (const char* generator : generators)
+    for (bool sections : {false, true})
+      for (uint32_t limit : {0u, 2u, 3u}) {
+        SCOPED_TRACE(std::string(generator) + (sections ? ", sections" : ", cells") + ", depth " +
+                     std::to_string(limit));
+        std::mt19937 rng(11);
+        Source source;
+        Cells cells;
+        const char* stems[] = {"ABCDEFGHIJ", "ABCDXY", "KLMNOPQ", "AB AB ABC"};
+        for (uint32_t id = 0; id < 60; ++id) {
+          std::string n = stems[rng() % 4];
+          n.resize(4 + rng() % (n.size() - 3));
+          for (int i = static_cast<int>(rng() % 3); i > 0; --i) n += "ABC D"[rng() % 5];
+          source.Set(id, "N", id == 17 ? "..." : n);  // "...": no English text
+          cells[{0, 0}].push_back(id);
+          cells[{1 + id % 2, id % 3 == 0 ? 1u : 0u}].push_back(id);
+        }
+        cells[{0, 0}].push_back(99);  // no name: no text
+        cells[{1, 0}].push_back(99);
+        PadInput in = Input(generator, 3, 2, cells);
+        in.maxKeywordLength = limit;
+        in.deepThreshold = 3;
+        if (sections) in.rangeArea = [](uint32_t a) { return a == 2 ? 2u : 0u; };
+        vntest::TempDir dir;
+        std::string first;
+        for (uint64_t memory : {0u, 1u, 200u}) {
+          in.memoryLimit = memory;
+          const std::string pad = dir.File("m" + std::to_string(memory) + ".pad");
+          const PadResult r = WritePad(pad, in, source);
+          ASSERT_TRUE(r.ok()) << r.status.message();
+          EXPECT_GT(r.totals.deepKeywordsWritten, 0u);
+          if (std::string(generator) == "CHN-eng-vordex") {
+            EXPECT_GT(r.totals.namesSkipped, 0u);
+          }
+          if (memory == 0) {
+            first = ReadAll(pad);
+          } else {
+            EXPECT_TRUE(ReadAll(pad) == first) << "memory limit " << memory;
+          }
+        }
+      }
 }
 
 // A keyword that no name holds as written, whose longest prefix in the pad

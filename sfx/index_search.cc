@@ -30,6 +30,17 @@ constexpr uint32_t kMaxSegmentChars = 4;
 // (NameTexts::ReadMany): one by one they would mostly miss the block cache.
 constexpr size_t kTextsReadInStretches = 512;
 
+// The path of the optional file of format `f` beside the suffix index at
+// `indexPath` ("X_sfx.idx" -> "X_chr.idx"), empty when the index's name does
+// not end as a suffix index's does.
+std::string BesideIndex(const std::string& indexPath, FileFormat f) {
+  static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
+  if (indexPath.size() <= kIndexEnd.size() ||
+      indexPath.compare(indexPath.size() - kIndexEnd.size(), kIndexEnd.size(), kIndexEnd) != 0)
+    return std::string();
+  return indexPath.substr(0, indexPath.size() - kIndexEnd.size()) + FormatEnding(f);
+}
+
 }  // namespace
 
 IndexSearch::IndexSearch() = default;
@@ -93,13 +104,8 @@ CharPostings* IndexSearch::PostingsForCount() {
   if (filter != nullptr || reader.SectionCount() != 1) return nullptr;
   if (!postingsTried) {
     postingsTried = true;
-    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
-    if (openedIndexPath.size() > kIndexEnd.size() &&
-        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
-                                kIndexEnd) == 0) {
-      const std::string path =
-          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
-          FormatEnding(FileFormat::kCharPostings);
+    const std::string path = BesideIndex(openedIndexPath, FileFormat::kCharPostings);
+    if (!path.empty()) {
       // Absent or refused: not used. A data source that cannot say how
       // many names it has takes none.
       const int64_t names = dataSource != nullptr ? dataSource->FeatureCount() : -1;
@@ -268,14 +274,8 @@ bool IndexSearch::DoQuery(IdArray& out, uint32_t limit) {
 PageMinima* IndexSearch::MinimaFor(NameRanks* ranks) {
   if (!minimaTried) {
     minimaTried = true;
-    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
-    if (openedIndexPath.size() > kIndexEnd.size() &&
-        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
-                                kIndexEnd) == 0 &&
-        reader.sectionCount > 0) {
-      const std::string path =
-          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
-          FormatEnding(FileFormat::kPageMinima);
+    const std::string path = BesideIndex(openedIndexPath, FileFormat::kPageMinima);
+    if (!path.empty() && reader.sectionCount > 0) {
       // Absent or refused: the ranges are read whole.
       minima.Open(path.c_str(), reader.File(), static_cast<uint32_t>(reader.sectionCount));
     }
@@ -596,13 +596,8 @@ bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count
   if (!std::all_of(keyword, keyword + length, TermNextFormat::IsHeldUnit)) return false;
   if (!termNextTried) {
     termNextTried = true;
-    static const std::string kIndexEnd = FormatEnding(FileFormat::kSuffixIndex);
-    if (openedIndexPath.size() > kIndexEnd.size() &&
-        openedIndexPath.compare(openedIndexPath.size() - kIndexEnd.size(), kIndexEnd.size(),
-                                kIndexEnd) == 0) {
-      const std::string path =
-          openedIndexPath.substr(0, openedIndexPath.size() - kIndexEnd.size()) +
-          FormatEnding(FileFormat::kTermNext);
+    const std::string path = BesideIndex(openedIndexPath, FileFormat::kTermNext);
+    if (!path.empty()) {
       // Absent or refused: the texts answer.
       termNext.Open(path.c_str(), reader.File(), dataSource->FeatureCount());
     }

@@ -135,9 +135,11 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(everyPosition, listed);
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
-    // The term followers are written with the postings only.
+    // The term followers, the root's and the areas', are written with the
+    // postings only.
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_nxt.idx")).empty());
-    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 2));
+    EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_anx.idx")).empty());
+    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 3));
     const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }

@@ -611,7 +611,9 @@ bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count
   if (!reader.SelectArea(area) || reader.SectionCount() != 1) return false;
   const int32_t section = reader.SectionRecordNumber(0);
   TermNextFile* file = &termNext;
-  if (section < 0) return false;
+  // An area read from another's section (a city from its province's) is
+  // not served: its ranges are not whole spans of that section's part.
+  if (section < 0 || (section != 0 && section != area)) return false;
   if (section != 0) {
     if (!areaNextTried) {
       areaNextTried = true;

@@ -604,6 +604,9 @@ bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count
       termNext.Open(path.c_str(), reader.File(), dataSource->FeatureCount());
     }
   }
+  // The areas' file is written with the root's only: an index without the
+  // root's (the areas' own index) is not asked for the other.
+  if (!termNext.IsOpen()) return false;
   if (!BeginSearch()) return false;
   // A file's terms are its section's, its names every allowed one: the
   // root's file for the root section, an area's part of the area file for
@@ -623,7 +626,7 @@ bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count
     file = areaNext.Section(static_cast<uint32_t>(section));
     if (file == nullptr) return false;
   }
-  if (!file->IsOpen() || length > file->MaxLength()) return false;
+  if (length > file->MaxLength()) return false;
   std::vector<uint32_t> spans;
   if (!file->SpansOf(ranges, spans)) return false;
   bool held = false;

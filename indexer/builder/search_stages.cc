@@ -67,26 +67,24 @@ std::vector<uint32_t> MaskColumns(bool areaSet, uint32_t category) {
   return columns;
 }
 
-// The terms the search builds for a keyword typed where `section` answers
+// The terms the search builds for `keyword` typed where `section` answers
 // (IndexSearch::SplitSegments), as the term followers writers take them.
-std::function<void(const std::u16string&, std::vector<std::u16string>&)> SectionTerms(
-    Query::Internal::SuffixIndexReader::IndexData& section) {
-  return [&section](const std::u16string& keyword, std::vector<std::u16string>& terms) {
-    std::vector<uint8_t> bytes;
-    for (char16_t u : keyword) {
-      bytes.push_back(static_cast<uint8_t>(u >> 8));
-      bytes.push_back(static_cast<uint8_t>(u & 0xFF));
-    }
-    std::vector<Query::Internal::Base::KeyedSectionSearch::Term> segments;
-    Query::Internal::IndexSearch::SplitSegments(bytes.data(), static_cast<uint32_t>(keyword.size()),
-                                                section, segments);
-    terms.clear();
-    for (const auto& t : segments) {
-      terms.emplace_back();
-      for (uint32_t b = 0; b + 1 < t.length; b += 2)
-        terms.back().push_back(static_cast<char16_t>(t.bytes[b] << 8 | t.bytes[b + 1]));
-    }
-  };
+void TermsIn(Query::Internal::SuffixIndexReader::IndexData& section, const std::u16string& keyword,
+             std::vector<std::u16string>& terms) {
+  std::vector<uint8_t> bytes;
+  for (char16_t u : keyword) {
+    bytes.push_back(static_cast<uint8_t>(u >> 8));
+    bytes.push_back(static_cast<uint8_t>(u & 0xFF));
+  }
+  std::vector<Query::Internal::Base::KeyedSectionSearch::Term> segments;
+  Query::Internal::IndexSearch::SplitSegments(bytes.data(), static_cast<uint32_t>(keyword.size()),
+                                              section, segments);
+  terms.clear();
+  for (const auto& t : segments) {
+    terms.emplace_back();
+    for (uint32_t b = 0; b + 1 < t.length; b += 2)
+      terms.back().push_back(static_cast<char16_t>(t.bytes[b] << 8 | t.bytes[b + 1]));
+  }
 }
 
 class SearchFileWriter {
@@ -278,7 +276,9 @@ class SearchFileWriter {
     for (uint32_t i = 1; i < features_.size(); ++i)
       if (features_[i].column != features_[i - 1].column) input.spanBounds.push_back(i);
     input.spanBounds.push_back(input.nameCount);
-    input.terms = SectionTerms(root);
+    input.terms = [&root](const std::u16string& keyword, std::vector<std::u16string>& terms) {
+      TermsIn(root, keyword, terms);
+    };
     c_.Stage(name, 0, 1);
     const TermNextResult result = WriteTermNext(c_.PathOf(name), input, reader_);
     if (!result.ok()) return result.status.In(name);
@@ -303,8 +303,11 @@ class SearchFileWriter {
     input.threshold = c_.config.hanziAreaNextThreshold;
     input.maxLength = c_.config.hanziNextLength;
     // The parts are written one after another: each selects its section
-    // when its first keyword asks for terms.
+    // when its first keyword asks for terms. A section that no longer
+    // reads back fails the stage: its part's terms would not be the
+    // search's.
     int32_t selected = -1;
+    bool lost = false;
     for (const SuffixIndexSection& section : written.sections) {
       if (section.area == 0) continue;
       const uint32_t area = static_cast<uint32_t>(section.area);
@@ -337,20 +340,24 @@ class SearchFileWriter {
                             part.spanBounds.end());
       // A section of no name: one span.
       if (part.spanBounds.size() < 2) part.spanBounds.assign({0, input.nameCount});
-      part.terms = [&index, &selected, area](const std::u16string& keyword,
-                                             std::vector<std::u16string>& terms) {
+      part.terms = [&index, &selected, &lost, area](const std::u16string& keyword,
+                                                    std::vector<std::u16string>& terms) {
         terms.clear();
         if (selected != static_cast<int32_t>(area)) {
-          if (!index.SelectArea(static_cast<int32_t>(area)) || index.SectionCount() != 1) return;
+          if (!index.SelectArea(static_cast<int32_t>(area)) || index.SectionCount() != 1) {
+            lost = true;  // the part is not written below
+            return;
+          }
           selected = static_cast<int32_t>(area);
         }
-        SectionTerms (*index.Section(0))(keyword, terms);
+        TermsIn(*index.Section(0), keyword, terms);
       };
       input.sections.push_back(std::move(part));
     }
     c_.Stage(name, 0, 1);
     const AreaTermNextResult result = WriteAreaTermNext(c_.PathOf(name), input, reader_);
     if (!result.ok()) return result.status.In(name);
+    if (lost) return Status::IoError("a section does not read back").In(role_.index);
     c_.Done(name, indexedNames_,
             std::to_string(result.totals.areas) + " areas, " +
                 std::to_string(result.totals.keywords) + " keywords, " +

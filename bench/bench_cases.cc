@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <unordered_map>
 
 #include "bench/typed_texts.h"
@@ -102,6 +103,45 @@ void SplitTerms(const std::vector<std::u16string>& section, std::vector<SearchCa
   }
 }
 
+// The codes of an area and its ancestors, from the area itself up.
+class AreaTree {
+ public:
+  explicit AreaTree(const std::vector<Area>& areas) {
+    for (const Area& a : areas) byCode_[a.code] = &a;
+  }
+  // The ancestor of level `level` of the area `code` (itself when of that
+  // level); 0 when it has none.
+  int32_t AncestorOf(int32_t code, int level) const {
+    for (int steps = 0; steps < 8; ++steps) {
+      const auto it = byCode_.find(code);
+      if (it == byCode_.end()) return 0;
+      if (it->second->level == level) return code;
+      if (it->second->level < level) return 0;
+      code = it->second->parent;
+    }
+    return 0;
+  }
+
+ private:
+  std::unordered_map<int32_t, const Area*> byCode_;
+};
+
+// The area of level `level` that holds the most features `keep` admits.
+template <typename Keep>
+int32_t BusiestArea(const Source& source, const AreaTree& tree, int level, Keep keep) {
+  std::unordered_map<int32_t, size_t> counts;
+  for (const Feature& f : source.features)
+    if (keep(f)) ++counts[tree.AncestorOf(f.admin, level)];
+  int32_t best = 0;
+  size_t most = 0;
+  for (const auto& [code, n] : counts)
+    if (code != 0 && (n > most || (n == most && code < best))) {
+      best = code;
+      most = n;
+    }
+  return best;
+}
+
 }  // namespace
 
 std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count,
@@ -165,6 +205,71 @@ std::vector<SearchCase> MakeCases(const Source& source, bool world, size_t count
     std::vector<std::u16string> section;
     for (const Feature& f : source.features) section.push_back(hanzi(f));
     SplitTerms(section, {&out[1], &out[3]});
+    // Chinese characters in an area: the busiest province and city of the
+    // kind typed. The index gives each province a section of its own
+    // (the builder's default "sectionLevel" 0), which a city's search
+    // reads too: the terms come from the province's names.
+    const AreaTree tree(source.areas);
+    for (const auto& [name, kind, category, keep] :
+         {std::tuple{"road-hanzi", VN_SEARCH_ROAD, short{0},
+                     +[](const Feature& f) { return f.layer == Layer::kRoad; }},
+          std::tuple{"poi-hanzi", VN_SEARCH_POI, short{8}, +[](const Feature& f) {
+                       return f.layer == Layer::kPoi && CategoryOf(f) == 8;
+                     }}}) {
+      for (const VN_AdaLevel level : {VN_ADA_LEVEL0, VN_ADA_LEVEL1}) {
+        const int32_t code = BusiestArea(source, tree, level, keep);
+        const int32_t province = tree.AncestorOf(code, 0);
+        SearchCase c =
+            Case((std::string(name) + (level == VN_ADA_LEVEL0 ? "-province" : "-city")).c_str(),
+                 kind, 0, category, Marks::kTerms);
+        c.level = level;
+        c.adminCode = code;
+        bool (*const admits)(const Feature&) = keep;
+        auto inArea = [&tree, admits, level, code](const Feature& f) {
+          return admits(f) && tree.AncestorOf(f.admin, level) == code;
+        };
+        out.push_back(Collect(source.features, c, count, 6, inArea, hanzi, at));
+        std::vector<std::u16string> names;
+        for (const Feature& f : source.features)
+          if (tree.AncestorOf(f.admin, 0) == province) names.push_back(hanzi(f));
+        SplitTerms(names, {&out.back()});
+      }
+    }
+    // Areas by Chinese characters: the provinces (no area set) and the
+    // cities of the province with the most (the area search lists the
+    // level below the one set), terms from the areas' names of the
+    // section read (the root's, the province's).
+    auto areaName = [hanzi](const Area& a) {
+      Feature f;
+      f.name = a.name;
+      return hanzi(f);
+    };
+    out.push_back(Collect(source.areas, Case("area-hanzi", VN_SEARCH_ADA, 0, 0, Marks::kTerms),
+                          count, 6, top, areaName, areaAt));
+    std::vector<std::u16string> allAreas;
+    for (const Area& a : source.areas) allAreas.push_back(areaName(a));
+    SplitTerms(allAreas, {&out.back()});
+    std::unordered_map<int32_t, size_t> cities;
+    for (const Area& a : source.areas)
+      if (a.level == 1) ++cities[a.parent];
+    int32_t busiest = 0;
+    size_t most = 0;
+    for (const auto& [code, n] : cities)
+      if (n > most || (n == most && code < busiest)) {
+        busiest = code;
+        most = n;
+      }
+    SearchCase inProvince = Case("area-hanzi-province", VN_SEARCH_ADA, 0, 0, Marks::kTerms);
+    inProvince.level = VN_ADA_LEVEL0;
+    inProvince.adminCode = busiest;
+    out.push_back(Collect(
+        source.areas, inProvince, count, 6,
+        [busiest](const Area& a) { return a.level == 1 && a.parent == busiest; }, areaName,
+        areaAt));
+    std::vector<std::u16string> provinceAreas;
+    for (const Area& a : source.areas)
+      if (tree.AncestorOf(a.code, 0) == busiest) provinceAreas.push_back(areaName(a));
+    SplitTerms(provinceAreas, {&out.back()});
   } else {
     auto latin = [](const Feature& f) { return LatinFold(Utf16(f.enm)); };
     out.push_back(Collect(source.features,

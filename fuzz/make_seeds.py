@@ -4,6 +4,10 @@ an index directory of the builder fixture:
 
   build/vnsearch build tests/data/builder_fixture.jsonl DIR
   fuzz/make_seeds.py DIR
+
+The term followers seeds (ZW_nxt.idx, ZW_anx.idx) hold records when DIR is
+built with low thresholds: --config with
+{"hanziNextThreshold": 2, "hanziAreaNextThreshold": 2}.
 """
 import os
 import struct
@@ -48,8 +52,10 @@ def main():
         put("map_data", name, read(name))
     # The optional files of the Chinese-character index, behind the byte
     # that chooses their reader.
-    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx")):
-        put("optional_files", name, bytes([i]) + read(name))
+    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx", "ZW_nxt.idx",
+                              "ZW_anx.idx")):
+        if os.path.exists(os.path.join(src, name)):
+            put("optional_files", name, bytes([i]) + read(name))
 
     def keys(text):
         return text.encode("utf-16-le")

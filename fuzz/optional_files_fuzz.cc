@@ -2,10 +2,12 @@
 // the check that they were written for it: the fuzzed file gets the index's
 // size and stamp in its header, so that the readers parse the rest.
 // Input: one byte choosing the file (0 name texts, 1 character postings,
-// 2 page minima), then the file. Each is opened as the search opens it and
-// read as a search reads it: every name's text; the postings of several
-// keywords; every section's minima tree and walks of a page over it, of
-// every name and of the first ones (by their columns).
+// 2 page minima, 3 term followers, 4 area term followers), then the file.
+// Each is opened as the search opens it and read as a search reads it:
+// every name's text; the postings of several keywords; every section's
+// minima tree and walks of a page over it, of every name and of the first
+// ones (by their columns); the answers of several keywords over every
+// span, over the first span and (area term followers) in every area's part.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +16,8 @@
 #include "fuzz/fixture_source.h"
 #include "mapdata/data_reader.h"
 #include "mapdata/feature_range_list.h"
+#include "sfx/area_term_next_file.h"
+#include "sfx/area_term_next_format.h"
 #include "sfx/char_postings.h"
 #include "sfx/char_postings_format.h"
 #include "sfx/name_texts.h"
@@ -23,6 +27,8 @@
 #include "sfx/page_walk.h"
 #include "sfx/suffix_index_reader.h"
 #include "sfx/suffix_index_stamp.h"
+#include "sfx/term_next_file.h"
+#include "sfx/term_next_format.h"
 
 namespace {
 
@@ -31,11 +37,15 @@ using namespace Query::Internal;
 // Every optional file records the index's size at 8 and stamp at 16.
 static_assert(NameTextsFormat::kSuffixIndexSizeOffset == 8 &&
                   CharPostingsFormat::kSuffixIndexSizeOffset == 8 &&
-                  PageMinimaFormat::kSuffixIndexSizeOffset == 8,
+                  PageMinimaFormat::kSuffixIndexSizeOffset == 8 &&
+                  TermNextFormat::kSuffixIndexSizeOffset == 8 &&
+                  AreaTermNextFormat::kSuffixIndexSizeOffset == 8,
               "the size the target writes");
 static_assert(NameTextsFormat::kSuffixIndexStampOffset == 16 &&
                   CharPostingsFormat::kSuffixIndexStampOffset == 16 &&
-                  PageMinimaFormat::kSuffixIndexStampOffset == 16,
+                  PageMinimaFormat::kSuffixIndexStampOffset == 16 &&
+                  TermNextFormat::kSuffixIndexStampOffset == 16 &&
+                  AreaTermNextFormat::kSuffixIndexStampOffset == 16,
               "the stamp the target writes");
 
 // Every name offered: the walk's keys are only bounds, so a fuzzed tree
@@ -71,6 +81,38 @@ void ReadPostings(const std::string& path, Query::Utility::FileDataReader& index
     postings.RarestFirst(terms, rarest);
     postings.Collect(terms, all, 64, ids, &rarest);
   }
+}
+
+// The answers of a few keywords over every span and over the first one.
+void AskTermNext(TermNextFile& file) {
+  const std::u16string keywords[] = {u"\u4e1c", u"\u4e1c\u6765", u"\u5317\u4eac\u5e02", u"\u8def",
+                                     u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d"};
+  std::vector<uint32_t> every, first;
+  if (!file.SpansOf(Everything(), every)) return;
+  if (!every.empty()) first.push_back(every.front());
+  std::vector<char16_t> next;
+  for (const std::u16string& k : keywords) {
+    for (const std::vector<uint32_t>* spans : {&every, &first}) {
+      bool held = false;
+      uint32_t count = 0;
+      file.Answer(k.data(), static_cast<uint32_t>(k.size()), *spans, 256, 4095, held, count, next);
+    }
+  }
+}
+
+void ReadTermNext(const std::string& path, Query::Utility::FileDataReader& index, int64_t names) {
+  TermNextFile file;
+  if (file.Open(path.c_str(), index, names).ok()) AskTermNext(file);
+}
+
+// Every area's part of the file that opens (the fixture's areas, and a
+// few past them), each asked as above.
+void ReadAreaTermNext(const std::string& path, Query::Utility::FileDataReader& index,
+                      int64_t names) {
+  AreaTermNextFile file;
+  if (!file.Open(path.c_str(), index, names).ok()) return;
+  for (uint32_t area = 0; area < 64; ++area)
+    if (TermNextFile* part = file.Section(area)) AskTermNext(*part);
 }
 
 void WalkMinima(const std::string& path, Query::Utility::FileDataReader& file,
@@ -121,11 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kHanziSuffixIndex);
   static const std::string area =
       vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kAreaData);
-  static const Query::IndexFile kFiles[] = {Query::IndexFile::kHanziNameTexts,
-                                            Query::IndexFile::kHanziCharPostings,
-                                            Query::IndexFile::kHanziPageMinima};
+  static const Query::IndexFile kFiles[] = {
+      Query::IndexFile::kHanziNameTexts, Query::IndexFile::kHanziCharPostings,
+      Query::IndexFile::kHanziPageMinima, Query::IndexFile::kHanziTermNext,
+      Query::IndexFile::kHanziAreaTermNext};
   if (size < 1) return 0;
-  const Query::IndexFile which = kFiles[data[0] % 3];
+  const Query::IndexFile which = kFiles[data[0] % 5];
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   uint64_t indexSize = 0, indexStamp = 0;
   if (!SuffixIndexStamp(index.c_str(), indexSize, indexStamp)) return 0;
@@ -145,6 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case Query::IndexFile::kHanziCharPostings:
       ReadPostings(path, opened, names);
+      break;
+    case Query::IndexFile::kHanziTermNext:
+      ReadTermNext(path, opened, names);
+      break;
+    case Query::IndexFile::kHanziAreaTermNext:
+      ReadAreaTermNext(path, opened, names);
       break;
     default: {
       SuffixIndexReader reader;

@@ -68,8 +68,9 @@ enum class IndexFile : uint8_t {
   kAreaHanziPageMinima,
   kAreaEnglishPageMinima,
   kHanziTermNext,
+  kHanziAreaTermNext,
 };
-constexpr size_t kIndexFileCount = 45;
+constexpr size_t kIndexFileCount = 46;
 
 // The file formats of an index set.
 enum class FileFormat : uint8_t {
@@ -83,8 +84,9 @@ enum class FileFormat : uint8_t {
   kNameTexts,
   kPageMinima,
   kTermNext,
+  kAreaTermNext,
 };
-constexpr size_t kFileFormatCount = 10;
+constexpr size_t kFileFormatCount = 11;
 
 struct FileFormatRow {
   FileFormat id;
@@ -125,6 +127,7 @@ inline constexpr FileFormatRow kFileFormats[kFileFormatCount] = {
     {FileFormat::kNameTexts, "_txt.idx", "docs/formats/name_texts.md"},
     {FileFormat::kPageMinima, "_min.idx", "docs/formats/page_minima.md"},
     {FileFormat::kTermNext, "_nxt.idx", "docs/formats/term_next.md"},
+    {FileFormat::kAreaTermNext, "_anx.idx", "docs/formats/term_next.md"},
 };
 
 namespace ManifestText {
@@ -290,6 +293,11 @@ inline constexpr IndexFileRow kIndexSetManifest[kIndexFileCount] = {
      "Chinese-character index match, with their counts per column, written with its character "
      "postings",
      true, FileGroup::kNone, FileFormat::kTermNext, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kHanziAreaTermNext, "ZW_anx.idx",
+     "the same for the areas with a section of their own in the Chinese-character index, "
+     "of the keywords many names of the area match, written with its term followers",
+     true, FileGroup::kNone, FileFormat::kAreaTermNext, "", ManifestText::kSearchStage,
      ManifestText::kSearchAndCheck},
 };
 

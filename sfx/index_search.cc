@@ -65,6 +65,8 @@ void IndexSearch::Close() {
   minimaTried = false;
   termNext.Close();
   termNextTried = false;
+  areaNext.Close();
+  areaNextTried = false;
   openedIndexPath.clear();
 }
 
@@ -602,17 +604,35 @@ bool IndexSearch::AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count
       termNext.Open(path.c_str(), reader.File(), dataSource->FeatureCount());
     }
   }
-  if (!termNext.IsOpen() || length > termNext.MaxLength()) return false;
+  // The areas' file is written with the root's only: an index without the
+  // root's (the areas' own index) is not asked for the other.
+  if (!termNext.IsOpen()) return false;
   if (!BeginSearch()) return false;
-  // The file's terms are the root section's, its names every allowed one.
-  if (!reader.SelectArea(area) || reader.SectionCount() != 1 || reader.SectionRecordNumber(0) != 0)
-    return false;
+  // A file's terms are its section's, its names every allowed one: the
+  // root's file for the root section, an area's part of the area file for
+  // the section of its own.
+  if (!reader.SelectArea(area) || reader.SectionCount() != 1) return false;
+  const int32_t section = reader.SectionRecordNumber(0);
+  TermNextFile* file = &termNext;
+  // An area read from another's section (a city from its province's) is
+  // not served: its ranges are not whole spans of that section's part.
+  if (section < 0 || (section != 0 && section != area)) return false;
+  if (section != 0) {
+    if (!areaNextTried) {
+      areaNextTried = true;
+      const std::string path = BesideIndex(openedIndexPath, FileFormat::kAreaTermNext);
+      if (!path.empty()) areaNext.Open(path.c_str(), reader.File(), dataSource->FeatureCount());
+    }
+    file = areaNext.Section(static_cast<uint32_t>(section));
+    if (file == nullptr) return false;
+  }
+  if (length > file->MaxLength()) return false;
   std::vector<uint32_t> spans;
-  if (!termNext.SpansOf(ranges, spans)) return false;
+  if (!file->SpansOf(ranges, spans)) return false;
   bool held = false;
   uint32_t n = 0;
   try {
-    if (!termNext.Answer(keyword, length, spans, limit, cap, held, n, out) || !held) {
+    if (!file->Answer(keyword, length, spans, limit, cap, held, n, out) || !held) {
       out.clear();
       return false;
     }

@@ -17,6 +17,7 @@
 #include "keyword/keyword_generator_config.h"
 #include "mapdata/attribute_source.h"
 #include "mapdata/feature_range_list.h"
+#include "sfx/area_term_next_file.h"
 #include "sfx/char_postings.h"
 #include "sfx/index_search_filter.h"
 #include "sfx/name_texts.h"
@@ -80,8 +81,9 @@ class IndexSearch : public KeywordGeneratorConfig {
   // The count (at most `cap`) and the characters TermFollowersOfKeyword
   // answers, from the term followers file beside the index
   // (sfx/term_next_file.h), when it can: a keyword it holds (Chinese
-  // characters only), no filter, an area served by the root section alone whose allowed
-  // names are whole spans of the file. False otherwise (nothing set but
+  // characters only), no filter, an area served by one section, the root's
+  // or (from the area term followers file) an area's own, whose allowed
+  // names are whole spans of that section's file. False otherwise (nothing set but
   // `out` emptied): the count and the texts answer.
   bool AnswerFromTermNext(size_t limit, uint32_t cap, uint32_t& count, std::vector<char16_t>& out);
 
@@ -240,6 +242,10 @@ class IndexSearch : public KeywordGeneratorConfig {
   // first use; closed when there is none or it is not of this index.
   TermNextFile termNext;
   bool termNextTried = false;
+  // The area term followers file, the same for the areas with a section of
+  // their own.
+  AreaTermNextFile areaNext;
+  bool areaNextTried = false;
 
   Counted counted;
 

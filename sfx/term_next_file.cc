@@ -26,6 +26,10 @@ void KeyOf(const char16_t* units, uint32_t n, uint8_t* key) {
   }
 }
 
+uint64_t DecodeU64(const uint8_t* p) {
+  return Utility::DecodeU32(p) | uint64_t{Utility::DecodeU32(p + 4)} << 32;
+}
+
 void KeyOfEntry(const uint8_t* entry, uint8_t* key) {
   for (uint32_t i = 0; i < fmt::kMaxKeywordUnits; ++i) {
     key[2 * i] = entry[2 * i + 1];
@@ -40,6 +44,7 @@ void TermNextFile::Close() {
   open_ = false;
   bounds_.clear();
   nameCount_ = threshold_ = maxLength_ = keywordCount_ = keywordTable_ = recordsOffset_ = 0;
+  base_ = size_ = 0;
 }
 
 Status TermNextFile::Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names) {
@@ -47,9 +52,45 @@ Status TermNextFile::Open(const char* path, Utility::FileDataReader& suffixIndex
   uint8_t h[fmt::kHeaderSize];
   Status status = OpenWrittenFor(path, fmt::kMagic, fmt::kVersion, suffixIndex, file_, h, sizeof h);
   if (!status.ok()) return status;
-  auto fail = [&](uint32_t at, const std::string& message) {
+  size_ = file_.Size();
+  return Take(path, h, names);
+}
+
+Status TermNextFile::OpenSection(const char* path, Utility::FileDataReader& suffixIndex,
+                                 int64_t names, uint32_t base, uint32_t length) {
+  Close();
+  Status status = file_.OpenThroughCache(path);
+  if (!status.ok()) return status;
+  auto fail = [&](uint64_t at, const std::string& message) {
     Close();
     return Status::CorruptAt(path, at, message);
+  };
+  if (uint64_t{base} + length > file_.Size() || length < fmt::kHeaderSize)
+    return fail(base, "term followers section outside the file");
+  uint8_t h[fmt::kHeaderSize];
+  if (!file_.Read(base, h, sizeof h)) return fail(base, "term followers header cannot be read");
+  uint64_t size = 0, stamp = 0;
+  if (std::memcmp(h + fmt::kMagicOffset, fmt::kMagic, sizeof fmt::kMagic) != 0)
+    return fail(base, "no term followers magic");
+  if (Utility::DecodeU32(h + fmt::kVersionOffset) != fmt::kVersion) {
+    Close();
+    return Status::Unsupported(std::string(path) + ": term followers version " +
+                               std::to_string(Utility::DecodeU32(h + fmt::kVersionOffset)));
+  }
+  if (!SuffixIndexStamp(suffixIndex, size, stamp) ||
+      DecodeU64(h + fmt::kSuffixIndexSizeOffset) != size ||
+      DecodeU64(h + fmt::kSuffixIndexStampOffset) != stamp)
+    return fail(base + fmt::kSuffixIndexSizeOffset, "written for another suffix index");
+  base_ = base;
+  size_ = length;
+  return Take(path, h, names);
+}
+
+Status TermNextFile::Take(const char* path, const uint8_t* h, int64_t names) {
+  auto fail = [&](uint32_t at, const std::string& message) {
+    const uint64_t where = uint64_t{base_} + at;
+    Close();
+    return Status::CorruptAt(path, where, message);
   };
   nameCount_ = Utility::DecodeU32(h + fmt::kNameCountOffset);
   threshold_ = Utility::DecodeU32(h + fmt::kThresholdOffset);
@@ -76,10 +117,10 @@ Status TermNextFile::Open(const char* path, Utility::FileDataReader& suffixIndex
   const uint64_t tableEnd = keywordTable_ + uint64_t{fmt::kKeywordEntrySize} * keywordCount_;
   if (recordsOffset_ != tableEnd)
     return fail(fmt::kRecordsOffsetOffset, "records not right after the keyword table");
-  if (recordsOffset_ > file_.Size())
+  if (recordsOffset_ > size_)
     return fail(fmt::kRecordsOffsetOffset, "records begin past the end of the file");
   std::vector<uint8_t> table(4 * (spans + 1));
-  if (!file_.Read(spanTable, table.data(), static_cast<uint32_t>(table.size())))
+  if (!file_.Read(base_ + spanTable, table.data(), static_cast<uint32_t>(table.size())))
     return fail(spanTable, "span table cannot be read");
   bounds_.resize(spans + 1);
   for (uint32_t s = 0; s <= spans; ++s) {
@@ -93,11 +134,11 @@ Status TermNextFile::Open(const char* path, Utility::FileDataReader& suffixIndex
   if (keywordCount_ > 0) {
     uint8_t last[fmt::kKeywordEntrySize];
     const uint32_t at = keywordTable_ + (keywordCount_ - 1) * fmt::kKeywordEntrySize;
-    if (!file_.Read(at, last, sizeof last)) return fail(at, "keyword table cannot be read");
+    if (!file_.Read(base_ + at, last, sizeof last)) return fail(at, "keyword table cannot be read");
     end = uint64_t{Utility::DecodeU32(last + fmt::kKeywordRecordOffsetOffset)} +
           Utility::DecodeU32(last + fmt::kKeywordRecordLengthOffset);
   }
-  if (end != file_.Size()) return fail(recordsOffset_, "records do not end with the file");
+  if (end != size_) return fail(recordsOffset_, "records do not end with the file");
   open_ = true;
   return Status();
 }
@@ -130,7 +171,7 @@ bool TermNextFile::Find(const char16_t* units, uint32_t n, uint32_t& offset, uin
   uint8_t entry[fmt::kKeywordEntrySize];
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
-    if (!file_.Read(keywordTable_ + mid * fmt::kKeywordEntrySize, entry, sizeof entry)) {
+    if (!file_.Read(base_ + keywordTable_ + mid * fmt::kKeywordEntrySize, entry, sizeof entry)) {
       ok = false;
       return false;
     }
@@ -162,11 +203,10 @@ bool TermNextFile::Answer(const char16_t* units, uint32_t n, const std::vector<u
   if (!Find(units, n, offset, length, ok)) return ok;
   const uint32_t spanCount = static_cast<uint32_t>(bounds_.size() - 1);
   const uint64_t heads = uint64_t{fmt::kSpanEntrySize} * spanCount;
-  if (offset < recordsOffset_ || uint64_t{offset} + length > file_.Size() || length < heads)
-    return false;
+  if (offset < recordsOffset_ || uint64_t{offset} + length > size_ || length < heads) return false;
   const uint64_t followers = (length - heads) / fmt::kFollowerSize;
   std::vector<uint8_t> head(heads);
-  if (!file_.Read(offset, head.data(), static_cast<uint32_t>(heads))) return false;
+  if (!file_.Read(base_ + offset, head.data(), static_cast<uint32_t>(heads))) return false;
   struct Counted {
     char16_t unit;
     uint32_t names;
@@ -184,9 +224,9 @@ bool TermNextFile::Answer(const char16_t* units, uint32_t n, const std::vector<u
     // One span's list is in answer order already: its first `limit` do.
     const uint32_t take = spans.size() == 1 ? static_cast<uint32_t>(std::min<size_t>(k, limit)) : k;
     bytes.resize(size_t{take} * fmt::kFollowerSize);
-    if (take > 0 &&
-        !file_.Read(static_cast<uint32_t>(offset + heads + uint64_t{first} * fmt::kFollowerSize),
-                    bytes.data(), static_cast<uint32_t>(bytes.size())))
+    if (take > 0 && !file_.Read(static_cast<uint32_t>(base_ + offset + heads +
+                                                      uint64_t{first} * fmt::kFollowerSize),
+                                bytes.data(), static_cast<uint32_t>(bytes.size())))
       return false;
     for (uint32_t i = 0; i < take; ++i) {
       const uint8_t* f = bytes.data() + fmt::kFollowerSize * i;

@@ -25,6 +25,11 @@ class TermNextFile {
   // is missing, of another index or its header, span table, table sizes
   // or last record disagree with themselves or the file's size.
   VnBase::Status Open(const char* path, Utility::FileDataReader& suffixIndex, int64_t names = -1);
+  // Opens the term followers file that lies at [base, base + length) of
+  // the file at `path` (an area's, sfx/area_term_next_format.h), with the
+  // same checks; its offsets count from `base`.
+  VnBase::Status OpenSection(const char* path, Utility::FileDataReader& suffixIndex, int64_t names,
+                             uint32_t base, uint32_t length);
   void Close();
   bool IsOpen() const { return open_; }
   uint32_t MaxLength() const { return maxLength_; }
@@ -43,6 +48,8 @@ class TermNextFile {
               uint32_t cap, bool& held, uint32_t& count, std::vector<char16_t>& out);
 
  private:
+  // The header `h` taken and the span table and last record checked.
+  VnBase::Status Take(const char* path, const uint8_t* h, int64_t names);
   // The record of `units` (offset, length): false when absent.
   bool Find(const char16_t* units, uint32_t n, uint32_t& offset, uint32_t& length, bool& ok);
 
@@ -54,6 +61,8 @@ class TermNextFile {
   uint32_t keywordCount_ = 0;
   uint32_t keywordTable_ = 0;
   uint32_t recordsOffset_ = 0;
+  uint32_t base_ = 0;             // where the file begins in the one read
+  uint32_t size_ = 0;             // its bytes
   std::vector<uint32_t> bounds_;  // spanCount + 1
 };
 

@@ -158,6 +158,9 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
     VN_RETURN_IF_FAILED(ReadUint(v, "hanziNextThreshold", UINT32_MAX, n));
     if (n < 1) return Status::InvalidArgument("\"hanziNextThreshold\" must be at least 1");
     c.hanziNextThreshold = static_cast<uint32_t>(n);
+  } else if (key == "hanziAreaNextThreshold") {
+    VN_RETURN_IF_FAILED(ReadUint(v, "hanziAreaNextThreshold", UINT32_MAX, n));
+    c.hanziAreaNextThreshold = static_cast<uint32_t>(n);
   } else if (key == "hanziNextLength") {
     VN_RETURN_IF_FAILED(ReadUint(v, "hanziNextLength", 8, n));
     if (n < 1) return Status::InvalidArgument("\"hanziNextLength\" must be 1 to 8");

@@ -87,6 +87,10 @@ struct BuildConfig {
   // that at least hanziNextThreshold names match.
   uint32_t hanziNextThreshold = 16;
   uint32_t hanziNextLength = 6;
+  // With them, for every area below the root with a section of its own,
+  // the same of the keywords that at least hanziAreaNextThreshold of the
+  // area's names match (FileFormat::kAreaTermNext); 0 leaves it out.
+  uint32_t hanziAreaNextThreshold = 128;
 
   // English names derived for records without one ("ENM", area `english`)
   // when the build derives (indexer/builder/source_derivation.h).

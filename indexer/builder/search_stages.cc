@@ -1,7 +1,9 @@
 // The suffix indexes and pads of an index set, their name texts, and the
 // character postings of the Chinese-character index.
 #include <algorithm>
+#include <functional>
 
+#include "indexer/area_term_next_writer.h"
 #include "indexer/builder/planned_attribute_reader.h"
 #include "indexer/builder/stages.h"
 #include "indexer/char_postings_writer.h"
@@ -63,6 +65,26 @@ std::vector<uint32_t> MaskColumns(bool areaSet, uint32_t category) {
     columns.push_back(category);
   }
   return columns;
+}
+
+// The terms the search builds for `keyword` typed where `section` answers
+// (IndexSearch::SplitSegments), as the term followers writers take them.
+void TermsIn(Query::Internal::SuffixIndexReader::IndexData& section, const std::u16string& keyword,
+             std::vector<std::u16string>& terms) {
+  std::vector<uint8_t> bytes;
+  for (char16_t u : keyword) {
+    bytes.push_back(static_cast<uint8_t>(u >> 8));
+    bytes.push_back(static_cast<uint8_t>(u & 0xFF));
+  }
+  std::vector<Query::Internal::Base::KeyedSectionSearch::Term> segments;
+  Query::Internal::IndexSearch::SplitSegments(bytes.data(), static_cast<uint32_t>(keyword.size()),
+                                              section, segments);
+  terms.clear();
+  for (const auto& t : segments) {
+    terms.emplace_back();
+    for (uint32_t b = 0; b + 1 < t.length; b += 2)
+      terms.back().push_back(static_cast<char16_t>(t.bytes[b] << 8 | t.bytes[b + 1]));
+  }
 }
 
 class SearchFileWriter {
@@ -129,8 +151,10 @@ class SearchFileWriter {
     if (role_.postings != nullptr) {
       bool written = false;
       VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds, written));
-      if (written && c_.config.hanziNext)
+      if (written && c_.config.hanziNext) {
         VN_RETURN_IF_FAILED(WriteTermNextFile(input.sections.front().nameIds));
+        if (c_.config.hanziAreaNextThreshold > 0) VN_RETURN_IF_FAILED(WriteAreaTermNextFile(input));
+      }
     }
     if (c_.config.nameTexts) VN_RETURN_IF_FAILED(WriteNameTextsFile());
     if (c_.config.pageMinima) VN_RETURN_IF_FAILED(WritePageMinimaFile());
@@ -253,26 +277,90 @@ class SearchFileWriter {
       if (features_[i].column != features_[i - 1].column) input.spanBounds.push_back(i);
     input.spanBounds.push_back(input.nameCount);
     input.terms = [&root](const std::u16string& keyword, std::vector<std::u16string>& terms) {
-      std::vector<uint8_t> bytes;
-      for (char16_t u : keyword) {
-        bytes.push_back(static_cast<uint8_t>(u >> 8));
-        bytes.push_back(static_cast<uint8_t>(u & 0xFF));
-      }
-      std::vector<Query::Internal::Base::KeyedSectionSearch::Term> segments;
-      Query::Internal::IndexSearch::SplitSegments(
-          bytes.data(), static_cast<uint32_t>(keyword.size()), root, segments);
-      terms.clear();
-      for (const auto& t : segments) {
-        terms.emplace_back();
-        for (uint32_t b = 0; b + 1 < t.length; b += 2)
-          terms.back().push_back(static_cast<char16_t>(t.bytes[b] << 8 | t.bytes[b + 1]));
-      }
+      TermsIn(root, keyword, terms);
     };
     c_.Stage(name, 0, 1);
     const TermNextResult result = WriteTermNext(c_.PathOf(name), input, reader_);
     if (!result.ok()) return result.status.In(name);
     c_.Done(name, indexedNames_,
             std::to_string(result.totals.keywords) + " keywords, " +
+                std::to_string(result.totals.followers) + " followers");
+    return Status();
+  }
+
+  // The same for every area below the root with a section of its own:
+  // each section's names and terms, its spans the bounds of the area's
+  // ranges (a column's features of the area's subtree are one range).
+  Status WriteAreaTermNextFile(const SuffixIndexInput& written) {
+    const std::string name = Query::FileName(Query::IndexFile::kHanziAreaTermNext);
+    Query::Internal::SuffixIndexReader index;
+    VN_RETURN_IF_FAILED(index.Open(c_.PathOf(role_.index).c_str(), nullptr));
+    AreaTermNextInput input;
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    input.threshold = c_.config.hanziAreaNextThreshold;
+    input.maxLength = c_.config.hanziNextLength;
+    // The parts are written one after another: each selects its section
+    // when its first keyword asks for terms. A section that no longer
+    // reads back fails the stage: its part's terms would not be the
+    // search's.
+    int32_t selected = -1;
+    bool lost = false;
+    for (const SuffixIndexSection& section : written.sections) {
+      if (section.area == 0) continue;
+      const uint32_t area = static_cast<uint32_t>(section.area);
+      if (!index.SelectArea(section.area) || index.SectionCount() != 1 ||
+          index.SectionRecordNumber(0) != section.area)
+        return Status::IoError("section of area " + std::to_string(area) + " does not read back")
+            .In(role_.index);
+      AreaTermNextSection part;
+      part.area = area;
+      part.nameIds = section.nameIds;
+      const uint32_t last = area + c_.plan.areas[area].descendants;
+      part.spanBounds.push_back(0);
+      for (size_t i = 0; i < features_.size();) {
+        // The run of one column: the area's features in it are one range.
+        size_t end = i;
+        while (end < features_.size() && features_[end].column == features_[i].column) ++end;
+        auto key = [](const PlannedFeature& f) { return f.area; };
+        auto lo = std::lower_bound(features_.begin() + i, features_.begin() + end, area,
+                                   [&](const PlannedFeature& f, uint32_t a) { return key(f) < a; });
+        auto hi = std::upper_bound(lo, features_.begin() + end, last,
+                                   [&](uint32_t a, const PlannedFeature& f) { return a < key(f); });
+        if (lo < hi) {
+          part.spanBounds.push_back(static_cast<uint32_t>(lo - features_.begin()));
+          part.spanBounds.push_back(static_cast<uint32_t>(hi - features_.begin()));
+        }
+        i = end;
+      }
+      part.spanBounds.push_back(input.nameCount);
+      part.spanBounds.erase(std::unique(part.spanBounds.begin(), part.spanBounds.end()),
+                            part.spanBounds.end());
+      // A section of no name: one span.
+      if (part.spanBounds.size() < 2) part.spanBounds.assign({0, input.nameCount});
+      part.terms = [&index, &selected, &lost, area](const std::u16string& keyword,
+                                                    std::vector<std::u16string>& terms) {
+        terms.clear();
+        if (selected != static_cast<int32_t>(area)) {
+          if (!index.SelectArea(static_cast<int32_t>(area)) || index.SectionCount() != 1) {
+            lost = true;  // the part is not written below
+            return;
+          }
+          selected = static_cast<int32_t>(area);
+        }
+        TermsIn(*index.Section(0), keyword, terms);
+      };
+      input.sections.push_back(std::move(part));
+    }
+    c_.Stage(name, 0, 1);
+    const AreaTermNextResult result = WriteAreaTermNext(c_.PathOf(name), input, reader_);
+    if (!result.ok()) return result.status.In(name);
+    if (lost) return Status::IoError("a section does not read back").In(role_.index);
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.areas) + " areas, " +
+                std::to_string(result.totals.keywords) + " keywords, " +
                 std::to_string(result.totals.followers) + " followers");
     return Status();
   }

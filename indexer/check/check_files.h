@@ -47,6 +47,11 @@ VnBase::Status CheckCharPostings(const CheckedFile& f, const CheckedFile& index,
 // end of the file, each its span entries and followers, matched by at
 // least the threshold's names.
 VnBase::Status CheckTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t features);
+// The area term followers file (sfx/area_term_next_format.h): its header,
+// area table (`areas`: the area data's records) and every area's part as
+// CheckTermNext checks a file.
+VnBase::Status CheckAreaTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t features,
+                                 uint32_t areas);
 // The name texts of the suffix index `index` (already checked), over the
 // `features` name ids of the feature index `fidName`: header, the index's
 // size and stamp, the offset table's place, the file's size, and every

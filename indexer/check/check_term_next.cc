@@ -2,6 +2,7 @@
 #include <string>
 
 #include "indexer/check/check_files.h"
+#include "sfx/area_term_next_format.h"
 #include "sfx/term_next_format.h"
 
 using VnBase::Status;
@@ -10,6 +11,7 @@ namespace Indexer {
 namespace {
 
 namespace tn = Query::Internal::TermNextFormat;
+namespace an = Query::Internal::AreaTermNextFormat;
 
 }  // namespace
 
@@ -106,6 +108,58 @@ Status CheckTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t fe
     expected = uint64_t{offset} + bytes;
   }
   if (expected != f.size()) return Fault(n, expected, "bytes after the last record");
+  return Status();
+}
+
+Status CheckAreaTermNext(const CheckedFile& f, const CheckedFile& index, uint32_t features,
+                         uint32_t areas) {
+  const std::string& n = f.name;
+  VN_RETURN_IF_FAILED(f.Need(0, an::kHeaderSize, "header"));
+  if (f.bytes.compare(0, sizeof an::kMagic, an::kMagic, sizeof an::kMagic) != 0)
+    return Fault(n, an::kMagicOffset, "no area term followers magic");
+  uint32_t version = 0, names = 0, count = 0, table = 0;
+  VN_RETURN_IF_FAILED(f.U32(an::kVersionOffset, "header", version));
+  if (version != an::kVersion)
+    return Fault(n, an::kVersionOffset, "version " + std::to_string(version) + ", not 1");
+  VN_RETURN_IF_FAILED(
+      CheckBuiltFor(f, an::kSuffixIndexSizeOffset, an::kSuffixIndexStampOffset, index));
+  VN_RETURN_IF_FAILED(f.U32(an::kNameCountOffset, "header", names));
+  VN_RETURN_IF_FAILED(f.U32(an::kAreaCountOffset, "header", count));
+  VN_RETURN_IF_FAILED(f.U32(an::kAreaTableOffsetOffset, "header", table));
+  for (uint32_t i = 0; i < an::kZeroSize; ++i)
+    if (f.bytes[an::kZeroOffset + i] != 0)
+      return Fault(n, an::kZeroOffset, "reserved header bytes are not zero");
+  if (names != features)
+    return Fault(n, an::kNameCountOffset,
+                 "name count " + std::to_string(names) + " is not the feature index's " +
+                     std::to_string(features));
+  if (table != an::kHeaderSize)
+    return Fault(n, an::kAreaTableOffsetOffset, "area table not right after the header");
+  const uint64_t tableEnd = table + uint64_t{an::kAreaEntrySize} * count;
+  VN_RETURN_IF_FAILED(f.Need(table, tableEnd - table, "area table"));
+  // Areas ascending below the area count, not the root; each part right
+  // after the one before, a whole term followers file of the same index.
+  uint64_t expected = tableEnd;
+  for (uint32_t i = 0, before = 0; i < count; ++i) {
+    const uint64_t at = table + uint64_t{an::kAreaEntrySize} * i;
+    uint32_t area = 0, offset = 0, length = 0;
+    VN_RETURN_IF_FAILED(f.U32(at + an::kAreaOffset, "area table", area));
+    VN_RETURN_IF_FAILED(f.U32(at + an::kAreaFileOffset, "area table", offset));
+    VN_RETURN_IF_FAILED(f.U32(at + an::kAreaFileLengthOffset, "area table", length));
+    if (area == 0 || area >= areas || (i > 0 && area <= before))
+      return Fault(n, at,
+                   "area " + std::to_string(area) + " not ascending below the " +
+                       std::to_string(areas) + " areas past the root");
+    before = area;
+    if (offset != expected) return Fault(n, at, "area's part not right after the one before");
+    VN_RETURN_IF_FAILED(f.Need(offset, length, "area's part"));
+    CheckedFile part;
+    part.name = n + " (area " + std::to_string(area) + "'s part at " + std::to_string(offset) + ")";
+    part.bytes = f.bytes.substr(offset, length);
+    VN_RETURN_IF_FAILED(CheckTermNext(part, index, features));
+    expected = uint64_t{offset} + length;
+  }
+  if (expected != f.size()) return Fault(n, expected, "bytes after the last area's part");
   return Status();
 }
 

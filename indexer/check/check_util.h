@@ -84,8 +84,8 @@ VnBase::Status WalkKeyDirectory(
 // The suffix index and pad (null: none) of each search of the index set,
 // whether its names are the areas' or the map data's, the group of files a
 // directory built before it existed lacks (the manifest's FileGroup), and
-// the optional character postings of its root section and term followers
-// (null: none).
+// the optional character postings of its root section and term followers,
+// and the term followers of its areas' sections (null: none).
 struct SearchFileSet {
   const char* index;
   const char* pad;
@@ -93,11 +93,13 @@ struct SearchFileSet {
   Query::FileGroup group = Query::FileGroup::kNone;
   const char* postings = nullptr;
   const char* termNext = nullptr;
+  const char* areaTermNext = nullptr;
 };
 constexpr SearchFileSet kSearchFileSets[] = {
     {Query::FileName(Query::IndexFile::kHanziSuffixIndex), nullptr, false, Query::FileGroup::kNone,
      Query::FileName(Query::IndexFile::kHanziCharPostings),
-     Query::FileName(Query::IndexFile::kHanziTermNext)},
+     Query::FileName(Query::IndexFile::kHanziTermNext),
+     Query::FileName(Query::IndexFile::kHanziAreaTermNext)},
     {Query::FileName(Query::IndexFile::kPinyinSuffixIndex),
      Query::FileName(Query::IndexFile::kPinyinPad), false},
     {Query::FileName(Query::IndexFile::kEnglishSuffixIndex),

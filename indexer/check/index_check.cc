@@ -103,6 +103,18 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
                  "are read from its matches' texts)");
       }
     }
+    if (s.areaTermNext != nullptr) {
+      if (IsPresent(dir, s.areaTermNext)) {
+        CheckedFile file;
+        VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.areaTermNext, file));
+        VN_RETURN_IF_FAILED(
+            CheckAreaTermNext(file, index, features, static_cast<uint32_t>(areas.parent.size())));
+        passed(s.areaTermNext);
+      } else if (progress) {
+        progress(std::string(s.areaTermNext) + ": absent (optional: the characters after a " +
+                 "keyword in an area are read from its matches' texts)");
+      }
+    }
     if (s.pad == nullptr) continue;
     CheckedFile pad;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.pad, pad));

@@ -135,9 +135,11 @@ TEST(IndexBuilder, WritesTheCharacterPostingsWhenEveryPositionIsMarked) {
     EXPECT_EQ(everyPosition, listed);
     EXPECT_EQ(!everyPosition, notWritten);
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_chr.idx")).empty());
-    // The term followers are written with the postings only.
+    // The term followers, the root's and the areas', are written with the
+    // postings only.
     EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_nxt.idx")).empty());
-    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 2));
+    EXPECT_EQ(everyPosition, !ReadAll(dir.File("out/ZW_anx.idx")).empty());
+    EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - (everyPosition ? 0 : 3));
     const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
     EXPECT_TRUE(r.ok()) << r.file() << ": " << r.message();
   }
@@ -185,6 +187,30 @@ TEST(IndexBuilder, WritesThePageMinimaUnlessConfiguredOff) {
   ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"pageMinima\": 0}"));
   EXPECT_EQ(dir.File("c.json") + ": \"pageMinima\" must be true or false",
             Indexer::LoadBuildConfig(dir.File("c.json"), config).ToString());
+}
+
+// The area term followers: "hanziAreaNextThreshold": 0 in the
+// configuration file leaves ZW_anx.idx out, the root's ZW_nxt.idx stays
+// and the directory still passes the check; a threshold that is no
+// number is refused.
+TEST(IndexBuilder, WritesTheAreaTermFollowersUnlessConfiguredOff) {
+  vntest::TempDir dir;
+  Indexer::BuildOptions options;
+  ASSERT_TRUE(vntest::WriteFile(dir.File("c.json"), "{\"hanziAreaNextThreshold\": 0}"));
+  const VnBase::Status loaded = Indexer::LoadBuildConfig(dir.File("c.json"), options.config);
+  ASSERT_TRUE(loaded.ok()) << loaded.ToString();
+  EXPECT_EQ(0u, options.config.hanziAreaNextThreshold);
+  const Indexer::BuildSummary s =
+      Indexer::BuildIndexDirectoryFromText(vntest::BuilderFixtureText(), dir.File("out"), options);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out/ZW_anx.idx")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/ZW_nxt.idx")));
+  EXPECT_EQ(s.files.size(), Query::EveryIndexFileName().size() - 1);
+  const VnBase::Status r = Indexer::CheckIndexDirectory(dir.File("out"), nullptr, true);
+  EXPECT_TRUE(r.ok()) << r.ToString();
+  Indexer::BuildConfig config;
+  ASSERT_TRUE(vntest::WriteFile(dir.File("d.json"), "{\"hanziAreaNextThreshold\": \"8\"}"));
+  EXPECT_FALSE(Indexer::LoadBuildConfig(dir.File("d.json"), config).ok());
 }
 
 // A source that plans no feature builds nothing: the build fails, saying

@@ -510,6 +510,7 @@ const DeepDamage kDeepDamages[] = {
        // be named first.
        fs::remove(d + "/ZW_chr.idx");
        fs::remove(d + "/ZW_nxt.idx");
+       fs::remove(d + "/ZW_anx.idx");
      }},
     {"PY_txt.idx: the first byte of name 0's text changed", "PY_txt.idx",
      [](const std::string& d) {

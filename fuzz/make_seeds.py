@@ -2,8 +2,12 @@
 """Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
 an index directory of the builder fixture:
 
-  build/vnsearch build tests/data/builder_fixture.jsonl DIR
+  build/vnsearch build tests/data/builder_fixture.jsonl DIR --config fuzz/seed_config.json
   fuzz/make_seeds.py DIR
+
+fuzz/seed_config.json lowers the term followers' threshold to 4 names, so
+that ZW_nxt.idx holds keywords of the fixture's 30 names (at the default 16
+it holds none); every other file is the default build's.
 """
 import os
 import struct
@@ -48,7 +52,7 @@ def main():
         put("map_data", name, read(name))
     # The optional files of the Chinese-character index, behind the byte
     # that chooses their reader.
-    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx")):
+    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx", "ZW_nxt.idx")):
         put("optional_files", name, bytes([i]) + read(name))
 
     def keys(text):

@@ -2,10 +2,12 @@
 // the check that they were written for it: the fuzzed file gets the index's
 // size and stamp in its header, so that the readers parse the rest.
 // Input: one byte choosing the file (0 name texts, 1 character postings,
-// 2 page minima), then the file. Each is opened as the search opens it and
-// read as a search reads it: every name's text; the postings of several
-// keywords; every section's minima tree and walks of a page over it, of
-// every name and of the first ones (by their columns).
+// 2 page minima, 3 term followers), then the file. Each is opened as the
+// search opens it and read as a search reads it: every name's text; the
+// postings of several keywords; every section's minima tree and walks of a
+// page over it, of every name and of the first ones (by their columns); the
+// answers of keywords of every length over the spans of every name and of
+// the first ones.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +25,8 @@
 #include "sfx/page_walk.h"
 #include "sfx/suffix_index_reader.h"
 #include "sfx/suffix_index_stamp.h"
+#include "sfx/term_next_file.h"
+#include "sfx/term_next_format.h"
 
 namespace {
 
@@ -31,11 +35,13 @@ using namespace Query::Internal;
 // Every optional file records the index's size at 8 and stamp at 16.
 static_assert(NameTextsFormat::kSuffixIndexSizeOffset == 8 &&
                   CharPostingsFormat::kSuffixIndexSizeOffset == 8 &&
-                  PageMinimaFormat::kSuffixIndexSizeOffset == 8,
+                  PageMinimaFormat::kSuffixIndexSizeOffset == 8 &&
+                  TermNextFormat::kSuffixIndexSizeOffset == 8,
               "the size the target writes");
 static_assert(NameTextsFormat::kSuffixIndexStampOffset == 16 &&
                   CharPostingsFormat::kSuffixIndexStampOffset == 16 &&
-                  PageMinimaFormat::kSuffixIndexStampOffset == 16,
+                  PageMinimaFormat::kSuffixIndexStampOffset == 16 &&
+                  TermNextFormat::kSuffixIndexStampOffset == 16,
               "the stamp the target writes");
 
 // Every name offered: the walk's keys are only bounds, so a fuzzed tree
@@ -70,6 +76,40 @@ void ReadPostings(const std::string& path, Query::Utility::FileDataReader& index
     uint32_t rarest = 0;
     postings.RarestFirst(terms, rarest);
     postings.Collect(terms, all, 64, ids, &rarest);
+  }
+}
+
+// The keywords a keystroke asks the file for (held by the seed's file and
+// not, of 1 to 9 units: one past the most it holds) over the spans of every
+// name, of the fixture's first column, of its next two and of names that
+// end inside a span. It stops on an answer past the cap or the limit.
+void ReadTermNext(const std::string& path, Query::Utility::FileDataReader& index, int64_t names) {
+  TermNextFile next;
+  if (!next.Open(path.c_str(), index, names).ok()) return;
+  const Query::Internal::FeatureRange bounds[][1] = {{{0, 1 << 24}}, {{0, 5}}, {{5, 14}}, {{0, 7}}};
+  const std::u16string keywords[] = {u"\u4e1c",
+                                     u"\u8def",
+                                     u"\u957f\u5b89",
+                                     u"\u957f\u5b89\u8857",
+                                     u"\u957f\u8857",
+                                     u"\u996d\u5e84",
+                                     u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b",
+                                     u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d",
+                                     u"A"};
+  std::vector<uint32_t> spans;
+  std::vector<char16_t> followers;
+  for (const auto& b : bounds) {
+    FeatureRangeList ranges;
+    ranges.AssignRanges(b, 1);
+    if (!next.SpansOf(ranges, spans)) continue;
+    for (const std::u16string& k : keywords) {
+      bool held = false;
+      uint32_t count = 0;
+      const bool read = next.Answer(k.data(), static_cast<uint32_t>(k.size()), spans, 256, 4095,
+                                    held, count, followers);
+      // An answer keeps to the cap and the limit asked for.
+      if (read && held && (count > 4095 || followers.size() > 256)) __builtin_trap();
+    }
   }
 }
 
@@ -121,11 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kHanziSuffixIndex);
   static const std::string area =
       vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kAreaData);
-  static const Query::IndexFile kFiles[] = {Query::IndexFile::kHanziNameTexts,
-                                            Query::IndexFile::kHanziCharPostings,
-                                            Query::IndexFile::kHanziPageMinima};
+  static const Query::IndexFile kFiles[] = {
+      Query::IndexFile::kHanziNameTexts, Query::IndexFile::kHanziCharPostings,
+      Query::IndexFile::kHanziPageMinima, Query::IndexFile::kHanziTermNext};
   if (size < 1) return 0;
-  const Query::IndexFile which = kFiles[data[0] % 3];
+  const Query::IndexFile which = kFiles[data[0] % 4];
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   uint64_t indexSize = 0, indexStamp = 0;
   if (!SuffixIndexStamp(index.c_str(), indexSize, indexStamp)) return 0;
@@ -145,6 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case Query::IndexFile::kHanziCharPostings:
       ReadPostings(path, opened, names);
+      break;
+    case Query::IndexFile::kHanziTermNext:
+      ReadTermNext(path, opened, names);
       break;
     default: {
       SuffixIndexReader reader;

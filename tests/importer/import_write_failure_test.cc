@@ -2,8 +2,6 @@
 // write past it fails with EFBIG): it fails with the file and the system's
 // reason, the source and build configuration of an earlier import stay as
 // they were, and nothing else is left beside them.
-#include <dirent.h>
-
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -12,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "importer/osm_import.h"
+#include "tests/importer/import_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/source_dir.h"
@@ -19,21 +18,9 @@
 
 namespace {
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
-
 Importer::ImportSummary Import(const std::string& out, uint64_t budget) {
   Importer::ImportOptions options;
-  Importer::DefaultImportConfig("china", options.config);
+  EXPECT_TRUE(vntest::WithChinaConfig(options));
   options.memoryBudget = budget;
   options.locationIndex = "flex_mem";  // the node locations are not ours to write
   options.jobs = 2;
@@ -75,7 +62,7 @@ TEST(ImportWriteFailure, FailsAndLeavesTheEarlierImportAsItWas) {
     EXPECT_NE(run.text.find(tooLarge), std::string::npos) << run.text;
     EXPECT_EQ("earlier source\n", vntest::ReadAll(out.File("out.jsonl")));
     EXPECT_EQ("earlier configuration\n", vntest::ReadAll(out.File("out.config.json")));
-    EXPECT_EQ((std::set<std::string>{"out.jsonl", "out.config.json"}), Entries(out.path()));
+    EXPECT_EQ((std::set<std::string>{"out.jsonl", "out.config.json"}), vntest::Entries(out.path()));
   }
 }
 

@@ -25,18 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Entries beside `dir` whose names begin with its name and a dot (the
-// build's temporary directory, a directory moved aside).
-std::vector<std::string> Leftovers(const std::string& dir) {
-  std::vector<std::string> found;
-  const std::string base = fs::path(dir).filename().string() + ".";
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(dir).parent_path())) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind(base, 0) == 0) found.push_back(name);
-  }
-  return found;
-}
-
 // 3000 features drawn from the builder fixture: records past a quarter of
 // the least budget, so that it puts them in a scratch file.
 const std::string& Source() {
@@ -144,7 +132,7 @@ TEST_F(WriteFailure, FailsTheBuildAndLeavesTheOldIndexAsItWas) {
       EXPECT_EQ(run.text.rfind(bySize[0].name + ": ", 0), 0u) << run.text;
     }
     EXPECT_TRUE(vntest::DirectorySnapshot(out) == before);
-    EXPECT_TRUE(Leftovers(out).empty());
+    EXPECT_TRUE(vntest::Leftovers(out).empty());
   }
 }
 
@@ -162,7 +150,7 @@ TEST_F(WriteFailure, MakesNoDirectoryWhereNoneWas) {
   EXPECT_FALSE(run.ok);
   EXPECT_NE(run.text.find(std::strerror(EFBIG)), std::string::npos) << run.text;
   EXPECT_FALSE(fs::exists(out));
-  EXPECT_TRUE(Leftovers(out).empty());
+  EXPECT_TRUE(vntest::Leftovers(out).empty());
 }
 
 // A limit every file keeps to is no failure: the sizes a write is checked

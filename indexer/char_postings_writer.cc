@@ -142,7 +142,7 @@ class FileSink : public PostingSink {
   }
   Status End() override {
     for (Buffer& b : buffers_) Flush(b);
-    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
     fd_ = -1;
     if (error_ != 0)
       return Status::IoError("cannot write " + path_ + " (" + std::strerror(error_) + ")");

@@ -28,11 +28,15 @@ struct SuffixRuns::Reader {
   ~Reader() {
     if (f != nullptr) std::fclose(f);
   }
-  // Reads the next record; false at the end, `bad` on a short record.
+  // Reads the next record; false at the end, `bad` on a short record or a
+  // read that failed.
   bool Advance(bool& bad) {
     uint16_t length = 0;
     const size_t got = std::fread(&length, 1, 2, f);
-    if (got == 0) return false;
+    if (got == 0) {
+      bad = std::ferror(f) != 0;  // a read that failed is no end
+      return false;
+    }
     suffix.resize(length);
     uint8_t position8 = 0;
     if (got != 2 || std::fread(suffix.data(), 2, length, f) != length ||

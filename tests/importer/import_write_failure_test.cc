@@ -28,6 +28,9 @@ Importer::ImportSummary Import(const std::string& out, uint64_t budget) {
 }
 
 TEST(ImportWriteFailure, FailsAndLeavesTheEarlierImportAsItWas) {
+  // The import reader's thread pool outlives an import, so the child is
+  // forked from a process with threads, and starts its own.
+  if (!vntest::kThreadsInForkedChildren) GTEST_SKIP() << "threads in a forked child";
   vntest::TempDir complete;
   const Importer::ImportSummary whole = Import(complete.File("out.jsonl"), uint64_t{1} << 30);
   ASSERT_TRUE(whole.ok) << whole.error;

@@ -2,12 +2,13 @@
 """Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
 an index directory of the builder fixture:
 
-  build/vnsearch build tests/data/builder_fixture.jsonl DIR
+  build/vnsearch build tests/data/builder_fixture.jsonl DIR --config fuzz/seed_config.json
   fuzz/make_seeds.py DIR
 
-The term followers seeds (ZW_nxt.idx, ZW_anx.idx) hold records when DIR is
-built with low thresholds: --config with
-{"hanziNextThreshold": 2, "hanziAreaNextThreshold": 2}.
+fuzz/seed_config.json lowers the term followers' thresholds (4 names for
+ZW_nxt.idx, 2 for ZW_anx.idx), so that both hold keywords of the fixture's
+30 names (at the defaults they hold none); every other file is the default
+build's.
 """
 import os
 import struct

@@ -83,19 +83,34 @@ void ReadPostings(const std::string& path, Query::Utility::FileDataReader& index
   }
 }
 
-// The answers of a few keywords over every span and over the first one.
+// The keywords a keystroke asks the file for (held by the seed's file and
+// not, of 1 to 9 units: one past the most it holds) over the spans of every
+// name, of the fixture's first column, of its next two and of names that
+// end inside a span. It stops on an answer past the cap or the limit.
 void AskTermNext(TermNextFile& file) {
-  const std::u16string keywords[] = {u"\u4e1c", u"\u4e1c\u6765", u"\u5317\u4eac\u5e02", u"\u8def",
-                                     u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d"};
-  std::vector<uint32_t> every, first;
-  if (!file.SpansOf(Everything(), every)) return;
-  if (!every.empty()) first.push_back(every.front());
-  std::vector<char16_t> next;
-  for (const std::u16string& k : keywords) {
-    for (const std::vector<uint32_t>* spans : {&every, &first}) {
+  const Query::Internal::FeatureRange bounds[][1] = {{{0, 1 << 24}}, {{0, 5}}, {{5, 14}}, {{0, 7}}};
+  const std::u16string keywords[] = {u"\u4e1c",
+                                     u"\u8def",
+                                     u"\u957f\u5b89",
+                                     u"\u957f\u5b89\u8857",
+                                     u"\u957f\u8857",
+                                     u"\u996d\u5e84",
+                                     u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b",
+                                     u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d",
+                                     u"A"};
+  std::vector<uint32_t> spans;
+  std::vector<char16_t> followers;
+  for (const auto& b : bounds) {
+    FeatureRangeList ranges;
+    ranges.AssignRanges(b, 1);
+    if (!file.SpansOf(ranges, spans)) continue;
+    for (const std::u16string& k : keywords) {
       bool held = false;
       uint32_t count = 0;
-      file.Answer(k.data(), static_cast<uint32_t>(k.size()), *spans, 256, 4095, held, count, next);
+      const bool read = file.Answer(k.data(), static_cast<uint32_t>(k.size()), spans, 256, 4095,
+                                    held, count, followers);
+      // An answer keeps to the cap and the limit asked for.
+      if (read && held && (count > 4095 || followers.size() > 256)) __builtin_trap();
     }
   }
 }

@@ -128,6 +128,10 @@ VnBase::Status WriteOutput(const std::vector<ImportedArea>& areas, const std::ve
       },
       out.source, dropped));
   VN_RETURN_IF_FAILED(out.buildConfig.WriteLine(BuildConfigText(config)));
+  // Both written out before either takes its name, so that a full disk
+  // leaves the old pair as it was.
+  VN_RETURN_IF_FAILED(out.source.Close());
+  VN_RETURN_IF_FAILED(out.buildConfig.Close());
   VN_RETURN_IF_FAILED(out.buildConfig.Commit());
   return out.source.Commit();
 }

@@ -22,6 +22,7 @@ VnBase::Status PendingFile::Open(const std::string& path) {
     return VnBase::Status::IoError(path + ": cannot be written (" + std::strerror(errno) + ")");
   }
   temp_ = pattern;
+  closed_ = false;
   // mkstemp's file is the owner's alone; a source is read by others too.
   ::fchmod(fd, 0644);
   file_ = ::fdopen(fd, "wb");
@@ -41,14 +42,21 @@ VnBase::Status PendingFile::WriteLine(const std::string& line) {
   return VnBase::Status::Ok();
 }
 
-VnBase::Status PendingFile::Commit() {
+VnBase::Status PendingFile::Close() {
   if (file_ == nullptr) return VnBase::Status::IoError(path_ + ": not open");
-  const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-  const bool closed = std::fclose(file_) == 0;
+  int error = 0;  // of the first call that failed
+  if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) error = errno != 0 ? errno : EIO;
+  if (std::fclose(file_) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   file_ = nullptr;
-  if (!flushed || !closed) {
-    return VnBase::Status::IoError(path_ + ": write failed (" + std::strerror(errno) + ")");
+  if (error != 0) {
+    return VnBase::Status::IoError(path_ + ": write failed (" + std::strerror(error) + ")");
   }
+  closed_ = true;
+  return VnBase::Status::Ok();
+}
+
+VnBase::Status PendingFile::Commit() {
+  if (!closed_) VN_RETURN_IF_FAILED(Close());
   if (::rename(temp_.c_str(), path_.c_str()) != 0) {
     return VnBase::Status::IoError(path_ + ": cannot be put in place (" + std::strerror(errno) +
                                    ")");

@@ -1,7 +1,9 @@
 #include "importer/way_node_sorter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <utility>
@@ -69,12 +71,19 @@ VnBase::Status WayNodeSorter::WriteRun() {
   std::sort(pending_.begin(), pending_.end(), Before);
   const std::string path = runPrefix_ + std::to_string(runs_.size());
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return VnBase::Status::IoError(path + ": cannot be written");
+  if (file == nullptr) {
+    return VnBase::Status::IoError(path + ": cannot be written (" + std::strerror(errno) + ")");
+  }
   runs_.push_back(path);
-  const bool written =
-      std::fwrite(pending_.data(), sizeof(WayNode), pending_.size(), file) == pending_.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) return VnBase::Status::IoError(path + ": write failed");
+  int error = 0;  // of the first call that failed
+  if (std::fwrite(pending_.data(), sizeof(WayNode), pending_.size(), file) != pending_.size()) {
+    error = errno != 0 ? errno : EIO;
+  }
+  // What the stream still held is written at the close.
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error != 0) {
+    return VnBase::Status::IoError(path + ": write failed (" + std::strerror(error) + ")");
+  }
   pending_.clear();
   return VnBase::Status::Ok();
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "indexer/file_encoding.h"
@@ -123,7 +124,8 @@ class FileSink : public PostingSink {
   }
   Status Begin(const std::string& head, uint64_t) override {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd_ < 0) return Status::IoError("cannot create " + path_);
+    if (fd_ < 0)
+      return Status::IoError("cannot create " + path_ + " (" + std::strerror(errno) + ")");
     at_ = head.size();
     WriteAt(0, head.data(), head.size());
     buffers_.resize(kUnitCount);
@@ -140,9 +142,10 @@ class FileSink : public PostingSink {
   }
   Status End() override {
     for (Buffer& b : buffers_) Flush(b);
-    const bool closed = ::close(fd_) == 0;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
     fd_ = -1;
-    if (!ok_ || !closed) return Status::IoError("cannot write " + path_);
+    if (error_ != 0)
+      return Status::IoError("cannot write " + path_ + " (" + std::strerror(error_) + ")");
     return Status();
   }
 
@@ -158,11 +161,11 @@ class FileSink : public PostingSink {
     b.bytes.clear();
   }
   void WriteAt(uint64_t offset, const char* p, size_t n) {
-    while (ok_ && n > 0) {
+    while (error_ == 0 && n > 0) {
       const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
-        ok_ = false;
+        error_ = w < 0 ? errno : EIO;
         break;
       }
       p += w;
@@ -174,7 +177,7 @@ class FileSink : public PostingSink {
   std::string path_;
   int fd_ = -1;
   uint64_t at_ = 0;
-  bool ok_ = true;
+  int error_ = 0;  // of the first write that failed
   std::vector<Buffer> buffers_;
 };
 

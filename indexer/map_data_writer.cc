@@ -1,6 +1,7 @@
 #include "indexer/map_data_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -216,7 +217,10 @@ class FileSink : public Sink {
   }
   bool Write(uint64_t at, const char* bytes, size_t n) override {
     if (f_ == nullptr && (f_ = std::fopen(path_.c_str(), "wb")) == nullptr) return Failed();
-    if (at > 0x7FFFFFFFull && sizeof(long) < 8) return Failed();
+    if (at > 0x7FFFFFFFull && sizeof(long) < 8) {
+      errno = EFBIG;
+      return Failed();
+    }
     if (std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 || std::fwrite(bytes, 1, n, f_) != n) {
       return Failed();
     }
@@ -224,23 +228,27 @@ class FileSink : public Sink {
   }
   bool opened() const { return f_ != nullptr; }
   // Whether a write to the file failed (not the data refused).
-  bool failed() const { return failed_; }
-  // Closes the file; false when it cannot be completed.
+  bool failed() const { return error_ != 0; }
+  // The first failed call's error, 0 when none failed.
+  int error() const { return error_; }
+  // Closes the file; false when it cannot be completed (what the stream
+  // still held is written now).
   bool Close() {
-    const bool ok = f_ != nullptr && std::fclose(f_) == 0;
+    if (f_ == nullptr) return false;
+    const bool ok = std::fclose(f_) == 0;
     f_ = nullptr;
-    return ok;
+    return ok || Failed();
   }
 
  private:
   bool Failed() {
-    failed_ = true;
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
     return false;
   }
 
   std::string path_;
   std::FILE* f_ = nullptr;
-  bool failed_ = false;
+  int error_ = 0;
 };
 
 bool StringTable::WriteTo(Sink& sink, uint64_t at) const {
@@ -507,13 +515,15 @@ WriteResult WriteFileWith(const std::string& path, const MapData& map, FeatureLi
   WriteResult r;
   const bool written = Encode(map, fs, sink, &r.bytes);
   const bool opened = sink.opened();
+  const bool refused = !written && !sink.failed();
   const bool closed = sink.Close();
   if (!written && opened) std::remove(path.c_str());
-  if (!written && !sink.failed()) {
+  if (refused) {
     return WriteFailure(Status::LimitExceeded("the map data does not fit the map data format"));
   }
   if (!written || !closed) {
-    return WriteFailure(Status::IoError((opened ? "cannot write " : "cannot create ") + path));
+    return WriteFailure(Status::IoError((opened ? "cannot write " : "cannot create ") + path +
+                                        " (" + std::strerror(sink.error()) + ")"));
   }
   return r;
 }

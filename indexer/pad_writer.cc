@@ -665,7 +665,7 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         Query::Utility::EncodeU32(static_cast<uint32_t>(d.directory.size()),
                                   cell + fmt::kCellDirLengthOffset);
         if (!out.Append(d.directory.data(), d.directory.size())) {
-          return Status::IoError("cannot write the pad file");
+          return out.WriteError("the pad file");
         }
         totals.keywordsWritten += d.keywords;
         totals.deepKeywordsWritten += d.deepKeywords;
@@ -710,14 +710,14 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Attri
   OutputFile out;
   VN_RETURN_IF_FAILED(out.Open(path));
   if (!out.Append(head.data(), head.size()) || !out.Append(cells.data(), cells.size())) {
-    return Status::IoError("cannot write the pad file");
+    return out.WriteError("the pad file");
   }
   RangeTries ranges;
   VN_RETURN_IF_FAILED(MakeRangeTries(in, generator, source, index, alphabetSize, ranges));
   VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, ranges, cellCount,
                                  cells, out, progress, totals));
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
-    return Status::IoError("cannot write the pad file");
+    return out.WriteError("the pad file");
   }
   result.bytes = out.size();
   return Status();

@@ -202,8 +202,7 @@ Status Write(const std::string& path, const PageMinimaInput& in, PageMinimaEntri
   }
   OutputFile file;
   VN_RETURN_IF_FAILED(file.Open(path));
-  const Status cannotWrite = Status::IoError("cannot write " + path);
-  if (!file.Append(head.data(), head.size())) return cannotWrite;
+  if (!file.Append(head.data(), head.size())) return file.WriteError(path);
   std::vector<std::vector<uint64_t>> levels, others;
   std::string bytes;
   for (uint32_t s = 0; s < sections; ++s) {
@@ -231,12 +230,12 @@ Status Write(const std::string& path, const PageMinimaInput& in, PageMinimaEntri
       return Status::LimitExceeded("page minima would pass the " + std::to_string(kMaxFileSize) +
                                    " bytes a file may hold");
     }
-    if (!file.Append(bytes.data(), bytes.size())) return cannotWrite;
+    if (!file.Append(bytes.data(), bytes.size())) return file.WriteError(path);
     result.totals.entries += count;
   }
   result.totals.sections = sections;
   result.bytes = file.size();
-  if (!file.PatchAndClose(0, head.data(), head.size())) return cannotWrite;
+  if (!file.PatchAndClose(0, head.data(), head.size())) return file.WriteError(path);
   return Status();
 }
 

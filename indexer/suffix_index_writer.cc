@@ -179,7 +179,7 @@ Status WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
           &chunk[k * fmt::kEntrySize]);
     }
     if (!out.Append(chunk.data(), n * fmt::kEntrySize)) {
-      return Status::IoError("cannot write the index file");
+      return out.WriteError("the index file");
     }
     i += n;
   }
@@ -190,7 +190,7 @@ Status WriteEntries(const MarkedSuffixes& t, OutputFile& out) {
 // they pass.
 Status WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, OutputFile& out,
                           std::map<std::string, std::string>& keys) {
-  if (!runs.StartMerge()) return Status::IoError("cannot read back the sorted runs");
+  VN_RETURN_IF_FAILED(runs.StartMerge());
   StreamKeys streamKeys(options, keys);
   std::vector<uint8_t> chunk(kWriteChunkEntries * fmt::kEntrySize);
   uint32_t index = 0, inChunk = 0;
@@ -201,16 +201,18 @@ Status WriteMergedEntries(SuffixRuns& runs, const KeyOptions& options, OutputFil
                               &chunk[inChunk * fmt::kEntrySize]);
     if (++inChunk == kWriteChunkEntries) {
       if (!out.Append(chunk.data(), inChunk * fmt::kEntrySize)) {
-        return Status::IoError("cannot write the index file");
+        return out.WriteError("the index file");
       }
       inChunk = 0;
     }
   }
-  if (runs.failed() || index != runs.EntryCount()) {
-    return Status::IoError("cannot read back the sorted runs");
+  VN_RETURN_IF_FAILED(runs.failure());
+  if (index != runs.EntryCount()) {
+    return Status::IoError("the sorted runs read back hold " + std::to_string(index) +
+                           " entries of " + std::to_string(runs.EntryCount()));
   }
   if (!out.Append(chunk.data(), inChunk * fmt::kEntrySize)) {
-    return Status::IoError("cannot write the index file");
+    return out.WriteError("the index file");
   }
   streamKeys.Finish(index);
   return Status();
@@ -241,7 +243,7 @@ Status WriteSection(const std::string& path, const SuffixIndexInput& in,
     runs = std::make_unique<SuffixRuns>(path + ".sort-" + std::to_string(section.area) + "-");
     for (;;) {
       t.Sort(in.threads);
-      if (!runs->Add(t)) return Status::IoError("cannot write a sorted run next to " + path);
+      VN_RETURN_IF_FAILED(runs->Add(t));
       if (next == ids.size()) break;
       if (!t.CollectSorted(ids, next, generator, source, totals.namesSkipped, limit, next)) {
         return tooMany;
@@ -282,7 +284,7 @@ Status WriteSection(const std::string& path, const SuffixIndexInput& in,
   record.dirOffset = static_cast<uint32_t>(out.size());
   record.dirLength = static_cast<uint32_t>(directory.size());
   if (!out.Append(directory.data(), directory.size())) {
-    return Status::IoError("cannot write the index file");
+    return out.WriteError("the index file");
   }
   totals.entriesWritten += count;
   return Status();
@@ -323,7 +325,7 @@ Status Write(const std::string& path, const SuffixIndexInput& in,
   OutputFile out;
   VN_RETURN_IF_FAILED(out.Open(path));
   if (!out.Append(header.data(), header.size()) || !out.Append(table.data(), table.size())) {
-    return Status::IoError("cannot write the index file");
+    return out.WriteError("the index file");
   }
   Query::Internal::CharPostingsFormat::StampStream content;
   out.StampInto(&content);
@@ -355,7 +357,7 @@ Status Write(const std::string& path, const SuffixIndexInput& in,
   }
   header.insert(header.end(), table.begin(), table.end());
   if (!out.PatchAndClose(0, header.data(), header.size())) {
-    return Status::IoError("cannot write the index file");
+    return out.WriteError("the index file");
   }
   result.bytes = out.size();
   return Status();

@@ -1,15 +1,26 @@
 #include "indexer/suffix_runs.h"
 
+#include <cerrno>
 #include <cstring>
+
+using VnBase::Status;
 
 namespace Indexer {
 namespace {
 
 constexpr size_t kReadBuffer = 1 << 16;
 
+// kIoError "cannot <doing> <path> (why)"; `error` 0 when the system gave
+// none (a file shorter than what was written to it).
+Status RunFault(const char* doing, const std::string& path, int error) {
+  return Status::IoError(std::string("cannot ") + doing + " " + path + " (" +
+                         (error != 0 ? std::strerror(error) : "it ends inside a record") + ")");
+}
+
 }  // namespace
 
 struct SuffixRuns::Reader {
+  std::string path;
   std::FILE* f = nullptr;
   std::vector<char16_t> suffix;
   uint32_t nameId = 0;
@@ -17,11 +28,15 @@ struct SuffixRuns::Reader {
   ~Reader() {
     if (f != nullptr) std::fclose(f);
   }
-  // Reads the next record; false at the end, `bad` on a short record.
+  // Reads the next record; false at the end, `bad` on a short record or a
+  // read that failed.
   bool Advance(bool& bad) {
     uint16_t length = 0;
     const size_t got = std::fread(&length, 1, 2, f);
-    if (got == 0) return false;
+    if (got == 0) {
+      bad = std::ferror(f) != 0;  // a read that failed is no end
+      return false;
+    }
     suffix.resize(length);
     uint8_t position8 = 0;
     if (got != 2 || std::fread(suffix.data(), 2, length, f) != length ||
@@ -41,14 +56,19 @@ SuffixRuns::~SuffixRuns() {
   for (const std::string& p : paths_) std::remove(p.c_str());
 }
 
-bool SuffixRuns::Add(const MarkedSuffixes& t) {
+Status SuffixRuns::Add(const MarkedSuffixes& t) {
   const std::string path = prefix_ + std::to_string(paths_.size());
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
+  if (f == nullptr) return RunFault("create the sorted run", path, errno);
   paths_.push_back(path);
+  bool ok = true;
+  int error = 0;  // of the first call that failed
+  auto failed = [&ok, &error]() {
+    if (ok) error = errno != 0 ? errno : EIO;
+    ok = false;
+  };
   std::vector<char> buffer;
   buffer.reserve(kReadBuffer + 1024);
-  bool ok = true;
   for (uint32_t e : t.entries()) {
     const uint16_t length = static_cast<uint16_t>(t.Length(e));
     const uint32_t id = t.IdOf(MarkedSuffixes::NameOf(e));
@@ -61,14 +81,15 @@ bool SuffixRuns::Add(const MarkedSuffixes& t) {
     buffer.insert(buffer.end(), p, p + 4);
     buffer.push_back(static_cast<char>(position));
     if (buffer.size() >= kReadBuffer) {
-      ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
+      if (ok && std::fwrite(buffer.data(), 1, buffer.size(), f) != buffer.size()) failed();
       buffer.clear();
     }
   }
-  ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
-  ok = std::fclose(f) == 0 && ok;
+  if (ok && std::fwrite(buffer.data(), 1, buffer.size(), f) != buffer.size()) failed();
+  // What the stream still held is written at the close.
+  if (std::fclose(f) != 0) failed();
   entries_ += t.entries().size();
-  return ok;
+  return ok ? Status() : RunFault("write the sorted run", path, error);
 }
 
 bool SuffixRuns::Less(const Reader& a, const Reader& b) const {
@@ -93,22 +114,27 @@ void SuffixRuns::SiftDown(size_t i) {
   }
 }
 
-bool SuffixRuns::StartMerge() {
+Status SuffixRuns::StartMerge() {
   heap_.clear();
   readers_.clear();
   for (const std::string& p : paths_) {
     auto r = std::make_unique<Reader>();
+    r->path = p;
     r->f = std::fopen(p.c_str(), "rb");
-    if (r->f == nullptr) return false;
+    if (r->f == nullptr) return RunFault("read back the sorted run", p, errno);
     std::setvbuf(r->f, nullptr, _IOFBF, kReadBuffer);
     bool bad = false;
     if (r->Advance(bad)) heap_.push_back(r.get());
-    if (bad) return false;
+    if (bad) return ReadFault(*r);
     readers_.push_back(std::move(r));
   }
   for (size_t i = heap_.size(); i-- > 0;) SiftDown(i);
   last_ = nullptr;
-  return true;
+  return Status();
+}
+
+Status SuffixRuns::ReadFault(const Reader& r) {
+  return RunFault("read back the sorted run", r.path, std::ferror(r.f) ? errno : 0);
 }
 
 bool SuffixRuns::Next(MergedSuffix& out) {
@@ -116,7 +142,7 @@ bool SuffixRuns::Next(MergedSuffix& out) {
     bool bad = false;
     if (!last_->Advance(bad)) {
       if (bad) {
-        failed_ = true;
+        failure_ = ReadFault(*last_);
         return false;
       }
       heap_.front() = heap_.back();

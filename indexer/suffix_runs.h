@@ -6,7 +6,9 @@
 //
 // Run record: suffix length (2 bytes), the suffix's 16-bit units, name id
 // (4 bytes), position (1 byte); host byte order, the file lives only for
-// the build. Run files are removed when the merger is destroyed.
+// the build. Run files are removed when the merger is destroyed. A run
+// that cannot be written or read back fails with the run file's path and
+// the system's reason.
 #ifndef VN_INDEXER_SUFFIX_RUNS_H_
 #define VN_INDEXER_SUFFIX_RUNS_H_
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "indexer/marked_suffixes.h"
 
 namespace Indexer {
@@ -36,20 +39,22 @@ class SuffixRuns {
   SuffixRuns(const SuffixRuns&) = delete;
   SuffixRuns& operator=(const SuffixRuns&) = delete;
 
-  // Writes the sorted entries of `t` as the next run; false on a write
-  // error.
-  bool Add(const MarkedSuffixes& t);
+  // Writes the sorted entries of `t` as the next run; kIoError "cannot
+  // write the sorted run <path> (why)" when a write or the close fails.
+  VnBase::Status Add(const MarkedSuffixes& t);
   uint64_t EntryCount() const { return entries_; }
   size_t RunCount() const { return paths_.size(); }
 
   // Opens every run for merging; then Next gives the entries in order.
-  bool StartMerge();
-  // False at the end (or on a read error: see failed()).
+  VnBase::Status StartMerge();
+  // False at the end (or on a read error: see failure()).
   bool Next(MergedSuffix& out);
-  bool failed() const { return failed_; }
+  // Ok, or why a run could not be read back (its path and the reason).
+  const VnBase::Status& failure() const { return failure_; }
 
  private:
   struct Reader;
+  static VnBase::Status ReadFault(const Reader& r);
   bool Less(const Reader& a, const Reader& b) const;
   void SiftDown(size_t i);
 
@@ -59,7 +64,7 @@ class SuffixRuns {
   std::vector<std::unique_ptr<Reader>> readers_;
   std::vector<Reader*> heap_;
   Reader* last_ = nullptr;  // handed out by Next, advanced at the next call
-  bool failed_ = false;
+  VnBase::Status failure_;
 };
 
 }  // namespace Indexer

@@ -7,7 +7,7 @@ SearchCommands::SearchCommands(CLI::App& app) {
       app.add_subcommand("search",
                          "Types KEYS one at a time into a keypad search and prints each answer "
                          "(keyword, keys that may follow, matches), then the results");
-  AddKeypadOptions(searchCommand_, search_, "ada, road, poi, tel or crossroad");
+  AddKeypadOptions(searchCommand_, search_, "ada (or area), road, poi, tel or crossroad");
   searchCommand_->add_option("--road", search_.road,
                              "crossroad: the road whose crossroads are listed");
   searchCommand_->add_flag("--json", search_.json,
@@ -23,7 +23,7 @@ SearchCommands::SearchCommands(CLI::App& app) {
                          "(arrows pick, Enter shows, Esc quits); for hanzi input any character "
                          "is typed and the characters that follow are a pick list "
                          "(Left/Right pick, Tab adds)");
-  AddKeypadOptions(keypadCommand_, keypad_, "ada, road, poi or tel");
+  AddKeypadOptions(keypadCommand_, keypad_, "ada (or area), road, poi or tel");
 
   nearbyCommand_ =
       app.add_subcommand("nearby",
@@ -51,7 +51,7 @@ void SearchCommands::AddKeypadOptions(CLI::App* c, SearchOptions& o, const std::
                 "hanzi, pinyin (initials), fullpinyin or english (default pinyin)");
   c->add_option("--area", o.area,
                 "administrative code of the area searched (default: the "
-                "whole map); for ada, the areas one level below it are listed")
+                "whole map); for ada (area), the areas one level below it are listed")
       ->each([&o](const std::string&) { o.hasArea = true; });
   c->add_option("--level", o.level, "level of --area (0-2; default: found from the area tree)");
   c->add_option("--category", o.category, "poi: the point-of-interest category (1-31, 34-36)");

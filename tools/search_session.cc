@@ -137,18 +137,16 @@ bool ParseSearchType(const std::string& name, VN_SearchStatusType& type, std::st
   static const struct {
     const char* name;
     VN_SearchStatusType type;
-  } kTypes[] = {{"ada", VN_SEARCH_ADA},
-                {"road", VN_SEARCH_ROAD},
-                {"poi", VN_SEARCH_POI},
-                {"tel", VN_SEARCH_TELEPHONE},
-                {"crossroad", VN_SEARCH_CROSSROAD}};
+  } kTypes[] = {{"ada", VN_SEARCH_ADA},       {"area", VN_SEARCH_ADA},
+                {"road", VN_SEARCH_ROAD},     {"poi", VN_SEARCH_POI},
+                {"tel", VN_SEARCH_TELEPHONE}, {"crossroad", VN_SEARCH_CROSSROAD}};
   for (const auto& t : kTypes) {
     if (name == t.name) {
       type = t.type;
       return true;
     }
   }
-  error = "unknown search type \"" + name + "\" (one of ada, road, poi, tel, crossroad)";
+  error = "unknown search type \"" + name + "\" (one of ada or area, road, poi, tel, crossroad)";
   return false;
 }
 

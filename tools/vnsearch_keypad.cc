@@ -298,9 +298,9 @@ bool CheckKeypadType(const std::string& type, CommandError& error) {
         "a crossroad search takes no keys; use `vnsearch search --type crossroad --road NAME`");
     return false;
   }
-  for (const char* t : {"ada", "road", "poi", "tel"})
+  for (const char* t : {"ada", "area", "road", "poi", "tel"})
     if (type == t) return true;
-  error = UsageError("unknown search type \"" + type + "\" (one of ada, road, poi, tel)");
+  error = UsageError("unknown search type \"" + type + "\" (one of ada or area, road, poi, tel)");
   return false;
 }
 

@@ -232,8 +232,8 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
   if (plan.store.spilled()) ::malloc_trim(0);
 #endif
   // Only a store that spilled has a scratch file (and the directory).
-  auto scratchFault = [&temp]() {
-    return "cannot write or read the scratch file of the feature records in " + temp.Path();
+  auto scratchFault = [&temp, &plan]() {
+    return temp.Path() + ": the scratch file of the feature records: " + plan.store.fault();
   };
   if (plan.store.failed()) {
     summary.error = scratchFault();
@@ -257,14 +257,17 @@ void BuildPlanned(IndexPlanner& planner, const std::string& dir, const BuildOpti
     return;
   }
   if (temp.Path().empty()) {
-    summary.error = dir + ": cannot create a directory next to it";
+    summary.error = dir + ": cannot create a directory next to it (" + temp.Error() + ")";
     return;
   }
-  if (!Report(WriteAll(plan, options, temp.Path(), threads, summary), summary)) return;
+  const Status written = WriteAll(plan, options, temp.Path(), threads, summary);
+  // Records that could not be read back are empty: what a stage made of
+  // them is no fault of its own.
   if (plan.store.failed()) {
     summary.error = scratchFault();
     return;
   }
+  if (!Report(written, summary)) return;
   if (Report(InstallIndexDirectory(temp.Path(), dir, summary.notes), summary)) {
     temp.Installed();
     summary.ok = true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -87,6 +88,9 @@ bool CompleteIndexSet(const std::string& path) {
   return true;
 }
 
+// " (why)": the reason the last failed call gave.
+std::string Why() { return std::string(" (") + std::strerror(errno) + ")"; }
+
 int RenameExchange(const std::string& a, const std::string& b) {
   return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
 }
@@ -99,7 +103,7 @@ Status InstallByTwoRenames(const std::string& temp, const std::string& dir,
   std::vector<char> name(old.begin(), old.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) {
-    return Status::IoError("cannot make room to replace it").In(dir);
+    return Status::IoError("cannot make room to replace it" + Why()).In(dir);
   }
   old = name.data();
   ::rmdir(old.c_str());
@@ -107,10 +111,10 @@ Status InstallByTwoRenames(const std::string& temp, const std::string& dir,
   if (lock < 0) return Status::IoError("another build is replacing it").In(dir);
   Status status;
   if (::rename(dir.c_str(), old.c_str()) != 0) {
-    status = Status::IoError("cannot move the old index directory aside").In(dir);
+    status = Status::IoError("cannot move the old index directory aside" + Why()).In(dir);
   } else if (::rename(temp.c_str(), dir.c_str()) != 0) {
+    status = Status::IoError("cannot move the new index directory in place" + Why()).In(dir);
     ::rename(old.c_str(), dir.c_str());
-    status = Status::IoError("cannot move the new index directory in place").In(dir);
   }
   ::close(lock);
   if (status.ok()) RemoveIndexSet(old, notes);
@@ -204,7 +208,7 @@ Status InstallIndexDirectory(const std::string& temp, const std::string& dir,
       return Status();
     }
     if (errno != EEXIST && errno != ENOTEMPTY) {
-      return Status::IoError("cannot move the new index directory in place").In(dir);
+      return Status::IoError("cannot move the new index directory in place" + Why()).In(dir);
     }
     // Made by someone else meanwhile: replace it like any other.
     VN_RETURN_IF_FAILED(ReplaceableDirectory(dir, exists));
@@ -216,9 +220,13 @@ Status InstallIndexDirectory(const std::string& temp, const std::string& dir,
     return Status();
   }
   if (errno != EINVAL && errno != ENOSYS) {
-    return Status::IoError("cannot swap the new index directory in place").In(dir);
+    return Status::IoError("cannot swap the new index directory in place" + Why()).In(dir);
   }
   return InstallByTwoRenames(temp, dir, notes);
+}
+
+std::string TemporaryBuildDirectory::Error() const {
+  return std::strerror(error_ != 0 ? error_ : EIO);
 }
 
 BuildDirectoryLock::BuildDirectoryLock(const std::string& dir) : fd_(LockDirectory(dir)) {}
@@ -239,7 +247,10 @@ const std::string& TemporaryBuildDirectory::Path() {
   std::string temp = dir_ + ".tmp-XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  if (::mkdtemp(name.data()) == nullptr) return path_;
+  if (::mkdtemp(name.data()) == nullptr) {
+    error_ = errno;
+    return path_;
+  }
   path_ = name.data();
   lock_ = std::make_unique<BuildDirectoryLock>(path_);  // not a leftover for a concurrent build
   return path_;

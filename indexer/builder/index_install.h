@@ -65,8 +65,10 @@ class TemporaryBuildDirectory {
   TemporaryBuildDirectory(const TemporaryBuildDirectory&) = delete;
   TemporaryBuildDirectory& operator=(const TemporaryBuildDirectory&) = delete;
 
-  // Its path, made now if it is not yet; empty when it cannot be made.
+  // Its path, made now if it is not yet; empty when it cannot be made,
+  // Error() then saying why.
   const std::string& Path();
+  std::string Error() const;
   // It was put in place of `dir`: nothing to remove.
   void Installed() { installed_ = true; }
 
@@ -76,6 +78,7 @@ class TemporaryBuildDirectory {
   std::unique_ptr<BuildDirectoryLock> lock_;
   bool tried_ = false;
   bool installed_ = false;
+  int error_ = 0;  // why the directory could not be made
 };
 
 }  // namespace Indexer

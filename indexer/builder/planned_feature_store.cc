@@ -1,6 +1,7 @@
 #include "indexer/builder/planned_feature_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/parallel_tasks.h"
@@ -216,7 +217,7 @@ void PlannedFeatureStore::SpillAll() {
 }
 
 void PlannedFeatureStore::Spill() {
-  if (held_ == 0 || failed_) return;
+  if (held_ == 0 || !fault_.empty()) return;
   if (file_ == nullptr) {
     if (!maker_ || (file_ = maker_()) == nullptr) {
       limit_ = UINT64_MAX;  // no file: kept in memory, as without a limit
@@ -232,15 +233,16 @@ void PlannedFeatureStore::Spill() {
   }
   held_ = 0;
   used_ = kBlockSize;  // the next record starts a block in memory
-  if (!file_->Flush()) failed_ = true;
+  if (!file_->Flush()) fault_ = file_->Fault();
 }
 
 void PlannedFeatureStore::Reorder(uint64_t count, const std::function<uint64_t&(uint64_t)>& at) {
   if (file_ == nullptr || failed()) return;
   SpillAll();
+  errno = 0;
   std::unique_ptr<ScratchFile> out = maker_ ? maker_() : nullptr;
   if (out == nullptr) {
-    failed_ = true;
+    fault_ = std::string("cannot create another (") + std::strerror(errno != 0 ? errno : EIO) + ")";
     return;
   }
   // Chunks of records gathered on spare threads (each read is a lone one,
@@ -286,7 +288,11 @@ void PlannedFeatureStore::Reorder(uint64_t count, const std::function<uint64_t&(
       spilled_ += bytes.size();
     }
   }
-  if (!out->Flush() || file_->failed()) failed_ = true;
+  if (file_->failed()) {
+    fault_ = file_->Fault();
+  } else if (!out->Flush()) {
+    fault_ = out->Fault();
+  }
   file_ = std::move(out);
   blocks_.clear();
   blocks_.resize(fileAt.size());

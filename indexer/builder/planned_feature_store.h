@@ -115,7 +115,11 @@ class PlannedFeatureStore {
   bool spilled() const { return file_ != nullptr; }
   // Whether writing or reading a scratch file failed: the records read
   // since may be empty, and the build must fail.
-  bool failed() const { return failed_ || (file_ != nullptr && file_->failed()); }
+  bool failed() const { return !fault_.empty() || (file_ != nullptr && file_->failed()); }
+  // What failed first ("cannot write it (why)", ...); empty when nothing.
+  std::string fault() const {
+    return !fault_.empty() ? fault_ : file_ != nullptr ? file_->Fault() : std::string();
+  }
 
  private:
   // Small enough that the partly used last block of each of the many
@@ -135,7 +139,7 @@ class PlannedFeatureStore {
   ScratchFileMaker maker_;
   VnBase::ThreadBudget* threads_ = nullptr;
   std::unique_ptr<ScratchFile> file_;
-  bool failed_ = false;
+  std::string fault_;  // what failed first, when it is no longer file_'s
 };
 
 }  // namespace Indexer

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/block_cache.h"
@@ -51,7 +52,7 @@ bool ScratchFile::Flush() {
     const ssize_t n = ::write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      MarkFailed();
+      Fail(true, n < 0 ? errno : EIO);
       break;
     }
     p += n;
@@ -63,8 +64,24 @@ bool ScratchFile::Flush() {
 
 long ScratchFile::Read(uint64_t offset, char* out, size_t n) const {
   const long got = VnBase::ReadUpTo(fd_, offset, reinterpret_cast<uint8_t*>(out), n);
-  if (got < 0) MarkFailed();
+  if (got < 0) MarkFailed(errno != 0 ? errno : EIO);
   return got;
+}
+
+void ScratchFile::Fail(bool writing, int error) const {
+  int none = 0;
+  if (error_.compare_exchange_strong(none, error != 0 ? error : -1, std::memory_order_relaxed)) {
+    writeFailed_.store(writing, std::memory_order_relaxed);
+  }
+}
+
+std::string ScratchFile::Fault() const {
+  const int error = error_.load(std::memory_order_relaxed);
+  if (error == 0) return std::string();
+  const std::string why = error < 0 ? "it ends inside a record" : std::strerror(error);
+  return (writeFailed_.load(std::memory_order_relaxed) ? "cannot write it ("
+                                                       : "cannot read it back (") +
+         why + ")";
 }
 
 }  // namespace Indexer

@@ -33,19 +33,28 @@ class ScratchFile {
   // Bytes appended so far.
   uint64_t size() const { return size_; }
   // Whether a write or read has failed (set by any thread).
-  bool failed() const { return failed_.load(std::memory_order_relaxed); }
-  void MarkFailed() const { failed_.store(true, std::memory_order_relaxed); }
+  bool failed() const { return error_.load(std::memory_order_relaxed) != 0; }
+  // Marks a read as failed with `error` (errno; 0: the file ends inside
+  // what was read), unless something failed before.
+  void MarkFailed(int error = 0) const { Fail(false, error); }
+  // What failed first, "cannot write it (why)" or "cannot read it back
+  // (why)"; empty when nothing did.
+  std::string Fault() const;
   // Unique for the life of the process, for caches that remember a file.
   uint64_t serial() const { return serial_; }
 
  private:
   explicit ScratchFile(int descriptor);
+  void Fail(bool writing, int error) const;
 
   int fd_;
   uint64_t serial_;
   uint64_t size_ = 0;
   std::string buffer_;
-  mutable std::atomic<bool> failed_{false};
+  // The first failure: its errno (-1: a read that found the file short)
+  // and whether it was a write. Any thread may set it, once.
+  mutable std::atomic<int> error_{0};
+  mutable std::atomic<bool> writeFailed_{false};
 };
 
 // Makes the scratch files of a store that keeps to a memory limit; null

@@ -215,7 +215,7 @@ Status WriteRankFiles(WriteContext& c) {
     const char* name = Query::FileName(file);
     const std::vector<uint32_t> ranks = PlannedRanks(c, file);
     const WriteResult written = WriteRankFile(c.PathOf(name), ranks);
-    if (!written.ok()) return Status(written.status.code(), "could not be written").In(name);
+    if (!written.ok()) return written.status.In(name);
     c.Done(name, ranks.size(), std::to_string(ranks.size()) + " ranks");
   }
   return Status();

@@ -1,10 +1,7 @@
 // Faulty input: a clear message, no crash, and nothing written when the
 // import fails (an earlier output stays as it was); records the importer
 // cannot use are left out with a note while the rest is imported.
-#include <dirent.h>
-
-#include <fstream>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,30 +10,12 @@
 #include <osmium/io/any_output.hpp>
 
 #include "importer/osm_import.h"
+#include "tests/importer/import_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 Importer::ImportSummary Import(const std::string& input, const std::string& output,
                                const char* config = "generic") {
@@ -90,7 +69,7 @@ TEST(BadInput, UnusableBoundariesAreLeftOutWithANote) {
     EXPECT_EQ(1u, s.counts.poiNodes);
     ASSERT_EQ(1u, s.notes.size());
     EXPECT_NE(std::string::npos, s.notes[0].find(c.note)) << s.notes[0];
-    EXPECT_EQ(std::string::npos, Contents(dir.File("out.jsonl")).find("\"area\""));
+    EXPECT_EQ(std::string::npos, vntest::ReadAll(dir.File("out.jsonl")).find("\"area\""));
   }
 }
 
@@ -107,7 +86,7 @@ TEST(BadInput, TextsTheMapDataCannotHoldAreLeftOutNotTheirFeatures) {
   EXPECT_EQ(
       "{\"type\":\"feature\",\"layer\":\"poi\",\"category\":\"P103\",\"name\":\"咖啡\","
       "\"admin\":0,\"lon\":8.5,\"lat\":49.5}\n",
-      Contents(dir.File("out.jsonl")));
+      vntest::ReadAll(dir.File("out.jsonl")));
 }
 
 struct FailureCase {
@@ -128,7 +107,7 @@ std::string TruncatedPbf(const std::string& dir) {
     writer.close();
     reader.close();
   }
-  const std::string bytes = Contents(pbf);
+  const std::string bytes = vntest::ReadAll(pbf);
   return bytes.substr(0, bytes.size() * 2 / 3);
 }
 
@@ -154,12 +133,12 @@ TEST(BadInput, AFailedImportWritesNothing) {
     }
     // An earlier import's output, which a failed one leaves as it was.
     ASSERT_TRUE(vntest::WriteFile(dir.File("out.jsonl"), "earlier\n"));
-    const std::vector<std::string> before = FilesIn(dir.path());
+    const std::set<std::string> before = vntest::Entries(dir.path());
     const Importer::ImportSummary s = Import(dir.File(c.input), dir.File(c.output));
     EXPECT_FALSE(s.ok);
     EXPECT_NE(std::string::npos, s.error.find(c.error)) << s.error;
-    EXPECT_EQ(before, FilesIn(dir.path())) << "no file added, none left behind";
-    EXPECT_EQ("earlier\n", Contents(dir.File("out.jsonl")));
+    EXPECT_EQ(before, vntest::Entries(dir.path())) << "no file added, none left behind";
+    EXPECT_EQ("earlier\n", vntest::ReadAll(dir.File("out.jsonl")));
   }
 }
 

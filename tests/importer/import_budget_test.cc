@@ -3,9 +3,6 @@
 // memory or in many runs on disk, the lines made on one thread or several
 // give the same bytes; and the temporary
 // directory is gone after the import, whether it succeeded or failed.
-#include <dirent.h>
-
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,29 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "importer/osm_import.h"
+#include "tests/importer/import_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
 
 // Two districts side by side, each with a grid of `k` rows ("RowN") and
 // `k` columns ("ColN") split into ways of two blocks, and a restaurant
@@ -120,25 +100,20 @@ TEST(ImportBudget, EveryWayOfKeepingToTheBudgetGivesTheSameSource) {
   for (const std::string& input :
        {vntest::SourceDir() + "/tests/data/osm_fixture.osm", dir.File("grid.opl")}) {
     SCOPED_TRACE(input);
-    std::string first;
+    vntest::SameSource sources;
     vntest::TempDir own;
     for (const Way& w : Ways(own.File("locations"))) {
       SCOPED_TRACE(w.what);
       vntest::TempDir out;
       Importer::ImportOptions options;
-      ASSERT_TRUE(Importer::DefaultImportConfig("china", options.config).ok());
+      ASSERT_TRUE(vntest::WithChinaConfig(options));
       options.locationIndex = w.index;
       options.memoryBudget = w.budget;
       options.jobs = w.jobs;
-      const Importer::ImportSummary s =
-          Importer::ImportOsmFile(input, out.File("out.jsonl"), options);
-      ASSERT_TRUE(s.ok) << s.error;
-      const std::string source = Contents(out.File("out.jsonl"));
-      ASSERT_FALSE(source.empty());
-      if (first.empty()) first = source;
-      EXPECT_EQ(first, source);
+      ASSERT_NO_FATAL_FAILURE(sources.Import(input, out.File("out.jsonl"), options));
       // Only the outputs are left.
-      EXPECT_EQ((std::set<std::string>{"out.jsonl", "out.config.json"}), Entries(out.path()));
+      EXPECT_EQ((std::set<std::string>{"out.jsonl", "out.config.json"}),
+                vntest::Entries(out.path()));
     }
   }
 }
@@ -148,12 +123,12 @@ TEST(ImportBudget, TheGridsRoadsAndCrossroadsAreThoseItWasDrawnWith) {
   const Grid grid;
   ASSERT_TRUE(vntest::WriteFile(dir.File("grid.opl"), grid.Opl()));
   Importer::ImportOptions options;
-  ASSERT_TRUE(Importer::DefaultImportConfig("china", options.config).ok());
+  ASSERT_TRUE(vntest::WithChinaConfig(options));
   options.memoryBudget = 1;
   const Importer::ImportSummary s =
       Importer::ImportOsmFile(dir.File("grid.opl"), dir.File("out.jsonl"), options);
   ASSERT_TRUE(s.ok) << s.error;
-  const std::string source = Contents(dir.File("out.jsonl"));
+  const std::string source = vntest::ReadAll(dir.File("out.jsonl"));
   // Each line of each district is one road; each crossing one crossroad
   // (a record on each road); a point of interest at each western crossing.
   const int k = grid.k;
@@ -178,12 +153,12 @@ TEST(ImportBudget, AFailedImportLeavesNothingBehind) {
     vntest::TempDir in, out;
     ASSERT_TRUE(vntest::WriteFile(in.File("in.opl"), c.text));
     Importer::ImportOptions options;
-    ASSERT_TRUE(Importer::DefaultImportConfig("china", options.config).ok());
+    ASSERT_TRUE(vntest::WithChinaConfig(options));
     options.memoryBudget = 1;  // the temporary directory holds the locations too
     const Importer::ImportSummary s =
         Importer::ImportOsmFile(in.File("in.opl"), out.File("out.jsonl"), options);
     EXPECT_FALSE(s.ok);
-    EXPECT_EQ(std::set<std::string>{}, Entries(out.path()));
+    EXPECT_EQ(std::set<std::string>{}, vntest::Entries(out.path()));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -21,8 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_page.h"
-#include "tests/query/generated_source.h"
-#include "tests/query/sample_data_fixture.h"
+#include "tests/query/generated_index.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,8 +29,6 @@ namespace {
 using namespace Velnar;
 using vntest::Text;
 using namespace vntest::generated;
-
-constexpr unsigned kCountCap = 4095;
 
 class GeneratedIndex {
  public:
@@ -49,26 +45,10 @@ class GeneratedIndex {
     // names.
     for (int i = 0; i < 2; ++i)
       features.push_back({false, 4, 110102, "ZhongShanCi", "Zhongshan Ci", "", "中山词"});
-    const std::string source = dir.File("source.jsonl");
-    std::ofstream out(source);
-    for (const Area& a : kAreas) {
-      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent
-          << ",\"level\":" << a.level << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin
-          << "\",\"bounds\":[115,38,118,41]}\n";
-    }
-    for (size_t n = 0; n < features.size(); ++n) out << Json(features[n], n) << "\n";
-    out.close();
-    Indexer::BuildOptions options;
-    options.strict = true;
-    summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+    summary = BuildGeneratedIndex(dir, features);
     if (!summary.ok) return;
-    namespace fs = std::filesystem;
-    fs::create_directory(WithoutTexts());
-    for (const auto& e : fs::directory_iterator(Directory())) {
-      const std::string name = e.path().filename().string();
-      if (name.size() < 8 || name.compare(name.size() - 8, 8, "_txt.idx") != 0)
-        fs::copy_file(e.path(), WithoutTexts() + "/" + name);
-    }
+    CopyDirectoryWithout(Directory(), WithoutTexts(),
+                         [](const std::string& f) { return EndsWith(f, "_txt.idx"); });
   }
   std::string Directory() const { return dir.File("index"); }
   std::string WithoutTexts() const { return dir.File("regenerated"); }

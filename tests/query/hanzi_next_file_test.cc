@@ -5,10 +5,8 @@
 // (its columns added up) and one category (one column), areas the file does
 // not serve, the first 256 followers of 257; and the same answers from a
 // copy of the directory without the file and from one whose file is cut.
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,34 +14,15 @@
 
 #include "indexer/check/index_check.h"
 #include "sfx/term_next_file.h"
-#include "tests/query/generated_source.h"
-#include "tests/query/sample_data_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/query/generated_index.h"
 
 namespace {
 
-using namespace Velnar;
 using namespace vntest::generated;
 
-constexpr unsigned kCountCap = 4095;
-constexpr unsigned kThreshold = 40;
+using Case = HanziCase;
 
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+constexpr unsigned kThreshold = 40;
 
 // 焱 in exactly kThreshold names, 垚 in one fewer, each followed by 林 and
 // then by one of three characters, over the categories and districts;
@@ -77,31 +56,17 @@ class NextFileIndex {
     AddCounted(features, kAt, kThreshold);
     AddCounted(features, kBelow, kThreshold - 1);
     AddWide(features);
-    const std::string source = dir.File("source.jsonl");
-    std::ofstream out(source);
-    for (const Area& a : kAreas) {
-      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent
-          << ",\"level\":" << a.level << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin
-          << "\",\"bounds\":[115,38,118,41]}\n";
-    }
-    for (size_t n = 0; n < features.size(); ++n) out << Json(features[n], n) << "\n";
-    out.close();
-    Indexer::BuildOptions options;
-    options.strict = true;
-    options.config.hanziNextThreshold = kThreshold;
-    options.config.hanziNextLength = 3;
-    summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+    summary = BuildGeneratedIndex(dir, features, [](Indexer::BuildOptions& options) {
+      options.config.hanziNextThreshold = kThreshold;
+      options.config.hanziNextLength = 3;
+    });
     for (const Feature& f : features) texts.push_back(vntest::Utf16(f.name));
     if (!summary.ok) return;
+    CopyDirectoryWithout(dir.File("index"), dir.File("without-next"),
+                         [](const std::string& f) { return f == "ZW_nxt.idx"; });
+    CopyDirectoryWithout(dir.File("index"), dir.File("cut-next"),
+                         [](const std::string&) { return false; });
     namespace fs = std::filesystem;
-    for (const char* copy : {"without-next", "cut-next"}) {
-      fs::create_directory(dir.File(copy));
-      for (const auto& e : fs::directory_iterator(dir.File("index"))) {
-        const std::string file = e.path().filename().string();
-        if (file != "ZW_nxt.idx" || std::string(copy) == "cut-next")
-          fs::copy_file(e.path(), dir.File(copy) + "/" + file);
-      }
-    }
     const std::string cut = dir.File("cut-next/ZW_nxt.idx");
     fs::resize_file(cut, fs::file_size(cut) - 1);
   }
@@ -115,68 +80,7 @@ class NextFileIndex {
   Indexer::BuildSummary summary;
 };
 
-struct Case {
-  bool road;
-  int32_t area;  // 0: the whole map
-  int category;  // points of interest: 0 every category
-  const char* label;
-};
-
-class HanziNextFile : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { index_ = new NextFileIndex(); }
-  static void TearDownTestSuite() { delete index_; }
-  void SetUp() override {
-    ASSERT_TRUE(index_->summary.ok) << index_->summary.error;
-    h = VNSearchCreate();
-  }
-  void TearDown() override { VNSearchDestroy(h); }
-
-  void Configure(const Case& c) {
-    VNSearchSetSetting(h, vntest::SettingsFor(directory, 0, 50));
-    AdaInfo a{};
-    a.adminCode = c.area;
-    VNSearchSetAdaInfo(h, c.area == 0 ? VN_ADA_LEVEL0 : VN_ADA_LEVEL2, a);
-    VNSearchSetPOICategory(h, static_cast<short>(c.category));
-    VNSearchSetType(h, c.road ? VN_SEARCH_ROAD : VN_SEARCH_POI);
-    vntest::Start(h);
-  }
-
-  static std::vector<std::u16string> Admitted(const Case& c) {
-    std::vector<std::u16string> out;
-    for (size_t i = 0; i < index_->features.size(); ++i) {
-      const Feature& f = index_->features[i];
-      if (InArea(f.admin, c.area) && f.road == c.road &&
-          (c.road || c.category == 0 || f.category == c.category))
-        out.push_back(index_->texts[i]);
-    }
-    return out;
-  }
-
-  // Types `keys` a character at a time; every answer must be the scan's.
-  void TypeAndCheck(const Case& c, const std::u16string& keys) {
-    const std::vector<std::u16string> names = Admitted(c);
-    for (size_t n = 1; n <= keys.size(); ++n) {
-      const std::u16string typed = keys.substr(0, n);
-      const std::vector<std::u16string> terms = vntest::HanziSegments(
-          typed, [](const std::u16string& p) { return vntest::Occurrences(index_->texts, p); });
-      unsigned count = 0;
-      for (const std::u16string& name : names) count += vntest::HoldsInOrder(name, terms);
-      const std::u16string expected = vntest::OrderedTermFollowers(names, terms);
-      SCOPED_TRACE(::testing::Message() << directory << ": " << c.label << ", " << Utf8(typed)
-                                        << ", " << count << " names");
-      const vntest::KeyAnswer a = vntest::Step(h, typed);
-      EXPECT_EQ(std::min(count, kCountCap), a.resultCount);
-      EXPECT_EQ(Utf8(expected), Utf8(a.next));
-    }
-  }
-
-  static NextFileIndex* index_;
-  void* h = nullptr;
-  std::string directory = index_->dir.File("index");
-};
-
-NextFileIndex* HanziNextFile::index_ = nullptr;
+class HanziNextFile : public HanziKeypadTest<NextFileIndex> {};
 
 TEST_F(HanziNextFile, HoldsTheKeywordsFromTheThresholdOn) {
   Query::Internal::TermNextFile file;
@@ -228,7 +132,7 @@ TEST_F(HanziNextFile, AnswersAsTheScanWithAndWithoutTheFile) {
     for (const Case& c : cases) {
       for (const std::u16string& k : keys) {
         Configure(c);
-        TypeAndCheck(c, k);
+        TypeAndCheck(c, Admitted(c), k);
       }
     }
   }

@@ -8,42 +8,18 @@
 // builder writes, in a copy without the character postings (the suffix
 // arrays find the matches) and in one without the name texts (the texts
 // regenerated from the map data).
-#include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/query/generated_source.h"
-#include "tests/query/sample_data_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/query/generated_index.h"
 
 namespace {
 
-using namespace Velnar;
 using namespace vntest::generated;
 
-constexpr unsigned kCountCap = 4095;
-
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using Case = HanziCase;
 
 // Two characters followed by 256 and by 257 others (U+4E00 on), the
 // names repeated so that the followers lead to one, two or three names;
@@ -69,22 +45,13 @@ class HanziIndex {
     AddFamily(features, "XXXXXXXA", kCountCap + 10);
     AddFollowerFamily(features, kFull, 256);
     AddFollowerFamily(features, kPast, 257);
-    const std::string source = dir.File("source.jsonl");
-    std::ofstream out(source);
-    for (const Area& a : kAreas) {
-      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent
-          << ",\"level\":" << a.level << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin
-          << "\",\"bounds\":[115,38,118,41]}\n";
-    }
-    for (size_t n = 0; n < features.size(); ++n) out << Json(features[n], n) << "\n";
-    out.close();
-    Indexer::BuildOptions options;
-    options.strict = true;
-    summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+    summary = BuildGeneratedIndex(dir, features);
     for (const Feature& f : features) texts.push_back(vntest::Utf16(f.name));
     if (!summary.ok) return;
-    CopyWithout("ZW_chr.idx", "without-postings");
-    CopyWithout("_txt.idx", "without-texts");
+    CopyDirectoryWithout(dir.File("index"), dir.File("without-postings"),
+                         [](const std::string& f) { return EndsWith(f, "ZW_chr.idx"); });
+    CopyDirectoryWithout(dir.File("index"), dir.File("without-texts"),
+                         [](const std::string& f) { return EndsWith(f, "_txt.idx"); });
   }
   // The index directory and its copies.
   std::vector<std::string> Directories() const {
@@ -95,86 +62,9 @@ class HanziIndex {
   std::vector<Feature> features;
   std::vector<std::u16string> texts;  // the index's texts, in feature order
   Indexer::BuildSummary summary;
-
- private:
-  // A copy of the index directory without the files whose names end so.
-  void CopyWithout(const std::string& ending, const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::create_directory(dir.File(name));
-    for (const auto& e : fs::directory_iterator(dir.File("index"))) {
-      const std::string file = e.path().filename().string();
-      if (file.size() < ending.size() ||
-          file.compare(file.size() - ending.size(), ending.size(), ending) != 0)
-        fs::copy_file(e.path(), dir.File(name) + "/" + file);
-    }
-  }
 };
 
-struct Case {
-  bool road;
-  int32_t area;  // 0: the whole map
-  int category;  // points of interest: 0 every category
-  const char* label;
-};
-
-class HanziNext : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { index_ = new HanziIndex(); }
-  static void TearDownTestSuite() { delete index_; }
-  void SetUp() override {
-    ASSERT_TRUE(index_->summary.ok) << index_->summary.error;
-    h = VNSearchCreate();
-  }
-  void TearDown() override { VNSearchDestroy(h); }
-
-  void Configure(const Case& c) {
-    VNSearchSetSetting(h, vntest::SettingsFor(directory, 0, 50));
-    AdaInfo a{};
-    a.adminCode = c.area;
-    VNSearchSetAdaInfo(h, c.area == 0 ? VN_ADA_LEVEL0 : VN_ADA_LEVEL2, a);
-    VNSearchSetPOICategory(h, static_cast<short>(c.category));
-    VNSearchSetType(h, c.road ? VN_SEARCH_ROAD : VN_SEARCH_POI);
-    vntest::Start(h);
-  }
-
-  static std::vector<std::u16string> Admitted(const Case& c) {
-    std::vector<std::u16string> out;
-    for (size_t i = 0; i < index_->features.size(); ++i) {
-      const Feature& f = index_->features[i];
-      if (InArea(f.admin, c.area) && f.road == c.road &&
-          (c.road || c.category == 0 || f.category == c.category))
-        out.push_back(index_->texts[i]);
-    }
-    return out;
-  }
-
-  // Types `keys` a character at a time (at most six); every answer must be
-  // the scan's: the count up to the cap and the characters in order.
-  void TypeAndCheck(const Case& c, const std::vector<std::u16string>& names,
-                    const std::u16string& keys) {
-    for (size_t n = 1; n <= keys.size() && n <= 6; ++n) {
-      const std::u16string typed = keys.substr(0, n);
-      const std::vector<std::u16string> terms = vntest::HanziSegments(
-          typed, [](const std::u16string& p) { return vntest::Occurrences(index_->texts, p); });
-      unsigned count = 0;
-      for (const std::u16string& name : names) count += vntest::HoldsInOrder(name, terms);
-      const std::u16string expected = vntest::OrderedTermFollowers(names, terms);
-      SCOPED_TRACE(::testing::Message()
-                   << directory << ": " << c.label << ", " << n << " of " << Utf8(keys) << ", "
-                   << terms.size() << " terms, " << count << " names");
-      const vntest::KeyAnswer a = vntest::Step(h, typed);
-      EXPECT_EQ(std::min(count, kCountCap), a.resultCount);
-      EXPECT_EQ(expected.size(), a.nextCount);
-      EXPECT_EQ(Utf8(expected), Utf8(a.next));
-    }
-  }
-
-  static HanziIndex* index_;
-  void* h = nullptr;
-  std::string directory = index_->dir.File("index");  // the one Configure sets
-};
-
-HanziIndex* HanziNext::index_ = nullptr;
+class HanziNext : public HanziKeypadTest<HanziIndex> {};
 
 TEST_F(HanziNext, EveryCaseAtEveryDepth) {
   const Case cases[] = {

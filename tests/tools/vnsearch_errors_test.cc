@@ -43,7 +43,7 @@ std::vector<Case> Cases() {
        "vnsearch search: " + FixtureIndex() + "/query.ada is not a directory\n",
        kFailure},
       {{"search", "--index", "@", "--type", "bus", "X"},
-       "vnsearch search: unknown search type \"bus\" (one of ada, road, poi, "
+       "vnsearch search: unknown search type \"bus\" (one of ada or area, road, poi, "
        "tel, crossroad)\n",
        kUsage},
       {{"search", "--index", "@", "--type", "road", "--input", "morse", "X"},
@@ -107,6 +107,10 @@ std::vector<Case> Cases() {
       {{"keypad", "--index", "@", "--type", "road"},
        "vnsearch keypad: needs a terminal\n",
        kFailure},
+      // "area" is taken as "ada": past the type check, to the terminal's.
+      {{"keypad", "--index", "@", "--type", "area"},
+       "vnsearch keypad: needs a terminal\n",
+       kFailure},
       {{"keypad", "--index", "@", "--type", "crossroad"},
        "vnsearch keypad: a crossroad search takes no keys; use `vnsearch "
        "search --type crossroad --road NAME`\n",
@@ -147,7 +151,7 @@ std::vector<Case> Cases() {
        "--radius is required" + kParserTail,
        kUsage},
       {{"keypad", "--index", "@", "--type", "bus"},
-       "vnsearch keypad: unknown search type \"bus\" (one of ada, road, poi, tel)\n",
+       "vnsearch keypad: unknown search type \"bus\" (one of ada or area, road, poi, tel)\n",
        kUsage},
       {{"keypad", "--index", missing, "--type", "road"},
        "vnsearch keypad: index directory " + missing + " does not exist\n",
@@ -251,10 +255,11 @@ TEST(VnsearchErrors, HelpOnEverySubcommand) {
 // The keypad's help offers the search types it runs, crossroads not.
 TEST(VnsearchErrors, KeypadHelpOffersItsSearchTypesOnly) {
   const ToolRun keypad = RunTool({"keypad", "--help"});
-  EXPECT_NE(std::string::npos, keypad.out.find("ada, road, poi or tel")) << keypad.out;
+  EXPECT_NE(std::string::npos, keypad.out.find("ada (or area), road, poi or tel")) << keypad.out;
   EXPECT_EQ(std::string::npos, keypad.out.find("crossroad")) << keypad.out;
   const ToolRun search = RunTool({"search", "--help"});
-  EXPECT_NE(std::string::npos, search.out.find("ada, road, poi, tel or crossroad")) << search.out;
+  EXPECT_NE(std::string::npos, search.out.find("ada (or area), road, poi, tel or crossroad"))
+      << search.out;
 }
 
 }  // namespace

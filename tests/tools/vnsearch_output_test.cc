@@ -1,7 +1,7 @@
 // What `vnsearch search` prints beyond the answers themselves: the area as
 // an object under --json, coordinates with 6 decimals, a count at the
 // library's cap as "4095+" (JSON: the number and "capped"), and the input
-// method only for the searches it changes.
+// method only for the searches it changes; "area" for "ada".
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -56,6 +56,29 @@ TEST(VnsearchOutput, AreaIsAnObjectUnderJson) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1]);
     EXPECT_EQ(c.area, SearchJson(FixtureIndex(), c.args)["area"]);
+  }
+}
+
+// "area" is another name of the area search: every answer as under "ada",
+// only the type echoed as given.
+TEST(VnsearchOutput, AreaIsAnotherNameOfTheAreaSearch) {
+  ASSERT_FALSE(FixtureIndex().empty());
+  const std::vector<std::vector<std::string>> cases = {
+      {"--area", "440000", "S"}, {"--input", "fullpinyin", "G"}, {"--input", "hanzi", "广"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    std::vector<std::string> ada = {"--type", "ada"}, area = {"--type", "area"};
+    ada.insert(ada.end(), args.begin(), args.end());
+    area.insert(area.end(), args.begin(), args.end());
+    json byAda = SearchJson(FixtureIndex(), ada);
+    json byArea = SearchJson(FixtureIndex(), area);
+    ASSERT_FALSE(byAda.is_discarded());
+    ASSERT_FALSE(byArea.is_discarded());
+    EXPECT_EQ("area", byArea["search"]);
+    EXPECT_FALSE(byAda["results"].empty());
+    byAda.erase("search");
+    byArea.erase("search");
+    EXPECT_EQ(byAda, byArea);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "indexer/check/index_check.h"
 #include "indexset/index_set_manifest.h"
 #include "tests/indexer/builder/index_builder_fixture.h"
+#include "tests/support/directory_snapshot.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,19 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vntest::Leftovers;
 using vntest::ReadAll;
-
-// Directories next to `dir` whose names begin with its name and a dot.
-std::vector<std::string> Leftovers(const std::string& dir) {
-  std::vector<std::string> found;
-  const std::string base = fs::path(dir).filename().string() + ".";
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(dir).parent_path())) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind(base, 0) == 0) found.push_back(name);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& l : lines)

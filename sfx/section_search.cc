@@ -5,8 +5,6 @@
 #include <iterator>
 #include <new>
 
-#include "sfx/prefix_range.h"
-
 namespace Query {
 namespace Internal {
 namespace Base {
@@ -65,7 +63,38 @@ bool SectionSearch::FindPrefixRange(SearchContext& c, const uint8_t* key, uint32
     c.hi = count;
     return true;
   }
-  return FindGuessedPrefixRange(c, key, n);
+  // Lower bound, remembering the tightest known bounds for the upper one.
+  uint32_t l = 0, h = count - 1, l2 = 0, h2 = count - 1;
+  while (l < h) {
+    const uint32_t mid = static_cast<uint32_t>((uint64_t{l} + h) / 2);
+    const int cmp = CompareSuffix(c, key, n, mid);
+    if (cmp == kCompareError) return false;
+    if (cmp > 0) {
+      l = mid + 1;
+      l2 = std::max(l2, l);
+    } else {
+      h = mid;
+      if (cmp == 0)
+        l2 = std::max(l2, mid);
+      else
+        h2 = mid;
+    }
+  }
+  if (CompareSuffix(c, key, n, l) != 0) return true;  // no entry begins with the key
+  // Upper bound.
+  while (l2 < h2) {
+    const uint32_t mid = static_cast<uint32_t>((uint64_t{l2} + h2) / 2 + 1);
+    const int cmp = CompareSuffix(c, key, n, mid);
+    if (cmp == kCompareError) return false;
+    if (cmp < 0)
+      h2 = mid - 1;
+    else
+      l2 = mid;
+  }
+  if (CompareSuffix(c, key, n, l2) != 0) return false;
+  c.lo = l;
+  c.hi = l2 + 1;
+  return true;
 }
 
 bool SectionSearch::InIdRanges(const FeatureRangeList& ranges, uint32_t nameId) {

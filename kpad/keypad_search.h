@@ -35,8 +35,10 @@ class KeypadSearch : public IndexSearch {
   static constexpr uint32_t kCountCap = 4095;
   // A keyword whose ranges hold at most this many entries is answered from
   // the texts of their names, which are kept for the keywords that extend
-  // it (their matches are among those entries).
-  static constexpr uint32_t kCacheEntries = 64;
+  // it (their matches are among those entries). Each text costs two block
+  // reads the cache seldom holds on a large map; a larger range is
+  // answered by probing its followers, which reads fewer.
+  static constexpr uint32_t kCacheEntries = 32;
 
   // Every admitted entry of a keyword's ranges, with its name's text.
   struct MatchCache {

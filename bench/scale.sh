@@ -28,6 +28,8 @@
 #               largest of cold reads, read calls and new pages
 #   memory.tsv  per map and sample: search_process's peak resident kB
 #               (/usr/bin/time), keystrokes typed, pages of 200 read
+#   summary.md  the tables of bench/scale_summary.sh: per map and search the
+#               worst keyword length warm and cold, and the maps side by side
 #   LABEL/      per map (mN or national): the Markdown tables of sample_bench
 #               (keystroke-LABEL.md) and cold_bench (cold-SAMPLE.md) and the
 #               programs' whole output
@@ -284,6 +286,9 @@ plot_data() {
           (k in cp ? cp[k] : "NaN")
     }' "$out/warm.tsv" "$out/cold.tsv" | sort -t$'\t' -k2,2 -k1,1n
 }
+
+[ ! -f "$out/warm.tsv" ] && [ ! -f "$out/cold.tsv" ] ||
+  "$root/bench/scale_summary.sh" "$out" >"$out/summary.md"
 
 if command -v gnuplot >/dev/null; then
   [ "$builds" -eq 0 ] ||

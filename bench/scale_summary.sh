@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Markdown tables of bench/scale.sh's searches, one per map, from the
+# TSVs it wrote: per search, the worst median and p99 of any keyword
+# length (warm, microseconds; the length in brackets) with the exactness
+# against the brute-force scan, the worst median and p99 of any keystroke
+# from a cold page cache (new 4 KB pages; the key in brackets), the page of
+# 50 and the open (new pages), then the search process's peak memory.
+#
+#   bench/scale_summary.sh OUTDIR > OUTDIR/summary.md
+set -euo pipefail
+out=${1:?usage: scale_summary.sh OUTDIR}
+awk -F'\t' '
+  function worst(table, k, value, where) {
+    if (!((k, table) in best) || value + 0 > best[k, table] + 0) {
+      best[k, table] = value
+      at[k, table] = where
+    }
+  }
+  FNR == 1 { next }
+  FILENAME ~ /warm[.]tsv$/ {
+    k = $2 SUBSEP $3 SUBSEP $4
+    if (!(k in known)) { known[k] = 1; order[++n] = k }
+    if (!($2 in features)) { features[$2] = $1; maps[++m] = $2 }
+    if ($5 == "all") {
+      exact[k] = $10 == "" ? "not compared" : $10 " %, " $11 " % of " $12
+      keys[k] = $6
+    } else {
+      worst("wm", k, $7, $5)
+      worst("wp", k, $8, $5)
+    }
+  }
+  FILENAME ~ /cold[.]tsv$/ {
+    k = $2 SUBSEP $3 SUBSEP $4
+    if (!(k in known)) { known[k] = 1; order[++n] = k }
+    if (!($2 in features)) { features[$2] = $1; maps[++m] = $2 }
+    if ($5 ~ /^key /) {
+      key = $5; sub(/^key /, "", key)
+      worst("cm", k, $13, key)
+      worst("cp", k, $14, key)
+    } else if ($5 == "page of 50") {
+      page[k] = $13 " / " $14 " / " $15
+    } else if ($5 == "open") {
+      open[k] = $13 " / " $14 " / " $15
+    }
+    sequences[$2, $3] = $16
+  }
+  FILENAME ~ /memory[.]tsv$/ {
+    memory[$2] = memory[$2] sprintf("%s %.1f MB (%d keystrokes); ", $3, $4 / 1024, $5)
+  }
+  function cell(t, k) {
+    if (!((k, t) in best)) return "–"
+    return sprintf(t ~ /^w/ ? "%.1f (%s)" : "%d (%s)", best[k, t], at[k, t])
+  }
+  END {
+    for (i = 1; i <= m; ++i) {
+      map = maps[i]
+      printf "**%s** (%s features)", map, features[map]
+      if (memory[map] != "") printf "; search_process every-key, peak resident: %s", memory[map]
+      printf "\n\n| search | keystrokes | warm median µs (length) | warm p99 µs (length) | exact: next, count of keystrokes | cold median pages (key) | cold p99 pages (key) | page of 50 pages median / p99 / max | open pages median / p99 / max |\n"
+      printf "|---|--:|--:|--:|---|--:|--:|--:|--:|\n"
+      for (j = 1; j <= n; ++j) {
+        split(order[j], p, SUBSEP)
+        if (p[1] != map) continue
+        k = order[j]
+        printf "| %s %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", p[2], p[3],
+          k in keys ? keys[k] : "–", cell("wm", k), cell("wp", k),
+          k in exact ? exact[k] : "–", cell("cm", k), cell("cp", k),
+          k in page ? page[k] : "–", k in open ? open[k] : "–"
+      }
+      printf "\n"
+    }
+    # Across the maps: the warm worst of each search, and the largest map
+    # over the national sample.
+    big = ""
+    for (i = 1; i <= m; ++i)
+      if (maps[i] != "national" && (big == "" || features[maps[i]] + 0 > features[big] + 0)) big = maps[i]
+    printf "Warm, worst median / p99 of any keyword length (µs), every map"
+    if (big != "") printf "; the last columns %s over national", big
+    printf ":\n\n| search |"
+    for (i = 1; i <= m; ++i) printf " %s |", maps[i]
+    if (big != "") printf " ×median | ×p99 |"
+    printf "\n|---|"
+    for (i = 1; i <= m + (big != "" ? 2 : 0); ++i) printf "--:|"
+    printf "\n"
+    for (j = 1; j <= n; ++j) {
+      split(order[j], p, SUBSEP)
+      name = p[2] SUBSEP p[3]
+      if (name in done) continue
+      done[name] = 1
+      printf "| %s %s |", p[2], p[3]
+      for (i = 1; i <= m; ++i) {
+        k = maps[i] SUBSEP name
+        if ((k, "wm") in best) printf " %.1f / %.1f |", best[k, "wm"], best[k, "wp"]
+        else printf " – |"
+      }
+      if (big != "") {
+        a = "national" SUBSEP name; b = big SUBSEP name
+        if ((a, "wm") in best && (b, "wm") in best && best[a, "wm"] > 0 && best[a, "wp"] > 0)
+          printf " %.2f | %.2f |", best[b, "wm"] / best[a, "wm"], best[b, "wp"] / best[a, "wp"]
+        else printf " – | – |"
+      }
+      printf "\n"
+    }
+  }' $(for f in warm cold memory; do [ ! -f "$out/$f.tsv" ] || echo "$out/$f.tsv"; done)

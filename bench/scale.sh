@@ -291,8 +291,11 @@ plot_data() {
   "$root/bench/scale_summary.sh" "$out" >"$out/summary.md"
 
 if command -v gnuplot >/dev/null; then
+  # A plot of builds made here only: reused maps may have been built with
+  # other jobs. (One built size alone gives gnuplot no range to plot.)
   [ "$builds" -eq 0 ] ||
-    gnuplot -e "tsv='$tsv'; png='$root/docs/build_scale.png'; jobs=$jobs" "$root/bench/scale.gp"
+    gnuplot -e "tsv='$tsv'; png='$root/docs/build_scale.png'; jobs=$jobs" "$root/bench/scale.gp" ||
+    echo "no plot of the builds" >&2
   if [ -f "$out/warm.tsv" ] && [ -f "$out/cold.tsv" ]; then
     plot_data >"$out/search_scale.tsv"
     searches=$(cut -f2 "$out/search_scale.tsv" | uniq | tr '\n' ' ')

@@ -52,6 +52,10 @@ awk -F'\t' '
     return sprintf(t ~ /^w/ ? "%.1f (%s)" : "%d (%s)", best[k, t], at[k, t])
   }
   END {
+    for (i = 2; i <= m; ++i)  # the maps by their number of features
+      for (j = i; j > 1 && features[maps[j]] + 0 < features[maps[j - 1]] + 0; --j) {
+        t = maps[j]; maps[j] = maps[j - 1]; maps[j - 1] = t
+      }
     for (i = 1; i <= m; ++i) {
       map = maps[i]
       printf "**%s** (%s features)", map, features[map]

@@ -3,8 +3,9 @@
 # TSVs it wrote: per search, the worst median and p99 of any keyword
 # length (warm, microseconds; the length in brackets) with the exactness
 # against the brute-force scan, the worst median and p99 of any keystroke
-# from a cold page cache (new 4 KB pages; the key in brackets), the page of
-# 50 and the open (new pages), then the search process's peak memory.
+# from a cold page cache (new 4 KB pages and cold reads; the key in
+# brackets), the page of 50 and the open, and the search process's peak
+# memory; then the maps side by side.
 #
 #   bench/scale_summary.sh OUTDIR > OUTDIR/summary.md
 set -euo pipefail
@@ -37,10 +38,12 @@ awk -F'\t' '
       key = $5; sub(/^key /, "", key)
       worst("cm", k, $13, key)
       worst("cp", k, $14, key)
+      worst("rm", k, $7, key)
+      worst("rp", k, $8, key)
     } else if ($5 == "page of 50") {
-      page[k] = $13 " / " $14 " / " $15
+      page[k] = $13 " / " $14 "; " $7 " / " $8
     } else if ($5 == "open") {
-      open[k] = $13 " / " $14 " / " $15
+      open[k] = $13 " / " $15 "; " $7 " / " $9
     }
     sequences[$2, $3] = $16
   }
@@ -60,15 +63,15 @@ awk -F'\t' '
       map = maps[i]
       printf "**%s** (%s features)", map, features[map]
       if (memory[map] != "") printf "; search_process every-key, peak resident: %s", memory[map]
-      printf "\n\n| search | keystrokes | warm median µs (length) | warm p99 µs (length) | exact: next, count of keystrokes | cold median pages (key) | cold p99 pages (key) | page of 50 pages median / p99 / max | open pages median / p99 / max |\n"
-      printf "|---|--:|--:|--:|---|--:|--:|--:|--:|\n"
+      printf "\n\n| search | keystrokes | warm median µs (length) | warm p99 µs (length) | exact: next, count of keystrokes | cold: new pages median (key) | p99 (key) | cold reads median (key) | p99 (key) | page of 50: new pages median / p99; cold reads median / p99 | open: new pages median / max; cold reads median / max |\n"
+      printf "|---|--:|--:|--:|---|--:|--:|--:|--:|--:|--:|\n"
       for (j = 1; j <= n; ++j) {
         split(order[j], p, SUBSEP)
         if (p[1] != map) continue
         k = order[j]
-        printf "| %s %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", p[2], p[3],
+        printf "| %s %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", p[2], p[3],
           k in keys ? keys[k] : "–", cell("wm", k), cell("wp", k),
-          k in exact ? exact[k] : "–", cell("cm", k), cell("cp", k),
+          k in exact ? exact[k] : "–", cell("cm", k), cell("cp", k), cell("rm", k), cell("rp", k),
           k in page ? page[k] : "–", k in open ? open[k] : "–"
       }
       printf "\n"

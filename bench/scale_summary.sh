@@ -5,7 +5,7 @@
 # against the brute-force scan, the worst median and p99 of any keystroke
 # from a cold page cache (new 4 KB pages and cold reads; the key in
 # brackets), the page of 50 and the open, and the search process's peak
-# memory; then the maps side by side.
+# memory; then the maps side by side, and per map which targets are met.
 #
 #   bench/scale_summary.sh OUTDIR > OUTDIR/summary.md
 set -euo pipefail
@@ -42,17 +42,42 @@ awk -F'\t' '
       worst("rp", k, $8, key)
     } else if ($5 == "page of 50") {
       page[k] = $13 " / " $14 "; " $7 " / " $8
+      pageP99[k] = $14
+      pageReadsP99[k] = $8
     } else if ($5 == "open") {
       open[k] = $13 " / " $15 "; " $7 " / " $9
+      openMedian[k] = $13
+      openReads[k] = $7
     }
     sequences[$2, $3] = $16
   }
   FILENAME ~ /memory[.]tsv$/ {
     memory[$2] = memory[$2] sprintf("%s %.1f MB (%d keystrokes); ", $3, $4 / 1024, $5)
+    peak[$2, $3] = $4 / 1024
+    samples[$2] = samples[$2] " " $3
   }
   function cell(t, k) {
     if (!((k, t) in best)) return "–"
     return sprintf(t ~ /^w/ ? "%.1f (%s)" : "%d (%s)", best[k, t], at[k, t])
+  }
+  # The searches of `map` over `limit` in table `t` (or in `values`, by
+  # search), each with its value and where: "met" when none is.
+  function over(map, t, limit, values, unit,   j, k, p, text, v) {
+    text = ""
+    for (j = 1; j <= n; ++j) {
+      k = order[j]
+      split(k, p, SUBSEP)
+      if (p[1] != map) continue
+      if (t != "") {
+        if (!((k, t) in best) || best[k, t] + 0 <= limit) continue
+        v = sprintf(t ~ /^w/ ? "%.1f" : "%d", best[k, t]) unit " (" at[k, t] ")"
+      } else {
+        if (!(k in values) || values[k] + 0 <= limit) continue
+        v = values[k] unit
+      }
+      text = text (text == "" ? "" : ", ") p[2] " " p[3] " " v
+    }
+    return text == "" ? "met" : text
   }
   END {
     for (i = 2; i <= m; ++i)  # the maps by their number of features
@@ -108,4 +133,33 @@ awk -F'\t' '
       }
       printf "\n"
     }
+    printf "\nTargets, per map: met, or the searches that miss them with their worst value (the keyword length or key in brackets):\n\n"
+    printf "| target |"
+    for (i = 1; i <= m; ++i) printf " %s |", maps[i]
+    printf "\n|---|"
+    for (i = 1; i <= m; ++i) printf "---|"
+    printf "\n"
+    split("wm:30: µs:warm median <= 30 µs at every length|wp:300: µs:warm p99 <= 300 µs at every length|cm:4::cold keystroke median <= 4 new pages|cp:32::cold keystroke p99 <= 32 new pages|page:64::page of 50 p99 <= 64 new pages|open:10::open <= 10 new pages (median)|rm:4::the same in cold reads: keystroke median <= 4|rp:32::keystroke p99 <= 32 cold reads|pageReads:64::page of 50 p99 <= 64 cold reads|openReads:10::open <= 10 cold reads (median)", targets, "|")
+    for (t = 1; t in targets; ++t) {
+      split(targets[t], f, ":")
+      printf "| %s |", f[4]
+      for (i = 1; i <= m; ++i) {
+        if (f[1] == "page") cellText = over(maps[i], "", f[2], pageP99, f[3])
+        else if (f[1] == "open") cellText = over(maps[i], "", f[2], openMedian, f[3])
+        else if (f[1] == "pageReads") cellText = over(maps[i], "", f[2], pageReadsP99, f[3])
+        else if (f[1] == "openReads") cellText = over(maps[i], "", f[2], openReads, f[3])
+        else cellText = over(maps[i], f[1], f[2], none, f[3])
+        printf " %s |", cellText
+      }
+      printf "\n"
+    }
+    printf "| search process peak <= 16 MB |"
+    for (i = 1; i <= m; ++i) {
+      cellText = ""
+      ns = split(samples[maps[i]], ss, " ")
+      for (j = 1; j <= ns; ++j)
+        cellText = cellText (cellText == "" ? "" : ", ") sprintf("%s %.1f MB %s", ss[j], peak[maps[i], ss[j]], peak[maps[i], ss[j]] <= 16 ? "met" : "missed")
+      printf " %s |", cellText == "" ? "–" : cellText
+    }
+    printf "\n"
   }' $(for f in warm cold memory; do [ ! -f "$out/$f.tsv" ] || echo "$out/$f.tsv"; done)

@@ -139,7 +139,7 @@ awk -F'\t' '
     printf "\n|---|"
     for (i = 1; i <= m; ++i) printf "---|"
     printf "\n"
-    split("wm:30: µs:warm median <= 30 µs at every length|wp:300: µs:warm p99 <= 300 µs at every length|cm:4::cold keystroke median <= 4 new pages|cp:32::cold keystroke p99 <= 32 new pages|page:64::page of 50 p99 <= 64 new pages|open:10::open <= 10 new pages (median)|rm:4::the same in cold reads: keystroke median <= 4|rp:32::keystroke p99 <= 32 cold reads|pageReads:64::page of 50 p99 <= 64 cold reads|openReads:10::open <= 10 cold reads (median)", targets, "|")
+    split("wm:30: µs:warm median <= 30 µs at every length|wp:300: µs:warm p99 <= 300 µs at every length|cm:4::cold keystroke median <= 4 new pages|cp:32::cold keystroke p99 <= 32 new pages|page:64::page of 50 p99 <= 64 new pages|open:10::open <= 10 new pages (median)|rm:4::keystroke median <= 4 cold reads|rp:32::keystroke p99 <= 32 cold reads|pageReads:64::page of 50 p99 <= 64 cold reads|openReads:10::open <= 10 cold reads (median)", targets, "|")
     for (t = 1; t in targets; ++t) {
       split(targets[t], f, ":")
       printf "| %s |", f[4]

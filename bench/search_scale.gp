@@ -1,7 +1,8 @@
 # Plot of bench/scale.sh's searches against the number of features: per
 # search of the china sample, the worst median and p99 of any keyword
 # length (warm keystrokes, microseconds) and of any keystroke from a cold
-# page cache (new 4 KB pages), with the targets as dashed lines.
+# page cache (new 4 KB pages), with the targets as dashed lines; every y
+# axis logarithmic (a keystroke that reads no new page is drawn nowhere).
 #   gnuplot -e "dat='search_scale.tsv'; searches='road-pinyin ...'; png='search_scale.png'" \
 #     bench/search_scale.gp
 set terminal pngcairo size 1200,900 font ",10"
@@ -20,21 +21,21 @@ set multiplot layout 2,2 title "Keystrokes at scale: worst keyword length of eac
 set title "warm, median of the worst length"
 set ylabel "microseconds"
 set logscale y
-set key top left font ",9" maxrows 6
+set yrange [0.1:3000]  # room for the key above the lines
+set key top left font ",9" maxrows 5
 plot for [i = 1:words(searches)] dat using 1:(strcol(2) eq word(searches, i) ? $3 : NaN) \
      with linespoints lt i lw 2 title word(searches, i), \
      30 with lines dt 2 lc "black" title "target 30 us"
 
 set title "warm, p99 of the worst length"
 unset key
+set yrange [*:*]
 plot for [i = 1:words(searches)] dat using 1:(strcol(2) eq word(searches, i) ? $4 : NaN) \
      with linespoints lt i lw 2 title word(searches, i), \
      300 with lines dt 2 lc "black" title "target 300 us"
 
 set title "cold (fresh process), median new pages of the worst keystroke"
 set ylabel "new 4 KB pages"
-unset logscale y
-set yrange [0:*]
 plot for [i = 1:words(searches)] dat using 1:(strcol(2) eq word(searches, i) ? $5 : NaN) \
      with linespoints lt i lw 2 title word(searches, i), \
      4 with lines dt 2 lc "black" title "target 4"

@@ -87,7 +87,9 @@ awk -F'\t' '
     for (i = 1; i <= m; ++i) {
       map = maps[i]
       printf "**%s** (%s features)", map, features[map]
-      if (memory[map] != "") printf "; search_process every-key, peak resident: %s", memory[map]
+      mem = memory[map]
+      sub(/; $/, "", mem)
+      if (mem != "") printf "; search_process every-key, peak resident: %s", mem
       printf "\n\n| search | keystrokes | warm median µs (length) | warm p99 µs (length) | exact: next, count of keystrokes | cold: new pages median (key) | p99 (key) | cold reads median (key) | p99 (key) | page of 50: new pages median / p99; cold reads median / p99 | open: new pages median / max; cold reads median / max |\n"
       printf "|---|--:|--:|--:|---|--:|--:|--:|--:|--:|--:|\n"
       for (j = 1; j <= n; ++j) {

@@ -54,10 +54,12 @@
 #                       and cold
 #   VN_SCALE_CHECKED    on maps of more than VN_SCALE_CHECK_ALL features
 #                       (default 2000000), the sequences the brute force
-#                       types (default 100, after a warm-up of 2): its scan
-#                       of 12 M names takes 0.1 s a keystroke and more. The
-#                       library types every sequence and its answers to
-#                       those are compared
+#                       types (default 100, after a warm-up of 2): at 12 M
+#                       its scan takes up to a third of a second a
+#                       keystroke. The library types every sequence and its
+#                       answers to those are compared
+# sample_bench and cold_bench hold the cases drawn from the whole source in
+# memory: about 8 GB at 12 M features, so run one such size at a time.
 #   VN_SCALE_TIMED      command prefix of the timed run (sample_bench), such
 #                       as "taskset -c 13" on a machine shared with others
 #   VN_SCALE_UNTIMED    command prefix of the others (builds, cold_bench,

@@ -13,6 +13,9 @@
 // sequence on another instance; the in-memory alternatives: the first
 // VN_BENCH_WARMUP sequences, default 20). Every answer (count up to the
 // cap, the set of next characters) is compared with the brute force's.
+// VN_BENCH_CHECKED (default: all) lets the alternatives type only the
+// first sequences, for maps where a scan of every name takes long: the
+// library's answers to those sequences are then the ones compared.
 // Besides Google Benchmark's output it writes, to VN_BENCH_OUT:
 // keystroke-LABEL.md (the tables), length-LABEL.dat (median latency by
 // keyword length, for the plot), length-case-LABEL.txt (median and 99th
@@ -99,6 +102,7 @@ Store& Results() {
 }
 
 size_t warmUp = 20;
+size_t checked = static_cast<size_t>(-1);  // sequences the alternatives type
 const char* const kEngines[] = {"vnsearch", "brute", "incremental", "fts5"};
 
 void Summarise(benchmark::State& state, const std::vector<Key>& keys) {
@@ -182,7 +186,7 @@ void AltKeystrokes(benchmark::State& state, const Sample* s, const SearchCase* c
   for (auto _ : state) {
     Type(engine, *c, warmUp, nullptr);
     std::vector<Key> keys;
-    Type(engine, *c, c->sequences.size(), &keys);
+    Type(engine, *c, std::min(checked, c->sequences.size()), &keys);
     Summarise(state, keys);
     Results().keys[s->name + "/" + c->name + "/" + label] = std::move(keys);
   }
@@ -303,28 +307,49 @@ std::vector<double> Times(const std::vector<Key>& keys, size_t minLen, size_t ma
   return us;
 }
 
+// The keystrokes of `a` and `b` that can be compared: both typed the same
+// first sequences (VN_BENCH_CHECKED), so the shorter is a prefix of the
+// longer; 0 when they did not.
+size_t Comparable(const std::vector<Key>& a, const std::vector<Key>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  if (n == 0) return 0;
+  const bool whole = a.size() == b.size() || (a.size() > n && a[n].sequence != a[n - 1].sequence) ||
+                     (b.size() > n && b[n].sequence != b[n - 1].sequence);
+  return whole && a[n - 1].sequence == b[n - 1].sequence && a[n - 1].length == b[n - 1].length ? n
+                                                                                               : 0;
+}
+
 // "next 100 %, count 100 %": the share of keystrokes whose next
-// characters and whose count equal the brute force's.
+// characters and whose count equal the brute force's (with the number
+// compared when the brute force typed only the first sequences).
 std::string Exactness(const std::vector<Key>& engine, const std::vector<Key>& brute) {
-  if (brute.empty() || engine.size() != brute.size()) return "not compared";
+  const size_t n = Comparable(engine, brute);
+  if (n == 0) return "not compared";
   size_t next = 0, count = 0;
-  for (size_t i = 0; i < engine.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     next += engine[i].answer.next == brute[i].answer.next;
     count += engine[i].answer.count == brute[i].answer.count;
   }
-  char s[96];
-  const double n = static_cast<double>(engine.size()) / 100;
-  std::snprintf(s, sizeof s, "next %.4g %%, count %.4g %%", next / n, count / n);
-  return s;
+  char s[128];
+  const double share = static_cast<double>(n) / 100;
+  std::snprintf(s, sizeof s, "next %.4g %%, count %.4g %%", next / share, count / share);
+  std::string out = s;
+  if (n < engine.size()) out += " of the first " + std::to_string(n) + " keys";
+  return out;
+}
+
+// The first `n` keystrokes of `keys`.
+std::vector<Key> First(const std::vector<Key>& keys, size_t n) {
+  return std::vector<Key>(keys.begin(), keys.begin() + std::min(n, keys.size()));
 }
 
 // A few keystrokes where the library's answer differs from the brute
 // force's, for the report.
 void Differences(std::ostream& md, const std::string& what, const SearchCase& c,
                  const std::vector<Key>& lib, const std::vector<Key>& brute) {
-  if (brute.empty() || lib.size() != brute.size()) return;
+  const size_t n = Comparable(lib, brute);
   int shown = 0;
-  for (size_t i = 0; i < lib.size() && shown < 3; ++i) {
+  for (size_t i = 0; i < n && shown < 3; ++i) {
     if (lib[i].answer == brute[i].answer) continue;
     ++shown;
     md << "- " << what << " `" << Utf8(c.sequences[lib[i].sequence].substr(0, lib[i].length))
@@ -403,12 +428,16 @@ void WriteReport(const std::vector<Sample>& samples, const std::string& out,
         std::string cells;
         for (int i = 1; i < 4; ++i) {
           const std::vector<double> a = Times(*e[i], lo, hi);
+          // The library's times of the same keystrokes as the alternative's.
+          const size_t same = Comparable(lib, *e[i]);
+          const std::vector<double> b = same == lib.size() ? l : Times(First(lib, same), lo, hi);
+          const double b50 = Percentile(b, 0.5), b99 = Percentile(b, 0.99);
           char cell[64];
-          if (a.empty() || l50 <= 0)
+          if (a.empty() || b50 <= 0)
             std::snprintf(cell, sizeof cell, " — |");
           else
-            std::snprintf(cell, sizeof cell, " %.2f, %.2f |", Percentile(a, 0.5) / l50,
-                          Percentile(a, 0.99) / l99);
+            std::snprintf(cell, sizeof cell, " %.2f, %.2f |", Percentile(a, 0.5) / b50,
+                          Percentile(a, 0.99) / b99);
           cells += cell;
         }
         std::snprintf(row, sizeof row, "| %s | %s | %s | %zu | %.1f | %.1f |%s\n", s.name.c_str(),
@@ -453,6 +482,8 @@ int main(int argc, char** argv) {
   const std::string out = Env("VN_BENCH_OUT", ".");
   const size_t sequences = std::stoul(Env("VN_BENCH_SEQUENCES", "400"));
   warmUp = std::stoul(Env("VN_BENCH_WARMUP", "20"));
+  if (std::getenv("VN_BENCH_CHECKED") != nullptr)
+    checked = std::stoul(Env("VN_BENCH_CHECKED", "0"));
 
   std::vector<Sample> samples;
   for (const char* name : {"china", "world"}) {

@@ -94,15 +94,18 @@ class SearchFileWriter {
       if (r != 0 && a.level > c_.config.sectionLevel) continue;
       SuffixIndexSection section;
       section.area = static_cast<int32_t>(r);
-      for (uint32_t i = 0; i < features_.size(); ++i) {
-        if (candidate_[i] && features_[i].area >= r && features_[i].area <= r + a.descendants) {
-          section.nameIds.push_back(i);
-        }
-      }
-      if (r == 0 || !section.nameIds.empty()) {
+      if (r == 0 || AnyCandidate(AreaRuns(r, r + a.descendants))) {
         input.sections.push_back(std::move(section));
       }
     }
+    // Each section's ids are made as it is written.
+    input.sectionNames = [this](uint32_t area, std::vector<uint32_t>& ids) {
+      for (const auto& run : AreaRuns(area, area + c_.plan.areas[area].descendants)) {
+        for (uint32_t id = run.first; id < run.second; ++id) {
+          if (candidate_[id]) ids.push_back(id);
+        }
+      }
+    };
     const std::string index = role_.index;
     SuffixIndexResult result = WriteSuffixIndex(
         c_.PathOf(role_.index), input, reader_,
@@ -127,10 +130,13 @@ class SearchFileWriter {
       return Status::IoError("does not read back").In(role_.index);
     }
     if (role_.postings != nullptr) {
+      std::vector<uint32_t> rootNames;  // the root section's: every candidate
+      for (uint32_t i = 0; i < features_.size(); ++i) {
+        if (candidate_[i]) rootNames.push_back(i);
+      }
       bool written = false;
-      VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds, written));
-      if (written && c_.config.hanziNext)
-        VN_RETURN_IF_FAILED(WriteTermNextFile(input.sections.front().nameIds));
+      VN_RETURN_IF_FAILED(WritePostingsFile(rootNames, written));
+      if (written && c_.config.hanziNext) VN_RETURN_IF_FAILED(WriteTermNextFile(rootNames));
     }
     if (c_.config.nameTexts) VN_RETURN_IF_FAILED(WriteNameTextsFile());
     if (c_.config.pageMinima) VN_RETURN_IF_FAILED(WritePageMinimaFile());
@@ -172,6 +178,35 @@ class SearchFileWriter {
     }
     if (c_.searchable != nullptr) c_.searchable->Add(role_.areaSet, found);
     return Status();
+  }
+
+  // The ids of the features of areas first .. last, one run per column:
+  // ids are in (column, area) order.
+  std::vector<std::pair<uint32_t, uint32_t>> AreaRuns(uint32_t first, uint32_t last) const {
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    using Key = std::pair<uint32_t, uint32_t>;
+    auto below = [](const PlannedFeature& f, const Key& v) { return Key(f.column, f.area) < v; };
+    auto at = features_.begin();
+    while (at != features_.end()) {
+      const uint32_t column = at->column;
+      const auto lo = std::lower_bound(at, features_.end(), Key(column, first), below);
+      const auto hi = std::lower_bound(lo, features_.end(), Key(column, last + 1), below);
+      if (lo != hi) {
+        runs.emplace_back(static_cast<uint32_t>(lo - features_.begin()),
+                          static_cast<uint32_t>(hi - features_.begin()));
+      }
+      at = std::lower_bound(hi, features_.end(), Key(column + 1, 0), below);
+    }
+    return runs;
+  }
+
+  bool AnyCandidate(const std::vector<std::pair<uint32_t, uint32_t>>& runs) const {
+    for (const auto& run : runs) {
+      for (uint32_t id = run.first; id < run.second; ++id) {
+        if (candidate_[id]) return true;
+      }
+    }
+    return false;
   }
 
   // Name ids of cell (area, category): the candidates of the mask's
@@ -396,7 +431,11 @@ class SearchFileWriter {
                 std::to_string(result.totals.alphabetSize) + " characters, " +
                 std::to_string(result.totals.keywordsWritten) + " keywords, " +
                 std::to_string(result.totals.deepKeywordsWritten) + " past depth " +
-                std::to_string(input.maxKeywordLength));
+                std::to_string(input.maxKeywordLength) +
+                (result.totals.deepBytesSpilled == 0
+                     ? ""
+                     : ", " + std::to_string(result.totals.deepBytesSpilled >> 20) +
+                           " MiB of deep suffixes on disk"));
     return Status();
   }
 

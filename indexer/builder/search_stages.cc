@@ -426,6 +426,7 @@ class SearchFileWriter {
       }
     });
     if (!result.ok()) return std::move(result.status).In(role_.pad);
+    c_.deepSuffixBytes += result.totals.deepBytesSpilled;
     c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
                 std::to_string(result.totals.alphabetSize) + " characters, " +

@@ -101,6 +101,7 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
     Status status;
     uint64_t sortedRuns = 0;
     uint64_t deepSuffixBytes = 0;
+    uint64_t stringBytesSpilled = 0;
   };
   std::vector<StageResult> results(stages.size());
   std::vector<std::function<void()>> tasks;
@@ -115,12 +116,24 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{plan,        options.config, dir, progress,      results[i].files, &threads,
-                     threadCount, sortBudget,     0,   stageProgress, &searchable,      0};
+      WriteContext c{plan,
+                     options.config,
+                     dir,
+                     progress,
+                     results[i].files,
+                     &threads,
+                     threadCount,
+                     sortBudget,
+                     0,
+                     stageProgress,
+                     &searchable,
+                     0,
+                     0};
       try {
         results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
         results[i].deepSuffixBytes = c.deepSuffixBytes;
+        results[i].stringBytesSpilled = c.stringBytesSpilled;
       } catch (const std::exception& e) {
         results[i].status =
             Status(StatusCode::kOutOfMemory,
@@ -133,6 +146,7 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
     summary.files.insert(summary.files.end(), r.files.begin(), r.files.end());
     summary.sortedRuns += r.sortedRuns;
     summary.deepSuffixBytes += r.deepSuffixBytes;
+    summary.stringBytesSpilled += r.stringBytesSpilled;
   }
   for (StageResult& r : results) VN_RETURN_IF_FAILED(r.status);
   summary.unfoundFeatures = searchable.UnfoundFeatures();

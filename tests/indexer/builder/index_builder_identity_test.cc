@@ -96,9 +96,10 @@ const Setting kSettings[] = {
 };
 
 // `minRunsAtLeastBudget`: sorted runs the least budget must force;
-// `deepSpills`: whether it must send the pads' deep suffixes to files.
+// `spills`: whether it must send the pads' deep suffixes and the map data
+// string tables to files.
 void ExpectSameFiles(const std::string& source, const Checksums& expected,
-                     uint64_t minRunsAtLeastBudget, bool deepSpills) {
+                     uint64_t minRunsAtLeastBudget, bool spills) {
   vntest::TempDir dir;
   // The files without a checksum: the same in every build as in the first.
   std::map<std::string, std::string> firstBuilt;
@@ -122,9 +123,15 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       EXPECT_EQ(summary.spilledRecordBytes, 0u);
     }
     if (s.memoryBudget == Indexer::kMinMemoryBudget) {
-      EXPECT_EQ(summary.deepSuffixBytes > 0, deepSpills);
+      EXPECT_EQ(summary.deepSuffixBytes > 0, spills);
     } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
       EXPECT_EQ(summary.deepSuffixBytes, 0u);
+    }
+    // So do the map data string tables.
+    if (s.memoryBudget == Indexer::kMinMemoryBudget) {
+      EXPECT_EQ(summary.stringBytesSpilled > 0, spills);
+    } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
+      EXPECT_EQ(summary.stringBytesSpilled, 0u);
     }
     // Nothing else is left in it (the sorted runs and scratch files are
     // gone), nor beside it.

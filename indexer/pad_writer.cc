@@ -154,7 +154,9 @@ class RangeTrie {
 // characters from its keyword's end on as alphabet bytes: each round
 // reads the file forward and writes those that go on, one character
 // shorter, until they fit the limit and are read back (the same trie, so
-// the same file; no text is generated twice).
+// the same file; no text is generated twice). With a range trie, which
+// alone says which keywords are open, each suffix goes on at once instead
+// and nothing is kept.
 class CellKeywords {
  public:
   // With `range`, a keyword past the limit is extended and written when
@@ -200,7 +202,9 @@ class CellKeywords {
         fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
         if (k == maxLength_) {
           if (threshold_ == 0) break;
-          if (spill_) {
+          if (range_ != nullptr) {
+            DeepenNow(local, node, text.text + p, k, length - p);
+          } else if (spill_) {
             SpillSuffix(local, node, text.text + p + k, length - p - k);
           } else {
             if (!copied) units_.insert(units_.end(), text.text, text.text + length);
@@ -286,6 +290,25 @@ class CellKeywords {
     uint32_t node;
     uint32_t local;
   };
+
+  // With a range trie a keyword's openness is known as soon as its node is
+  // made, so a suffix past maxKeywordLength (of `node`, at `depth`) goes
+  // on at once, as the rounds would take it; names come in order, as
+  // Touch needs, and nothing is kept for rounds.
+  void DeepenNow(uint32_t local, uint32_t node, const char16_t* suffix, uint32_t depth,
+                 uint32_t length) {
+    for (uint32_t d = depth; Open(node) && d < length; ++d) {
+      const int16_t a = index_[suffix[d]];
+      if (a == kNotInAlphabet) {
+        nodes_[node].complete = false;
+        return;
+      }
+      fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
+      if (d == kMaxPadKeywordLength) return;
+      node = Child(node, static_cast<uint8_t>(a));
+      Touch(node, local);
+    }
+  }
 
   // Moves the kept suffixes to the file; those of the names still to come
   // go there too.

@@ -232,7 +232,14 @@ Status CollectTexts(const TermNextInput& in, Query::Internal::KeywordGenerator& 
   return Status();
 }
 
-Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source, std::string& bytes,
+// The file as its head (header, span bounds, keyword table) and its
+// records, each record's bytes after the last.
+struct Encoded {
+  std::string head;
+  std::vector<Encoder::Record> records;
+};
+
+Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source, Encoded& file,
               TermNextResult& result) {
   const std::vector<uint32_t>& b = in.spanBounds;
   if (b.size() < 2 || b.size() - 1 > fmt::kMaxSpans || b.front() != 0 || b.back() != in.nameCount ||
@@ -252,6 +259,7 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   texts.TakeDistinct();
   Encoder encoder(in, texts);
   encoder.Run();
+  texts = Texts();  // not needed for the file
   std::sort(
       encoder.records.begin(), encoder.records.end(),
       [](const Encoder::Record& x, const Encoder::Record& y) { return x.keyword < y.keyword; });
@@ -266,8 +274,8 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
                                  " bytes, more than the " + std::to_string(kMaxFileSize) +
                                  " a file may hold");
   }
-  std::string o;
-  o.reserve(static_cast<size_t>(size));
+  std::string& o = file.head;
+  o.reserve(static_cast<size_t>(recordsOffset));
   o.append(fmt::kMagic, sizeof fmt::kMagic);
   AppendU32(o, fmt::kVersion);
   AppendU64(o, in.suffixIndexSize);
@@ -290,10 +298,9 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
     AppendU32(o, static_cast<uint32_t>(r.bytes.size()));
     at += r.bytes.size();
   }
-  for (const Encoder::Record& r : encoder.records) o += r.bytes;
   result.totals.keywords = static_cast<uint32_t>(encoder.records.size());
   result.totals.followers = encoder.followers;
-  bytes.swap(o);
+  file.records.swap(encoder.records);
   return Status();
 }
 
@@ -303,18 +310,49 @@ bool EncodeTermNext(const TermNextInput& input, Query::Internal::AttributeSource
                     std::string* out, TermNextResult* result) {
   TermNextResult r;
   std::string bytes;
-  r.status = OutOfMemoryAsStatus([&] { return Encode(input, source, bytes, r); });
+  r.status = OutOfMemoryAsStatus([&] {
+    Encoded file;
+    VN_RETURN_IF_FAILED(Encode(input, source, file, r));
+    bytes.swap(file.head);
+    for (const Encoder::Record& record : file.records) bytes += record.bytes;
+    return Status();
+  });
   const bool ok = r.status.ok();
   if (ok) out->swap(bytes);
   if (result != nullptr) *result = std::move(r);
   return ok;
 }
 
+// The same bytes as EncodeTermNext, written as they are made rather than
+// copied into one string first (at 12 M names the file is some 0.8 GB):
+// each record is let go once written.
 TermNextResult WriteTermNext(const std::string& path, const TermNextInput& input,
                              Query::Internal::AttributeSource& source) {
-  return WriteEncoded<TermNextResult>(path, [&](std::string* bytes, TermNextResult* r) {
-    return EncodeTermNext(input, source, bytes, r);
-  });
+  TermNextResult r;
+  Encoded file;
+  r.status = OutOfMemoryAsStatus([&] { return Encode(input, source, file, r); });
+  if (!r.ok()) return r;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + path));
+    return r;
+  }
+  uint64_t size = file.head.size();
+  bool written = std::fwrite(file.head.data(), 1, file.head.size(), f) == file.head.size();
+  for (Encoder::Record& record : file.records) {
+    written = written &&
+              (record.bytes.empty() ||
+               std::fwrite(record.bytes.data(), 1, record.bytes.size(), f) == record.bytes.size());
+    size += record.bytes.size();
+    std::string().swap(record.bytes);
+  }
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot write " + path));
+    return r;
+  }
+  r.bytes = size;
+  return r;
 }
 
 }  // namespace Indexer

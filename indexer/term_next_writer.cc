@@ -1,12 +1,15 @@
 #include "indexer/term_next_writer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string_view>
 #include <utility>
 
 #include "indexer/file_encoding.h"
 #include "keyword/keyword.h"
 #include "keyword/keyword_generator_config.h"
+#include "mapdata/little_endian.h"
 #include "sfx/suffix_index_format.h"
 #include "sfx/term_followers.h"
 #include "sfx/term_next_format.h"
@@ -96,7 +99,9 @@ class Encoder {
     std::u16string keyword;
     std::string bytes;
   };
-  std::vector<Record> records;
+  // Given each record as it is made: in keyword order, since each
+  // keyword is emitted before its extensions and they in unit order.
+  std::function<void(Record&)> sink;
   uint64_t followers = 0;
 
  private:
@@ -192,7 +197,7 @@ class Encoder {
       }
     }
     followers += first;
-    records.push_back(std::move(r));
+    sink(r);
   }
 
   const TermNextInput& in_;
@@ -232,15 +237,18 @@ Status CollectTexts(const TermNextInput& in, Query::Internal::KeywordGenerator& 
   return Status();
 }
 
-// The file as its head (header, span bounds, keyword table) and its
-// records, each record's bytes after the last.
+// The file but for its records' bytes: the header and span bounds
+// (`head`) and the keyword table (`table`); the records' bytes are kept
+// in `records` or, with a writer, given to it one record at a time.
 struct Encoded {
   std::string head;
-  std::vector<Encoder::Record> records;
+  std::string table;
+  std::vector<std::string> records;
 };
+using RecordWriter = std::function<bool(const std::string& bytes)>;
 
-Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source, Encoded& file,
-              TermNextResult& result) {
+Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
+              const RecordWriter& write, Encoded& file, TermNextResult& result) {
   const std::vector<uint32_t>& b = in.spanBounds;
   if (b.size() < 2 || b.size() - 1 > fmt::kMaxSpans || b.front() != 0 || b.back() != in.nameCount ||
       !std::is_sorted(b.begin(), b.end()))
@@ -258,24 +266,46 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   VN_RETURN_IF_FAILED(CollectTexts(in, *generator, source, texts, result));
   texts.TakeDistinct();
   Encoder encoder(in, texts);
+  // The keyword table with each record's offset from the first record's.
+  uint64_t recordBytes = 0;
+  uint32_t count = 0;
+  bool ordered = true, written = true;
+  std::u16string last;
+  encoder.sink = [&](Encoder::Record& r) {
+    if (count > 0 && !(last < r.keyword)) ordered = false;
+    last = r.keyword;
+    for (uint32_t i = 0; i < fmt::kMaxKeywordUnits; ++i)
+      AppendU16(file.table, i < r.keyword.size() ? r.keyword[i] : 0);
+    AppendU32(file.table, static_cast<uint32_t>(recordBytes));
+    AppendU32(file.table, static_cast<uint32_t>(r.bytes.size()));
+    recordBytes += r.bytes.size();
+    ++count;
+    if (write) {
+      written = written && write(r.bytes);
+    } else {
+      file.records.push_back(std::move(r.bytes));
+    }
+  };
   encoder.Run();
   texts = Texts();  // not needed for the file
-  std::sort(
-      encoder.records.begin(), encoder.records.end(),
-      [](const Encoder::Record& x, const Encoder::Record& y) { return x.keyword < y.keyword; });
+  if (!ordered) return Status::InvalidArgument("term followers made out of keyword order");
+  if (!written) return Status::IoError("cannot write the records to a scratch file");
   const uint32_t spanCount = static_cast<uint32_t>(b.size() - 1);
   const uint64_t keywordTable = fmt::kHeaderSize + 4ull * (spanCount + 1);
-  const uint64_t recordsOffset =
-      keywordTable + uint64_t{fmt::kKeywordEntrySize} * encoder.records.size();
-  uint64_t size = recordsOffset;
-  for (const Encoder::Record& r : encoder.records) size += r.bytes.size();
+  const uint64_t recordsOffset = keywordTable + uint64_t{fmt::kKeywordEntrySize} * count;
+  const uint64_t size = recordsOffset + recordBytes;
   if (size > kMaxFileSize) {
     return Status::LimitExceeded("term followers file would reach " + std::to_string(size) +
                                  " bytes, more than the " + std::to_string(kMaxFileSize) +
                                  " a file may hold");
   }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* entry = reinterpret_cast<uint8_t*>(&file.table[size_t{i} * fmt::kKeywordEntrySize]);
+    uint8_t* at = entry + 2 * fmt::kMaxKeywordUnits;
+    const uint32_t relative = Query::Utility::DecodeU32(at);
+    Query::Utility::EncodeU32(static_cast<uint32_t>(relative + recordsOffset), at);
+  }
   std::string& o = file.head;
-  o.reserve(static_cast<size_t>(recordsOffset));
   o.append(fmt::kMagic, sizeof fmt::kMagic);
   AppendU32(o, fmt::kVersion);
   AppendU64(o, in.suffixIndexSize);
@@ -284,23 +314,14 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   AppendU32(o, in.threshold);
   AppendU32(o, in.maxLength);
   AppendU32(o, spanCount);
-  AppendU32(o, static_cast<uint32_t>(encoder.records.size()));
+  AppendU32(o, count);
   AppendU32(o, fmt::kHeaderSize);
   AppendU32(o, static_cast<uint32_t>(keywordTable));
   AppendU32(o, static_cast<uint32_t>(recordsOffset));
   AppendU64(o, 0);
   for (uint32_t bound : b) AppendU32(o, bound);
-  uint64_t at = recordsOffset;
-  for (const Encoder::Record& r : encoder.records) {
-    for (uint32_t i = 0; i < fmt::kMaxKeywordUnits; ++i)
-      AppendU16(o, i < r.keyword.size() ? r.keyword[i] : 0);
-    AppendU32(o, static_cast<uint32_t>(at));
-    AppendU32(o, static_cast<uint32_t>(r.bytes.size()));
-    at += r.bytes.size();
-  }
-  result.totals.keywords = static_cast<uint32_t>(encoder.records.size());
+  result.totals.keywords = count;
   result.totals.followers = encoder.followers;
-  file.records.swap(encoder.records);
   return Status();
 }
 
@@ -312,9 +333,10 @@ bool EncodeTermNext(const TermNextInput& input, Query::Internal::AttributeSource
   std::string bytes;
   r.status = OutOfMemoryAsStatus([&] {
     Encoded file;
-    VN_RETURN_IF_FAILED(Encode(input, source, file, r));
+    VN_RETURN_IF_FAILED(Encode(input, source, nullptr, file, r));
     bytes.swap(file.head);
-    for (const Encoder::Record& record : file.records) bytes += record.bytes;
+    bytes += file.table;
+    for (const std::string& record : file.records) bytes += record;
     return Status();
   });
   const bool ok = r.status.ok();
@@ -323,31 +345,59 @@ bool EncodeTermNext(const TermNextInput& input, Query::Internal::AttributeSource
   return ok;
 }
 
-// The same bytes as EncodeTermNext, written as they are made rather than
-// copied into one string first (at 12 M names the file is some 0.8 GB):
-// each record is let go once written.
+// The same bytes as EncodeTermNext, but the records' bytes (at 12 M names
+// some 0.8 GB) go to a scratch file next to `path` as they are made and
+// are copied from there after the head and the keyword table.
 TermNextResult WriteTermNext(const std::string& path, const TermNextInput& input,
                              Query::Internal::AttributeSource& source) {
   TermNextResult r;
+  const std::string scratchPath = path + ".records";
+  struct Scratch {
+    std::FILE* f = nullptr;
+    const std::string& path;
+    ~Scratch() {
+      if (f != nullptr) std::fclose(f);
+      std::remove(path.c_str());
+    }
+  } scratch{std::fopen(scratchPath.c_str(), "w+b"), scratchPath};
+  if (scratch.f == nullptr) {
+    static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + scratchPath));
+    return r;
+  }
   Encoded file;
-  r.status = OutOfMemoryAsStatus([&] { return Encode(input, source, file, r); });
+  r.status = OutOfMemoryAsStatus([&] {
+    return Encode(
+        input, source,
+        [&](const std::string& bytes) {
+          return bytes.empty() ||
+                 std::fwrite(bytes.data(), 1, bytes.size(), scratch.f) == bytes.size();
+        },
+        file, r);
+  });
   if (!r.ok()) return r;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
     static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + path));
     return r;
   }
-  uint64_t size = file.head.size();
-  bool written = std::fwrite(file.head.data(), 1, file.head.size(), f) == file.head.size();
-  for (Encoder::Record& record : file.records) {
-    written = written &&
-              (record.bytes.empty() ||
-               std::fwrite(record.bytes.data(), 1, record.bytes.size(), f) == record.bytes.size());
-    size += record.bytes.size();
-    std::string().swap(record.bytes);
+  bool ok = std::fwrite(file.head.data(), 1, file.head.size(), f) == file.head.size() &&
+            std::fwrite(file.table.data(), 1, file.table.size(), f) == file.table.size();
+  uint64_t size = file.head.size() + file.table.size();
+  std::string().swap(file.table);
+  ok = ok && std::fflush(scratch.f) == 0 && std::fseek(scratch.f, 0, SEEK_SET) == 0;
+  std::vector<char> buffer(1 << 20);
+  while (ok) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), scratch.f);
+    if (n == 0) {
+      ok = std::ferror(scratch.f) == 0;
+      break;
+    }
+    ok = std::fwrite(buffer.data(), 1, n, f) == n;
+    size += n;
   }
   const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
+  if (!ok || !closed) {
+    std::remove(path.c_str());
     static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot write " + path));
     return r;
   }

@@ -1,8 +1,10 @@
-// The term followers file written to disk is the one the encoder makes.
+// The term followers file written to disk, its records through a scratch
+// file, is the one the encoder makes, and the scratch file is gone.
 #include "indexer/term_next_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +50,12 @@ TEST(TermNextWriterTest, TheFileWrittenIsTheEncodedOne) {
   EXPECT_EQ(written.totals.keywords, encodedResult.totals.keywords);
   EXPECT_EQ(written.totals.followers, encodedResult.totals.followers);
   EXPECT_TRUE(vntest::ReadAll(dir.File("ZW_nxt.idx")) == encoded);
+  size_t files = 0;  // the records' scratch file is gone
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().filename(), "ZW_nxt.idx");
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
   EXPECT_FALSE(WriteTermNext(dir.File("missing/ZW_nxt.idx"), in, source).ok());
 }
 

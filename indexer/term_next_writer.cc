@@ -80,7 +80,10 @@ class Encoder {
     std::vector<uint32_t> ub(kUnitCount, 0);
     for (size_t i = 0; i < t_.ids.size(); ++i)
       for (char16_t u : t_.Distinct(i)) ++ub[u];
+    // Each list at its size: they are most of the writer's memory.
     std::vector<std::vector<uint32_t>> lists(kUnitCount);
+    for (uint32_t u = 0; u < kUnitCount; ++u)
+      if (ub[u] >= in_.threshold) lists[u].reserve(ub[u]);
     for (size_t i = 0; i < t_.ids.size(); ++i)
       for (char16_t u : t_.Distinct(i))
         if (ub[u] >= in_.threshold) lists[u].push_back(static_cast<uint32_t>(i));

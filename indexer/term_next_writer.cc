@@ -240,15 +240,24 @@ Status CollectTexts(const TermNextInput& in, Query::Internal::KeywordGenerator& 
   return Status();
 }
 
-// The file but for its records' bytes: the header and span bounds
-// (`head`) and the keyword table (`table`); the records' bytes are kept
-// in `records` or, with a writer, given to it one record at a time.
+// Adds `by` to the record offset of the keyword table entry at `entry`.
+void MoveOffset(char* entry, uint64_t by) {
+  uint8_t* at = reinterpret_cast<uint8_t*>(entry) + 2 * fmt::kMaxKeywordUnits;
+  Query::Utility::EncodeU32(static_cast<uint32_t>(Query::Utility::DecodeU32(at) + by), at);
+}
+
+// The header and span bounds (`head`), then the keyword table (`table`)
+// and the records' bytes (`records`); with a writer, each record's table
+// entry (its offset counted from the first record's) and bytes go to it
+// as the record is made instead, the entries' offsets to be moved on by
+// `recordsOffset`.
 struct Encoded {
   std::string head;
   std::string table;
   std::vector<std::string> records;
+  uint64_t recordsOffset = 0;
 };
-using RecordWriter = std::function<bool(const std::string& bytes)>;
+using RecordWriter = std::function<bool(const std::string& entry, const std::string& bytes)>;
 
 Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
               const RecordWriter& write, Encoded& file, TermNextResult& result) {
@@ -274,18 +283,21 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   uint32_t count = 0;
   bool ordered = true, written = true;
   std::u16string last;
+  std::string entry;
   encoder.sink = [&](Encoder::Record& r) {
     if (count > 0 && !(last < r.keyword)) ordered = false;
     last = r.keyword;
+    entry.clear();
     for (uint32_t i = 0; i < fmt::kMaxKeywordUnits; ++i)
-      AppendU16(file.table, i < r.keyword.size() ? r.keyword[i] : 0);
-    AppendU32(file.table, static_cast<uint32_t>(recordBytes));
-    AppendU32(file.table, static_cast<uint32_t>(r.bytes.size()));
+      AppendU16(entry, i < r.keyword.size() ? r.keyword[i] : 0);
+    AppendU32(entry, static_cast<uint32_t>(recordBytes));
+    AppendU32(entry, static_cast<uint32_t>(r.bytes.size()));
     recordBytes += r.bytes.size();
     ++count;
     if (write) {
-      written = written && write(r.bytes);
+      written = written && write(entry, r.bytes);
     } else {
+      file.table += entry;
       file.records.push_back(std::move(r.bytes));
     }
   };
@@ -302,12 +314,9 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
                                  " bytes, more than the " + std::to_string(kMaxFileSize) +
                                  " a file may hold");
   }
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t* entry = reinterpret_cast<uint8_t*>(&file.table[size_t{i} * fmt::kKeywordEntrySize]);
-    uint8_t* at = entry + 2 * fmt::kMaxKeywordUnits;
-    const uint32_t relative = Query::Utility::DecodeU32(at);
-    Query::Utility::EncodeU32(static_cast<uint32_t>(relative + recordsOffset), at);
-  }
+  file.recordsOffset = recordsOffset;
+  for (size_t at = 0; at < file.table.size(); at += fmt::kKeywordEntrySize)
+    MoveOffset(&file.table[at], recordsOffset);
   std::string& o = file.head;
   o.append(fmt::kMagic, sizeof fmt::kMagic);
   AppendU32(o, fmt::kVersion);
@@ -348,32 +357,37 @@ bool EncodeTermNext(const TermNextInput& input, Query::Internal::AttributeSource
   return ok;
 }
 
-// The same bytes as EncodeTermNext, but the records' bytes (at 12 M names
-// some 0.8 GB) go to a scratch file next to `path` as they are made and
-// are copied from there after the head and the keyword table.
+// The same bytes as EncodeTermNext, but the keyword table and the
+// records' bytes (at 12 M names some 0.2 and 0.8 GB) go to two scratch
+// files next to `path` as they are made and are copied from there after
+// the head.
 TermNextResult WriteTermNext(const std::string& path, const TermNextInput& input,
                              Query::Internal::AttributeSource& source) {
   TermNextResult r;
-  const std::string scratchPath = path + ".records";
   struct Scratch {
-    std::FILE* f = nullptr;
-    const std::string& path;
+    const std::string path;
+    std::FILE* f = std::fopen(path.c_str(), "w+b");
     ~Scratch() {
       if (f != nullptr) std::fclose(f);
       std::remove(path.c_str());
     }
-  } scratch{std::fopen(scratchPath.c_str(), "w+b"), scratchPath};
-  if (scratch.f == nullptr) {
-    static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + scratchPath));
-    return r;
+    bool Put(const std::string& bytes) {
+      return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+  };
+  Scratch table{path + ".keywords"}, records{path + ".records"};
+  for (const Scratch* s : {&table, &records}) {
+    if (s->f == nullptr) {
+      static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + s->path));
+      return r;
+    }
   }
   Encoded file;
   r.status = OutOfMemoryAsStatus([&] {
     return Encode(
         input, source,
-        [&](const std::string& bytes) {
-          return bytes.empty() ||
-                 std::fwrite(bytes.data(), 1, bytes.size(), scratch.f) == bytes.size();
+        [&](const std::string& entry, const std::string& bytes) {
+          return table.Put(entry) && records.Put(bytes);
         },
         file, r);
   });
@@ -383,20 +397,26 @@ TermNextResult WriteTermNext(const std::string& path, const TermNextInput& input
     static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + path));
     return r;
   }
-  bool ok = std::fwrite(file.head.data(), 1, file.head.size(), f) == file.head.size() &&
-            std::fwrite(file.table.data(), 1, file.table.size(), f) == file.table.size();
-  uint64_t size = file.head.size() + file.table.size();
-  std::string().swap(file.table);
-  ok = ok && std::fflush(scratch.f) == 0 && std::fseek(scratch.f, 0, SEEK_SET) == 0;
-  std::vector<char> buffer(1 << 20);
-  while (ok) {
-    const size_t n = std::fread(buffer.data(), 1, buffer.size(), scratch.f);
-    if (n == 0) {
-      ok = std::ferror(scratch.f) == 0;
-      break;
+  bool ok = std::fwrite(file.head.data(), 1, file.head.size(), f) == file.head.size();
+  uint64_t size = file.head.size();
+  // The table's entries (a whole number of them in each buffer) with
+  // their offsets moved on, then the records.
+  std::vector<char> buffer(size_t{fmt::kKeywordEntrySize} << 15);
+  for (Scratch* s : {&table, &records}) {
+    ok = ok && std::fflush(s->f) == 0 && std::fseek(s->f, 0, SEEK_SET) == 0;
+    while (ok) {
+      const size_t n = std::fread(buffer.data(), 1, buffer.size(), s->f);
+      if (n == 0) {
+        ok = std::ferror(s->f) == 0;
+        break;
+      }
+      if (s == &table) {
+        for (size_t at = 0; at + fmt::kKeywordEntrySize <= n; at += fmt::kKeywordEntrySize)
+          MoveOffset(&buffer[at], file.recordsOffset);
+      }
+      ok = std::fwrite(buffer.data(), 1, n, f) == n;
+      size += n;
     }
-    ok = std::fwrite(buffer.data(), 1, n, f) == n;
-    size += n;
   }
   const bool closed = std::fclose(f) == 0;
   if (!ok || !closed) {

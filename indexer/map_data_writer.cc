@@ -10,6 +10,7 @@
 #include <set>
 
 #include "indexer/file_encoding.h"
+#include "indexer/string_table.h"
 #include "platform/code_page.h"
 
 using VnBase::Status;
@@ -23,105 +24,6 @@ namespace {
 bool TextFits(const std::string& s, size_t maxLength) {
   return s.size() <= maxLength && s.find('\0') == std::string::npos;
 }
-
-class Sink;
-
-// Deduplicated NUL-terminated texts, offsets in order of first use;
-// offset 0 is the empty text. The texts are held in chunks of 1 MB (a
-// national map data has hundreds of megabytes of them: no contiguous
-// buffer to double, and copy while both are held), with an
-// open-addressing index of their offsets filled to at most three
-// quarters.
-class StringTable {
- public:
-  StringTable() {
-    slots_.assign(1024, kEmpty);
-    Add("");
-  }
-  uint32_t Add(const std::string& s) {
-    const uint64_t h = Hash(s);
-    size_t i = h & (slots_.size() - 1);
-    for (; slots_[i] != kEmpty; i = (i + 1) & (slots_.size() - 1)) {
-      const uint32_t at = slots_[i];
-      if (Holds(at, s)) return at;
-    }
-    const uint64_t at = size_;
-    if (at > 0xFFFFFFFFull - s.size() - 1) {
-      overflow_ = true;
-      return 0;
-    }
-    Put(s.data(), s.size());
-    Put("", 1);
-    slots_[i] = static_cast<uint32_t>(at);
-    if (++count_ * 4 > slots_.size() * 3) Grow();
-    return static_cast<uint32_t>(at);
-  }
-  uint64_t size() const { return size_; }
-  bool overflow() const { return overflow_; }
-  // Writes the texts at `at` of `sink`.
-  bool WriteTo(Sink& sink, uint64_t at) const;
-
- private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-  static constexpr uint32_t kChunkBits = 20;
-  static constexpr uint64_t kChunk = uint64_t{1} << kChunkBits;
-  static constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325ull;
-  static uint64_t Step(uint64_t h, unsigned char c) { return (h ^ c) * 0x100000001b3ull; }
-  static uint64_t Final(uint64_t h) { return h ^ (h >> 29); }
-  static uint64_t Hash(const std::string& s) {
-    uint64_t h = kOffsetBasis;
-    for (char c : s) h = Step(h, static_cast<unsigned char>(c));
-    return Final(h);
-  }
-  char At(uint64_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-  // Whether `s` and its terminator are the bytes at `at`.
-  bool Holds(uint64_t at, const std::string& s) const {
-    if (at + s.size() >= size_) return false;
-    size_t done = 0;
-    while (done < s.size()) {
-      const uint64_t i = at + done;
-      const size_t n =
-          static_cast<size_t>(std::min<uint64_t>(kChunk - (i & (kChunk - 1)), s.size() - done));
-      if (std::memcmp(&chunks_[i >> kChunkBits][i & (kChunk - 1)], s.data() + done, n) != 0) {
-        return false;
-      }
-      done += n;
-    }
-    return At(at + s.size()) == '\0';
-  }
-  void Put(const char* p, size_t n) {
-    while (n > 0) {
-      if ((size_ & (kChunk - 1)) == 0 && (size_ >> kChunkBits) == chunks_.size()) {
-        chunks_.emplace_back(new char[kChunk]);
-      }
-      const size_t within = static_cast<size_t>(size_ & (kChunk - 1));
-      const size_t take = std::min<size_t>(n, static_cast<size_t>(kChunk) - within);
-      std::memcpy(chunks_.back().get() + within, p, take);
-      p += take;
-      n -= take;
-      size_ += take;
-    }
-  }
-  void Grow() {
-    std::vector<uint32_t> old;
-    old.swap(slots_);
-    slots_.assign(old.size() * 2, kEmpty);
-    for (uint32_t at : old) {
-      if (at == kEmpty) continue;
-      uint64_t h = kOffsetBasis;
-      for (uint64_t i = at; At(i) != '\0'; ++i) h = Step(h, static_cast<unsigned char>(At(i)));
-      size_t i = Final(h) & (slots_.size() - 1);
-      while (slots_[i] != kEmpty) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = at;
-    }
-  }
-
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  uint64_t size_ = 0;
-  std::vector<uint32_t> slots_;
-  size_t count_ = 0;
-  bool overflow_ = false;
-};
 
 bool TypeNamesFit(const std::vector<std::string>& names, size_t most) {
   if (names.size() > most) return false;
@@ -250,14 +152,6 @@ class FileSink : public Sink {
   std::FILE* f_ = nullptr;
   int error_ = 0;
 };
-
-bool StringTable::WriteTo(Sink& sink, uint64_t at) const {
-  for (uint64_t c = 0; c < chunks_.size(); ++c) {
-    const uint64_t n = std::min(kChunk, size_ - c * kChunk);
-    if (!sink.Write(at + c * kChunk, chunks_[c].get(), static_cast<size_t>(n))) return false;
-  }
-  return true;
-}
 
 // One table of the file, written in order from its offset through a
 // buffer.
@@ -491,33 +385,49 @@ std::string HeaderBytes(const MapData& map, const Layout& l, uint32_t stringTabl
 // Pass 1 checks every feature and measures the tables; nothing reaches
 // `sink` unless everything fits. Pass 2 writes the tables, each at its
 // offset, the string table and the header last.
-bool Encode(const MapData& map, FeatureList& fs, Sink& sink, uint64_t* size) {
+// `strings`: where the string table is kept; `scratchFailed` set when its
+// scratch file fails.
+bool Encode(const MapData& map, FeatureList& fs, Sink& sink, StringTable& strings, uint64_t* size,
+            bool* scratchFailed) {
   Layout l;
   if (!Measure(map, fs, l)) return false;
 
   std::vector<uint32_t> cellOf(static_cast<size_t>(l.count), 0xFFFFFFFFu);
   std::vector<uint32_t> memberEnd(l.cells + 1, 0);
-  StringTable strings;
   if (!WriteFeatures(fs, l, sink, strings, cellOf, memberEnd) ||
       !WriteTypeNamesAndAreas(map, l, sink, strings) || !WriteGrid(l, sink, cellOf, memberEnd)) {
     return false;
   }
+  *scratchFailed = strings.failed();
   const uint64_t total = l.stringsAt + strings.size();
-  if (strings.overflow() || total > kMaxFileSize) return false;
-  if (!strings.WriteTo(sink, l.stringsAt)) return false;
+  if (strings.failed() || strings.overflow() || total > kMaxFileSize) return false;
+  const bool written = strings.WriteTo([&](uint64_t at, const char* bytes, size_t n) {
+    return sink.Write(l.stringsAt + at, bytes, n);
+  });
+  *scratchFailed = strings.failed();
+  if (!written) return false;
   const std::string header = HeaderBytes(map, l, static_cast<uint32_t>(strings.size()));
   *size = total;
   return sink.Write(0, header.data(), header.size());
 }
 
-WriteResult WriteFileWith(const std::string& path, const MapData& map, FeatureList& fs) {
+WriteResult WriteFileWith(const std::string& path, const MapData& map, FeatureList& fs,
+                          uint64_t stringMemory, uint64_t* spilledBytes) {
   FileSink sink(path);
   WriteResult r;
-  const bool written = Encode(map, fs, sink, &r.bytes);
+  const size_t slash = path.find_last_of('/');
+  StringTable strings(stringMemory, slash == std::string::npos ? "." : path.substr(0, slash));
+  bool scratchFailed = false;
+  const bool written = Encode(map, fs, sink, strings, &r.bytes, &scratchFailed);
   const bool opened = sink.opened();
   const bool refused = !written && !sink.failed();
   const bool closed = sink.Close();
+  if (spilledBytes != nullptr) *spilledBytes = strings.spilledBytes();
   if (!written && opened) std::remove(path.c_str());
+  if (scratchFailed) {
+    return WriteFailure(Status::IoError("cannot keep the string table of " + path +
+                                        " in a scratch file beside it"));
+  }
   if (refused) {
     return WriteFailure(Status::LimitExceeded("the map data does not fit the map data format"));
   }
@@ -534,25 +444,28 @@ bool EncodeMapData(const MapData& map, std::string* out) {
   std::string file;
   StringSink sink(file);
   VectorFeatures fs(map.features);
+  StringTable strings;
   uint64_t size = 0;
-  if (!Encode(map, fs, sink, &size)) return false;
+  bool scratchFailed = false;
+  if (!Encode(map, fs, sink, strings, &size, &scratchFailed)) return false;
   out->swap(file);
   return true;
 }
 
 WriteResult WriteMapData(const std::string& path, const MapData& map) {
   VectorFeatures fs(map.features);
-  return WriteFileWith(path, map, fs);
+  return WriteFileWith(path, map, fs, 0, nullptr);
 }
 
 WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map, uint64_t featureCount,
-                                 const MapDataFeatureSource& feature) {
+                                 const MapDataFeatureSource& feature, uint64_t stringMemory,
+                                 uint64_t* spilledBytes) {
   if (!map.features.empty()) {
     return WriteFailure(
         Status::InvalidArgument("features given both in the map and by the callback"));
   }
   CallbackFeatures fs(featureCount, feature);
-  return WriteFileWith(path, map, fs);
+  return WriteFileWith(path, map, fs, stringMemory, spilledBytes);
 }
 
 }  // namespace Indexer

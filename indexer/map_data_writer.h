@@ -73,10 +73,16 @@ using MapDataFeatureSource = std::function<void(uint64_t index, MapDataFeature& 
 
 // The same file as WriteMapData of `map` with `featureCount` features, each
 // asked of `feature` when needed (twice) instead of held: beside the
-// string table only a few bytes per feature are kept. `map.features` must
-// be empty. Fails on refusal (nothing is left at `path`) or a write error.
+// string table only a few bytes per feature are kept. With `stringMemory`
+// (0: no limit) the string table keeps to it but for its index (4 or 5
+// bytes a slot, 5 to 13 a text), its texts past it going to a nameless
+// scratch file in the directory of `path` (indexer/string_table.h).
+// `map.features` must be empty. Fails on refusal (nothing is left at
+// `path`) or a write error. `spilledBytes` (may be null): the texts'
+// bytes that went to the scratch file.
 WriteResult WriteMapDataFeatures(const std::string& path, const MapData& map, uint64_t featureCount,
-                                 const MapDataFeatureSource& feature);
+                                 const MapDataFeatureSource& feature, uint64_t stringMemory = 0,
+                                 uint64_t* spilledBytes = nullptr);
 
 // The feature ID the stand-ins give feature `index` of a file written
 // from `map`.

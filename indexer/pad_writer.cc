@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "base/parallel_tasks.h"
+#include "indexer/deep_suffix_file.h"
 #include "indexer/file_encoding.h"
 #include "indexer/key_directory_writer.h"
 #include "indexer/output_file.h"
@@ -42,6 +44,7 @@ struct CellDirectory {
   uint64_t keywords = 0;
   uint64_t deepKeywords = 0;
   uint64_t skipped = 0;
+  uint64_t spilledBytes = 0;
   Status status;
 };
 
@@ -146,26 +149,32 @@ class RangeTrie {
 // (their texts copied) and, once every name is in, extended one character
 // a round while their keyword has more than the threshold of occurrences:
 // only those keywords are written past the limit, so that every keyword
-// the pad lacks has a small range. Past the input's memory limit the
-// copies are dropped and only the names are kept: each round then
-// generates again the texts of the names whose suffixes went on in the
-// last one, and finds each suffix's keyword by walking the trie from the
-// root, until those that go on fit the limit and are copied again (the
-// same trie, so the same file, for more time).
+// the pad lacks has a small range. Past the input's memory limit they go
+// to a file instead (deep_suffix_file.h), each with its trie node and the
+// characters from its keyword's end on as alphabet bytes: each round
+// reads the file forward and writes those that go on, one character
+// shorter, until they fit the limit and are read back (the same trie, so
+// the same file; no text is generated twice). With a range trie, which
+// alone says which keywords are open, each suffix goes on at once instead
+// and nothing is kept.
 class CellKeywords {
  public:
   // With `range`, a keyword past the limit is extended and written when
   // the range trie holds it (the cell's range is its area's section);
   // without, when the cell's own names hold it more than the threshold.
-  CellKeywords(const std::vector<int16_t>& index, uint32_t alphabetSize, const PadInput& in,
-               const RangeTrie* range = nullptr)
+  // The deep suffixes that pass the memory limit go to files
+  // `spillPrefix` + "0" and + "1", removed when the object goes.
+  CellKeywords(const std::vector<int16_t>& index, const std::vector<char16_t>& alphabet,
+               const PadInput& in, std::string spillPrefix, const RangeTrie* range = nullptr)
       : index_(index),
-        valueSize_(fmt::ValueSize(alphabetSize)),
+        alphabet_(alphabet),
+        valueSize_(fmt::ValueSize(static_cast<uint32_t>(alphabet.size()))),
         maxLength_(in.maxKeywordLength),
         minNames_(in.minNameCount),
         threshold_(in.deepThreshold),
         memoryLimit_(in.memoryLimit),
-        range_(range) {
+        range_(range),
+        spillPrefix_(std::move(spillPrefix)) {
     nodes_.emplace_back(valueSize_);
   }
 
@@ -173,8 +182,8 @@ class CellKeywords {
   // (after Deepen; for the names of a section).
   void OpenKeywords(RangeTrie& out) const { Copy(0, 0, out); }
 
-  // Name `local` (ascending, from 0), of id `id`, with its text.
-  void AddName(uint32_t local, uint32_t id, const Query::Internal::Keyword& text) {
+  // Name `local` (ascending, from 0) with its text.
+  void AddName(uint32_t local, const Query::Internal::Keyword& text) {
     const uint32_t length = text.length;
     const uint32_t base = static_cast<uint32_t>(units_.size());
     bool copied = false;
@@ -192,36 +201,34 @@ class CellKeywords {
         }
         fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
         if (k == maxLength_) {
-          if (threshold_ != 0) {
-            if (!copied) {
-              deepNames_.push_back({id, local});
-              if (!regenerate_) units_.insert(units_.end(), text.text, text.text + length);
-            }
+          if (threshold_ == 0) break;
+          if (range_ != nullptr) {
+            DeepenNow(local, node, text.text + p, k, length - p);
+          } else if (spill_) {
+            SpillSuffix(local, node, text.text + p + k, length - p - k);
+          } else {
+            if (!copied) units_.insert(units_.end(), text.text, text.text + length);
             copied = true;
-            if (!regenerate_) deep_.push_back({base + p + k, base + length, node, local});
+            deep_.push_back({base + p + k, base + length, node, local});
           }
           break;
         }
         node = Child(node, static_cast<uint8_t>(a));
       }
     }
-    if (copied && !regenerate_ && memoryLimit_ != 0 &&
+    if (copied && memoryLimit_ != 0 &&
         units_.size() * sizeof(char16_t) + deep_.size() * sizeof(Suffix) > memoryLimit_) {
-      regenerate_ = true;
-      std::vector<Suffix>().swap(deep_);
-      std::vector<char16_t>().swap(units_);
+      Spill();
     }
   }
 
   // Extends the keywords past maxKeywordLength, one character a round,
   // while they have more than the threshold of occurrences; the flags of
   // a keyword so extended are complete, since every one of its
-  // occurrences went on. Call once, after the last name, with the
-  // generator and source that gave the texts.
-  void Deepen(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
+  // occurrences went on. Call once, after the last name.
+  void Deepen() {
     uint32_t depth = maxLength_;
-    if (regenerate_) depth = DeepenFromNames(generator, source);
-    std::vector<std::pair<uint32_t, uint32_t>>().swap(deepNames_);
+    if (spill_) depth = DeepenFromFile();
     Keep(deep_);
     for (; !deep_.empty(); ++depth) {
       size_t kept = 0;
@@ -246,6 +253,10 @@ class CellKeywords {
     std::vector<char16_t>().swap(units_);
   }
 
+  // Whether writing or reading the deep suffixes' file failed (the cell's
+  // keywords are then incomplete).
+  bool failed() const { return failed_; }
+
   // False when no name had a marked position (the cell stays empty).
   bool Keys(std::map<std::string, std::string>& keys) {
     if (!any_) return false;
@@ -256,6 +267,8 @@ class CellKeywords {
 
   // Keywords written past maxKeywordLength.
   uint64_t deepKeywords() const { return deepKeywords_; }
+  // Bytes of deep suffixes written to the files.
+  uint64_t spilledBytes() const { return spilledBytes_; }
 
  private:
   struct Node {
@@ -278,83 +291,110 @@ class CellKeywords {
     uint32_t local;
   };
 
-  // Deepen past the memory limit: the rounds of the kept suffixes, each
-  // suffix of round `depth` being one whose first depth characters lead
-  // through the trie to open keywords from maxKeywordLength on (those the
-  // kept suffixes reach), in name order as Touch needs. A name whose
-  // suffixes all stop is not generated again. Once the texts and suffixes
-  // that go on fit the limit they are copied again (deep_ and units_) and
-  // the depth of their next round returned.
-  uint32_t DeepenFromNames(KeywordGenerator& generator, Query::Internal::AttributeSource& source) {
-    std::vector<std::pair<uint32_t, uint32_t>> names;  // (id, local), ascending
-    names.swap(deepNames_);
-    Query::Internal::Keyword text;
+  // With a range trie a keyword's openness is known as soon as its node is
+  // made, so a suffix past maxKeywordLength (of `node`, at `depth`) goes
+  // on at once, as the rounds would take it; names come in order, as
+  // Touch needs, and nothing is kept for rounds.
+  void DeepenNow(uint32_t local, uint32_t node, const char16_t* suffix, uint32_t depth,
+                 uint32_t length) {
+    for (uint32_t d = depth; Open(node) && d < length; ++d) {
+      const int16_t a = index_[suffix[d]];
+      if (a == kNotInAlphabet) {
+        nodes_[node].complete = false;
+        return;
+      }
+      fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
+      if (d == kMaxPadKeywordLength) return;
+      node = Child(node, static_cast<uint8_t>(a));
+      Touch(node, local);
+    }
+  }
+
+  // Moves the kept suffixes to the file; those of the names still to come
+  // go there too.
+  void Spill() {
+    spill_ = std::make_unique<DeepSuffixFile>(spillPrefix_);
+    for (const Suffix& s : deep_) SpillSuffix(s.local, s.node, units_.data() + s.at, s.end - s.at);
+    std::vector<Suffix>().swap(deep_);
+    std::vector<char16_t>().swap(units_);
+  }
+
+  // Writes the suffix whose keyword (of `node`) is followed by the
+  // `length` characters at `text`: as many as the deepest keyword may
+  // still read, up to the first outside the alphabet.
+  void SpillSuffix(uint32_t local, uint32_t node, const char16_t* text, uint32_t length) {
+    uint8_t tail[DeepSuffixFile::kMaxTail];
+    const uint32_t most = std::min(length, kMaxPadKeywordLength + 1 - maxLength_);
+    uint32_t n = 0;
+    bool foreign = false;
+    for (; n < most; ++n) {
+      const int16_t a = index_[text[n]];
+      if (a == kNotInAlphabet) {
+        foreign = true;
+        break;
+      }
+      tail[n] = static_cast<uint8_t>(a);
+    }
+    if (!spill_->Put(local, node, tail, n, foreign)) failed_ = true;
+  }
+
+  // The rounds of the suffixes in the file, as Deepen makes them in
+  // memory: each read forward in name order (as Touch needs), dropping
+  // those whose keyword is not open, and those that go on written one
+  // character shorter, until they fit the memory limit. Then they are read
+  // into deep_ and units_ (the alphabet's characters again, a character
+  // outside it standing for any other) and the depth of their next round
+  // returned.
+  uint32_t DeepenFromFile() {
     uint32_t depth = maxLength_;
-    for (; !names.empty(); ++depth) {
-      size_t kept = 0;
-      uint64_t bytes = 0;  // of the copies of those that go on
-      for (const auto& name : names) {
-        if (!NameText(generator, source, name.first, text)) continue;
-        uint32_t goesOn = 0;
-        for (uint32_t p = 0; p + depth < text.length; ++p) {
-          if (text.suffixStart[p] == 0) continue;
-          const int32_t found = Walk(text.text + p, depth);
-          if (found == RangeTrie::kNone) continue;
-          const uint32_t node = static_cast<uint32_t>(found);
-          const int16_t a = index_[text.text[p + depth]];
-          if (a == kNotInAlphabet) {
-            nodes_[node].complete = false;
-            continue;
-          }
-          fmt::SetValueFlag(nodes_[node].value.data(), static_cast<uint32_t>(a));
-          if (depth == kMaxPadKeywordLength) continue;
-          const uint32_t child = Child(node, static_cast<uint8_t>(a));
-          Touch(child, name.second);
-          ++goesOn;
+    for (;; ++depth) {
+      if (!spill_->NextRound()) break;
+      uint64_t bytes = 0;  // of those that go on, in memory
+      DeepSuffixFile::Record r;
+      while (spill_->Next(r)) {
+        if (!Open(r.node)) continue;
+        if (r.length == 0) {  // the suffix ends with the keyword
+          if (r.foreign) nodes_[r.node].complete = false;
+          continue;
         }
-        if (goesOn == 0) continue;
-        names[kept++] = name;
-        bytes += text.length * sizeof(char16_t) + goesOn * sizeof(Suffix);
+        const uint8_t a = r.tail[0];
+        fmt::SetValueFlag(nodes_[r.node].value.data(), a);
+        if (depth == kMaxPadKeywordLength) continue;
+        const uint32_t child = Child(r.node, a);
+        Touch(child, r.local);
+        spill_->Put(r.local, child, r.tail + 1, r.length - 1, r.foreign);
+        bytes += uint64_t{r.length} * sizeof(char16_t) + sizeof(Suffix);
       }
-      names.resize(kept);
-      if (bytes <= memoryLimit_) break;
+      if (spill_->failed()) break;
+      if (bytes <= memoryLimit_) {
+        ++depth;
+        break;
+      }
     }
-    if (names.empty()) return depth;
-    ++depth;
-    for (const auto& name : names) {
-      if (!NameText(generator, source, name.first, text)) continue;
+    spilledBytes_ = spill_->bytesWritten();
+    if (spill_->failed() || !spill_->NextRound()) {
+      failed_ = true;
+      spill_.reset();
+      return depth;
+    }
+    const char16_t foreignUnit = ForeignUnit();
+    DeepSuffixFile::Record r;
+    while (spill_->Next(r)) {
       const uint32_t base = static_cast<uint32_t>(units_.size());
-      bool copied = false;
-      for (uint32_t p = 0; p + depth <= text.length; ++p) {
-        if (text.suffixStart[p] == 0) continue;
-        const int32_t node = Walk(text.text + p, depth);
-        if (node == RangeTrie::kNone) continue;
-        if (!copied) units_.insert(units_.end(), text.text, text.text + text.length);
-        copied = true;
-        deep_.push_back(
-            {base + p + depth, base + text.length, static_cast<uint32_t>(node), name.second});
-      }
+      for (uint32_t i = 0; i < r.length; ++i) units_.push_back(alphabet_[r.tail[i]]);
+      if (r.foreign) units_.push_back(foreignUnit);
+      deep_.push_back({base, static_cast<uint32_t>(units_.size()), r.node, r.local});
     }
+    if (spill_->failed()) failed_ = true;
+    spill_.reset();
     return depth;
   }
 
-  // The node of the keyword of the `length` characters at `text` when it
-  // is in the trie and open from maxKeywordLength characters on, else
-  // kNone.
-  int32_t Walk(const char16_t* text, uint32_t length) const {
-    uint32_t node = 0;
-    if (maxLength_ == 0 && !Open(node)) return RangeTrie::kNone;
-    for (uint32_t k = 0; k < length; ++k) {
-      const int16_t a = index_[text[k]];
-      if (a == kNotInAlphabet) return RangeTrie::kNone;
-      const auto& c = nodes_[node].children;
-      const auto key = std::make_pair(static_cast<uint8_t>(a), 0u);
-      auto it = std::lower_bound(c.begin(), c.end(), key);
-      if (it == c.end() || it->first != key.first) return RangeTrie::kNone;
-      node = it->second;
-      if (k + 1 >= maxLength_ && !Open(node)) return RangeTrie::kNone;
-    }
-    return static_cast<int32_t>(node);
+  // A code unit outside the alphabet.
+  char16_t ForeignUnit() const {
+    uint32_t u = 0;
+    while (index_[u] != kNotInAlphabet) ++u;
+    return static_cast<char16_t>(u);
   }
 
   // Drops the suffixes whose keyword has at most the threshold of
@@ -418,6 +458,7 @@ class CellKeywords {
   }
 
   const std::vector<int16_t>& index_;
+  const std::vector<char16_t>& alphabet_;
   const uint32_t valueSize_;
   const uint32_t maxLength_;
   const uint32_t minNames_;
@@ -427,13 +468,23 @@ class CellKeywords {
   std::vector<Node> nodes_;
   std::vector<char16_t> units_;  // texts of the names with deep suffixes
   std::vector<Suffix> deep_;
-  // The names with suffixes past maxKeywordLength, (id, local) ascending;
-  // with regenerate_ (past the memory limit), all that is kept of them.
-  std::vector<std::pair<uint32_t, uint32_t>> deepNames_;
-  bool regenerate_ = false;
+  const std::string spillPrefix_;
+  std::unique_ptr<DeepSuffixFile> spill_;  // past the memory limit
+  uint64_t spilledBytes_ = 0;
+  bool failed_ = false;
   uint64_t deepKeywords_ = 0;
   bool any_ = false;
 };
+
+// The files of the deep suffixes of cell or range area `n` past the
+// memory limit, next to the pad.
+std::string SpillPrefix(const std::string& path, const char* what, uint64_t n) {
+  return path + ".deep-" + what + "-" + std::to_string(n) + "-";
+}
+
+Status SpillFailure(const std::string& path) {
+  return Status::IoError("cannot write or read back the deep suffixes next to " + path);
+}
 
 // The input's limits; sets the number of cells.
 Status CheckInput(const PadInput& in, uint64_t& cellCount) {
@@ -569,9 +620,10 @@ struct RangeTries {
   const RangeTrie* For(uint32_t area) const { return tries.empty() ? nullptr : &tries[of[area]]; }
 };
 
-Status MakeRangeTries(const PadInput& in, KeywordGenerator* generator,
+Status MakeRangeTries(const std::string& path, const PadInput& in, KeywordGenerator* generator,
                       Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
-                      uint32_t alphabetSize, RangeTries& out) {
+                      const std::vector<char16_t>& alphabet, RangeTries& out,
+                      uint64_t& spilledBytes) {
   if (in.deepThreshold == 0 || !in.rangeArea) return Status();
   std::vector<uint32_t> areas;  // the section areas, ascending
   out.of.resize(in.areaCount);
@@ -591,6 +643,7 @@ Status MakeRangeTries(const PadInput& in, KeywordGenerator* generator,
   }
   out.tries.resize(areas.size());
   std::vector<Status> failed(areas.size());
+  std::vector<uint64_t> spilled(areas.size(), 0);
   ParallelFor(in.threads, static_cast<uint32_t>(areas.size()), [&](uint32_t t) {
     std::vector<uint32_t> ids, cell;
     for (uint32_t c = 0; c < in.categoryCount; ++c) {
@@ -601,27 +654,33 @@ Status MakeRangeTries(const PadInput& in, KeywordGenerator* generator,
       }
       ids.insert(ids.end(), cell.begin(), cell.end());
     }
-    CellKeywords keywords(index, alphabetSize, in);
+    CellKeywords keywords(index, alphabet, in, SpillPrefix(path, "range", t));
     uint64_t skipped = 0;
     ForEachText(ids, *generator, source, skipped,
-                [&](uint32_t local, uint32_t id, const Query::Internal::Keyword& k) {
-                  keywords.AddName(local, id, k);
+                [&](uint32_t local, uint32_t, const Query::Internal::Keyword& k) {
+                  keywords.AddName(local, k);
                 });
-    keywords.Deepen(*generator, source);
+    keywords.Deepen();
+    if (keywords.failed()) {
+      failed[t] = SpillFailure(path);
+      return;
+    }
     keywords.OpenKeywords(out.tries[t]);
+    spilled[t] = keywords.spilledBytes();
   });
   for (const Status& f : failed) VN_RETURN_IF_FAILED(f);
+  for (uint64_t b : spilled) spilledBytes += b;
   return Status();
 }
 
 // Second pass: one directory per cell that has keywords, made for a wave
 // of cells at once and appended to `out` in cell order; each cell's
 // place goes to `cells`, the cell table.
-Status WriteCells(const PadInput& in, KeywordGenerator* generator,
+Status WriteCells(const std::string& path, const PadInput& in, KeywordGenerator* generator,
                   Query::Internal::AttributeSource& source, const std::vector<int16_t>& index,
-                  uint32_t alphabetSize, const RangeTries& ranges, uint64_t cellCount,
-                  std::vector<uint8_t>& cells, OutputFile& out, const PadProgressCallback& progress,
-                  PadProgress& totals) {
+                  const std::vector<char16_t>& alphabet, const RangeTries& ranges,
+                  uint64_t cellCount, std::vector<uint8_t>& cells, OutputFile& out,
+                  const PadProgressCallback& progress, PadProgress& totals) {
   std::vector<CellDirectory> wave;
   for (uint64_t begin = 0; begin < cellCount; begin += kWaveCells) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kWaveCells, cellCount - begin));
@@ -636,12 +695,16 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
         d.status = Status::InvalidArgument("no names for " + CellName(a, c));
         return;
       }
-      CellKeywords keywords(index, alphabetSize, in, ranges.For(a));
+      CellKeywords keywords(index, alphabet, in, SpillPrefix(path, "cell", cell), ranges.For(a));
       ForEachText(ids, *generator, source, d.skipped,
-                  [&](uint32_t local, uint32_t id, const Query::Internal::Keyword& k) {
-                    keywords.AddName(local, id, k);
+                  [&](uint32_t local, uint32_t, const Query::Internal::Keyword& k) {
+                    keywords.AddName(local, k);
                   });
-      keywords.Deepen(*generator, source);
+      keywords.Deepen();
+      if (keywords.failed()) {
+        d.status = SpillFailure(path);
+        return;
+      }
       std::map<std::string, std::string> keys;
       if (!keywords.Keys(keys)) return;
       if (!EncodeKeyDirectory(keys, &d.directory)) {
@@ -650,11 +713,13 @@ Status WriteCells(const PadInput& in, KeywordGenerator* generator,
       }
       d.keywords = keys.size();
       d.deepKeywords = keywords.deepKeywords();
+      d.spilledBytes = keywords.spilledBytes();
     });
     for (uint32_t w = 0; w < n; ++w) {
       CellDirectory& d = wave[w];
       if (!d.status.ok()) return d.status;
       totals.namesSkipped += d.skipped;
+      totals.deepBytesSpilled += d.spilledBytes;
       if (!d.directory.empty()) {
         if (out.size() + d.directory.size() > kMaxFileSize) {
           return Status::LimitExceeded("pad file would reach 4 GiB");
@@ -713,9 +778,10 @@ Status Write(const std::string& path, const PadInput& in, Query::Internal::Attri
     return out.WriteError("the pad file");
   }
   RangeTries ranges;
-  VN_RETURN_IF_FAILED(MakeRangeTries(in, generator, source, index, alphabetSize, ranges));
-  VN_RETURN_IF_FAILED(WriteCells(in, generator, source, index, alphabetSize, ranges, cellCount,
-                                 cells, out, progress, totals));
+  VN_RETURN_IF_FAILED(MakeRangeTries(path, in, generator, source, index, result.alphabet, ranges,
+                                     totals.deepBytesSpilled));
+  VN_RETURN_IF_FAILED(WriteCells(path, in, generator, source, index, result.alphabet, ranges,
+                                 cellCount, cells, out, progress, totals));
   if (!out.PatchAndClose(cellTableOffset, cells.data(), cells.size())) {
     return out.WriteError("the pad file");
   }

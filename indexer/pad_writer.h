@@ -46,8 +46,9 @@
 // Memory: per cell being made, a trie of its keywords (the names' texts are
 // generated one at a time and not kept, but for those with a keyword past
 // maxKeywordLength while the cell is deepened, up to memoryLimit bytes of
-// texts and suffixes: past it 8 bytes per such name, their texts being
-// generated again for each round of the deepening); the cells of a wave of
+// texts and suffixes: past it the suffixes go to two files next to the pad,
+// its path + ".deep-" ..., read forward and rewritten a round at a time and
+// removed when the cell is made); the cells of a wave of
 // 1024 are made at once on the spare threads and written in cell order.
 // The cells' names are asked for once per cell, and once more for the
 // alphabet unless the cells of each name are given (then each name's text
@@ -107,9 +108,8 @@ struct PadInput {
   // the cell's own names.
   std::function<uint32_t(uint32_t area)> rangeArea;
   // Bytes a cell being made may spend on the texts of its keywords past
-  // maxKeywordLength while it is deepened; past them it generates those
-  // texts again a round at a time instead (slower, the same file). 0: no
-  // limit.
+  // maxKeywordLength while it is deepened; past them it keeps them in
+  // files next to the pad instead (the same pad). 0: no limit.
   uint64_t memoryLimit = 0;
   // Spare threads the writer may borrow (null: the calling thread only);
   // the file does not depend on them. The cell names callback and the
@@ -124,6 +124,9 @@ struct PadProgress {
   uint64_t keywordsWritten = 0;
   uint64_t deepKeywordsWritten = 0;  // of them, past maxKeywordLength
   uint64_t namesSkipped = 0;         // texts that could not be generated
+  // Bytes of deep suffixes written to files next to the pad, past the
+  // memory limit, by the range areas and the cells done.
+  uint64_t deepBytesSpilled = 0;
 };
 
 // WriteResult with the counts of the whole file and its alphabet.

@@ -71,6 +71,17 @@ bool PutText(const std::string& text, uint32_t fieldSize, uint8_t* field) {
   return true;
 }
 
+// Refuses an id of ids[from ..] past the entries' 24 bits.
+Status CheckIds(int32_t area, const std::vector<uint32_t>& ids, size_t from) {
+  for (size_t i = from; i < ids.size(); ++i) {
+    if (ids[i] > fmt::kMaxNameId) {
+      return Status::InvalidArgument("name id " + std::to_string(ids[i]) + " of area " +
+                                     std::to_string(area) + " is 2^24 or more");
+    }
+  }
+  return Status();
+}
+
 Status CheckInput(const SuffixIndexInput& in, uint8_t* header) {
   if (in.areaCount == 0 || in.areaCount > fmt::kMaxSectionCount) {
     return Status::InvalidArgument("area count must be 1 to 16777215");
@@ -100,12 +111,7 @@ Status CheckInput(const SuffixIndexInput& in, uint8_t* header) {
       return Status::InvalidArgument("area " + std::to_string(s.area) + " given two sections");
     }
     seen[static_cast<uint32_t>(s.area)] = true;
-    for (uint32_t id : s.nameIds) {
-      if (id > fmt::kMaxNameId) {
-        return Status::InvalidArgument("name id " + std::to_string(id) + " of area " +
-                                       std::to_string(s.area) + " is 2^24 or more");
-      }
-    }
+    VN_RETURN_IF_FAILED(CheckIds(s.area, s.nameIds, 0));
   }
   return Status();
 }
@@ -226,6 +232,11 @@ Status WriteSection(const std::string& path, const SuffixIndexInput& in,
   const Status tooMany = Status::LimitExceeded("section of area " + std::to_string(section.area) +
                                                " holds too many suffixes");
   std::vector<uint32_t> ids = section.nameIds;
+  if (in.sectionNames) {
+    const size_t given = ids.size();
+    in.sectionNames(static_cast<uint32_t>(section.area), ids);
+    VN_RETURN_IF_FAILED(CheckIds(section.area, ids, given));
+  }
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   const uint64_t limit = in.sortMemory == 0 ? UINT64_MAX : in.sortMemory;

@@ -27,7 +27,8 @@
 // binary search by at most six more probes.
 //
 // Memory: per section, the texts of its names in one pool of 16-bit units
-// plus one 4-byte entry per marked position; nothing per suffix is copied.
+// plus one 4-byte entry per marked position; nothing per suffix is copied;
+// the ids of the section being written (4 bytes each).
 // With a sort memory limit, a section beyond it is sorted in runs on disk
 // and merged, holding one part of its texts at a time.
 //
@@ -68,6 +69,9 @@ struct SuffixIndexSection {
   std::vector<uint32_t> nameIds;  // any order; repeats are indexed once
 };
 
+// More names of the section of `area`, appended to `ids` (any order).
+using SuffixIndexSectionNames = std::function<void(uint32_t area, std::vector<uint32_t>& ids)>;
+
 constexpr uint32_t kDefaultKeyDepth = 4;
 constexpr uint32_t kMaxKeyDepth = 16;
 constexpr uint32_t kDefaultMinKeyCount = 64;
@@ -81,6 +85,10 @@ struct SuffixIndexInput {
   // At most one per area. A section whose names give no text is still
   // written (0 entries), so the area does not fall back to its ancestors.
   std::vector<SuffixIndexSection> sections;
+  // Optional: asked for each section's further names as it is written, so
+  // that the sections' ids (which overlap: the root's holds every name)
+  // are not all held for the whole file.
+  SuffixIndexSectionNames sectionNames;
   // Header top byte 0: an empty keyword is answered from the allowed id
   // ranges without reading the index.
   bool listShortcut = true;

@@ -1,12 +1,15 @@
 #include "indexer/term_next_writer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string_view>
 #include <utility>
 
 #include "indexer/file_encoding.h"
 #include "keyword/keyword.h"
 #include "keyword/keyword_generator_config.h"
+#include "mapdata/little_endian.h"
 #include "sfx/suffix_index_format.h"
 #include "sfx/term_followers.h"
 #include "sfx/term_next_format.h"
@@ -77,7 +80,10 @@ class Encoder {
     std::vector<uint32_t> ub(kUnitCount, 0);
     for (size_t i = 0; i < t_.ids.size(); ++i)
       for (char16_t u : t_.Distinct(i)) ++ub[u];
+    // Each list at its size: they are most of the writer's memory.
     std::vector<std::vector<uint32_t>> lists(kUnitCount);
+    for (uint32_t u = 0; u < kUnitCount; ++u)
+      if (ub[u] >= in_.threshold) lists[u].reserve(ub[u]);
     for (size_t i = 0; i < t_.ids.size(); ++i)
       for (char16_t u : t_.Distinct(i))
         if (ub[u] >= in_.threshold) lists[u].push_back(static_cast<uint32_t>(i));
@@ -96,7 +102,9 @@ class Encoder {
     std::u16string keyword;
     std::string bytes;
   };
-  std::vector<Record> records;
+  // Given each record as it is made: in keyword order, since each
+  // keyword is emitted before its extensions and they in unit order.
+  std::function<void(Record&)> sink;
   uint64_t followers = 0;
 
  private:
@@ -192,7 +200,7 @@ class Encoder {
       }
     }
     followers += first;
-    records.push_back(std::move(r));
+    sink(r);
   }
 
   const TermNextInput& in_;
@@ -232,8 +240,27 @@ Status CollectTexts(const TermNextInput& in, Query::Internal::KeywordGenerator& 
   return Status();
 }
 
-Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source, std::string& bytes,
-              TermNextResult& result) {
+// Adds `by` to the record offset of the keyword table entry at `entry`.
+void MoveOffset(char* entry, uint64_t by) {
+  uint8_t* at = reinterpret_cast<uint8_t*>(entry) + 2 * fmt::kMaxKeywordUnits;
+  Query::Utility::EncodeU32(static_cast<uint32_t>(Query::Utility::DecodeU32(at) + by), at);
+}
+
+// The header and span bounds (`head`), then the keyword table (`table`)
+// and the records' bytes (`records`); with a writer, each record's table
+// entry (its offset counted from the first record's) and bytes go to it
+// as the record is made instead, the entries' offsets to be moved on by
+// `recordsOffset`.
+struct Encoded {
+  std::string head;
+  std::string table;
+  std::vector<std::string> records;
+  uint64_t recordsOffset = 0;
+};
+using RecordWriter = std::function<bool(const std::string& entry, const std::string& bytes)>;
+
+Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
+              const RecordWriter& write, Encoded& file, TermNextResult& result) {
   const std::vector<uint32_t>& b = in.spanBounds;
   if (b.size() < 2 || b.size() - 1 > fmt::kMaxSpans || b.front() != 0 || b.back() != in.nameCount ||
       !std::is_sorted(b.begin(), b.end()))
@@ -251,23 +278,46 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   VN_RETURN_IF_FAILED(CollectTexts(in, *generator, source, texts, result));
   texts.TakeDistinct();
   Encoder encoder(in, texts);
+  // The keyword table with each record's offset from the first record's.
+  uint64_t recordBytes = 0;
+  uint32_t count = 0;
+  bool ordered = true, written = true;
+  std::u16string last;
+  std::string entry;
+  encoder.sink = [&](Encoder::Record& r) {
+    if (count > 0 && !(last < r.keyword)) ordered = false;
+    last = r.keyword;
+    entry.clear();
+    for (uint32_t i = 0; i < fmt::kMaxKeywordUnits; ++i)
+      AppendU16(entry, i < r.keyword.size() ? r.keyword[i] : 0);
+    AppendU32(entry, static_cast<uint32_t>(recordBytes));
+    AppendU32(entry, static_cast<uint32_t>(r.bytes.size()));
+    recordBytes += r.bytes.size();
+    ++count;
+    if (write) {
+      written = written && write(entry, r.bytes);
+    } else {
+      file.table += entry;
+      file.records.push_back(std::move(r.bytes));
+    }
+  };
   encoder.Run();
-  std::sort(
-      encoder.records.begin(), encoder.records.end(),
-      [](const Encoder::Record& x, const Encoder::Record& y) { return x.keyword < y.keyword; });
+  texts = Texts();  // not needed for the file
+  if (!ordered) return Status::InvalidArgument("term followers made out of keyword order");
+  if (!written) return Status::IoError("cannot write the records to a scratch file");
   const uint32_t spanCount = static_cast<uint32_t>(b.size() - 1);
   const uint64_t keywordTable = fmt::kHeaderSize + 4ull * (spanCount + 1);
-  const uint64_t recordsOffset =
-      keywordTable + uint64_t{fmt::kKeywordEntrySize} * encoder.records.size();
-  uint64_t size = recordsOffset;
-  for (const Encoder::Record& r : encoder.records) size += r.bytes.size();
+  const uint64_t recordsOffset = keywordTable + uint64_t{fmt::kKeywordEntrySize} * count;
+  const uint64_t size = recordsOffset + recordBytes;
   if (size > kMaxFileSize) {
     return Status::LimitExceeded("term followers file would reach " + std::to_string(size) +
                                  " bytes, more than the " + std::to_string(kMaxFileSize) +
                                  " a file may hold");
   }
-  std::string o;
-  o.reserve(static_cast<size_t>(size));
+  file.recordsOffset = recordsOffset;
+  for (size_t at = 0; at < file.table.size(); at += fmt::kKeywordEntrySize)
+    MoveOffset(&file.table[at], recordsOffset);
+  std::string& o = file.head;
   o.append(fmt::kMagic, sizeof fmt::kMagic);
   AppendU32(o, fmt::kVersion);
   AppendU64(o, in.suffixIndexSize);
@@ -276,24 +326,14 @@ Status Encode(const TermNextInput& in, Query::Internal::AttributeSource& source,
   AppendU32(o, in.threshold);
   AppendU32(o, in.maxLength);
   AppendU32(o, spanCount);
-  AppendU32(o, static_cast<uint32_t>(encoder.records.size()));
+  AppendU32(o, count);
   AppendU32(o, fmt::kHeaderSize);
   AppendU32(o, static_cast<uint32_t>(keywordTable));
   AppendU32(o, static_cast<uint32_t>(recordsOffset));
   AppendU64(o, 0);
   for (uint32_t bound : b) AppendU32(o, bound);
-  uint64_t at = recordsOffset;
-  for (const Encoder::Record& r : encoder.records) {
-    for (uint32_t i = 0; i < fmt::kMaxKeywordUnits; ++i)
-      AppendU16(o, i < r.keyword.size() ? r.keyword[i] : 0);
-    AppendU32(o, static_cast<uint32_t>(at));
-    AppendU32(o, static_cast<uint32_t>(r.bytes.size()));
-    at += r.bytes.size();
-  }
-  for (const Encoder::Record& r : encoder.records) o += r.bytes;
-  result.totals.keywords = static_cast<uint32_t>(encoder.records.size());
+  result.totals.keywords = count;
   result.totals.followers = encoder.followers;
-  bytes.swap(o);
   return Status();
 }
 
@@ -303,18 +343,89 @@ bool EncodeTermNext(const TermNextInput& input, Query::Internal::AttributeSource
                     std::string* out, TermNextResult* result) {
   TermNextResult r;
   std::string bytes;
-  r.status = OutOfMemoryAsStatus([&] { return Encode(input, source, bytes, r); });
+  r.status = OutOfMemoryAsStatus([&] {
+    Encoded file;
+    VN_RETURN_IF_FAILED(Encode(input, source, nullptr, file, r));
+    bytes.swap(file.head);
+    bytes += file.table;
+    for (const std::string& record : file.records) bytes += record;
+    return Status();
+  });
   const bool ok = r.status.ok();
   if (ok) out->swap(bytes);
   if (result != nullptr) *result = std::move(r);
   return ok;
 }
 
+// The same bytes as EncodeTermNext, but the keyword table and the
+// records' bytes (at 12 M names some 0.2 and 0.8 GB) go to two scratch
+// files next to `path` as they are made and are copied from there after
+// the head.
 TermNextResult WriteTermNext(const std::string& path, const TermNextInput& input,
                              Query::Internal::AttributeSource& source) {
-  return WriteEncoded<TermNextResult>(path, [&](std::string* bytes, TermNextResult* r) {
-    return EncodeTermNext(input, source, bytes, r);
+  TermNextResult r;
+  struct Scratch {
+    const std::string path;
+    std::FILE* f = std::fopen(path.c_str(), "w+b");
+    ~Scratch() {
+      if (f != nullptr) std::fclose(f);
+      std::remove(path.c_str());
+    }
+    bool Put(const std::string& bytes) {
+      return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+  };
+  Scratch table{path + ".keywords"}, records{path + ".records"};
+  for (const Scratch* s : {&table, &records}) {
+    if (s->f == nullptr) {
+      static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + s->path));
+      return r;
+    }
+  }
+  Encoded file;
+  r.status = OutOfMemoryAsStatus([&] {
+    return Encode(
+        input, source,
+        [&](const std::string& entry, const std::string& bytes) {
+          return table.Put(entry) && records.Put(bytes);
+        },
+        file, r);
   });
+  if (!r.ok()) return r;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot create " + path));
+    return r;
+  }
+  bool ok = std::fwrite(file.head.data(), 1, file.head.size(), f) == file.head.size();
+  uint64_t size = file.head.size();
+  // The table's entries (a whole number of them in each buffer) with
+  // their offsets moved on, then the records.
+  std::vector<char> buffer(size_t{fmt::kKeywordEntrySize} << 15);
+  for (Scratch* s : {&table, &records}) {
+    ok = ok && std::fflush(s->f) == 0 && std::fseek(s->f, 0, SEEK_SET) == 0;
+    while (ok) {
+      const size_t n = std::fread(buffer.data(), 1, buffer.size(), s->f);
+      if (n == 0) {
+        ok = std::ferror(s->f) == 0;
+        break;
+      }
+      if (s == &table) {
+        for (size_t at = 0; at + fmt::kKeywordEntrySize <= n; at += fmt::kKeywordEntrySize)
+          MoveOffset(&buffer[at], file.recordsOffset);
+      }
+      ok = std::fwrite(buffer.data(), 1, n, f) == n;
+      size += n;
+    }
+  }
+  const bool closed = std::fclose(f) == 0;
+  if (!ok || !closed) {
+    std::remove(path.c_str());
+    static_cast<WriteResult&>(r) = WriteFailure(Status::IoError("cannot write " + path));
+    return r;
+  }
+  r.bytes = size;
+  return r;
 }
 
 }  // namespace Indexer

@@ -100,6 +100,8 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
     std::vector<BuiltFile> files;
     Status status;
     uint64_t sortedRuns = 0;
+    uint64_t deepSuffixBytes = 0;
+    uint64_t stringBytesSpilled = 0;
   };
   std::vector<StageResult> results(stages.size());
   std::vector<std::function<void()>> tasks;
@@ -114,11 +116,24 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   }
   for (size_t i : order) {
     tasks.push_back([&, i]() {
-      WriteContext c{plan,        options.config, dir, progress,      results[i].files, &threads,
-                     threadCount, sortBudget,     0,   stageProgress, &searchable};
+      WriteContext c{plan,
+                     options.config,
+                     dir,
+                     progress,
+                     results[i].files,
+                     &threads,
+                     threadCount,
+                     sortBudget,
+                     0,
+                     stageProgress,
+                     &searchable,
+                     0,
+                     0};
       try {
         results[i].status = stages[i](c);
         results[i].sortedRuns = c.sortedRuns;
+        results[i].deepSuffixBytes = c.deepSuffixBytes;
+        results[i].stringBytesSpilled = c.stringBytesSpilled;
       } catch (const std::exception& e) {
         results[i].status =
             Status(StatusCode::kOutOfMemory,
@@ -130,6 +145,8 @@ Status WriteAll(const IndexPlan& plan, const BuildOptions& options, const std::s
   for (StageResult& r : results) {
     summary.files.insert(summary.files.end(), r.files.begin(), r.files.end());
     summary.sortedRuns += r.sortedRuns;
+    summary.deepSuffixBytes += r.deepSuffixBytes;
+    summary.stringBytesSpilled += r.stringBytesSpilled;
   }
   for (StageResult& r : results) VN_RETURN_IF_FAILED(r.status);
   summary.unfoundFeatures = searchable.UnfoundFeatures();

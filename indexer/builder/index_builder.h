@@ -94,6 +94,12 @@ struct BuildSummary {
   // Bytes of feature records the build wrote to its scratch files, beyond
   // a quarter of the budget (0: they stayed in memory).
   uint64_t spilledRecordBytes = 0;
+  // Bytes of deep suffixes the pads wrote to files past a sort's share of
+  // the budget (0: they stayed in memory).
+  uint64_t deepSuffixBytes = 0;
+  // Bytes of the map data string tables kept in scratch files past a
+  // sort's share of the budget (0: they stayed in memory).
+  uint64_t stringBytesSpilled = 0;
   uint64_t derivedPinyin = 0;   // pinyin texts the build derived
   uint64_t derivedEnglish = 0;  // English names the build derived
   // Names that no index holds a text of (no search finds them): of the

@@ -116,15 +116,18 @@ class SearchFileWriter {
       if (r != 0 && a.level > c_.config.sectionLevel) continue;
       SuffixIndexSection section;
       section.area = static_cast<int32_t>(r);
-      for (uint32_t i = 0; i < features_.size(); ++i) {
-        if (candidate_[i] && features_[i].area >= r && features_[i].area <= r + a.descendants) {
-          section.nameIds.push_back(i);
-        }
-      }
-      if (r == 0 || !section.nameIds.empty()) {
+      if (r == 0 || AnyCandidate(AreaRuns(r, r + a.descendants))) {
         input.sections.push_back(std::move(section));
       }
     }
+    // Each section's ids are made as it is written.
+    input.sectionNames = [this](uint32_t area, std::vector<uint32_t>& ids) {
+      for (const auto& run : AreaRuns(area, area + c_.plan.areas[area].descendants)) {
+        for (uint32_t id = run.first; id < run.second; ++id) {
+          if (candidate_[id]) ids.push_back(id);
+        }
+      }
+    };
     const std::string index = role_.index;
     SuffixIndexResult result = WriteSuffixIndex(
         c_.PathOf(role_.index), input, reader_,
@@ -149,10 +152,14 @@ class SearchFileWriter {
       return Status::IoError("does not read back").In(role_.index);
     }
     if (role_.postings != nullptr) {
+      std::vector<uint32_t> rootNames;  // the root section's: every candidate
+      for (uint32_t i = 0; i < features_.size(); ++i) {
+        if (candidate_[i]) rootNames.push_back(i);
+      }
       bool written = false;
-      VN_RETURN_IF_FAILED(WritePostingsFile(input.sections.front().nameIds, written));
+      VN_RETURN_IF_FAILED(WritePostingsFile(rootNames, written));
       if (written && c_.config.hanziNext) {
-        VN_RETURN_IF_FAILED(WriteTermNextFile(input.sections.front().nameIds));
+        VN_RETURN_IF_FAILED(WriteTermNextFile(rootNames));
         if (c_.config.hanziAreaNextThreshold > 0) VN_RETURN_IF_FAILED(WriteAreaTermNextFile(input));
       }
     }
@@ -196,6 +203,35 @@ class SearchFileWriter {
     }
     if (c_.searchable != nullptr) c_.searchable->Add(role_.areaSet, found);
     return Status();
+  }
+
+  // The ids of the features of areas first .. last, one run per column:
+  // ids are in (column, area) order.
+  std::vector<std::pair<uint32_t, uint32_t>> AreaRuns(uint32_t first, uint32_t last) const {
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    using Key = std::pair<uint32_t, uint32_t>;
+    auto below = [](const PlannedFeature& f, const Key& v) { return Key(f.column, f.area) < v; };
+    auto at = features_.begin();
+    while (at != features_.end()) {
+      const uint32_t column = at->column;
+      const auto lo = std::lower_bound(at, features_.end(), Key(column, first), below);
+      const auto hi = std::lower_bound(lo, features_.end(), Key(column, last + 1), below);
+      if (lo != hi) {
+        runs.emplace_back(static_cast<uint32_t>(lo - features_.begin()),
+                          static_cast<uint32_t>(hi - features_.begin()));
+      }
+      at = std::lower_bound(hi, features_.end(), Key(column + 1, 0), below);
+    }
+    return runs;
+  }
+
+  bool AnyCandidate(const std::vector<std::pair<uint32_t, uint32_t>>& runs) const {
+    for (const auto& run : runs) {
+      for (uint32_t id = run.first; id < run.second; ++id) {
+        if (candidate_[id]) return true;
+      }
+    }
+    return false;
   }
 
   // Name ids of cell (area, category): the candidates of the mask's
@@ -318,6 +354,13 @@ class SearchFileWriter {
       AreaTermNextSection part;
       part.area = area;
       part.nameIds = section.nameIds;
+      if (written.sectionNames) {
+        // The section's names as its writer asked for them.
+        written.sectionNames(area, part.nameIds);
+        std::sort(part.nameIds.begin(), part.nameIds.end());
+        part.nameIds.erase(std::unique(part.nameIds.begin(), part.nameIds.end()),
+                           part.nameIds.end());
+      }
       const uint32_t last = area + c_.plan.areas[area].descendants;
       part.spanBounds.push_back(0);
       for (size_t i = 0; i < features_.size();) {
@@ -479,12 +522,17 @@ class SearchFileWriter {
       }
     });
     if (!result.ok()) return std::move(result.status).In(role_.pad);
+    c_.deepSuffixBytes += result.totals.deepBytesSpilled;
     c_.Done(role_.pad, indexedNames_,
             std::to_string(result.totals.cellCount) + " cells, " +
                 std::to_string(result.totals.alphabetSize) + " characters, " +
                 std::to_string(result.totals.keywordsWritten) + " keywords, " +
                 std::to_string(result.totals.deepKeywordsWritten) + " past depth " +
-                std::to_string(input.maxKeywordLength));
+                std::to_string(input.maxKeywordLength) +
+                (result.totals.deepBytesSpilled == 0
+                     ? ""
+                     : ", " + std::to_string(result.totals.deepBytesSpilled >> 20) +
+                           " MiB of deep suffixes on disk"));
     return Status();
   }
 

@@ -57,11 +57,18 @@ Status WriteMap(WriteContext& c, const std::string& name, const std::vector<Plan
     out = plan.RecordOf(f).ToMapData(f.group, f.cls);
     AppendDefaultOwner(plan, f, out);
   };
-  const WriteResult written = WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature);
+  uint64_t spilled = 0;
+  const WriteResult written =
+      WriteMapDataFeatures(c.PathOf(name), map, fs.size(), feature, c.SortMemory(), &spilled);
+  c.stringBytesSpilled += spilled;
   if (!written.ok()) {
     return written.status.In(name);
   }
-  c.Done(name, fs.size(), std::to_string(fs.size()) + " features");
+  c.Done(name, fs.size(),
+         std::to_string(fs.size()) + " features" +
+             (spilled == 0 ? ""
+                           : ", " + std::to_string(spilled >> 20) +
+                                 " MiB of its string table in a scratch file"));
   return Status();
 }
 

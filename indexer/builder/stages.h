@@ -34,6 +34,9 @@ struct WriteContext {
   std::function<void(const StageProgress&)> stageProgress;
   // Where the suffix index stages mark the names they hold; may be null.
   SearchableNames* searchable = nullptr;
+  uint64_t deepSuffixBytes = 0;  // written by the pads past their share
+  // Of the map data string tables, in scratch files past their share.
+  uint64_t stringBytesSpilled = 0;
 
   // What one sort may hold: the budget shared by the threads that may
   // sort at once, each sort also needing room to merge its parts.

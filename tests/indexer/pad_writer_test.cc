@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -360,8 +361,10 @@ TEST(PadWriterTest, KeywordsPastTheDepthAreHeldAboveTheThreshold) {
     }
 }
 
-// A memory limit too small for a cell's deep texts (they are then made
-// again a round at a time) writes the same file as no limit, at every
+// A memory limit too small for a cell's deep texts (its deep suffixes then
+// go to files a round at a time, read back once they fit: at 200 bytes,
+// after some rounds) writes the same file as no limit, leaving no other
+// file, at every
 // keyword length limit, with cell and section ranges, with names whose
 // English text cannot be made among the cells'.
 TEST(PadWriterTest, AMemoryLimitLeavesTheFileAsItIs) {
@@ -400,6 +403,13 @@ TEST(PadWriterTest, AMemoryLimitLeavesTheFileAsItIs) {
           if (std::string(generator) == "CHN-eng-vordex") {
             EXPECT_GT(r.totals.namesSkipped, 0u);
           }
+          EXPECT_EQ(r.totals.deepBytesSpilled > 0, memory != 0);
+          size_t files = 0;
+          for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            (void)e;
+            ++files;
+          }
+          EXPECT_EQ(files, memory == 0 ? 1u : memory == 1 ? 2u : 3u);
           if (memory == 0) {
             first = ReadAll(pad);
           } else {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -407,6 +408,32 @@ TEST(SuffixIndexWriterTest, ProgressAfterEverySection) {
   EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), done);
 }
 
+// Names asked for as each section is written, some of them also given
+// with the section: the same file as every name given with its section.
+TEST(SuffixIndexWriterTest, NamesAskedForPerSectionWriteTheSameFile) {
+  Source source;
+  const char* texts[] = {"ABC", "BCA", "AB AB", "CAB", "BBC", "A"};
+  for (uint32_t id = 0; id < 6; ++id) source.Set(id, "N", texts[id]);
+  const std::map<uint32_t, std::vector<uint32_t>> names = {
+      {0, {0, 1, 2, 3, 4, 5}}, {1, {1, 3, 5}}, {3, {0, 4}}};
+  vntest::TempDir dir;
+  SuffixIndexInput given = Input("CHN-hanzi-vordex", 4);
+  given.sections.clear();
+  for (const auto& n : names) given.sections.push_back({static_cast<int32_t>(n.first), n.second});
+  ASSERT_TRUE(WriteSuffixIndex(dir.File("given_sfx.idx"), given, source).ok());
+  SuffixIndexInput asked = Input("CHN-hanzi-vordex", 4);
+  asked.sections = {{3, {4}}, {0, {}}, {1, {5, 1}}};
+  std::vector<uint32_t> askedFor;
+  asked.sectionNames = [&](uint32_t area, std::vector<uint32_t>& ids) {
+    askedFor.push_back(area);
+    const std::vector<uint32_t>& all = names.at(area);
+    ids.insert(ids.end(), all.rbegin(), all.rend());
+  };
+  ASSERT_TRUE(WriteSuffixIndex(dir.File("asked_sfx.idx"), asked, source).ok());
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 3}), askedFor);
+  EXPECT_TRUE(ReadAll(dir.File("given_sfx.idx")) == ReadAll(dir.File("asked_sfx.idx")));
+}
+
 TEST(SuffixIndexWriterTest, RefusesBadInput) {
   struct Case {
     const char* what;
@@ -431,6 +458,10 @@ TEST(SuffixIndexWriterTest, RefusesBadInput) {
          in.sections.push_back({0, {0}});
        }},
       {"id of 2^24", [](SuffixIndexInput& in) { in.sections[0].nameIds.push_back(1u << 24); }},
+      {"id of 2^24 asked for",
+       [](SuffixIndexInput& in) {
+         in.sectionNames = [](uint32_t, std::vector<uint32_t>& ids) { ids.push_back(1u << 24); };
+       }},
       {"key depth 0", [](SuffixIndexInput& in) { in.keyDepth = 0; }},
       {"key depth 17", [](SuffixIndexInput& in) { in.keyDepth = 17; }},
       {"minimum key count 0", [](SuffixIndexInput& in) { in.minKeyCount = 0; }},

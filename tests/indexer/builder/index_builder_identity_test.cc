@@ -95,9 +95,11 @@ const Setting kSettings[] = {
     {Indexer::kMinMemoryBudget * 4, 3}, {Indexer::kDefaultMemoryBudget, 0},
 };
 
-// `minRunsAtLeastBudget`: sorted runs the least budget must force.
+// `minRunsAtLeastBudget`: sorted runs the least budget must force;
+// `spills`: whether it must send the pads' deep suffixes and the map data
+// string tables to files.
 void ExpectSameFiles(const std::string& source, const Checksums& expected,
-                     uint64_t minRunsAtLeastBudget) {
+                     uint64_t minRunsAtLeastBudget, bool spills) {
   vntest::TempDir dir;
   // The files without a checksum: the same in every build as in the first.
   std::map<std::string, std::string> firstBuilt;
@@ -119,6 +121,17 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       EXPECT_GT(summary.spilledRecordBytes, 0u);
     } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
       EXPECT_EQ(summary.spilledRecordBytes, 0u);
+    }
+    if (s.memoryBudget == Indexer::kMinMemoryBudget) {
+      EXPECT_EQ(summary.deepSuffixBytes > 0, spills);
+    } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
+      EXPECT_EQ(summary.deepSuffixBytes, 0u);
+    }
+    // So do the map data string tables.
+    if (s.memoryBudget == Indexer::kMinMemoryBudget) {
+      EXPECT_EQ(summary.stringBytesSpilled > 0, spills);
+    } else if (s.memoryBudget == Indexer::kDefaultMemoryBudget) {
+      EXPECT_EQ(summary.stringBytesSpilled, 0u);
     }
     // Nothing else is left in it (the sorted runs and scratch files are
     // gone), nor beside it.
@@ -161,11 +174,11 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
 }
 
 TEST(IndexBuilderIdentity, FixtureFilesAreTheSameForEveryBudgetAndJobCount) {
-  ExpectSameFiles(vntest::BuilderFixtureText(), kFixture, 0);
+  ExpectSameFiles(vntest::BuilderFixtureText(), kFixture, 0, false);
 }
 
 TEST(IndexBuilderIdentity, GeneratedSourceFilesAreTheSameForEveryBudgetAndJobCount) {
-  ExpectSameFiles(GeneratedSource(), kGenerated, 20);
+  ExpectSameFiles(GeneratedSource(), kGenerated, 20, true);
 }
 
 TEST(IndexBuilderIdentity, DerivedTextsAreTheSameForEveryJobCount) {

@@ -68,8 +68,15 @@ enum class IndexFile : uint8_t {
   kAreaHanziPageMinima,
   kAreaEnglishPageMinima,
   kHanziTermNext,
+  kPinyinRangeKeys,
+  kEnglishRangeKeys,
+  kTelephoneRangeKeys,
+  kAreaPinyinRangeKeys,
+  kFullPinyinRangeKeys,
+  kAreaFullPinyinRangeKeys,
+  kAreaEnglishRangeKeys,
 };
-constexpr size_t kIndexFileCount = 45;
+constexpr size_t kIndexFileCount = 52;
 
 // The file formats of an index set.
 enum class FileFormat : uint8_t {
@@ -83,8 +90,9 @@ enum class FileFormat : uint8_t {
   kNameTexts,
   kPageMinima,
   kTermNext,
+  kRangeKeys,
 };
-constexpr size_t kFileFormatCount = 10;
+constexpr size_t kFileFormatCount = 11;
 
 struct FileFormatRow {
   FileFormat id;
@@ -125,6 +133,7 @@ inline constexpr FileFormatRow kFileFormats[kFileFormatCount] = {
     {FileFormat::kNameTexts, "_txt.idx", "docs/formats/name_texts.md"},
     {FileFormat::kPageMinima, "_min.idx", "docs/formats/page_minima.md"},
     {FileFormat::kTermNext, "_nxt.idx", "docs/formats/term_next.md"},
+    {FileFormat::kRangeKeys, "_rng.idx", "docs/formats/range_keys.md"},
 };
 
 namespace ManifestText {
@@ -290,6 +299,40 @@ inline constexpr IndexFileRow kIndexSetManifest[kIndexFileCount] = {
      "Chinese-character index match, with their counts per column, written with its character "
      "postings",
      true, FileGroup::kNone, FileFormat::kTermNext, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kPinyinRangeKeys, "PY_rng.idx",
+     "range keys of the pinyin initials index: per section the ranges of the keywords just past "
+     "its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kEnglishRangeKeys, "ENG_rng.idx",
+     "range keys of the English index: per section the ranges of the keywords just past its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kTelephoneRangeKeys, "TL_rng.idx",
+     "range keys of the telephone index: per section the ranges of the keywords just past its "
+     "pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaPinyinRangeKeys, "Ada_PY_rng.idx",
+     "range keys of the area pinyin initials index: per section the ranges of the keywords just "
+     "past its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kFullPinyinRangeKeys, "FPY_rng.idx",
+     "range keys of the full-pinyin index: per section the ranges of the keywords just past its "
+     "pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaFullPinyinRangeKeys, "Ada_FPY_rng.idx",
+     "range keys of the area full-pinyin index: per section the ranges of the keywords just past "
+     "its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaEnglishRangeKeys, "Ada_ENG_rng.idx",
+     "range keys of the area English index: per section the ranges of the keywords just past its "
+     "pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
      ManifestText::kSearchAndCheck},
 };
 

@@ -46,9 +46,9 @@ def main():
         put("rank_file", name, read(name))
     for name in ("Poi_Ac.qdx", "Ada_POI.qdx"):
         put("map_data", name, read(name))
-    # The optional files of the Chinese-character index, behind the byte
-    # that chooses their reader.
-    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx")):
+    # The optional files of the Chinese-character index and the range keys
+    # of the pinyin index, behind the byte that chooses their reader.
+    for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx", "PY_rng.idx")):
         put("optional_files", name, bytes([i]) + read(name))
 
     def keys(text):

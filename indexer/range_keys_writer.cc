@@ -149,7 +149,9 @@ class SectionKeys {
   void Emit(uint32_t begin, uint32_t end, uint32_t d, const char16_t* units,
             const std::vector<Run>* runs) {
     const uint32_t count = end - begin;
-    if (d <= in_.keyDepth && count >= in_.minKeyCount) return;  // the section's own
+    // A held key the section's directory has gains nothing here; a key
+    // not held gains its runs.
+    if (runs == nullptr && d <= in_.keyDepth && count >= in_.minKeyCount) return;
     std::string key(2 * size_t{d}, '\0');
     for (uint32_t u = 0; u < d; ++u) {
       key[2 * u] = static_cast<char>(units[u] >> 8);

@@ -4,9 +4,9 @@
 // children of every prefix the pad holds whatever its count (up to `depth`
 // units) or by its count (more than `threshold` entries in the section),
 // each with its exact entry range, so that the keystroke just past a pad
-// answer finds its range with one lookup. Keys the section's own directory
-// holds (up to `keyDepth` units, `minKeyCount` entries or more) and the
-// prefixes themselves are left out: the search takes the longer of the two
+// answer finds its range with one lookup. The prefixes held are keys too,
+// but those the section's own directory holds (up to `keyDepth` units,
+// `minKeyCount` entries or more): the search takes the longer of the two
 // directories' answers.
 //
 // Memory: the texts of every name, once, and the keys of one section.
@@ -38,7 +38,7 @@ struct RangeKeysInput {
   uint32_t depth = 3;
   uint32_t threshold = 256;
   // The section directories' keys (up to keyDepth units with minKeyCount
-  // entries or more), left out here.
+  // entries or more), left out here when held (they have no runs).
   uint32_t keyDepth = 4;
   uint32_t minKeyCount = 64;
 };

@@ -282,15 +282,15 @@ bool KeypadSearch::FindSectionRange(uint32_t s, Base::SectionSearch::NameData& n
     const uint32_t n = 2 * length;
     uint32_t consumed = n, b = 0, e = 0;
     if (!section->PrefixRange(bytes, consumed, b, e)) return false;
-    // The range keys also hold the stretches of a keyword just past the
-    // pad, which a keyword the section's directory holds is not.
-    RangeKeys* keys = consumed < n ? OpenRangeKeys() : nullptr;
+    // The range keys go deeper than the section's directory, and hold the
+    // stretches of a keyword just past the pad's even where it does not.
+    RangeKeys* keys = OpenRangeKeys();
     uint32_t held = n, hb = 0, he = 0;
     bool hasRuns = false;
     if (keys != nullptr && reader.SectionRecordNumber(s) >= 0 &&
         keys->Lookup(static_cast<uint32_t>(reader.SectionRecordNumber(s)), section->Count(), bytes,
                      held, hb, he, keyRuns, hasRuns) &&
-        held > consumed) {
+        (held > consumed || (held == n && hasRuns))) {
       consumed = held;
       b = hb;
       e = he;

@@ -97,7 +97,7 @@ class RangeKeysTest : public ::testing::Test {
   }
 
   // The keys the scan expects in a section: every child of every held
-  // prefix, but those the section's directory holds.
+  // prefix, but the held ones the section's directory holds.
   static std::map<std::string, Expected> ExpectedKeys(const std::vector<std::string>& suffixes) {
     auto range = [&](const std::string& p) {
       auto lo = std::lower_bound(suffixes.begin(), suffixes.end(), p);
@@ -117,7 +117,7 @@ class RangeKeysTest : public ::testing::Test {
     for (const std::string& c : prefixes) {
       if (!held(c.substr(0, c.size() - 1))) continue;
       const auto r = range(c);
-      if (c.size() <= kKeyDepth && r.second - r.first >= kMinKeyCount) continue;
+      if (held(c) && c.size() <= kKeyDepth && r.second - r.first >= kMinKeyCount) continue;
       Expected e{r.first, r.second, !held(c), {}};
       for (uint32_t i = r.first; i < r.second; ++i)
         if (suffixes[i].size() > c.size()) ++e.counts[suffixes[i][c.size()]];

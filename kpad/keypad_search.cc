@@ -280,21 +280,19 @@ bool KeypadSearch::FindSectionRange(uint32_t s, Base::SectionSearch::NameData& n
                          std::equal(m.keyword.begin(), m.keyword.end(), keyword);
   if (!oneLonger) {
     const uint32_t n = 2 * length;
-    uint32_t consumed = n, b = 0, e = 0;
-    if (!section->PrefixRange(bytes, consumed, b, e)) return false;
-    // The range keys go deeper than the section's directory, and hold the
-    // stretches of a keyword just past the pad's even where it does not.
+    // The range keys first: they go deeper than the section's directory,
+    // and a keyword they hold whole (with the stretches of one just past
+    // the pad's) needs nothing of that directory.
     RangeKeys* keys = OpenRangeKeys();
     uint32_t held = n, hb = 0, he = 0;
     bool hasRuns = false;
-    if (keys != nullptr && reader.SectionRecordNumber(s) >= 0 &&
-        keys->Lookup(static_cast<uint32_t>(reader.SectionRecordNumber(s)), section->Count(), bytes,
-                     held, hb, he, keyRuns, hasRuns) &&
-        (held > consumed || (held == n && hasRuns))) {
-      consumed = held;
-      b = hb;
-      e = he;
-      if (held == n && hasRuns && he > hb) {
+    const bool fromKeys = keys != nullptr && reader.SectionRecordNumber(s) >= 0 &&
+                          keys->Lookup(static_cast<uint32_t>(reader.SectionRecordNumber(s)),
+                                       section->Count(), bytes, held, hb, he, keyRuns, hasRuns);
+    if (fromKeys && held == n) {
+      begin = hb;
+      end = he;
+      if (hasRuns && he > hb) {
         // Nothing follows in the first entries; then a stretch per unit.
         uint32_t at = he;
         for (const RangeKeyRun& r : keyRuns) at -= r.count;
@@ -304,6 +302,14 @@ bool KeypadSearch::FindSectionRange(uint32_t s, Base::SectionSearch::NameData& n
           at += r.count;
         }
       }
+      return true;
+    }
+    uint32_t consumed = n, b = 0, e = 0;
+    if (!section->PrefixRange(bytes, consumed, b, e)) return false;
+    if (fromKeys && held > consumed) {
+      consumed = held;
+      b = hb;
+      e = he;
     }
     if (consumed == n) {
       begin = b;

@@ -157,12 +157,12 @@ class SectionKeys {
       key[2 * u] = static_cast<char>(units[u] >> 8);
       key[2 * u + 1] = static_cast<char>(units[u] & 0xFF);
     }
-    std::string value;
-    AppendU32(value, begin);
-    AppendU32(value, end);
     const bool fits = runs != nullptr && runs->size() <= fmt::kMaxRuns &&
                       std::all_of(runs->begin(), runs->end(),
                                   [](const Run& r) { return r.count <= fmt::kMaxRunCount; });
+    std::string value;
+    AppendU32(value, begin);
+    AppendU32(value, end | (fits ? fmt::kRunsFlag : 0));
     if (fits) {
       for (const Run& r : *runs) {
         AppendU16(value, r.unit);

@@ -81,8 +81,11 @@ bool RangeKeys::Lookup(uint32_t record, uint32_t entries, const uint8_t* key, ui
   const int32_t got = directory.ReadValue(node, value, sizeof value);
   if (got < static_cast<int32_t>(fmt::kValueSize) || (got - fmt::kValueSize) % fmt::kRunSize != 0)
     return false;
-  const uint32_t b = Utility::DecodeU32(value), e = Utility::DecodeU32(value + 4);
+  const uint32_t b = Utility::DecodeU32(value), flagged = Utility::DecodeU32(value + 4);
+  const uint32_t e = flagged & ~fmt::kRunsFlag;
   if (b > e || e > entries) return false;
+  const bool recorded = (flagged & fmt::kRunsFlag) != 0;
+  if (!recorded && got != static_cast<int32_t>(fmt::kValueSize)) return false;
   runs.clear();
   uint64_t counted = 0;
   for (uint32_t at = fmt::kValueSize; at < static_cast<uint32_t>(got); at += fmt::kRunSize) {
@@ -93,7 +96,7 @@ bool RangeKeys::Lookup(uint32_t record, uint32_t entries, const uint8_t* key, ui
     runs.push_back(run);
   }
   if (counted > e - b) return false;
-  hasRuns = got > static_cast<int32_t>(fmt::kValueSize);
+  hasRuns = recorded;
   length = consumed;
   begin = b;
   end = e;

@@ -54,9 +54,9 @@ class RangeKeys {
   // whose suffix is the key come before them). False (nothing set) when
   // none is held, the record has no directory, or what is read is damaged:
   // a directory that does not attach or whose window passes the file's
-  // end, a value of another size than 8 bytes and whole runs, begin after
-  // end or end past `entries`, runs not ascending, of no entry or of more
-  // entries than the range.
+  // end, a value of another size than 8 bytes and whole runs, runs without
+  // the flag that records them, begin after end or end past `entries`,
+  // runs not ascending, of no entry or of more entries than the range.
   bool Lookup(uint32_t record, uint32_t entries, const uint8_t* key, uint32_t& length,
               uint32_t& begin, uint32_t& end, std::vector<RangeKeyRun>& runs, bool& hasRuns);
 

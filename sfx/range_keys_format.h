@@ -27,12 +27,13 @@
 //   key directory: keys are the leading units of suffixes, high byte first
 //   (as the section directories of the suffix index); a value is 8 bytes,
 //   b and e (uint32 each): the entries [b, e) of the section's array
-//   that begin with the key, exactly; then, for a key whose children
-//   are not held, up to kMaxRuns runs of 4 bytes, unit (uint16) and count
-//   (uint16, at least 1), units ascending: every unit that follows the key
-//   and its number of entries, the stretches of the range after the
-//   entries whose suffix is the key itself ((e - b) minus their counts).
-//   A key of 8 bytes of value has no runs recorded.
+//   that begin with the key, exactly (e in bits 0-30; bit 31 of that word,
+//   kRunsFlag, set when the runs are recorded); then, with the flag (a key
+//   whose children are not held), its runs: up to kMaxRuns of 4 bytes,
+//   unit (uint16) and count (uint16, at least 1), units ascending, every
+//   unit that follows the key and its number of entries, the stretches of
+//   the range after the entries whose suffix is the key itself ((e - b)
+//   minus their counts; no run when nothing follows the key).
 #ifndef VN_SFX_RANGE_KEYS_FORMAT_H_
 #define VN_SFX_RANGE_KEYS_FORMAT_H_
 
@@ -60,6 +61,7 @@ constexpr uint32_t kRunSize = 4;
 // Runs of one value: a value holds at most 254 bytes.
 constexpr uint32_t kMaxRuns = 61;
 constexpr uint32_t kMaxRunCount = 0xFFFF;
+constexpr uint32_t kRunsFlag = 0x80000000u;
 
 // The longest key, in units: the pad's longest keyword.
 constexpr uint32_t kMaxKeyUnits = 126;

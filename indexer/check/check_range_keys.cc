@@ -44,7 +44,7 @@ Status Arrays(const CheckedFile& index, std::vector<ArrayOf>& out) {
   return Status();
 }
 
-// Calls visit(section, key, begin, end, runs, value offset) for every key of
+// Calls visit(section, key, begin, end, runs recorded, runs, value offset) for every key of
 // every section's directory, after the structure of the header and table.
 template <typename Visit>
 Status WalkKeys(const CheckedFile& f, const CheckedFile& index, Visit visit) {
@@ -98,6 +98,10 @@ Status WalkKeys(const CheckedFile& f, const CheckedFile& index, Visit visit) {
           uint32_t b = 0, e = 0;
           VN_RETURN_IF_FAILED(f.U32(valueAt, "value", b));
           VN_RETURN_IF_FAILED(f.U32(valueAt + 4, "value", e));
+          const bool recorded = (e & rk::kRunsFlag) != 0;
+          e &= ~rk::kRunsFlag;
+          if (!recorded && size != rk::kValueSize)
+            return Fault(n, valueAt + 4, where + ": runs without the flag that records them");
           if (b >= e || e > count)
             return Fault(n, valueAt,
                          where + ": range [" + std::to_string(b) + ", " + std::to_string(e) +
@@ -116,7 +120,7 @@ Status WalkKeys(const CheckedFile& f, const CheckedFile& index, Visit visit) {
           }
           if (counted > e - b)
             return Fault(n, valueAt, where + ": runs of more entries than the range");
-          return visit(s, arrays[s], key, b, e, runs, valueAt);
+          return visit(s, arrays[s], key, b, e, recorded, runs, valueAt);
         }));
   }
   return Status();
@@ -136,7 +140,7 @@ std::string RangeKeysName(const std::string& index) {
 
 Status CheckRangeKeys(const CheckedFile& f, const CheckedFile& index) {
   return WalkKeys(f, index,
-                  [](uint32_t, const ArrayOf&, const std::string&, uint32_t, uint32_t,
+                  [](uint32_t, const ArrayOf&, const std::string&, uint32_t, uint32_t, bool,
                      const std::vector<Run>&, uint64_t) { return Status(); });
 }
 
@@ -167,7 +171,7 @@ Status CheckRangeKeysAgainstTexts(const CheckedFile& f, const CheckedFile& index
   // and the entries beside the range do not begin with the key.
   return WalkKeys(f, index,
                   [&](uint32_t s, const ArrayOf& a, const std::string& key, uint32_t b, uint32_t e,
-                      const std::vector<Run>& runs, uint64_t valueAt) -> Status {
+                      bool recorded, const std::vector<Run>& runs, uint64_t valueAt) -> Status {
                     const std::string where = "section " + std::to_string(s);
                     int32_t first = kOther, last = kOther, before = kOther, after = kOther;
                     VN_RETURN_IF_FAILED(follower(a, b, key, first));
@@ -177,7 +181,7 @@ Status CheckRangeKeysAgainstTexts(const CheckedFile& f, const CheckedFile& index
                     if (first == kOther || last == kOther || before != kOther || after != kOther)
                       return Fault(f.name, valueAt,
                                    where + ": range is not the entries that begin with its key");
-                    if (runs.empty()) return Status();  // none recorded
+                    if (!recorded) return Status();
                     uint32_t at = e;
                     for (const Run& r : runs) at -= r.count;
                     std::vector<std::pair<uint32_t, int32_t>> ends;  // entry, its follower

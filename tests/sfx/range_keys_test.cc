@@ -173,12 +173,9 @@ TEST_F(RangeKeysTest, EveryKeywordFindsItsLongestKeyWithItsExactRangeAndRuns) {
       const Expected& e = expected.at(t.substr(0, longest));
       EXPECT_EQ(e.begin, begin);
       EXPECT_EQ(e.end, end);
-      if (!e.runs || e.counts.empty()) {
-        EXPECT_FALSE(hasRuns);  // held, or nothing follows: none recorded
-        continue;
-      }
-      ++withRuns;
-      ASSERT_TRUE(hasRuns);
+      ASSERT_EQ(e.runs, hasRuns);
+      if (!e.runs) continue;
+      withRuns += !e.counts.empty();
       std::map<char16_t, uint32_t> got;
       for (const RangeKeyRun& r : runs) got[r.unit] = r.count;
       EXPECT_EQ(e.counts, got);

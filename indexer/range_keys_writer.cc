@@ -130,7 +130,9 @@ class SectionKeys {
       const uint32_t d = open_, b = starts_[d];
       if (d >= 2) runs_[d - 1].push_back({openers_[d][d - 1], end - b});
       if (d > fmt::kMaxKeyUnits) continue;  // only its parent's run
-      if (Holds(d, end - b)) {
+      // A held prefix of few entries has no keys for its children: a
+      // binary search inside it reads few texts. It is a key with runs.
+      if (Holds(d, end - b) && end - b > in_.minParentEntries) {
         for (const Pending& p : pending_[d]) Emit(p.begin, p.end, d + 1, p.units, &p.runs);
         Emit(b, end, d, openers_[d], nullptr);  // its parent holds it too
       } else if (d == 1) {

@@ -37,6 +37,10 @@ struct RangeKeysInput {
   // longer), as the pad beside the index holds keywords.
   uint32_t depth = 3;
   uint32_t threshold = 256;
+  // A held prefix of at most this many entries gets no keys for its
+  // children (it is a key with runs itself, as one not held): where names
+  // are few, the keys would outnumber the entries.
+  uint32_t minParentEntries = 8;
   // The section directories' keys (up to keyDepth units with minKeyCount
   // entries or more), left out here when held (they have no runs).
   uint32_t keyDepth = 4;

@@ -31,7 +31,7 @@ using Query::Internal::RangeKeys;
 using VnBase::StatusCode;
 namespace fmt = Query::Internal::RangeKeysFormat;
 
-constexpr uint32_t kDepth = 1, kThreshold = 5, kKeyDepth = 2, kMinKeyCount = 8;
+constexpr uint32_t kDepth = 1, kThreshold = 5, kKeyDepth = 2, kMinKeyCount = 8, kMinParent = 2;
 
 // What the scan expects of a key.
 struct Expected {
@@ -71,6 +71,7 @@ class RangeKeysTest : public ::testing::Test {
     in_.threshold = kThreshold;
     in_.keyDepth = kKeyDepth;
     in_.minKeyCount = kMinKeyCount;
+    in_.minParentEntries = kMinParent;
     ASSERT_TRUE(Query::Internal::SuffixIndexStamp(index_.c_str(), in_.suffixIndexSize,
                                                   in_.suffixIndexStamp));
     path_ = Query::Internal::RangeKeysPath(index_);
@@ -106,9 +107,12 @@ class RangeKeysTest : public ::testing::Test {
       return std::make_pair(static_cast<uint32_t>(lo - suffixes.begin()),
                             static_cast<uint32_t>(hi - suffixes.begin()));
     };
+    // Held by the pad, and with more than minParentEntries entries: its
+    // children are keys.
     auto held = [&](const std::string& p) {
       const auto r = range(p);
-      return p.size() <= kDepth || r.second - r.first > kThreshold;
+      return (p.size() <= kDepth || r.second - r.first > kThreshold) &&
+             (p.empty() || r.second - r.first > kMinParent);
     };
     std::set<std::string> prefixes;
     for (const std::string& s : suffixes)

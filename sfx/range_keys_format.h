@@ -12,9 +12,10 @@
 //     8   8  suffixIndexSize   size in bytes of the suffix index file
 //    16   8  suffixIndexStamp  its stamp (sfx/suffix_index_stamp.h)
 //    24   4  sectionCount      the suffix index's section records
-//    28   4  depth             every prefix of up to this many units has
-//                              its children held
-//    32   4  threshold         so has every longer one of more than this
+//    28   4  depth             every prefix of up to this many units is
+//                              held (its children are keys when it has
+//                              more than the writer's minParentEntries)
+//    32   4  threshold         so is every longer one of more than this
 //                              many entries
 //    36   4  tableOffset       48: right after the header
 //    40   8  zero

@@ -42,13 +42,21 @@ using Clock = std::chrono::steady_clock;
 
 struct Step {
   double cold = 0, calls = 0, pages = 0, ms = 0;
+  uint32_t coldOf[vnbench::kMaxWatched] = {};  // cold reads by watched file
 };
 
 // The counts and time since `Mark` was made.
 struct Mark {
   vnbench::ReadCounts counts = vnbench::Counts();
   uint64_t resident = vnbench::ResidentPages();
+  std::vector<uint64_t> coldOf = ColdOfEach();
   Clock::time_point at = Clock::now();
+
+  static std::vector<uint64_t> ColdOfEach() {
+    std::vector<uint64_t> v(std::min(vnbench::WatchedFiles(), vnbench::kMaxWatched));
+    for (size_t i = 0; i < v.size(); ++i) v[i] = vnbench::ColdReadsOf(i);
+    return v;
+  }
 
   Step Since() const {
     const auto now = Clock::now();  // first: the mincore below is not timed
@@ -58,6 +66,8 @@ struct Mark {
     s.calls = static_cast<double>(c.calls - counts.calls);
     s.pages = static_cast<double>(vnbench::ResidentPages() - resident);
     s.ms = std::chrono::duration<double, std::milli>(now - at).count();
+    for (size_t i = 0; i < coldOf.size(); ++i)
+      s.coldOf[i] = static_cast<uint32_t>(vnbench::ColdReadsOf(i) - coldOf[i]);
     return s;
   }
 };
@@ -151,6 +161,32 @@ std::vector<Step> InChild(const std::string& dir, const vnbench::SearchCase& c,
   return steps;
 }
 
+// The keystrokes' cold reads by file: every file with any, most first,
+// with its share.
+void PrintByFile(const std::vector<std::vector<Step>>& byLength) {
+  std::vector<std::pair<uint64_t, size_t>> sums(
+      std::min(vnbench::WatchedFiles(), vnbench::kMaxWatched));
+  uint64_t total = 0;
+  for (size_t i = 0; i < sums.size(); ++i) sums[i].second = i;
+  for (const std::vector<Step>& steps : byLength)
+    for (const Step& s : steps)
+      for (size_t i = 0; i < sums.size(); ++i) {
+        sums[i].first += s.coldOf[i];
+        total += s.coldOf[i];
+      }
+  std::sort(sums.begin(), sums.end(),
+            [](const std::pair<uint64_t, size_t>& a, const std::pair<uint64_t, size_t>& b) {
+              return a.first > b.first || (a.first == b.first && a.second < b.second);
+            });
+  std::printf("Keystrokes' cold reads by file (%llu):", static_cast<unsigned long long>(total));
+  for (const auto& f : sums) {
+    if (f.first == 0) break;
+    std::printf(" %s %llu (%.0f %%);", vnbench::WatchedName(f.second).c_str(),
+                static_cast<unsigned long long>(f.first), 100.0 * f.first / total);
+  }
+  std::printf("\n\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +267,7 @@ int main(int argc, char** argv) {
       PrintRow("page of 50", page);
       PrintRow("search", whole);
       std::printf("\n");
+      PrintByFile(byLength);
       std::fflush(stdout);
     }
   }

@@ -25,6 +25,7 @@ struct Watched {
 std::vector<Watched> files;  // set before any search, then only read
 std::atomic<bool> watching{false};
 std::atomic<uint64_t> calls{0}, coldCalls{0}, bytes{0};
+std::atomic<uint64_t> coldOf[kMaxWatched];
 
 uint64_t Pages(uint64_t size) { return (size + kPage - 1) / kPage; }
 
@@ -59,15 +60,18 @@ void NoteRead(int fd, int64_t offset, size_t n) {
   if (!watching.load(std::memory_order_acquire) || n == 0) return;
   struct stat st;
   if (fstat(fd, &st) != 0) return;
-  for (const Watched& w : files) {
+  for (size_t f = 0; f < files.size(); ++f) {
+    const Watched& w = files[f];
     if (w.dev != st.st_dev || w.ino != st.st_ino) continue;
     if (offset < 0) offset = lseek(fd, 0, SEEK_CUR);
     if (offset < 0) return;
     calls.fetch_add(1, std::memory_order_relaxed);
     bytes.fetch_add(n, std::memory_order_relaxed);
     const uint64_t first = static_cast<uint64_t>(offset) / kPage;
-    if (!Resident(w, first, (static_cast<uint64_t>(offset) + n - 1) / kPage))
+    if (!Resident(w, first, (static_cast<uint64_t>(offset) + n - 1) / kPage)) {
       coldCalls.fetch_add(1, std::memory_order_relaxed);
+      if (f < kMaxWatched) coldOf[f].fetch_add(1, std::memory_order_relaxed);
+    }
     return;
   }
 }
@@ -115,6 +119,25 @@ uint64_t DropIndexFiles() {
     close(fd);
   }
   return ResidentPages();
+}
+
+uint64_t ColdReadsOf(size_t i) {
+  return i < kMaxWatched ? coldOf[i].load(std::memory_order_relaxed) : 0;
+}
+
+std::string WatchedName(size_t i) {
+  if (i >= files.size()) return std::string();
+  const std::string& p = files[i].path;
+  const size_t slash = p.rfind('/');
+  const size_t dirSlash =
+      slash == std::string::npos || slash == 0 ? std::string::npos : p.rfind('/', slash - 1);
+  const std::string dir =
+      slash == std::string::npos
+          ? std::string()
+          : p.substr(dirSlash == std::string::npos ? 0 : dirSlash + 1,
+                     slash - (dirSlash == std::string::npos ? 0 : dirSlash + 1));
+  return (dir.empty() ? std::string() : dir + "/") +
+         (slash == std::string::npos ? p : p.substr(slash + 1));
 }
 
 ReadCounts Counts() {

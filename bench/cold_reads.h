@@ -34,6 +34,14 @@ uint64_t ResidentPages();
 uint64_t DropIndexFiles();
 // The counts since the watch began.
 ReadCounts Counts();
+// Most files watched whose cold reads are told apart (ColdReadsOf).
+constexpr size_t kMaxWatched = 192;
+// The cold reads of watched file i (in the order WatchedName gives) since
+// the watch began; files past kMaxWatched count under none.
+uint64_t ColdReadsOf(size_t i);
+// The file name (without its directory) of watched file i, and the name
+// of its directory.
+std::string WatchedName(size_t i);
 
 }  // namespace vnbench
 

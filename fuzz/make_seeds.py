@@ -51,10 +51,10 @@ def main():
         put("rank_file", name, read(name))
     for name in ("Poi_Ac.qdx", "Ada_POI.qdx"):
         put("map_data", name, read(name))
-    # The optional files of the Chinese-character index, behind the byte
-    # that chooses their reader.
+    # The optional files of the Chinese-character index and the range keys
+    # of the pinyin index, behind the byte that chooses their reader.
     for i, name in enumerate(("ZW_txt.idx", "ZW_chr.idx", "ZW_min.idx", "ZW_nxt.idx",
-                              "ZW_anx.idx")):
+                              "ZW_anx.idx", "PY_rng.idx")):
         if os.path.exists(os.path.join(src, name)):
             put("optional_files", name, bytes([i]) + read(name))
 

@@ -2,12 +2,15 @@
 // the check that they were written for it: the fuzzed file gets the index's
 // size and stamp in its header, so that the readers parse the rest.
 // Input: one byte choosing the file (0 name texts, 1 character postings,
-// 2 page minima, 3 term followers, 4 area term followers), then the file.
+// 2 page minima, 3 term followers, 4 area term followers, 5 range keys, of
+// the pinyin index: the Chinese-character one has none), then the file.
 // Each is opened as the search opens it and read as a search reads it:
 // every name's text; the postings of several keywords; every section's
 // minima tree and walks of a page over it, of every name and of the first
 // ones (by their columns); the answers of several keywords over every
-// span, over the first span and (area term followers) in every area's part.
+// span, over the first span and (area term followers) in every area's
+// part; the lookups of keywords of every length in every section, each
+// range and run read.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,6 +28,8 @@
 #include "sfx/page_minima.h"
 #include "sfx/page_minima_format.h"
 #include "sfx/page_walk.h"
+#include "sfx/range_keys.h"
+#include "sfx/range_keys_format.h"
 #include "sfx/suffix_index_reader.h"
 #include "sfx/suffix_index_stamp.h"
 #include "sfx/term_next_file.h"
@@ -39,7 +44,8 @@ static_assert(NameTextsFormat::kSuffixIndexSizeOffset == 8 &&
                   CharPostingsFormat::kSuffixIndexSizeOffset == 8 &&
                   PageMinimaFormat::kSuffixIndexSizeOffset == 8 &&
                   TermNextFormat::kSuffixIndexSizeOffset == 8 &&
-                  AreaTermNextFormat::kSuffixIndexSizeOffset == 8,
+                  AreaTermNextFormat::kSuffixIndexSizeOffset == 8 &&
+                  RangeKeysFormat::kSectionCountOffset == 24,
               "the size the target writes");
 static_assert(NameTextsFormat::kSuffixIndexStampOffset == 16 &&
                   CharPostingsFormat::kSuffixIndexStampOffset == 16 &&
@@ -171,19 +177,53 @@ void WalkMinima(const std::string& path, Query::Utility::FileDataReader& file,
   }
 }
 
+// Keywords of 1 to 8 pinyin initials in every section: each lookup that
+// answers a range is read back entry by entry, as the keypad then reads it.
+void LookUpRangeKeys(const std::string& path, Query::Utility::FileDataReader& file,
+                     SuffixIndexReader& reader) {
+  RangeKeys keys;
+  if (!keys.Open(path.c_str(), file, static_cast<uint32_t>(reader.sectionCount)).ok()) return;
+  static const char* const kTyped[] = {"B", "BJ", "BJS", "BJSH", "CAJ", "ZGGCD", "XXXXXXXA", "Z9"};
+  std::vector<RangeKeyRun> runs;
+  for (int32_t a = 0; a < reader.sectionCount && a < 16; ++a) {
+    if (!reader.SelectArea(a)) continue;
+    for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
+      SuffixIndexReader::IndexData* section = reader.Section(s);
+      for (const char* typed : kTyped) {
+        uint8_t bytes[16];
+        uint32_t n = 0;
+        for (const char* c = typed; *c != 0; ++c) {
+          bytes[n++] = 0;
+          bytes[n++] = static_cast<uint8_t>(*c);
+        }
+        uint32_t length = n, begin = 0, end = 0;
+        bool hasRuns = false;
+        if (!keys.Lookup(static_cast<uint32_t>(reader.SectionRecordNumber(s)), section->Count(),
+                         bytes, length, begin, end, runs, hasRuns))
+          continue;
+        Base::SuffixEntry entry;
+        for (uint32_t i = begin; i < end && i < begin + 64; ++i) section->Read(i, 1, &entry);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string index =
+  static const std::string hanzi =
       vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kHanziSuffixIndex);
   static const std::string area =
       vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kAreaData);
+  static const std::string pinyin =
+      vnfuzz::PathIn(vnfuzz::FixtureIndex(), Query::IndexFile::kPinyinSuffixIndex);
   static const Query::IndexFile kFiles[] = {
-      Query::IndexFile::kHanziNameTexts, Query::IndexFile::kHanziCharPostings,
-      Query::IndexFile::kHanziPageMinima, Query::IndexFile::kHanziTermNext,
-      Query::IndexFile::kHanziAreaTermNext};
+      Query::IndexFile::kHanziNameTexts,    Query::IndexFile::kHanziCharPostings,
+      Query::IndexFile::kHanziPageMinima,   Query::IndexFile::kHanziTermNext,
+      Query::IndexFile::kHanziAreaTermNext, Query::IndexFile::kPinyinRangeKeys};
   if (size < 1) return 0;
-  const Query::IndexFile which = kFiles[data[0] % 5];
+  const Query::IndexFile which = kFiles[data[0] % 6];
+  const std::string& index = which == Query::IndexFile::kPinyinRangeKeys ? pinyin : hanzi;
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   uint64_t indexSize = 0, indexStamp = 0;
   if (!SuffixIndexStamp(index.c_str(), indexSize, indexStamp)) return 0;
@@ -210,6 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case Query::IndexFile::kHanziAreaTermNext:
       ReadAreaTermNext(path, opened, names);
       break;
+    case Query::IndexFile::kPinyinRangeKeys: {
+      SuffixIndexReader reader;
+      if (reader.Open(index.c_str(), area.c_str()).ok()) LookUpRangeKeys(path, opened, reader);
+      break;
+    }
     default: {
       SuffixIndexReader reader;
       if (reader.Open(index.c_str(), area.c_str()).ok()) WalkMinima(path, opened, reader);

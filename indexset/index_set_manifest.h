@@ -69,8 +69,15 @@ enum class IndexFile : uint8_t {
   kAreaEnglishPageMinima,
   kHanziTermNext,
   kHanziAreaTermNext,
+  kPinyinRangeKeys,
+  kEnglishRangeKeys,
+  kTelephoneRangeKeys,
+  kAreaPinyinRangeKeys,
+  kFullPinyinRangeKeys,
+  kAreaFullPinyinRangeKeys,
+  kAreaEnglishRangeKeys,
 };
-constexpr size_t kIndexFileCount = 46;
+constexpr size_t kIndexFileCount = 53;
 
 // The file formats of an index set.
 enum class FileFormat : uint8_t {
@@ -85,8 +92,9 @@ enum class FileFormat : uint8_t {
   kPageMinima,
   kTermNext,
   kAreaTermNext,
+  kRangeKeys,
 };
-constexpr size_t kFileFormatCount = 11;
+constexpr size_t kFileFormatCount = 12;
 
 struct FileFormatRow {
   FileFormat id;
@@ -128,6 +136,7 @@ inline constexpr FileFormatRow kFileFormats[kFileFormatCount] = {
     {FileFormat::kPageMinima, "_min.idx", "docs/formats/page_minima.md"},
     {FileFormat::kTermNext, "_nxt.idx", "docs/formats/term_next.md"},
     {FileFormat::kAreaTermNext, "_anx.idx", "docs/formats/term_next.md"},
+    {FileFormat::kRangeKeys, "_rng.idx", "docs/formats/range_keys.md"},
 };
 
 namespace ManifestText {
@@ -298,6 +307,40 @@ inline constexpr IndexFileRow kIndexSetManifest[kIndexFileCount] = {
      "the same for the areas with a section of their own in the Chinese-character index, "
      "of the keywords many names of the area match, written with its term followers",
      true, FileGroup::kNone, FileFormat::kAreaTermNext, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kPinyinRangeKeys, "PY_rng.idx",
+     "range keys of the pinyin initials index: per section the ranges of the keywords just past "
+     "its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kEnglishRangeKeys, "ENG_rng.idx",
+     "range keys of the English index: per section the ranges of the keywords just past its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kTelephoneRangeKeys, "TL_rng.idx",
+     "range keys of the telephone index: per section the ranges of the keywords just past its "
+     "pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaPinyinRangeKeys, "Ada_PY_rng.idx",
+     "range keys of the area pinyin initials index: per section the ranges of the keywords just "
+     "past its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kFullPinyinRangeKeys, "FPY_rng.idx",
+     "range keys of the full-pinyin index: per section the ranges of the keywords just past its "
+     "pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaFullPinyinRangeKeys, "Ada_FPY_rng.idx",
+     "range keys of the area full-pinyin index: per section the ranges of the keywords just past "
+     "its pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
+     ManifestText::kSearchAndCheck},
+    {IndexFile::kAreaEnglishRangeKeys, "Ada_ENG_rng.idx",
+     "range keys of the area English index: per section the ranges of the keywords just past its "
+     "pad's",
+     true, FileGroup::kNone, FileFormat::kRangeKeys, "", ManifestText::kSearchStage,
      ManifestText::kSearchAndCheck},
 };
 

@@ -76,7 +76,20 @@ void KeypadSearch::Close() {
   padLoaded = false;
   matches.valid = false;
   remembered.valid = false;
+  rangeKeys.Close();
+  rangeKeysTried = false;
   if (texts != nullptr) texts->Clear();
+}
+
+RangeKeys* KeypadSearch::OpenRangeKeys() {
+  if (!rangeKeysTried) {
+    rangeKeysTried = true;
+    const std::string path = RangeKeysPath(openedIndexPath);
+    // Absent or refused: the sections' directories answer alone.
+    if (!path.empty())
+      rangeKeys.Open(path.c_str(), reader.File(), static_cast<uint32_t>(reader.sectionCount));
+  }
+  return rangeKeys.IsOpen() ? &rangeKeys : nullptr;
 }
 
 Status KeypadSearch::Open(const char* padPath, const char* indexPath, AttributeSource* source,
@@ -159,6 +172,24 @@ bool KeypadSearch::LookupPad(int32_t a, int32_t c, const char16_t* chars, uint32
   return true;
 }
 
+bool KeypadSearch::FollowersOfRuns(Base::RangeEntries& range, Base::Admission& admit,
+                                   const std::vector<Base::Run>& runs,
+                                   std::vector<char16_t>& next) {
+  for (const Base::Run& r : runs) {
+    if (r.unit == Base::RangeScan::kEnd ||
+        std::find(next.begin(), next.end(), static_cast<char16_t>(r.unit)) != next.end())
+      continue;
+    bool admitted = false;
+    const bool ok = range.Each(r.first, r.last + 1, [&](const Base::SuffixEntry& e) {
+      admitted = admit(e.nameId);
+      return !admitted;
+    });
+    if (!ok) return false;
+    if (admitted) next.push_back(static_cast<char16_t>(r.unit));
+  }
+  return true;
+}
+
 void KeypadSearch::DeliverNext(std::vector<char16_t>& next) {
   if (pad.loaded) {
     auto rank = [this](char16_t c) {
@@ -236,7 +267,8 @@ void KeypadSearch::AnswerFromMatches() {
 
 bool KeypadSearch::FindSectionRange(uint32_t s, Base::SectionSearch::NameData& names,
                                     const uint8_t* bytes, uint32_t length, uint32_t& begin,
-                                    uint32_t& end) {
+                                    uint32_t& end, std::vector<Base::Run>& runs) {
+  runs.clear();
   SuffixIndexReader::IndexData* section = reader.Section(s);
   begin = 0;
   end = section->Count();
@@ -247,8 +279,49 @@ bool KeypadSearch::FindSectionRange(uint32_t s, Base::SectionSearch::NameData& n
                          m.keyword.size() + 1 == length &&
                          std::equal(m.keyword.begin(), m.keyword.end(), keyword);
   if (!oneLonger) {
-    Base::KeyedSectionSearch::SearchContextEx context{&names, section};
-    return Base::KeyedSectionSearch::FindRange(context, bytes, 2 * length, begin, end);
+    const uint32_t n = 2 * length;
+    // The range keys first: they go deeper than the section's directory,
+    // and a keyword they hold whole (with the stretches of one just past
+    // the pad's) needs nothing of that directory.
+    RangeKeys* keys = OpenRangeKeys();
+    uint32_t held = n, hb = 0, he = 0;
+    bool hasRuns = false;
+    const bool fromKeys = keys != nullptr && reader.SectionRecordNumber(s) >= 0 &&
+                          keys->Lookup(static_cast<uint32_t>(reader.SectionRecordNumber(s)),
+                                       section->Count(), bytes, held, hb, he, keyRuns, hasRuns);
+    if (fromKeys && held == n) {
+      begin = hb;
+      end = he;
+      if (hasRuns && he > hb) {
+        // Nothing follows in the first entries; then a stretch per unit.
+        uint32_t at = he;
+        for (const RangeKeyRun& r : keyRuns) at -= r.count;
+        if (at > hb) runs.push_back({hb, at - 1, Base::RangeScan::kEnd});
+        for (const RangeKeyRun& r : keyRuns) {
+          runs.push_back({at, at + r.count - 1, static_cast<int32_t>(r.unit)});
+          at += r.count;
+        }
+      }
+      return true;
+    }
+    uint32_t consumed = n, b = 0, e = 0;
+    if (!section->PrefixRange(bytes, consumed, b, e)) return false;
+    if (fromKeys && held > consumed) {
+      consumed = held;
+      b = hb;
+      e = he;
+    }
+    if (consumed == n) {
+      begin = b;
+      end = e;
+      return true;
+    }
+    Base::KeyedSectionSearch::IndexDataBinder binder(section, b, e);
+    Base::SectionSearch::SearchContext inner{&names, &binder, 0, 0};
+    if (!Base::SectionSearch::FindPrefixRange(inner, bytes, n)) return false;
+    begin = binder.begin + inner.lo;
+    end = binder.begin + inner.hi;
+    return true;
   }
   return Base::RangeScan::RangeOfFollower(names, *section, 2 * (length - 1), m.runs[s], m.begins[s],
                                           m.ends[s], keyword[length - 1], begin, end);
@@ -265,13 +338,19 @@ bool KeypadSearch::ComputeFromIndex() {
   if (texts == nullptr) texts.reset(new (std::nothrow) TextCache);
   GeneratedNames names(dataSource, generator, texts.get(), StoredTexts());
   std::vector<uint32_t> begins(reader.SectionCount()), ends(reader.SectionCount());
+  std::vector<std::vector<Base::Run>> known(reader.SectionCount());
   uint64_t entries = 0;
+  // Every range's stretches known (the range keys'): the followers need no
+  // text. Not with a filter, which is asked about the entries RangeScan
+  // probes, in its order.
+  bool fromRuns = filter == nullptr;
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
-    if (!FindSectionRange(s, names, bytes, length, begins[s], ends[s])) return false;
+    if (!FindSectionRange(s, names, bytes, length, begins[s], ends[s], known[s])) return false;
     if (begins[s] >= ends[s]) ends[s] = begins[s];
     entries += ends[s] - begins[s];
+    fromRuns = fromRuns && (ends[s] == begins[s] || !known[s].empty());
   }
-  if (entries <= kCacheEntries && filter == nullptr) {
+  if (entries <= kCacheEntries && filter == nullptr && !fromRuns) {
     remembered.valid = false;  // the kept texts answer the longer keywords
     if (!FillMatches(names, begins, ends)) return false;
     AnswerFromMatches();
@@ -296,8 +375,13 @@ bool KeypadSearch::ComputeFromIndex() {
   for (uint32_t s = 0; s < reader.SectionCount(); ++s) {
     if (begins[s] >= ends[s]) continue;
     Base::RangeEntries range(*reader.Section(s), begins[s], ends[s]);
-    if (!range.Load() || !RangeScan::Followers(names, range, admit, 2 * length, next, &runs[s]))
+    if (!range.Load()) return false;
+    if (fromRuns) {
+      if (!FollowersOfRuns(range, admit, known[s], next)) return false;
+      runs[s].swap(known[s]);
+    } else if (!RangeScan::Followers(names, range, admit, 2 * length, next, &runs[s])) {
       return false;
+    }
     bool beyond = false;
     if (unmark.marks != nullptr &&
         !RangeScan::MarkDistinctIds(range, admit, kCountCap, *unmark.marks, ids, beyond))

@@ -20,6 +20,7 @@
 #include "mapdata/data_reader.h"
 #include "sfx/generated_names.h"
 #include "sfx/index_search.h"
+#include "sfx/range_keys.h"
 
 namespace Query {
 namespace Internal {
@@ -113,6 +114,11 @@ class KeypadSearch : public IndexSearch {
   };
   RangeMemory remembered;
   std::unique_ptr<TextCache> texts;  // of this index set; null until first used
+  // The range keys beside the index (sfx/range_keys.h), opened on first
+  // use; closed when there are none or they are of another index.
+  RangeKeys rangeKeys;
+  bool rangeKeysTried = false;
+  std::vector<RangeKeyRun> keyRuns;  // of the last lookup
   // The names a count from the suffix arrays has met (all clear between
   // counts); sized on first use.
   Base::IdMarks countMarks;
@@ -136,12 +142,25 @@ class KeypadSearch : public IndexSearch {
   // The answer from `matches`.
   void AnswerFromMatches();
   // The keyword's entry range in section s, within the remembered range
-  // of the keyword one character shorter when there is one.
+  // of the keyword one character shorter when there is one; else from the
+  // longer prefix of the section's directory and the range keys, narrowed
+  // by binary search when the keyword is longer still.
+  // `runs` receives the range's stretches by follower when the range keys
+  // hold them (every follower and its exact bounds), and is left empty
+  // otherwise.
   bool FindSectionRange(uint32_t s, Base::SectionSearch::NameData& names, const uint8_t* bytes,
-                        uint32_t length, uint32_t& begin, uint32_t& end);
+                        uint32_t length, uint32_t& begin, uint32_t& end,
+                        std::vector<Base::Run>& runs);
+  // The followers of the range [begin, end) of section s from its known
+  // stretches `runs`: the units of those with an admitted entry, appended
+  // to `next` without repeats. False when an entry cannot be read.
+  static bool FollowersOfRuns(Base::RangeEntries& range, Base::Admission& admit,
+                              const std::vector<Base::Run>& runs, std::vector<char16_t>& next);
   // Sorts `next` by alphabet position (units outside the alphabet after
   // it, ascending) and copies at most kMaxNextChars of them to nextChars.
   void DeliverNext(std::vector<char16_t>& next);
+  // The range keys when they serve this index; null otherwise.
+  RangeKeys* OpenRangeKeys();
 };
 
 }  // namespace Internal

@@ -149,6 +149,11 @@ Status ApplyKey(const std::string& key, const Json& v, BuildConfig& c) {
       return Status::InvalidArgument("\"pageMinima\" must be true or false");
     }
     c.pageMinima = v.get<bool>();
+  } else if (key == "rangeKeys") {
+    if (!v.is_boolean()) {
+      return Status::InvalidArgument("\"rangeKeys\" must be true or false");
+    }
+    c.rangeKeys = v.get<bool>();
   } else if (key == "hanziNext") {
     if (!v.is_boolean()) {
       return Status::InvalidArgument("\"hanziNext\" must be true or false");

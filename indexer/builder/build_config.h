@@ -78,6 +78,10 @@ struct BuildConfig {
   // (FileFormat::kPageMinima), which find a result page without reading a
   // keyword's whole range.
   bool pageMinima = true;
+  // Each suffix index with a pad gets the ranges of the keywords just past
+  // the pad's (FileFormat::kRangeKeys), which the keypad reads instead of
+  // searching the section for them.
+  bool rangeKeys = true;
   // The Chinese-character index gets, with its character postings, the
   // characters after the short keywords many names match
   // (FileFormat::kTermNext), which answer those keystrokes without

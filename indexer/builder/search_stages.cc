@@ -10,6 +10,7 @@
 #include "indexer/name_texts_writer.h"
 #include "indexer/pad_writer.h"
 #include "indexer/page_minima_writer.h"
+#include "indexer/range_keys_writer.h"
 #include "indexer/suffix_index_writer.h"
 #include "indexer/term_next_writer.h"
 #include "indexset/index_set_manifest.h"
@@ -19,6 +20,7 @@
 #include "sfx/index_search.h"
 #include "sfx/name_texts.h"
 #include "sfx/page_minima_format.h"
+#include "sfx/range_keys.h"
 #include "sfx/suffix_index_reader.h"
 
 using VnBase::Status;
@@ -146,7 +148,8 @@ class SearchFileWriter {
                      : ", " + std::to_string(result.totals.sortedRuns) + " sorted runs on disk") +
                 (input.listShortcut ? "" : ", no empty-keyword listing"));
     // The files written for the index record its size and stamp.
-    if ((role_.postings != nullptr || c_.config.nameTexts || c_.config.pageMinima) &&
+    const bool rangeKeys = c_.config.rangeKeys && role_.pad != nullptr;
+    if ((role_.postings != nullptr || c_.config.nameTexts || c_.config.pageMinima || rangeKeys) &&
         !Query::Internal::SuffixIndexStamp(c_.PathOf(role_.index).c_str(), indexSize_,
                                            indexStamp_)) {
       return Status::IoError("does not read back").In(role_.index);
@@ -165,6 +168,7 @@ class SearchFileWriter {
     }
     if (c_.config.nameTexts) VN_RETURN_IF_FAILED(WriteNameTextsFile());
     if (c_.config.pageMinima) VN_RETURN_IF_FAILED(WritePageMinimaFile());
+    if (rangeKeys) VN_RETURN_IF_FAILED(WriteRangeKeysFile());
     return role_.pad == nullptr ? Status() : WritePadFile();
   }
 
@@ -464,6 +468,33 @@ class SearchFileWriter {
                 (columnFirsts.size() >= 2 && input.columnFirsts != nullptr
                      ? ", " + std::to_string(columnFirsts.size()) + " columns"
                      : std::string()));
+    return Status();
+  }
+
+  // The ranges of the keywords just past the pad's, read back from the
+  // index as it was just written.
+  Status WriteRangeKeysFile() {
+    const std::string name = Query::Internal::RangeKeysPath(role_.index);
+    RangeKeysInput input;
+    input.suffixIndexSize = indexSize_;
+    input.suffixIndexStamp = indexStamp_;
+    input.nameCount = static_cast<uint32_t>(features_.size());
+    input.generator = role_.generator;
+    input.depth = c_.config.padDepth;
+    input.threshold = c_.config.padThreshold;
+    input.keyDepth = c_.config.keyDepth;
+    input.minKeyCount = c_.config.minKeyCount;
+    c_.Stage(name, 0, 1);
+    Query::Utility::FileDataReader index;
+    SuffixIndexFileEntries entries;
+    if (!index.Open(c_.PathOf(role_.index).c_str()).ok() || !entries.Attach(index)) {
+      return Status::IoError("does not read back").In(role_.index);
+    }
+    const RangeKeysResult result = WriteRangeKeys(c_.PathOf(name), input, reader_, entries);
+    if (!result.ok()) return result.status.In(name);
+    c_.Done(name, indexedNames_,
+            std::to_string(result.totals.keys) + " keys in " +
+                std::to_string(result.totals.sections) + " sections");
     return Status();
   }
 

@@ -83,6 +83,23 @@ VnBase::Status CheckPageMinima(const CheckedFile& f, const CheckedFile& index,
 VnBase::Status CheckPageMinimaAgainstEntries(const CheckedFile& f, const CheckedFile& index,
                                              const std::string& dir);
 
+// The range keys file beside the suffix index `index` ("X_rng.idx"
+// beside "X_sfx.idx").
+std::string RangeKeysName(const std::string& index);
+// The range keys of the suffix index `index` (already checked): header
+// (magic, version, the index's size and stamp, its section count, the
+// table right after the header, reserved bytes zero), each record's
+// directory inside the file after the table and the one before, for a
+// record with a section, every node of it inside its window, every key a
+// whole number of units (1 to 126) and its value 8 bytes: a non-empty
+// range inside the section's entries.
+VnBase::Status CheckRangeKeys(const CheckedFile& f, const CheckedFile& index);
+class TextSource;
+// Deep: every key's range exactly the entries that begin with it, by the
+// texts of its two ends and the entries beside them.
+VnBase::Status CheckRangeKeysAgainstTexts(const CheckedFile& f, const CheckedFile& index,
+                                          TextSource& texts);
+
 }  // namespace Indexer
 
 #endif  // VN_INDEXER_CHECK_CHECK_FILES_H_

@@ -581,6 +581,13 @@ Status DeepCheckIndexDirectory(const std::string& dir, const CheckedAreas& areas
       VN_RETURN_IF_FAILED(CheckNameTextsAgainstTexts(file, texts));
       passed(nameTexts + ": texts against the generator");
     }
+    const std::string rangeKeys = RangeKeysName(s.index);
+    if (s.pad != nullptr && IsPresent(dir, rangeKeys)) {
+      CheckedFile file;
+      VN_RETURN_IF_FAILED(LoadCheckedFile(dir, rangeKeys, file));
+      VN_RETURN_IF_FAILED(CheckRangeKeysAgainstTexts(file, index, texts));
+      passed(rangeKeys + ": ranges against the texts");
+    }
     const std::string minima = PageMinimaName(s.index);
     if (IsPresent(dir, minima)) {
       CheckedFile file;

@@ -15,7 +15,7 @@ using Query::IndexFile;
 const char kQuickCheckLeavesOut[] =
     "structure only: pad cells, suffix index sections, name texts, area features and type names "
     "are not confirmed against the map data's texts, nor page minima against the entries and "
-    "ranks (run the check with --deep for that)";
+    "ranks, nor range keys against the texts (run the check with --deep for that)";
 
 namespace {
 
@@ -116,6 +116,16 @@ Status CheckFiles(const std::string& dir, const std::function<void(const std::st
       }
     }
     if (s.pad == nullptr) continue;
+    const std::string rangeKeys = RangeKeysName(s.index);
+    if (IsPresent(dir, rangeKeys)) {
+      CheckedFile file;
+      VN_RETURN_IF_FAILED(LoadCheckedFile(dir, rangeKeys, file));
+      VN_RETURN_IF_FAILED(CheckRangeKeys(file, index));
+      passed(rangeKeys);
+    } else if (progress) {
+      progress(rangeKeys + ": absent (optional: a keyword past the pad is searched for in " +
+               s.index + ")");
+    }
     CheckedFile pad;
     VN_RETURN_IF_FAILED(LoadCheckedFile(dir, s.pad, pad));
     VN_RETURN_IF_FAILED(CheckPad(pad, areas, s.areaSet ? adaFeatures.columns : poi.columns));

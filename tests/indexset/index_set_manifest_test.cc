@@ -43,7 +43,7 @@ std::set<std::string> RowNames(bool withOptional) {
 }
 
 // A default build writes every file of the manifest; one that writes no
-// name texts or page minima and whose Chinese-character generator leaves positions
+// name texts, page minima or range keys and whose Chinese-character generator leaves positions
 // unmarked (so no character postings) writes exactly the required ones.
 TEST(IndexSetManifest, ListsExactlyTheFilesTheBuilderWrites) {
   struct Case {
@@ -57,6 +57,7 @@ TEST(IndexSetManifest, ListsExactlyTheFilesTheBuilderWrites) {
     if (!c.everyOptionalFile) {
       options.config.nameTexts = false;
       options.config.pageMinima = false;
+      options.config.rangeKeys = false;
       options.config.hanzi = {"alpha-latin-digit-skip-space", "ENM", ""};
     }
     const Indexer::BuildSummary s = Indexer::BuildIndexDirectoryFromText(

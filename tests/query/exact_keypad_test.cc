@@ -5,9 +5,12 @@
 // a category, through the exported functions. Families of names with
 // exactly 63, 64, 65, 4095 and 4096 members put counts on either side of 64
 // and at the count cap.
-// Every kind is typed twice: with the name texts the builder writes, and
-// in a copy of the directory without them, where the search regenerates
-// each text from the map data.
+// Every kind is typed four times: with the name texts and range keys the
+// builder writes; in a copy of the directory without the texts, where the
+// search regenerates each text from the map data; in a copy without the
+// range keys, where each keyword past the pad's is searched for in the
+// sections; and in a directory built with pads of two keys and no deeper
+// keywords, whose range keys then hold the large ranges of three keys.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -49,13 +52,26 @@ class GeneratedIndex {
     if (!summary.ok) return;
     CopyDirectoryWithout(Directory(), WithoutTexts(),
                          [](const std::string& f) { return EndsWith(f, "_txt.idx"); });
+    CopyDirectoryWithout(Directory(), WithoutRangeKeys(),
+                         [](const std::string& f) { return EndsWith(f, "_rng.idx"); });
+    // The same source with pads of two keys and no deep keywords, whose
+    // range keys hold large ranges.
+    Indexer::BuildOptions options;
+    options.strict = true;
+    options.config.padDepth = 2;
+    options.config.padThreshold = 0;
+    shallow =
+        Indexer::BuildIndexDirectoryFromFile(dir.File("source.jsonl"), ShallowPads(), options);
   }
   std::string Directory() const { return dir.File("index"); }
   std::string WithoutTexts() const { return dir.File("regenerated"); }
+  std::string WithoutRangeKeys() const { return dir.File("searched"); }
+  std::string ShallowPads() const { return dir.File("shallow"); }
 
   vntest::TempDir dir;
   std::vector<Feature> features;
   Indexer::BuildSummary summary;
+  Indexer::BuildSummary shallow;
 };
 
 // Which names a search kind holds and how their texts read.
@@ -141,6 +157,7 @@ class ExactKeypad : public ::testing::Test {
   static void TearDownTestSuite() { delete index_; }
   void SetUp() override {
     ASSERT_TRUE(index_->summary.ok) << index_->summary.error;
+    ASSERT_TRUE(index_->shallow.ok) << index_->shallow.error;
     h = VNSearchCreate();
   }
   void TearDown() override { VNSearchDestroy(h); }
@@ -225,7 +242,8 @@ TEST_F(ExactKeypad, EveryKindAtEveryDepth) {
       {Kind::kPoiFullPinyin, 110102, 2,
        "points of interest, full pinyin, a district and category 2"},
   };
-  for (const std::string& d : {index_->Directory(), index_->WithoutTexts()}) {
+  for (const std::string& d : {index_->Directory(), index_->WithoutTexts(),
+                               index_->WithoutRangeKeys(), index_->ShallowPads()}) {
     directory = d;
     SCOPED_TRACE(d);
     Generator pick(7);

@@ -142,7 +142,8 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
     }
     // Besides the files with a checksum: the full-pinyin files, the areas'
     // Chinese-character and English files, the name texts, the page
-    // minima and the term followers (of the root and of the areas).
+    // minima, the term followers (of the root and of the areas) and the range
+    // keys.
     size_t unchecked = Query::GroupFileNames(Query::FileGroup::kFullPinyin).size() +
                        Query::GroupFileNames(Query::FileGroup::kAreaNames).size();
     for (const std::string& name : Query::EveryIndexFileName()) {
@@ -150,7 +151,8 @@ void ExpectSameFiles(const std::string& source, const Checksums& expected,
       const bool minima = name.size() > 8 && name.compare(name.size() - 8, 8, "_min.idx") == 0;
       const bool next = name.size() > 8 && (name.compare(name.size() - 8, 8, "_nxt.idx") == 0 ||
                                             name.compare(name.size() - 8, 8, "_anx.idx") == 0);
-      unchecked += texts || minima || next;
+      const bool ranges = name.size() > 8 && name.compare(name.size() - 8, 8, "_rng.idx") == 0;
+      unchecked += texts || minima || next || ranges;
     }
     EXPECT_EQ(entries, expected.size() + unchecked);
     size_t besides = 0;

@@ -500,6 +500,7 @@ const DeepDamage kDeepDamages[] = {
        Swap(d + "/PY_sfx.idx", d + "/ENG_sfx.idx");
        Swap(d + "/PY_txt.idx", d + "/ENG_txt.idx");
        Swap(d + "/PY_min.idx", d + "/ENG_min.idx");
+       Swap(d + "/PY_rng.idx", d + "/ENG_rng.idx");
      }},
     {"ZW_sfx.idx and TL_sfx.idx swapped", "ZW_sfx.idx",
      [](const std::string& d) {
@@ -507,10 +508,12 @@ const DeepDamage kDeepDamages[] = {
        Swap(d + "/ZW_txt.idx", d + "/TL_txt.idx");
        Swap(d + "/ZW_min.idx", d + "/TL_min.idx");
        // Its postings and term followers, of the other suffix index, would
-       // be named first.
+       // be named first, and so would the range keys of TL_sfx.idx (the
+       // Chinese-character index has none).
        fs::remove(d + "/ZW_chr.idx");
        fs::remove(d + "/ZW_nxt.idx");
        fs::remove(d + "/ZW_anx.idx");
+       fs::remove(d + "/TL_rng.idx");
      }},
     {"PY_txt.idx: the first byte of name 0's text changed", "PY_txt.idx",
      [](const std::string& d) {
@@ -548,6 +551,7 @@ const DeepDamage kDeepDamages[] = {
        ASSERT_TRUE(vntest::WriteFile(d + "/FPY_sfx.idx", vntest::ReadAll(d + "/PY_sfx.idx")));
        ASSERT_TRUE(vntest::WriteFile(d + "/FPY_txt.idx", vntest::ReadAll(d + "/PY_txt.idx")));
        ASSERT_TRUE(vntest::WriteFile(d + "/FPY_min.idx", vntest::ReadAll(d + "/PY_min.idx")));
+       ASSERT_TRUE(vntest::WriteFile(d + "/FPY_rng.idx", vntest::ReadAll(d + "/PY_rng.idx")));
      }},
     {"FPY.pad holding the initials", "FPY.pad",
      [](const std::string& d) {

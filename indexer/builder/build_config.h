@@ -89,7 +89,7 @@ struct BuildConfig {
   bool hanziNext = true;
   // Its keywords: those of at most hanziNextLength characters (1 to 8)
   // that at least hanziNextThreshold names match.
-  uint32_t hanziNextThreshold = 16;
+  uint32_t hanziNextThreshold = 24;
   uint32_t hanziNextLength = 6;
   // With them, for every area below the root with a section of its own,
   // the same of the keywords that at least hanziAreaNextThreshold of the

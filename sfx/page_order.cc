@@ -14,7 +14,9 @@ void ClassedNames::Clear() {
     std::vector<uint32_t>().swap(slotIds_);
     std::vector<uint8_t>().swap(slotBest_);
   } else {
-    for (uint32_t id : met_) slotIds_[SlotOf(id)] = kEmpty;
+    // Whole: a slot freed amid a run of probes would hide the ids after it.
+    std::fill(slotIds_.begin(), slotIds_.end(), kEmpty);
+    std::fill(slotBest_.begin(), slotBest_.end(), kNone);
   }
   met_.clear();
   largest_ = 0;

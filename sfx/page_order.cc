@@ -37,38 +37,59 @@ uint8_t ClassedNames::ClassOf(uint32_t nameId) const {
   return slotIds_[slot] == nameId ? slotBest_[slot] : kNone;
 }
 
-void ClassedNames::Grow(uint32_t nameId) {
-  const uint32_t largest = std::max(largest_, nameId);
-  const size_t slots = std::max<size_t>(kFirstSlots, 2 * slotIds_.size());
-  // A slot costs 5 bytes, an id of the byte per id one.
-  if (slots * 5 > static_cast<size_t>(largest) + 1) {
-    std::vector<uint8_t> best(static_cast<size_t>(largest) + 1, kNone);
-    for (uint32_t id : met_) best[id] = slotBest_[SlotOf(id)];
-    best_.swap(best);
-    std::vector<uint32_t>().swap(slotIds_);
-    std::vector<uint8_t>().swap(slotBest_);
-    return;
-  }
+size_t ClassedNames::SlotsFor(size_t count) {
+  size_t slots = kFirstSlots;
+  while (slots < 2 * count) slots *= 2;
+  return slots;
+}
+
+void ClassedNames::ToTable(size_t slots) {
   std::vector<uint32_t> ids(slots, kEmpty);
   std::vector<uint8_t> classes(slots, kNone);
   ids.swap(slotIds_);
   classes.swap(slotBest_);
-  // Ids and classes now hold the old table.
+  // `ids` and `classes` hold the old table now, or are empty.
   const size_t oldMask = ids.size() - 1;
   for (uint32_t id : met_) {
-    size_t old = (id * 0x9E3779B1u) & oldMask;
-    while (ids[old] != id) old = (old + 1) & oldMask;
+    uint8_t cls = kNone;
+    if (!best_.empty()) {
+      cls = best_[id];
+    } else {
+      size_t old = (id * 0x9E3779B1u) & oldMask;
+      while (ids[old] != id) old = (old + 1) & oldMask;
+      cls = classes[old];
+    }
     const size_t slot = SlotOf(id);
     slotIds_[slot] = id;
-    slotBest_[slot] = classes[old];
+    slotBest_[slot] = cls;
   }
+  std::vector<uint8_t>().swap(best_);
+}
+
+void ClassedNames::ToBytes(uint32_t largest) {
+  std::vector<uint8_t> best(static_cast<size_t>(largest) + 1, kNone);
+  for (uint32_t id : met_) best[id] = slotBest_[SlotOf(id)];
+  best_.swap(best);
+  std::vector<uint32_t>().swap(slotIds_);
+  std::vector<uint8_t>().swap(slotBest_);
 }
 
 bool ClassedNames::Offer(uint32_t nameId, MatchClass cls) {
   if (nameId == kEmpty) return false;
   try {
-    if (best_.empty() && 2 * (met_.size() + 1) > slotIds_.size() && ClassOf(nameId) == kNone)
-      Grow(nameId);
+    // A slot costs 5 bytes, an id of the byte per id one; the table is
+    // left for the bytes below half their cost, taken back above twice it.
+    const size_t count = met_.size() + 1;
+    const size_t bytes = static_cast<size_t>(std::max(largest_, nameId)) + 1;
+    if (!best_.empty()) {
+      if (nameId >= best_.size() && bytes > 10 * SlotsFor(count)) ToTable(SlotsFor(count));
+    } else if (2 * count > slotIds_.size() && ClassOf(nameId) == kNone) {
+      if (count >= kFirstSlots / 2 && bytes < 5 * SlotsFor(count)) {
+        ToBytes(static_cast<uint32_t>(bytes - 1));
+      } else {
+        ToTable(SlotsFor(count));
+      }
+    }
     uint8_t* best = nullptr;
     if (!best_.empty()) {
       if (nameId >= best_.size()) best_.resize(static_cast<size_t>(nameId) + 1, kNone);

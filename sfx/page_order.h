@@ -69,8 +69,12 @@ class ClassedNames {
   uint8_t ClassOf(uint32_t nameId) const;
   // The slot of `nameId` in the hash table, or the free one it would take.
   size_t SlotOf(uint32_t nameId) const;
-  // Makes room for one more id met; may move to the byte per id.
-  void Grow(uint32_t nameId);
+  // The table size for `count` ids (at most half full).
+  static size_t SlotsFor(size_t count);
+  // Moves the names met into a hash table of `slots`, or into a byte per
+  // id up to `largest`.
+  void ToTable(size_t slots);
+  void ToBytes(uint32_t largest);
 
   std::vector<uint32_t> slotIds_;  // the hash table (size a power of two)
   std::vector<uint8_t> slotBest_;  // the class of each slot's id

@@ -39,19 +39,21 @@ class NameRanks {
   virtual uint64_t FileStamp() = 0;
 };
 
-// The best class of every name met while one page is gathered: a byte per
-// name id (0.8 MB for 848,609 names, kept between pages), of which only
-// the ids met are cleared again. Used from one thread.
+// The best class of every name met while one page is gathered. Its memory
+// follows the names met, not the names of the map: a hash table of the ids
+// met while it is smaller than a byte per id up to the largest id met, else
+// that byte per id (a search that meets most names), which Clear releases.
+// Used from one thread.
 class ClassedNames {
  public:
-  // Forgets the names met (their bytes are cleared).
+  // Forgets the names met.
   void Clear();
   // Notes that `nameId` matches with `cls`; the best class stays. False
   // when memory runs out.
   bool Offer(uint32_t nameId, MatchClass cls);
   // The number of distinct names met.
   size_t Count() const { return met_.size(); }
-  bool Holds(uint32_t nameId) const { return nameId < best_.size() && best_[nameId] != kNone; }
+  bool Holds(uint32_t nameId) const { return ClassOf(nameId) != kNone; }
 
   // Replaces `out` with the first `limit` names met by (class, rank, id).
   // Ranks are read only for the classes that reach the page; `ranks` null
@@ -60,7 +62,24 @@ class ClassedNames {
 
  private:
   static constexpr uint8_t kNone = 0xFF;
-  std::vector<uint8_t> best_;
+  static constexpr uint32_t kEmpty = UINT32_MAX;  // a free slot of slotIds_
+  static constexpr size_t kFirstSlots = 1024;
+  // A table up to this size is kept between pages, a larger one released.
+  static constexpr size_t kKeptSlots = size_t{1} << 16;
+  uint8_t ClassOf(uint32_t nameId) const;
+  // The slot of `nameId` in the hash table, or the free one it would take.
+  size_t SlotOf(uint32_t nameId) const;
+  // The table size for `count` ids (at most half full).
+  static size_t SlotsFor(size_t count);
+  // Moves the names met into a hash table of `slots`, or into a byte per
+  // id up to `largest`.
+  void ToTable(size_t slots);
+  void ToBytes(uint32_t largest);
+
+  std::vector<uint32_t> slotIds_;  // the hash table (size a power of two)
+  std::vector<uint8_t> slotBest_;  // the class of each slot's id
+  std::vector<uint8_t> best_;      // a byte per id once the table is larger
+  uint32_t largest_ = 0;           // the largest id met
   std::vector<uint32_t> met_;
 };
 

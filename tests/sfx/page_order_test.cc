@@ -340,4 +340,64 @@ TEST(PageOrder, ANameTakesItsBestClass) {
   EXPECT_FALSE(names.Holds(4));
 }
 
+// Many names over rounds of one ClassedNames (Clear between them, the same
+// ids each round with other classes): ids spread thinly over a wide range,
+// so that the hash table grows and stays; ids packed in a narrow range, so
+// that it moves to a byte per id; packed ids then wide ones, so that it
+// moves back. Each round against a brute-force best class per id.
+TEST(PageOrder, ManyNamesOverRoundsKeepTheirBestClass) {
+  struct Case {
+    const char* what;
+    uint32_t idRange;     // of the first half of the offers
+    uint32_t laterRange;  // of the second half
+    uint32_t offers;
+  };
+  const Case cases[] = {
+      {"few in a wide range", 50000000, 50000000, 3000},
+      {"many in a wide range", 4000000000u, 4000000000u, 200000},
+      {"many in a narrow range", 12000, 12000, 40000},
+      {"small ids only", 40, 40, 100},
+      {"packed then wide", 3000, 400000000, 6000},
+  };
+  std::mt19937 classes(7);
+  ClassedNames names;
+  for (const Case& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(c.what);
+      names.Clear();
+      std::map<uint32_t, uint8_t> best;
+      std::mt19937 ids(c.offers);
+      std::uniform_int_distribution<uint32_t> first(0, c.idRange - 1), later(0, c.laterRange - 1),
+          cls(0, 3);
+      for (uint32_t i = 0; i < c.offers; ++i) {
+        // Every fourth offer repeats an id met, often with another class.
+        uint32_t n = i < c.offers / 2 ? first(ids) : later(ids);
+        if (i % 4 == 3 && !best.empty()) n = best.begin()->first + i % 7;
+        const uint8_t k = static_cast<uint8_t>(cls(classes));
+        ASSERT_TRUE(names.Offer(n, static_cast<MatchClass>(k)));
+        auto it = best.emplace(n, k).first;
+        it->second = std::min(it->second, k);
+      }
+      ASSERT_EQ(names.Count(), best.size());
+      std::vector<std::pair<uint8_t, uint32_t>> order;
+      for (const auto& [n, k] : best) {
+        order.emplace_back(k, n);
+        ASSERT_TRUE(names.Holds(n)) << n;
+        if (best.count(n + 1) == 0) {
+          ASSERT_FALSE(names.Holds(n + 1)) << n + 1;
+        }
+      }
+      std::sort(order.begin(), order.end());
+      IdArray expected;
+      for (size_t i = 0; i < order.size() && i < 500; ++i) expected.push_back(order[i].second);
+      IdArray page;
+      names.FirstInOrder(nullptr, 500, page);  // no ranks: class, then id
+      EXPECT_EQ(page, expected);
+    }
+  }
+  names.Clear();
+  EXPECT_EQ(names.Count(), 0u);
+  EXPECT_FALSE(names.Holds(0));
+}
+
 }  // namespace

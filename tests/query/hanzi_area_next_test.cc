@@ -21,6 +21,7 @@
 #include "mapdata/feature_range_list.h"
 #include "sfx/area_term_next_file.h"
 #include "sfx/area_term_next_format.h"
+#include "tests/query/generated_index.h"
 #include "tests/query/generated_source.h"
 #include "tests/query/sample_data_fixture.h"
 #include "tests/support/result_order_oracle.h"
@@ -31,25 +32,7 @@ namespace {
 using namespace Velnar;
 using namespace vntest::generated;
 
-constexpr unsigned kCountCap = 4095;
 constexpr unsigned kThreshold = 30;
-
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // 焱 in exactly kThreshold names of the city 110100 (its two districts),
 // 垚 in one fewer, each followed by 林 and one of three characters, over
@@ -78,37 +61,24 @@ class AreaNextIndex {
     AddCounted(features, kAt, kThreshold, 110101, 110102);
     AddCounted(features, kBelow, kThreshold - 1, 110101, 110102);
     AddCounted(features, kAt, 5, 310101, 310201);
-    const std::string source = dir.File("source.jsonl");
-    std::ofstream out(source);
     std::vector<std::pair<int32_t, int32_t>> codes;
-    for (const Area& a : kAreas) {
-      out << "{\"type\":\"area\",\"code\":" << a.code << ",\"parent\":" << a.parent
-          << ",\"level\":" << a.level << ",\"name\":\"" << a.name << "\",\"pinyin\":\"" << a.pinyin
-          << "\",\"bounds\":[115,38,118,41]}\n";
-      codes.emplace_back(a.code, a.parent);
-    }
+    for (const Area& a : kAreas) codes.emplace_back(a.code, a.parent);
     records = vntest::AreaRecords(codes);
-    for (size_t n = 0; n < features.size(); ++n) out << Json(features[n], n) << "\n";
-    out.close();
-    Indexer::BuildOptions options;
-    options.strict = true;
-    // Provinces and cities get sections of their own, districts not.
-    options.config.sectionLevel = 1;
-    options.config.hanziNextThreshold = 8;
-    options.config.hanziAreaNextThreshold = kThreshold;
-    options.config.hanziNextLength = 3;
-    summary = Indexer::BuildIndexDirectoryFromFile(source, dir.File("index"), options);
+    summary = BuildGeneratedIndex(dir, features, [](Indexer::BuildOptions& options) {
+      // Provinces and cities get sections of their own, districts not.
+      options.config.sectionLevel = 1;
+      options.config.hanziNextThreshold = 8;
+      options.config.hanziAreaNextThreshold = kThreshold;
+      options.config.hanziNextLength = 3;
+    });
     for (const Feature& f : features) texts.push_back(vntest::Utf16(f.name));
     if (!summary.ok) return;
     namespace fs = std::filesystem;
-    for (const char* copy : {kWithout, kCut, kDamaged}) {
-      fs::create_directory(dir.File(copy));
-      for (const auto& e : fs::directory_iterator(dir.File("index"))) {
-        const std::string file = e.path().filename().string();
-        if (file != "ZW_anx.idx" || copy != kWithout)
-          fs::copy_file(e.path(), dir.File(copy) + "/" + file);
-      }
-    }
+    CopyDirectoryWithout(dir.File("index"), dir.File(kWithout),
+                         [](const std::string& f) { return f == "ZW_anx.idx"; });
+    for (const char* copy : {kCut, kDamaged})
+      CopyDirectoryWithout(dir.File("index"), dir.File(copy),
+                           [](const std::string&) { return false; });
     const std::string cut = dir.File(std::string(kCut) + "/ZW_anx.idx");
     fs::resize_file(cut, fs::file_size(cut) - 1);
     // The first two areas of the table swapped: no longer ascending.

@@ -83,6 +83,22 @@ inline void CopyDirectoryWithout(const std::string& from, const std::string& to,
   }
 }
 
+// The `texts` (in feature order) of the `features` a search of roads or
+// points of interest admits: in `area` (0: the whole map) and, for points
+// of interest, of `category` (0: every category).
+inline std::vector<std::u16string> AdmittedTexts(const std::vector<Feature>& features,
+                                                 const std::vector<std::u16string>& texts,
+                                                 bool road, int32_t area, int category) {
+  std::vector<std::u16string> out;
+  for (size_t i = 0; i < features.size(); ++i) {
+    const Feature& f = features[i];
+    if (InArea(f.admin, area) && f.road == road &&
+        (road || category == 0 || f.category == category))
+      out.push_back(texts[i]);
+  }
+  return out;
+}
+
 // A search of the Chinese-character keypad: roads or points of interest,
 // of an area and a category.
 struct HanziCase {
@@ -119,14 +135,7 @@ class HanziKeypadTest : public ::testing::Test {
 
   // The texts of the names the search of `c` admits.
   static std::vector<std::u16string> Admitted(const HanziCase& c) {
-    std::vector<std::u16string> out;
-    for (size_t i = 0; i < index_->features.size(); ++i) {
-      const Feature& f = index_->features[i];
-      if (InArea(f.admin, c.area) && f.road == c.road &&
-          (c.road || c.category == 0 || f.category == c.category))
-        out.push_back(index_->texts[i]);
-    }
-    return out;
+    return AdmittedTexts(index_->features, index_->texts, c.road, c.area, c.category);
   }
 
   // Types `keys` a character at a time (at most six); every answer must be

@@ -144,14 +144,7 @@ class HanziAreaNext : public ::testing::Test {
     return out;
   }
   static std::vector<std::u16string> Admitted(const Case& c) {
-    std::vector<std::u16string> out;
-    for (size_t i = 0; i < index_->features.size(); ++i) {
-      const Feature& f = index_->features[i];
-      if (InArea(f.admin, c.area) && f.road == c.road &&
-          (c.road || c.category == 0 || f.category == c.category))
-        out.push_back(index_->texts[i]);
-    }
-    return out;
+    return AdmittedTexts(index_->features, index_->texts, c.road, c.area, c.category);
   }
 
   // Types `keys` a character at a time; every answer must be the scan's,
